@@ -1,0 +1,178 @@
+#include "Classes/ApplicationMain.h"
+
+#include "Classes/AppController.h"
+#include "Classes/EAGLView.h"
+#include "Classes/WindowSurface.h"
+#include "PlatformDependent/Linux/ApplicationPath.h"
+#include "PlatformDependent/Linux/PlatformClock.h"
+#include "PlatformDependent/Linux/PlayerOptions.h"
+#include "PlatformDependent/Linux/PngWriter.h"
+#include "PlatformDependent/Linux/Replay.h"
+#include "PlatformDependent/Linux/SyntheticAccelerometer.h"
+#include "Runtime/Misc/EngineServices.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace
+{
+const int64_t kTickNanoseconds = 1000000000 / 30;
+
+volatile std::sig_atomic_t gStopRequested = 0;
+
+void OnStopSignal(int)
+{
+    gStopRequested = 1;
+}
+
+void InstallStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+struct RunLoop
+{
+    const PlayerOptions& options;
+    EAGLView view;
+    std::vector<ReplayEvent> replay;
+    size_t nextReplayEvent = 0;
+    bool windowClosed = false;
+};
+
+void PumpEvents(RunLoop& loop)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        if (event.type == SDL_QUIT)
+            loop.windowClosed = true;
+        else if (event.type == SDL_APP_LOWMEMORY)
+            applicationDidReceiveMemoryWarning();
+        else
+        {
+            int width = kScreenWidth, height = kScreenHeight;
+            if (SDL_Window* window = SDL_GetWindowFromID(event.window.windowID))
+                SDL_GetWindowSize(window, &width, &height);
+            loop.view.HandleEvent(event, width, height);
+        }
+    }
+}
+
+// Sleeps until the tick's deadline, handling window events meanwhile.
+void WaitForTick(RunLoop& loop, int64_t deadline)
+{
+    for (;;)
+    {
+        PumpEvents(loop);
+        const int64_t now = PlatformClockNow();
+        if (now >= deadline || loop.windowClosed || gStopRequested)
+            return;
+        const int64_t wait = deadline - now;
+        timespec pause{static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
+        if (wait > 2000000)
+            pause = timespec{0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// Sends the consecutive touch events of one phase in this frame as one set, as the platform does.
+void DeliverReplayEvents(RunLoop& loop, int frame)
+{
+    while (loop.nextReplayEvent < loop.replay.size() && loop.replay[loop.nextReplayEvent].frame == frame)
+    {
+        const ReplayEvent& event = loop.replay[loop.nextReplayEvent++];
+        switch (event.kind)
+        {
+        case ReplayEvent::Kind::Touch:
+            loop.view.SendTouch(event.phase, event.identity, event.x, event.y, event.tapCount);
+            break;
+        case ReplayEvent::Kind::Accelerometer:
+            SetAccelerometerValue(event.x, event.y, event.z);
+            break;
+        case ReplayEvent::Kind::Key:
+            GetEngineServices().input->OnKey(event.key, event.down);
+            break;
+        }
+    }
+}
+
+bool CaptureScreenshot(const std::string& path)
+{
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    std::string error = "the window surface cannot be read";
+    if (!ReadSurfacePixels(GetShellSurface(), pixels, width, height) ||
+        !WritePngRGBA(path, width, height, pixels, error))
+    {
+        std::fprintf(stderr, "tavik_player: screenshot '%s' failed: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int ApplicationMain(const PlayerOptions& options)
+{
+    RunLoop loop{options, {}, {}, 0, false};
+    if (!options.replayPath.empty())
+    {
+        std::string error;
+        if (!LoadReplayFile(options.replayPath, loop.replay, error))
+        {
+            std::fprintf(stderr, "tavik_player: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    if (options.headless)
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        std::fprintf(stderr, "tavik_player: cannot start the video system: %s\n", SDL_GetError());
+        return 1;
+    }
+    InstallStopSignals();
+    if (options.fixedDeltaTime > 0.0)
+        UseFixedClock(options.fixedDeltaTime);
+
+    SetMainBundlePath(options.bundlePath);
+    applicationDidFinishLaunching(GetApplicationPath().c_str());
+
+    int status = 0;
+    int64_t nextTick = PlatformClockNow() + kTickNanoseconds;
+    for (int frame = 1; !loop.windowClosed && !gStopRequested; ++frame)
+    {
+        if (IsClockFixed())
+        {
+            PumpEvents(loop);
+            AdvanceFixedClock();
+        }
+        else
+        {
+            WaitForTick(loop, nextTick);
+            if (loop.windowClosed || gStopRequested)
+                break;
+            const int64_t now = PlatformClockNow();
+            nextTick = now - nextTick > kTickNanoseconds ? now + kTickNanoseconds : nextTick + kTickNanoseconds;
+        }
+        DeliverDueAccelerometerSamples(PlatformClockSeconds());
+        DeliverReplayEvents(loop, frame);
+        Repaint();
+        if (frame == options.screenshotFrame && !CaptureScreenshot(options.screenshotPath))
+            status = 1;
+        if (options.frameLimit != 0 && frame >= options.frameLimit)
+            break;
+    }
+
+    AppControllerDealloc();
+    SDL_Quit();
+    return status;
+}

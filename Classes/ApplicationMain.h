@@ -1,0 +1,7 @@
+#pragma once
+
+struct PlayerOptions;
+
+// Runs the application: start-up through the delegate, then the 30 Hz tick until the frame limit,
+// the window closing or SIGINT/SIGTERM. Returns the process exit status.
+int ApplicationMain(const PlayerOptions& options);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// The platform's absolute clock in ticks; the timebase is 1/1, so a tick is a nanosecond.
+struct ClockTimebase
+{
+    uint32_t numerator;
+    uint32_t denominator;
+};
+
+int64_t PlatformClockNow();
+ClockTimebase PlatformClockTimebase();
+double PlatformClockSeconds();
+
+// Deterministic runs: the clock stands still and moves by the step on every AdvanceFixedClock.
+void UseFixedClock(double stepSeconds);
+void AdvanceFixedClock();
+bool IsClockFixed();
+
+// Tests: every reading returns the function's value.
+using ClockSource = int64_t (*)();
+void SetClockSource(ClockSource source);
+void UseMonotonicClock();

@@ -1,0 +1,151 @@
+#include "Runtime/Misc/EngineServices.h"
+
+#include "PlatformDependent/Linux/EntryPoints.h"
+
+namespace
+{
+// Until the graphics device exists, frames are presented straight through the shell and no device
+// statistics are kept.
+struct GraphicsServicesNotBuilt final : GraphicsServices
+{
+    void InitGLESCaps() override {}
+    bool CreateDevice() override { return true; }
+    bool BeginFrame() override { return true; }
+    void EndFrame() override {}
+    void PresentFrame() override { PresentContextGLES(); }
+    void ResetFrameStats() override {}
+    long long GetFrameDrawTime() override { return 0; }
+    void GarbageCollectRenderBuffers() override {}
+};
+
+struct RenderingServicesNotBuilt final : RenderingServices
+{
+    void SetWindowRect(float, float) override {}
+    void RenderCameras() override {}
+    void UpdateAllRenderers() override {}
+    void UpdateAllSkinnedMeshes() override {}
+    void ClearIntermediateRenderers() override {}
+    void UpdateCaptureScreenshot() override {}
+};
+
+// No script runtime is started yet, so there is nothing that can fail to start.
+struct ScriptHostServicesNotBuilt final : ScriptHostServices
+{
+    bool InitializeMonoFromMain(const std::string&, const std::string&, int, const char**) override { return true; }
+    long long GetGCUsedSize() override { return 0; }
+    long long GetGCHeapSize() override { return 0; }
+};
+
+struct InputServicesNotBuilt final : InputServices
+{
+    void InputInit() override {}
+    void InputProcess() override {}
+    void OnProcessTouchEvents(const TouchRecord*, int, const TouchRecord*, int) override {}
+    void OnDidAccelerate(float, float, float, double) override {}
+    void OnKey(int, bool) override {}
+    void ProcessInput() override {}
+    void InputEndFrame() override {}
+    float GetMouseX() override { return 0.0f; }
+    float GetMouseY() override { return 0.0f; }
+    int GetScreenWidth() override { return 0; }
+    int GetScreenHeight() override { return 0; }
+    bool GetShowCursor() override { return true; }
+    void SetShowCursor(bool) override {}
+    void SetCursorInWindow(bool) override {}
+};
+
+struct PhysicsServicesNotBuilt final : PhysicsServices
+{
+    void ResetInterpolatedTransformPosition() override {}
+    void FixedUpdate() override {}
+    void DynamicUpdate() override {}
+    void UpdateCharacterControllers() override {}
+};
+
+struct GUIServicesNotBuilt final : GUIServices
+{
+    void SendQueuedEvents() override {}
+    void Repaint() override {}
+    void GarbageCollectTextLayouts() override {}
+};
+
+struct ParticleServicesNotBuilt final : ParticleServices
+{
+    void UpdateAllParticleSystems() override {}
+};
+
+struct AnimationServicesNotBuilt final : AnimationServices
+{
+    void Update() override {}
+};
+
+struct AudioServicesNotBuilt final : AudioServices
+{
+    void FixedUpdate() override {}
+    void Update() override {}
+};
+
+// Without a time manager no fixed step ever becomes due.
+struct TimeServicesNotBuilt final : TimeServices
+{
+    void Update() override {}
+    bool StepFixedTime() override { return false; }
+    void ResetTime() override {}
+};
+
+struct BehaviourServicesNotBuilt final : BehaviourServices
+{
+    void UpdateDelayedCalls(int) override {}
+    void FixedUpdateBehaviours() override {}
+    void UpdateBehaviours() override {}
+    void LateUpdateBehaviours() override {}
+    void UpdateUpdateManager() override {}
+};
+
+// Without the data layer nothing is read from the data files; start-up goes on with an empty world.
+struct DataServicesNotBuilt final : DataServices
+{
+    void CreatePersistentManager(int, int) override {}
+    void SetPathRemap(const std::string&, const std::string&) override {}
+    bool InitializeEngineNoGraphics() override { return true; }
+    std::string PlayerLoadSettingsAndInput(const std::string&) override { return {}; }
+    bool InitializeEngineGraphics(bool) override { return true; }
+    void RegisterBuiltinScripts() override {}
+    std::string PlayerLoadGlobalManagers(const std::string&) override { return {}; }
+    void ResetLevelLoadRequest() override {}
+    void LoadLevelIfWanted() override {}
+    void GameReleaseLoadLevel(const std::string&) override {}
+};
+
+GraphicsServicesNotBuilt gGraphicsNotBuilt;
+RenderingServicesNotBuilt gRenderingNotBuilt;
+ScriptHostServicesNotBuilt gScriptHostNotBuilt;
+InputServicesNotBuilt gInputNotBuilt;
+PhysicsServicesNotBuilt gPhysicsNotBuilt;
+GUIServicesNotBuilt gGUINotBuilt;
+ParticleServicesNotBuilt gParticlesNotBuilt;
+AnimationServicesNotBuilt gAnimationNotBuilt;
+AudioServicesNotBuilt gAudioNotBuilt;
+TimeServicesNotBuilt gTimeNotBuilt;
+BehaviourServicesNotBuilt gBehavioursNotBuilt;
+DataServicesNotBuilt gDataNotBuilt;
+
+EngineServices NotBuiltServices()
+{
+    return EngineServices{&gGraphicsNotBuilt, &gRenderingNotBuilt, &gScriptHostNotBuilt, &gInputNotBuilt,
+                          &gPhysicsNotBuilt,  &gGUINotBuilt,       &gParticlesNotBuilt,  &gAnimationNotBuilt,
+                          &gAudioNotBuilt,    &gTimeNotBuilt,      &gBehavioursNotBuilt, &gDataNotBuilt};
+}
+
+EngineServices gEngineServices = NotBuiltServices();
+} // namespace
+
+EngineServices& GetEngineServices()
+{
+    return gEngineServices;
+}
+
+void ResetEngineServicesToNotBuilt()
+{
+    gEngineServices = NotBuiltServices();
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <string>
+
+
+// Operations that the player loop and start-up reach in subsystems that plug themselves in here.
+// Every slot starts with an implementation whose name ends in NotBuilt: it does nothing and
+// reports no work done. A subsystem replaces its slot when its module initialises.
+
+// Graphics device (textures, render buffers, frame statistics).
+struct GraphicsServices
+{
+    virtual ~GraphicsServices() = default;
+    virtual void InitGLESCaps() = 0;
+    // Creates the device object after the window surface exists.
+    virtual bool CreateDevice() = 0;
+    virtual bool BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    // Presents the finished frame through PresentContextGLES.
+    virtual void PresentFrame() = 0;
+    virtual void ResetFrameStats() = 0;
+    virtual long long GetFrameDrawTime() = 0;
+    virtual void GarbageCollectRenderBuffers() = 0;
+};
+
+// Cameras, renderers and screenshots.
+struct RenderingServices
+{
+    virtual ~RenderingServices() = default;
+    virtual void SetWindowRect(float width, float height) = 0;
+    virtual void RenderCameras() = 0;
+    virtual void UpdateAllRenderers() = 0;
+    virtual void UpdateAllSkinnedMeshes() = 0;
+    virtual void ClearIntermediateRenderers() = 0;
+    virtual void UpdateCaptureScreenshot() = 0;
+};
+
+// Script runtime.
+struct ScriptHostServices
+{
+    virtual ~ScriptHostServices() = default;
+    virtual bool InitializeMonoFromMain(const std::string& runtimeFolder, const std::string& dataFolder, int argc,
+                                        const char** argv) = 0;
+    virtual long long GetGCUsedSize() = 0;
+    virtual long long GetGCHeapSize() = 0;
+};
+
+struct TouchRecord;
+
+// Touches, accelerometer, input axes and the screen.
+struct InputServices
+{
+    virtual ~InputServices() = default;
+    virtual void InputInit() = 0;
+    virtual void InputProcess() = 0;
+    virtual void OnProcessTouchEvents(const TouchRecord* touches, int touchCount, const TouchRecord* allTouches,
+                                      int allTouchCount) = 0;
+    virtual void OnDidAccelerate(float x, float y, float z, double timestamp) = 0;
+    virtual void OnKey(int key, bool down) = 0;
+    virtual void ProcessInput() = 0;
+    virtual void InputEndFrame() = 0;
+    virtual float GetMouseX() = 0;
+    virtual float GetMouseY() = 0;
+    virtual int GetScreenWidth() = 0;
+    virtual int GetScreenHeight() = 0;
+    virtual bool GetShowCursor() = 0;
+    virtual void SetShowCursor(bool show) = 0;
+    virtual void SetCursorInWindow(bool inside) = 0;
+};
+
+struct PhysicsServices
+{
+    virtual ~PhysicsServices() = default;
+    virtual void ResetInterpolatedTransformPosition() = 0;
+    virtual void FixedUpdate() = 0;
+    virtual void DynamicUpdate() = 0;
+    virtual void UpdateCharacterControllers() = 0;
+};
+
+struct GUIServices
+{
+    virtual ~GUIServices() = default;
+    virtual void SendQueuedEvents() = 0;
+    virtual void Repaint() = 0;
+    virtual void GarbageCollectTextLayouts() = 0;
+};
+
+struct ParticleServices
+{
+    virtual ~ParticleServices() = default;
+    virtual void UpdateAllParticleSystems() = 0;
+};
+
+struct AnimationServices
+{
+    virtual ~AnimationServices() = default;
+    virtual void Update() = 0;
+};
+
+struct AudioServices
+{
+    virtual ~AudioServices() = default;
+    virtual void FixedUpdate() = 0;
+    virtual void Update() = 0;
+};
+
+// Time manager.
+struct TimeServices
+{
+    virtual ~TimeServices() = default;
+    virtual void Update() = 0;
+    // True while another fixed step is due; advances fixed time by one step.
+    virtual bool StepFixedTime() = 0;
+    virtual void ResetTime() = 0;
+};
+
+// Delayed calls and the update lists of the behaviour managers.
+struct BehaviourServices
+{
+    virtual ~BehaviourServices() = default;
+    virtual void UpdateDelayedCalls(int modeMask) = 0;
+    virtual void FixedUpdateBehaviours() = 0;
+    virtual void UpdateBehaviours() = 0;
+    virtual void LateUpdateBehaviours() = 0;
+    virtual void UpdateUpdateManager() = 0;
+};
+
+// Data files: persistent manager, engine initialisation, settings, managers and levels.
+struct DataServices
+{
+    virtual ~DataServices() = default;
+    virtual void CreatePersistentManager(int options, int cacheBlockCount) = 0;
+    virtual void SetPathRemap(const std::string& from, const std::string& to) = 0;
+    virtual bool InitializeEngineNoGraphics() = 0;
+    // Returns an error text, empty on success.
+    virtual std::string PlayerLoadSettingsAndInput(const std::string& mainDataPath) = 0;
+    virtual bool InitializeEngineGraphics(bool batchMode) = 0;
+    virtual void RegisterBuiltinScripts() = 0;
+    // Returns an error text, empty on success.
+    virtual std::string PlayerLoadGlobalManagers(const std::string& mainDataPath) = 0;
+    virtual void ResetLevelLoadRequest() = 0;
+    virtual void LoadLevelIfWanted() = 0;
+    virtual void GameReleaseLoadLevel(const std::string& levelPath) = 0;
+};
+
+struct EngineServices
+{
+    GraphicsServices* graphics;
+    RenderingServices* rendering;
+    ScriptHostServices* scriptHost;
+    InputServices* input;
+    PhysicsServices* physics;
+    GUIServices* gui;
+    ParticleServices* particles;
+    AnimationServices* animation;
+    AudioServices* audio;
+    TimeServices* time;
+    BehaviourServices* behaviours;
+    DataServices* data;
+};
+
+EngineServices& GetEngineServices();
+// Puts every slot back to its NotBuilt implementation.
+void ResetEngineServicesToNotBuilt();

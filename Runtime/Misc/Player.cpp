@@ -1,0 +1,175 @@
+#include "Runtime/Misc/Player.h"
+
+#include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+const char* const kMainData = "mainData";
+const char* const kDefaultResourcePath = "Data/tavik default resources";
+
+namespace
+{
+bool gBeforeFirstFrame = true;
+const bool gIsWorldPlaying = true;
+
+enum DelayedCallMask
+{
+    kRunAfterFixedStep = 1,
+    kRunDynamicFrameRate = 2,
+    kRunStartupFrame = 4,
+    kEndOfFrame = 32,
+};
+} // namespace
+
+void ResetPlayerLoopState()
+{
+    gBeforeFirstFrame = true;
+}
+
+bool IsWorldPlaying()
+{
+    return gIsWorldPlaying;
+}
+
+void ProcessMouseInWindow()
+{
+    InputServices& input = *GetEngineServices().input;
+    const float x = input.GetMouseX();
+    const float y = input.GetMouseY();
+    const bool inside = x >= 0.0f && x <= static_cast<float>(input.GetScreenWidth()) && y >= 0.0f &&
+                        y <= static_cast<float>(input.GetScreenHeight());
+    input.SetCursorInWindow(inside);
+    input.SetShowCursor(input.GetShowCursor());
+}
+
+bool PlayerLoop(bool noRender)
+{
+    EngineServices& services = GetEngineServices();
+    GraphicsServices& graphics = *services.graphics;
+    BehaviourServices& behaviours = *services.behaviours;
+
+    if (!noRender)
+        ProcessMouseInWindow();
+    if (!gBeforeFirstFrame)
+    {
+        if (!noRender)
+            graphics.PresentFrame();
+        graphics.ResetFrameStats();
+    }
+    gBeforeFirstFrame = false;
+
+    const bool frameOk = graphics.BeginFrame();
+    const bool playing = IsWorldPlaying();
+
+    services.time->Update();
+    if (playing)
+        services.data->LoadLevelIfWanted();
+
+    graphics.GarbageCollectRenderBuffers();
+    services.gui->GarbageCollectTextLayouts();
+    if (playing)
+        services.input->ProcessInput();
+
+    behaviours.UpdateDelayedCalls(kRunStartupFrame);
+
+    for (int step = 0; services.time->StepFixedTime(); ++step)
+    {
+        if (!playing)
+            continue;
+        if (step == 0)
+            services.physics->ResetInterpolatedTransformPosition();
+        services.audio->FixedUpdate();
+        behaviours.FixedUpdateBehaviours();
+        services.animation->Update();
+        services.physics->FixedUpdate();
+        behaviours.UpdateDelayedCalls(kRunAfterFixedStep);
+    }
+
+    if (playing)
+        services.physics->DynamicUpdate();
+
+    services.gui->SendQueuedEvents();
+    behaviours.UpdateBehaviours();
+    behaviours.UpdateDelayedCalls(kRunDynamicFrameRate);
+    if (playing)
+    {
+        services.animation->Update();
+        services.physics->UpdateCharacterControllers();
+    }
+    behaviours.LateUpdateBehaviours();
+    behaviours.UpdateDelayedCalls(kRunDynamicFrameRate);
+
+    services.audio->Update();
+    services.particles->UpdateAllParticleSystems();
+    services.rendering->UpdateAllRenderers();
+    services.rendering->UpdateAllSkinnedMeshes();
+    behaviours.UpdateUpdateManager();
+
+    if (!noRender && frameOk)
+    {
+        services.rendering->RenderCameras();
+        services.gui->Repaint();
+        behaviours.UpdateDelayedCalls(kEndOfFrame);
+        services.rendering->ClearIntermediateRenderers();
+    }
+
+    services.rendering->UpdateCaptureScreenshot();
+    graphics.EndFrame();
+    services.input->InputEndFrame();
+    return true;
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath)
+{
+    printf_console("Player: init engine\n");
+    if (!IsFileCreated(AppendPathName(dataFolder, kMainData)))
+    {
+        printf_console("No mainData file was found, quitting player!\n");
+        return false;
+    }
+
+    DataServices& data = *GetEngineServices().data;
+    data.CreatePersistentManager(0, 2);
+    File::SetCurrentDirectory(dataFolder);
+    data.SetPathRemap("library/tavik default resources", AppendPathName(bundlePath, kDefaultResourcePath));
+
+    if (!data.InitializeEngineNoGraphics())
+    {
+        printf_console("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    const std::string error = data.PlayerLoadSettingsAndInput(kMainData);
+    if (!error.empty())
+    {
+        printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PlayerInitEngineGraphics(bool batchMode)
+{
+    DataServices& data = *GetEngineServices().data;
+    if (!data.InitializeEngineGraphics(batchMode))
+    {
+        printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    data.RegisterBuiltinScripts();
+    const std::string error = data.PlayerLoadGlobalManagers(kMainData);
+    if (!error.empty())
+    {
+        printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void PlayerLoadFirstLevel()
+{
+    DataServices& data = *GetEngineServices().data;
+    data.ResetLevelLoadRequest();
+    data.GameReleaseLoadLevel(kMainData);
+    GetEngineServices().time->ResetTime();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+extern const char* const kMainData;
+extern const char* const kDefaultResourcePath;
+
+// One frame of the engine. With noRender the frame skips presentation and all rendering.
+bool PlayerLoop(bool noRender);
+bool IsWorldPlaying();
+void ProcessMouseInWindow();
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath);
+bool PlayerInitEngineGraphics(bool batchMode);
+void PlayerLoadFirstLevel();
+
+// Puts the loop back into its before-first-frame state (tests and a fresh run).
+void ResetPlayerLoopState();
