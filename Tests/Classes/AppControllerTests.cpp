@@ -1,0 +1,110 @@
+#include "Classes/AppController.h"
+#include "PlatformDependent/Linux/PlatformClock.h"
+#include "PlatformDependent/Linux/SyntheticAccelerometer.h"
+#include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/Player.h"
+#include "Tests/Support/CaptureOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Every clock reading moves the fake clock on by one microsecond.
+int64_t gFakeNow = 0;
+int64_t StepByMicrosecond()
+{
+    gFakeNow += 1000;
+    return gFakeNow;
+}
+
+class RepaintTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gFakeNow = 0;
+        SetClockSource(StepByMicrosecond);
+        ResetEngineServicesToNotBuilt();
+        ResetPlayerLoopState();
+        ResetAppControllerState();
+        SetAccelerometerDelegate(nullptr);
+    }
+    void TearDown() override
+    {
+        SetAccelerometerDelegate(nullptr);
+        UseMonotonicClock();
+    }
+
+    // The output of each tick, index 0 for tick 1.
+    std::vector<std::string> RunTicks(int count)
+    {
+        std::vector<std::string> outputs;
+        for (int tick = 0; tick < count; ++tick)
+            outputs.push_back(CaptureStdout([] { Repaint(); }));
+        return outputs;
+    }
+};
+
+const char* const kReportTitle = "iPhone internal renderer profiler stats:\n";
+const char* const kWatchdogLine = "-> force accelerometer registration\n";
+
+TEST_F(RepaintTest, ProfilerReportsOnTick31AndEvery30After)
+{
+    AccelerometerSample sample{0, 0, 0, 0};
+    accelerometerDidAccelerate(sample.x, sample.y, sample.z, sample.timestamp);
+    const std::vector<std::string> outputs = RunTicks(91);
+    for (int tick = 1; tick <= 91; ++tick)
+    {
+        const bool reported = outputs[tick - 1].find(kReportTitle) != std::string::npos;
+        EXPECT_EQ(reported, tick == 31 || tick == 61 || tick == 91) << "tick " << tick;
+    }
+
+    // Presentation measures a flush span of one clock step on odd frames only; its average is taken
+    // over the 15 frames that measure it.
+    const std::string& report = outputs[60];
+    EXPECT_NE(report.find("fls> min: 0.000000   max: 0.001000   avg: 0.001000\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("drw> min: 0.000000   max: 0.000000   avg: 0.000000\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("mono> used: 0 heap: 0\n----------------------------------------\n"), std::string::npos);
+}
+
+TEST_F(RepaintTest, WatchdogRegistersAgainEvery90TicksWithoutSamples)
+{
+    const std::vector<std::string> outputs = RunTicks(181);
+    for (int tick = 1; tick <= 181; ++tick)
+    {
+        const bool forced = outputs[tick - 1].find(kWatchdogLine) != std::string::npos;
+        EXPECT_EQ(forced, tick == 1 || tick == 91 || tick == 181) << "tick " << tick;
+    }
+}
+
+TEST_F(RepaintTest, SamplesSilenceTheWatchdog)
+{
+    registerAccelerometer();
+    std::vector<std::string> outputs;
+    for (int tick = 0; tick < 100; ++tick)
+    {
+        DeliverDueAccelerometerSamples(PlatformClockSeconds() + 1.0);
+        outputs.push_back(CaptureStdout([] { Repaint(); }));
+    }
+    for (const std::string& output : outputs)
+        EXPECT_EQ(output.find(kWatchdogLine), std::string::npos);
+}
+
+TEST(ProfilerBlock, ResetThenMinMaxSum)
+{
+    ProfilerBlock block;
+    ProfilerBlock_Update(block, 7, true);
+    ProfilerBlock_Update(block, -3, false);
+    ProfilerBlock_Update(block, 10, false);
+    EXPECT_EQ(block.minimum, -3);
+    EXPECT_EQ(block.maximum, 10);
+    EXPECT_EQ(block.sum, 14);
+    ProfilerBlock_Update(block, 2, true);
+    EXPECT_EQ(block.minimum, 2);
+    EXPECT_EQ(block.maximum, 2);
+    EXPECT_EQ(block.sum, 2);
+}
+} // namespace

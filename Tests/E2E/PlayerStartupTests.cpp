@@ -1,0 +1,125 @@
+#include "Tests/Support/RunProcess.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kEnvironment = {"SDL_AUDIODRIVER=dummy"};
+
+class PlayerStartup : public testing::Test
+{
+protected:
+    fs::path root;
+
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() /
+               ("tavik-e2e-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path BundleWithEmptyMainData()
+    {
+        const fs::path bundle = root / "bundle";
+        fs::create_directories(bundle / "Data");
+        std::ofstream(bundle / "Data" / "mainData").close();
+        return bundle;
+    }
+
+    ProcessResult Player(const std::vector<std::string>& arguments, int signalAfterMs = 0, int signal = 0)
+    {
+        return RunProcess(TAVIK_PLAYER_PATH, arguments, kEnvironment, 60, signalAfterMs, signal);
+    }
+};
+
+TEST_F(PlayerStartup, MissingMainDataStopsWithExitStatus1)
+{
+    fs::create_directories(root / "bundle" / "Data");
+    const ProcessResult result = Player({"--bundle", (root / "bundle").string(), "--headless"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.output, "-> applicationDidFinishLaunching()\n"
+                             "Player: init engine\n"
+                             "No mainData file was found, quitting player!\n"
+                             "   engine intialization failed\n");
+}
+
+TEST_F(PlayerStartup, ScreenshotOfTheClearedSurface)
+{
+    const fs::path shot = root / "x.png";
+    const ProcessResult result =
+        Player({"--bundle", BundleWithEmptyMainData().string(), "--headless", "--frames", "3", "--screenshot",
+                "2:" + shot.string()});
+    ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    EXPECT_EQ(result.output.rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\n", 0), 0u)
+        << result.output;
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    EXPECT_EQ(image.width, 320u);
+    EXPECT_EQ(image.height, 480u);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        ASSERT_EQ(pixels[i] | pixels[i + 1] | pixels[i + 2], 0) << "pixel " << i / 4;
+        ASSERT_EQ(pixels[i + 3], 255) << "pixel " << i / 4;
+    }
+}
+
+TEST_F(PlayerStartup, StopsCleanlyOnSignals)
+{
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        const ProcessResult result =
+            Player({"--bundle", BundleWithEmptyMainData().string(), "--headless"}, 500, signal);
+        EXPECT_EQ(result.exitStatus, 0) << "signal " << signal << ": " << result.errors;
+    }
+}
+
+TEST_F(PlayerStartup, RefusesBadCommandLineAndReplay)
+{
+    const fs::path replay = root / "bad.replay";
+    std::ofstream(replay) << "1 touch began 1\n";
+    const ProcessResult badReplay =
+        Player({"--bundle", BundleWithEmptyMainData().string(), "--headless", "--replay", replay.string()});
+    EXPECT_EQ(badReplay.exitStatus, 2);
+    EXPECT_NE(badReplay.errors.find("line 1: expected the touch position x y"), std::string::npos)
+        << badReplay.errors;
+
+    const ProcessResult badOption = Player({"--frames", "many"});
+    EXPECT_EQ(badOption.exitStatus, 2);
+    EXPECT_NE(badOption.errors.find("invalid value 'many' for --frames"), std::string::npos);
+}
+
+TEST_F(PlayerStartup, FixedStepRunsAreRepeatable)
+{
+    const fs::path replay = root / "taps.replay";
+    std::ofstream(replay) << "2 touch began 1 10 10\n3 touch moved 1 20 20\n4 touch ended 1 20 20\n5 accel 0 -1 0\n";
+    const std::vector<std::string> arguments = {"--bundle", BundleWithEmptyMainData().string(), "--headless",
+                                                "--frames", "65", "--fixed-dt", "0.0333333", "--replay",
+                                                replay.string()};
+    const ProcessResult first = Player(arguments);
+    const ProcessResult second = Player(arguments);
+    ASSERT_EQ(first.exitStatus, 0) << first.errors;
+    EXPECT_EQ(first.output, second.output);
+    // A 65-frame run prints two profiler reports and, with samples every 1/60 s, no watchdog line.
+    size_t reports = 0;
+    for (size_t at = first.output.find("profiler stats"); at != std::string::npos;
+         at = first.output.find("profiler stats", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 2u);
+    EXPECT_EQ(first.output.find("force accelerometer"), std::string::npos);
+}
+} // namespace

@@ -1,0 +1,94 @@
+#include "PlatformDependent/Linux/PlayerOptions.h"
+#include "PlatformDependent/Linux/Replay.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+bool Parse(std::vector<const char*> arguments, PlayerOptions& options, std::string& error)
+{
+    arguments.insert(arguments.begin(), "tavik_player");
+    return ParsePlayerOptions(static_cast<int>(arguments.size()), arguments.data(), options, error);
+}
+
+TEST(PlayerOptions, ReadsEveryOption)
+{
+    PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--bundle", "/b", "--headless", "--frames", "3", "--fixed-dt", "0.02", "--replay", "r.txt",
+                       "--screenshot", "2:out/x.png"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.bundlePath, "/b");
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.frameLimit, 3);
+    EXPECT_DOUBLE_EQ(options.fixedDeltaTime, 0.02);
+    EXPECT_EQ(options.replayPath, "r.txt");
+    EXPECT_EQ(options.screenshotFrame, 2);
+    EXPECT_EQ(options.screenshotPath, "out/x.png");
+}
+
+TEST(PlayerOptions, RefusesBadCommandLines)
+{
+    const std::vector<std::vector<const char*>> cases = {
+        {"--frames"},           {"--frames", "0"},          {"--frames", "-4"},         {"--frames", "3x"},
+        {"--fixed-dt", "0"},    {"--fixed-dt", "nan"},      {"--fixed-dt", "inf"},      {"--screenshot", "2"},
+        {"--screenshot", ":a"}, {"--screenshot", "0:a"},    {"--screenshot", "2:"},     {"--bogus"},
+        {"--bundle", ""},       {"--frames", "2", "--screenshot", "3:x.png"},
+    };
+    for (const auto& arguments : cases)
+    {
+        PlayerOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(arguments, options, error)) << arguments[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(Replay, ParsesEventsSortedByFrame)
+{
+    std::vector<ReplayEvent> events;
+    std::string error;
+    const char* text = "# a tap\n"
+                       "5 touch began 1 100 200\n"
+                       "\n"
+                       "6 touch ended 1 101.5 200 2   # double tap\n"
+                       "2 accel 0 -1 0\n"
+                       "3 key down space\n";
+    ASSERT_TRUE(ParseReplay(text, events, error)) << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].frame, 2);
+    EXPECT_EQ(events[0].kind, ReplayEvent::Kind::Accelerometer);
+    EXPECT_FLOAT_EQ(events[0].y, -1.0f);
+    EXPECT_EQ(events[1].kind, ReplayEvent::Kind::Key);
+    EXPECT_TRUE(events[1].down);
+    EXPECT_EQ(events[2].phase, TouchPhase::Began);
+    EXPECT_EQ(events[3].phase, TouchPhase::Ended);
+    EXPECT_FLOAT_EQ(events[3].x, 101.5f);
+    EXPECT_EQ(events[3].tapCount, 2);
+}
+
+TEST(Replay, ReportsTheFaultyLine)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 touch began 1 100\n", "line 1: expected the touch position x y"},
+        {"\n0 accel 0 0 0\n", "line 2: expected a frame number of 1 or more"},
+        {"1 touch wiggle 1 0 0\n", "line 1: expected a touch phase (began, moved, stationary, ended, cancelled)"},
+        {"1 accel 0 0\n", "line 1: expected the acceleration x y z"},
+        {"1 key down nosuchkey\n", "line 1: unknown key 'nosuchkey'"},
+        {"1 jump\n", "line 1: unknown event 'jump' (expected touch, accel or key)"},
+        {"1 accel 0 0 0 9\n", "line 1: unexpected '9'"},
+        {"1 accel 0 nan 0\n", "line 1: expected the acceleration x y z"},
+        {"1\n", "line 1: expected an event after the frame number"},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        std::vector<ReplayEvent> events;
+        std::string error;
+        EXPECT_FALSE(ParseReplay(text, events, error)) << text;
+        EXPECT_EQ(error, expected) << text;
+    }
+}
+} // namespace

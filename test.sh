@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, then runs every default test (unit, e2e, fuzz; benchmarks are
+# run with: ctest --test-dir build -L bench).
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/build.sh
+
+build_dir=${TAVIK_BUILD_DIR:-build}
+export MONO_THREADS_SUSPEND=preemptive
+[ "${CI:-}" = "true" ] && export MONO_DEBUG=no-gdb-backtrace
+ctest --test-dir "$build_dir" -LE bench --output-on-failure -j "$(nproc)" "$@"
