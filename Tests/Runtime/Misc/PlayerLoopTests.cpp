@@ -1,5 +1,9 @@
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
+#include "Tests/Support/CaptureOutput.h"
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -135,11 +139,13 @@ struct RecordingData final : DataServices
     explicit RecordingData(Log& l) : log(l) {}
     void CreatePersistentManager(int, int) override {}
     void SetPathRemap(const std::string&, const std::string&) override {}
-    bool InitializeEngineNoGraphics() override { return true; }
-    std::string PlayerLoadSettingsAndInput(const std::string&) override { return {}; }
-    bool InitializeEngineGraphics(bool) override { return true; }
+    bool engineOk = true, graphicsOk = true;
+    std::string settingsError, managersError;
+    bool InitializeEngineNoGraphics() override { return engineOk; }
+    std::string PlayerLoadSettingsAndInput(const std::string&) override { return settingsError; }
+    bool InitializeEngineGraphics(bool) override { return graphicsOk; }
     void RegisterBuiltinScripts() override {}
-    std::string PlayerLoadGlobalManagers(const std::string&) override { return {}; }
+    std::string PlayerLoadGlobalManagers(const std::string&) override { return managersError; }
     void ResetLevelLoadRequest() override { log.push_back("ResetLevelLoadRequest"); }
     void LoadLevelIfWanted() override { log.push_back("LoadLevelIfWanted"); }
     void GameReleaseLoadLevel(const std::string& path) override { log.push_back("LoadLevel " + path); }
@@ -250,5 +256,51 @@ TEST_F(PlayerLoopTest, FirstLevelComesFromMainDataThenTimeRestarts)
 {
     PlayerLoadFirstLevel();
     EXPECT_EQ(log, (Log{"ResetLevelLoadRequest", "LoadLevel mainData", "ResetTime"}));
+}
+
+TEST_F(PlayerLoopTest, StartupStepsReportTheirFailures)
+{
+    namespace fs = std::filesystem;
+    const fs::path dataFolder = fs::temp_directory_path() / ("tavik-player-" + std::to_string(getpid()));
+    fs::create_directories(dataFolder);
+    std::ofstream(dataFolder / "mainData").close();
+
+    struct StartupCase
+    {
+        bool engineOk, graphicsOk;
+        const char* settingsError;
+        const char* managersError;
+        bool noGraphicsResult, graphicsResult;
+        const char* expected;
+    };
+    const StartupCase cases[] = {
+        {true, true, "", "", true, true, "Player: init engine\n"},
+        {false, true, "", "", false, true,
+         "Player: init engine\nPlayerInitEngineNoGraphics: InitializeEngine failed\n"},
+        {true, true, "bad input", "", false, true,
+         "Player: init engine\nPlayerInitEngineNoGraphics settings: bad input\n"},
+        {true, false, "", "", true, false,
+         "Player: init engine\nPlayerInitEngineGraphics: InitializeEngineGraphics failed\n"},
+        {true, true, "", "no managers", true, false, "Player: init engine\nPlayerInitEngineGraphics: no managers\n"},
+    };
+    for (const StartupCase& c : cases)
+    {
+        data.engineOk = c.engineOk;
+        data.graphicsOk = c.graphicsOk;
+        data.settingsError = c.settingsError;
+        data.managersError = c.managersError;
+        bool noGraphics = false, graphics = false;
+        const std::string output = CaptureStdout([&] {
+            noGraphics = PlayerInitEngineNoGraphics(dataFolder.string(), "/bundle");
+            graphics = PlayerInitEngineGraphics(false);
+        });
+        EXPECT_EQ(noGraphics, c.noGraphicsResult);
+        EXPECT_EQ(graphics, c.graphicsResult);
+        EXPECT_EQ(output, c.expected);
+    }
+    fs::remove_all(dataFolder);
+
+    const std::string missing = CaptureStdout([&] { EXPECT_FALSE(PlayerInitEngineNoGraphics("/nonexistent", "/")); });
+    EXPECT_EQ(missing, "Player: init engine\nNo mainData file was found, quitting player!\n");
 }
 } // namespace
