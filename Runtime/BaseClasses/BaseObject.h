@@ -1,0 +1,157 @@
+#pragma once
+
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/InstanceIDTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Root of every engine object: a process-wide instance ID, a flag byte shared by the loader, the
+// level loader and the hide flags, a scratch flag byte, and the cached managed wrapper. The virtual
+// operations below keep this slot order in every class; classes append their own after them.
+class Object
+{
+public:
+    // Bits of the flag byte.
+    enum FlagBits : uint8_t
+    {
+        kDirtyFlag = 1 << 0,
+        kLoadStateFlag = 1 << 1,
+        kPersistentLoadStateFlag = 1 << 2,
+        kPersistentFlag = 1 << 3,
+        kHideFlagsShift = 4,
+    };
+    // Hide-flag value that also marks an object to survive a level load.
+    static constexpr int kHideFlagKeepAcrossLevelLoad = 4;
+
+    // One registered class.
+    struct RTTI
+    {
+        RTTI* base = nullptr;
+        ObjectFactory factory = nullptr;
+        int classID = -1;
+        std::string className;
+        const char* typeInformationName = nullptr;
+        int size = 0;
+        bool isAbstract = true;
+    };
+
+    explicit Object(ObjectCreationMode mode);
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    virtual void AwakeFromLoad(AwakeFromLoadMode mode);
+    virtual void AwakeFromLoadThreaded();
+    virtual void CheckConsistency();
+    virtual void Reset();
+    virtual const std::string& GetName() const;
+    virtual void SetName(const std::string& name);
+    virtual void ClearPropertiesForCloning();
+    virtual int GetClassID() const;
+    virtual void SetHideFlags(int flags);
+    virtual bool GetNeedsPerObjectTypeTree() const;
+    virtual void VirtualRedirectTransfer(ProxyTransfer& transfer);
+    virtual void VirtualRedirectTransfer(SafeBinaryRead& transfer);
+    virtual void VirtualRedirectTransfer(StreamedBinaryWrite<true>& transfer);
+    virtual void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer);
+    virtual void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer);
+    virtual void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer);
+    virtual void VirtualRedirectTransfer(RemapPPtrTransfer& transfer);
+
+    // Object has no serialized fields.
+    template <class TransferFunction>
+    void Transfer(TransferFunction&)
+    {
+    }
+
+    static int GetClassIDStatic() { return 0; }
+    static const char* GetTypeString() { return "Object"; }
+    static void RegisterClass();
+
+    int32_t GetInstanceID() const { return m_InstanceID; }
+
+    uint8_t GetFlagByte() const { return m_Flags; }
+    int GetHideFlags() const { return m_Flags >> kHideFlagsShift; }
+    bool IsPersistent() const { return (m_Flags & kPersistentFlag) != 0; }
+    void SetIsPersistent(bool persistent);
+    // Marks the serialized state as changed (flag byte OR 3).
+    void SetDirty() { m_Flags |= kDirtyFlag | kLoadStateFlag; }
+    // Clears the load-state marks after the loader has awoken the object.
+    void ClearLoadStateFlags() { m_Flags &= ~(kLoadStateFlag | kPersistentLoadStateFlag); }
+
+    uint8_t GetTemporaryFlags() const { return m_TemporaryFlags; }
+    void SetTemporaryFlags(uint8_t flags) { m_TemporaryFlags = flags; }
+
+    MonoObject* GetCachedMonoObject() const { return m_MonoObject; }
+    uint32_t GetCachedMonoObjectHandle() const { return m_MonoObjectHandle; }
+    // Pins and caches the wrapper; null releases a held wrapper and clears its native pointer.
+    void SetCachedMonoObject(MonoObject* wrapper);
+
+    const std::string& GetClassName() const;
+    bool IsDerivedFrom(int classID) const { return IsDerivedFromClassID(GetClassID(), classID); }
+
+    // Instance-ID table.
+    static Object* IDToPointer(int32_t instanceID);
+    static int FindObjectsOfType(int classID, std::vector<Object*>* out);
+    static int FindAllDerivedObjects(int classID, std::vector<int32_t>* out);
+    static const InstanceIDTable& GetInstanceIDTable();
+
+    // Class registry.
+    static void RegisterClass(int classID, int baseClassID, const std::string& name, const char* typeInformationName,
+                              int size, ObjectFactory factory, bool isAbstract);
+    static void InitializeAllClasses();
+    static void CallInitializeClass();
+    static RTTI* ClassIDToRTTI(int classID);
+    static const std::string& ClassIDToString(int classID);
+    static int StringToClassID(const std::string& name);
+    static int StringToClassID(const char* name);
+    static int TypeIDToClassID(const char* typeInformationName);
+    static int GetSuperCassID(int classID);
+    static Object* Produce(int classID, int32_t instanceID, ObjectCreationMode mode);
+    static void FindAllDerivedClasses(int classID, std::vector<int>* out, bool onlyNonAbstract);
+    // Whether class derivedClassID is baseClassID or derives from it; false for unregistered IDs.
+    static bool IsDerivedFromClassID(int derivedClassID, int baseClassID)
+    {
+        if (static_cast<unsigned>(derivedClassID) >= static_cast<unsigned>(ms_ClassIDCount) ||
+            static_cast<unsigned>(baseClassID) >= static_cast<unsigned>(ms_ClassIDCount))
+            return false;
+        const unsigned bit = static_cast<unsigned>(derivedClassID * ms_ClassIDCount + baseClassID);
+        return (ms_IsDerivedFromBitMap[bit / 32] >> (bit % 32)) & 1u;
+    }
+    static bool IsClassRegistered(int classID);
+
+    // Highest registered class ID + 1, and the derivation table's words.
+    static int ms_ClassIDCount;
+    static const uint32_t* ms_IsDerivedFromBitMap;
+
+private:
+    friend void DestroyObject(Object* object);
+
+    int32_t m_InstanceID;
+    uint8_t m_Flags;
+    uint8_t m_TemporaryFlags;
+    uint32_t m_MonoObjectHandle;
+    MonoObject* m_MonoObject;
+};
+
+// Deletes the object after detaching it from its data file. Null does nothing.
+void DestroyObject(Object* object);
+
+// True when the object is live or can be loaded from its data file.
+bool IsObjectAvailable(int32_t instanceID);
+// Loads the object through the persistent manager; null for ID 0 or when it cannot be loaded.
+Object* ReadObjectFromPersistentManager(int32_t instanceID);
+
+// Stored-reference conversion, forwarded to the persistent manager.
+void FileIDToMemoryIDWrapper(int32_t localFileIndex, int32_t fileID, int32_t* instanceID);
+bool MemoryIDToFileIDWrapper(int32_t instanceID, int32_t* localFileIndex, int32_t* fileID);
+
+// Set while physics delivers its callbacks: scripts may not destroy objects immediately then.
+void SetDisableImmediateDestruction(bool disable);
+bool GetDisableImmediateDestruction();
+
+// Objects are created on the main thread only; these bracket wrapper attachment and do nothing.
+inline void LockObjectCreation() {}
+inline void UnlockObjectCreation() {}

@@ -1,0 +1,161 @@
+#include "Runtime/BaseClasses/GameManager.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ModuleInitialization.h"
+#include "Runtime/BaseClasses/TransferRedirect.h"
+
+GameManager::GameManager(ObjectCreationMode mode) : EditorExtension(mode)
+{
+}
+
+GameManager::~GameManager()
+{
+    RemoveManagerFromContext(this);
+}
+
+int GameManager::GetClassID() const
+{
+    return GetClassIDStatic();
+}
+
+void GameManager::RegisterClass()
+{
+    RegisterClassWithBase<GameManager>("GameManager", true);
+}
+
+Object* GameManager::PRODUCE(ObjectCreationMode)
+{
+    return nullptr;
+}
+
+GlobalGameManager::GlobalGameManager(ObjectCreationMode mode) : GameManager(mode)
+{
+}
+
+GlobalGameManager::~GlobalGameManager() = default;
+
+const std::string& GlobalGameManager::GetName() const
+{
+    return GetClassName();
+}
+
+int GlobalGameManager::GetClassID() const
+{
+    return GetClassIDStatic();
+}
+
+// The transfer kinds are not built yet; these switch to TransferRedirect when they are.
+void GlobalGameManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void GlobalGameManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void GlobalGameManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void GlobalGameManager::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void GlobalGameManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void GlobalGameManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void GlobalGameManager::RegisterClass()
+{
+    RegisterClassWithBase<GlobalGameManager>("GlobalGameManager", true);
+}
+
+Object* GlobalGameManager::PRODUCE(ObjectCreationMode)
+{
+    return nullptr;
+}
+
+LevelGameManager::LevelGameManager(ObjectCreationMode mode) : GameManager(mode)
+{
+}
+
+LevelGameManager::~LevelGameManager() = default;
+
+const std::string& LevelGameManager::GetName() const
+{
+    return GetClassName();
+}
+
+int LevelGameManager::GetClassID() const
+{
+    return GetClassIDStatic();
+}
+
+void LevelGameManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void LevelGameManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void LevelGameManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void LevelGameManager::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void LevelGameManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void LevelGameManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void LevelGameManager::RegisterClass()
+{
+    RegisterClassWithBase<LevelGameManager>("LevelGameManager", true);
+}
+
+Object* LevelGameManager::PRODUCE(ObjectCreationMode)
+{
+    return nullptr;
+}
+
+void ForceInclude_GameManager()
+{
+}
+
+namespace
+{
+void InitializeGameManagerModule()
+{
+    RegisterInitializeClassCallback(LevelGameManager::GetClassIDStatic(), &LevelGameManager::RegisterClass, nullptr,
+                                    nullptr);
+    RegisterInitializeClassCallback(GlobalGameManager::GetClassIDStatic(), &GlobalGameManager::RegisterClass, nullptr,
+                                    nullptr);
+    RegisterInitializeClassCallback(GameManager::GetClassIDStatic(), &GameManager::RegisterClass, nullptr, nullptr);
+}
+
+const ModuleInitializerRegistration gGameManagerModule("GameManager", &InitializeGameManagerModule);
+} // namespace

@@ -1,0 +1,84 @@
+#include "Runtime/BaseClasses/NamedObject.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ModuleInitialization.h"
+#include "Runtime/BaseClasses/TransferRedirect.h"
+
+NamedObject::NamedObject(ObjectCreationMode mode) : EditorExtension(mode)
+{
+}
+
+NamedObject::~NamedObject() = default;
+
+const std::string& NamedObject::GetName() const
+{
+    return m_Name;
+}
+
+void NamedObject::SetName(const std::string& name)
+{
+    if (name == m_Name)
+        return;
+    m_Name = name;
+    SetDirty();
+}
+
+int NamedObject::GetClassID() const
+{
+    return GetClassIDStatic();
+}
+
+// The transfer kinds are not built yet; these switch to TransferRedirect when they are.
+void NamedObject::VirtualRedirectTransfer(ProxyTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void NamedObject::VirtualRedirectTransfer(SafeBinaryRead& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void NamedObject::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void NamedObject::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void NamedObject::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void NamedObject::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void NamedObject::RegisterClass()
+{
+    RegisterClassWithBase<NamedObject>("NamedObject", true);
+}
+
+Object* NamedObject::PRODUCE(ObjectCreationMode)
+{
+    return nullptr;
+}
+
+void ForceInclude_NamedObject()
+{
+}
+
+namespace
+{
+void InitializeNamedObjectModule()
+{
+    RegisterInitializeClassCallback(NamedObject::GetClassIDStatic(), &NamedObject::RegisterClass, nullptr, nullptr);
+}
+
+const ModuleInitializerRegistration gNamedObjectModule("NamedObject", &InitializeNamedObjectModule);
+} // namespace
