@@ -143,6 +143,24 @@ TEST_F(ClassRegistryTest, RecordingTwoClassesUnderOneIDIsReported)
     EXPECT_EQ(GetRegisterClassCallbacks().size(), sizeBefore);
 }
 
+std::vector<int> gInitialized;
+
+TEST_F(ClassRegistryTest, InitializersRunInAscendingClassIDOrder)
+{
+    gInitialized.clear();
+    // IDs 14 and 10 have no class in the player; their entries are emptied again below.
+    CaptureStdout([] {
+        RegisterInitializeClassCallback(14, nullptr, [] { gInitialized.push_back(14); }, nullptr);
+        RegisterInitializeClassCallback(10, nullptr, [] { gInitialized.push_back(10); }, nullptr);
+    });
+    Object::CallInitializeClass();
+    EXPECT_EQ(gInitialized, (std::vector<int>{10, 14}));
+    CaptureStdout([] {
+        RegisterInitializeClassCallback(14, nullptr, nullptr, nullptr);
+        RegisterInitializeClassCallback(10, nullptr, nullptr, nullptr);
+    });
+}
+
 TEST_F(ClassRegistryTest, EveryRecordedClassOfThisFolderHasItsRegistrationFunction)
 {
     const std::vector<RegisterClassCallbackStruct>& callbacks = GetRegisterClassCallbacks();
