@@ -4,6 +4,16 @@
 
 #include <typeinfo>
 
+// What every engine class C provides (see NamedObject for a complete example):
+// - `using Super = Base;`, `static int GetClassIDStatic()`, `static const char* GetTypeString()`
+//   and the `GetClassID` override returning its ID;
+// - `static void RegisterClass()` calling RegisterClassWithBase<C>(name, isAbstract), and
+//   `static Object* PRODUCE(ObjectCreationMode)` (ProduceObject<C>, or null when abstract);
+// - a `Transfer` template that calls Super::Transfer first, and, when it serializes, the six
+//   VirtualRedirectTransfer overrides, each `TransferRedirect(*this, transfer);`;
+// - an empty `ForceInclude_C()` and, in its module's initialiser (ModuleInitialization.h), a
+//   RegisterInitializeClassCallback recording.
+
 using RegisterClassCallback = void (*)();
 
 // The three callbacks a class records before the engine starts; any may be null.
