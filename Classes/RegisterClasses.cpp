@@ -1,6 +1,8 @@
 #include "Classes/RegisterClasses.h"
 
-#include <cstdint>
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/MasterServerInterface.h"
+
 #include <cstdio>
 #include <span>
 
@@ -10,8 +12,9 @@ using ForceIncludeFunction = void (*)();
 
 void RegisterGroup(std::span<const ForceIncludeFunction> classes)
 {
+    // Taking each function's address is what keeps the class linked; the number printed is 1.
     for (ForceIncludeFunction forceInclude : classes)
-        std::printf("class registerd %d\n", static_cast<int>(reinterpret_cast<uintptr_t>(forceInclude)));
+        std::printf("class registerd %d\n", forceInclude != nullptr ? 1 : 0);
 }
 } // namespace
 
@@ -28,7 +31,8 @@ void RegisterAudioClasses()
 
 void RegisterManagerClasses()
 {
-    RegisterGroup({});
+    static const ForceIncludeFunction classes[] = {ForceInclude_MasterServerInterface};
+    RegisterGroup(classes);
 }
 
 void RegisterDynamicsClasses()
@@ -43,7 +47,8 @@ void RegisterRenderingClasses()
 
 void RegisterAuxClasses()
 {
-    RegisterGroup({});
+    static const ForceIncludeFunction classes[] = {ForceInclude_EditorExtension};
+    RegisterGroup(classes);
 }
 
 void RegisterParticleClasses()

@@ -1,6 +1,7 @@
 #include "Classes/ApplicationMain.h"
 #include "Classes/RegisterClasses.h"
 #include "PlatformDependent/Linux/PlayerOptions.h"
+#include "Runtime/BaseClasses/ModuleInitialization.h"
 
 #include <cstdio>
 #include <string>
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    RunModuleInitializers();
+
     PlayerOptions options;
     std::string error;
     if (!ParsePlayerOptions(argc, argv, options, error))

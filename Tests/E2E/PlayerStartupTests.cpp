@@ -36,6 +36,22 @@ protected:
         return bundle;
     }
 
+    // The run's output after the class-linking lines, which must all read "class registerd 1".
+    static std::string AfterClassLinking(const std::string& output)
+    {
+        const std::string::size_type start = output.find("-> applicationDidFinishLaunching()");
+        if (start == std::string::npos)
+            return output;
+        const std::string linking = output.substr(0, start);
+        for (std::string::size_type at = 0; at < linking.size();)
+        {
+            const std::string::size_type end = linking.find('\n', at);
+            EXPECT_EQ(linking.substr(at, end - at), "class registerd 1");
+            at = end == std::string::npos ? linking.size() : end + 1;
+        }
+        return output.substr(start);
+    }
+
     ProcessResult Player(const std::vector<std::string>& arguments, int signalAfterMs = 0, int signal = 0)
     {
         return RunProcess(TAVIK_PLAYER_PATH, arguments, kEnvironment, 60, signalAfterMs, signal);
@@ -47,7 +63,7 @@ TEST_F(PlayerStartup, MissingMainDataStopsWithExitStatus1)
     fs::create_directories(root / "bundle" / "Data");
     const ProcessResult result = Player({"--bundle", (root / "bundle").string(), "--headless"});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.output, "-> applicationDidFinishLaunching()\n"
+    EXPECT_EQ(AfterClassLinking(result.output), "-> applicationDidFinishLaunching()\n"
                              "Player: init engine\n"
                              "No mainData file was found, quitting player!\n"
                              "   engine intialization failed\n");
@@ -60,7 +76,7 @@ TEST_F(PlayerStartup, ScreenshotOfTheClearedSurface)
         Player({"--bundle", BundleWithEmptyMainData().string(), "--headless", "--frames", "3", "--screenshot",
                 "2:" + shot.string()});
     ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
-    EXPECT_EQ(result.output.rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\n", 0), 0u)
+    EXPECT_EQ(AfterClassLinking(result.output).rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\n", 0), 0u)
         << result.output;
 
     png_image image{};
