@@ -1,0 +1,328 @@
+#include "Runtime/Math/Matrix4x4.h"
+
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Quaternion.h"
+
+#include <cstring>
+#include <utility>
+
+namespace
+{
+constexpr float kPi = 3.14159265358979323846F;
+
+// Element (row, column) of a column-major 4x4 array.
+inline float& At(float* m, int row, int column) { return m[column * 4 + row]; }
+inline float At(const float* m, int row, int column) { return m[column * 4 + row]; }
+} // namespace
+
+Matrix4x4f::Matrix4x4f(const float data[16])
+{
+    std::memcpy(m_Data, data, sizeof(m_Data));
+}
+
+Matrix4x4f::Matrix4x4f(const Matrix3x3f& m)
+{
+    for (int column = 0; column < 3; ++column)
+    {
+        for (int row = 0; row < 3; ++row)
+            Get(row, column) = m.Get(row, column);
+        Get(3, column) = 0.0F;
+        Get(column, 3) = 0.0F;
+    }
+    Get(3, 3) = 1.0F;
+}
+
+Matrix4x4f& Matrix4x4f::SetIdentity()
+{
+    *this = Matrix4x4f();
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetZero()
+{
+    for (float& element : m_Data)
+        element = 0.0F;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetPerspective(float fovy, float aspect, float zNear, float zFar)
+{
+    const float halfAngle = fovy * 0.5F / 360.0F * 2.0F * kPi;
+    const float cotangent = std::cos(halfAngle) / std::sin(halfAngle);
+    const float deltaZ = zNear - zFar;
+
+    SetZero();
+    Get(0, 0) = cotangent / aspect;
+    Get(1, 1) = cotangent;
+    Get(2, 2) = (zNear + zFar) / deltaZ;
+    Get(2, 3) = 2.0F * zNear * zFar / deltaZ;
+    Get(3, 2) = -1.0F;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetOrtho(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+    SetIdentity();
+    const float deltaX = right - left;
+    const float deltaY = top - bottom;
+    const float deltaZ = zFar - zNear;
+    Get(0, 0) = 2.0F / deltaX;
+    Get(0, 3) = -(right + left) / deltaX;
+    Get(1, 1) = 2.0F / deltaY;
+    Get(1, 3) = -(top + bottom) / deltaY;
+    Get(2, 2) = -2.0F / deltaZ;
+    Get(2, 3) = -(zFar + zNear) / deltaZ;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetOrthoNormalBasisInverse(const Vector3f& inX, const Vector3f& inY, const Vector3f& inZ)
+{
+    SetIdentity();
+    const Vector3f* rows[3] = {&inX, &inY, &inZ};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            Get(row, column) = (*rows[row])[column];
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetScale(const Vector3f& scale)
+{
+    SetIdentity();
+    Get(0, 0) = scale.x;
+    Get(1, 1) = scale.y;
+    Get(2, 2) = scale.z;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetTranslate(const Vector3f& translation)
+{
+    SetIdentity();
+    SetPosition(translation);
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::Scale(const Vector3f& scale)
+{
+    for (int row = 0; row < 4; ++row)
+    {
+        Get(row, 0) *= scale.x;
+        Get(row, 1) *= scale.y;
+        Get(row, 2) *= scale.z;
+    }
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::Translate(const Vector3f& t)
+{
+    for (int row = 0; row < 4; ++row)
+        Get(row, 3) += Get(row, 0) * t.x + Get(row, 1) * t.y + Get(row, 2) * t.z;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetTR(const Vector3f& position, const Quaternionf& rotation)
+{
+    QuaternionToMatrix(rotation, *this);
+    SetPosition(position);
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    QuaternionToMatrix(rotation, *this);
+    for (int row = 0; row < 3; ++row)
+    {
+        Get(row, 0) *= scale.x;
+        Get(row, 1) *= scale.y;
+        Get(row, 2) *= scale.z;
+    }
+    SetPosition(position);
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetTRInverse(const Vector3f& position, const Quaternionf& rotation)
+{
+    QuaternionToMatrix(Inverse(rotation), *this);
+    SetPosition(MultiplyVector3(-position));
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::Transpose()
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = row + 1; column < 4; ++column)
+            std::swap(Get(row, column), Get(column, row));
+    return *this;
+}
+
+bool Matrix4x4f::IsIdentity(float tolerance) const
+{
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            const float expected = row == column ? 1.0F : 0.0F;
+            if (!(std::fabs(Get(row, column) - expected) < tolerance))
+                return false;
+        }
+    }
+    return true;
+}
+
+Matrix4x4f& Matrix4x4f::operator*=(const Matrix4x4f& other)
+{
+    Matrix4x4f result;
+    MultiplyMatrices4x4(*this, other, result);
+    *this = result;
+    return *this;
+}
+
+bool Matrix4x4f::PerspectiveMultiplyPoint3(const Vector3f& v, Vector3f& out) const
+{
+    const Vector3f point = MultiplyPoint3(v);
+    const float w = m_Data[3] * v.x + m_Data[7] * v.y + m_Data[11] * v.z + m_Data[15];
+    if (std::fabs(w) > 1.0e-7F)
+    {
+        out = point * (1.0F / w);
+        return true;
+    }
+    out = Vector3f(0.0F, 0.0F, 0.0F);
+    return false;
+}
+
+void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& result)
+{
+    float product[16];
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            At(product, row, column) = a.Get(row, 0) * b.Get(0, column) + a.Get(row, 1) * b.Get(1, column) +
+                                       a.Get(row, 2) * b.Get(2, column) + a.Get(row, 3) * b.Get(3, column);
+        }
+    }
+    std::memcpy(result.m_Data, product, sizeof(product));
+}
+
+Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    Matrix4x4f result;
+    MultiplyMatrices4x4(a, b, result);
+    return result;
+}
+
+bool IsFinite(const Matrix4x4f& m)
+{
+    for (const float element : m.m_Data)
+    {
+        if (!std::isfinite(element))
+            return false;
+    }
+    return true;
+}
+
+bool InvertMatrix4x4_General3D(const float* inMatrix, float* out)
+{
+    float in[16];
+    std::memcpy(in, inMatrix, sizeof(in));
+
+    // The determinant's six products summed by sign, for precision.
+    const float products[6] = {
+        At(in, 0, 0) * At(in, 1, 1) * At(in, 2, 2),  At(in, 1, 0) * At(in, 2, 1) * At(in, 0, 2),
+        At(in, 2, 0) * At(in, 0, 1) * At(in, 1, 2),  -At(in, 2, 0) * At(in, 1, 1) * At(in, 0, 2),
+        -At(in, 1, 0) * At(in, 0, 1) * At(in, 2, 2), -At(in, 0, 0) * At(in, 2, 1) * At(in, 1, 2),
+    };
+    float positive = 0.0F;
+    float negative = 0.0F;
+    for (const float product : products)
+    {
+        if (product >= 0.0F)
+            positive += product;
+        else
+            negative += product;
+    }
+    const float det = positive + negative;
+    if (static_cast<double>(det) * static_cast<double>(det) < 1e-25)
+    {
+        for (int i = 0; i < 16; ++i)
+            out[i] = 0.0F;
+        return false;
+    }
+
+    const float invDet = 1.0F / det;
+    At(out, 0, 0) = (At(in, 1, 1) * At(in, 2, 2) - At(in, 2, 1) * At(in, 1, 2)) * invDet;
+    At(out, 0, 1) = -(At(in, 0, 1) * At(in, 2, 2) - At(in, 2, 1) * At(in, 0, 2)) * invDet;
+    At(out, 0, 2) = (At(in, 0, 1) * At(in, 1, 2) - At(in, 1, 1) * At(in, 0, 2)) * invDet;
+    At(out, 1, 0) = -(At(in, 1, 0) * At(in, 2, 2) - At(in, 2, 0) * At(in, 1, 2)) * invDet;
+    At(out, 1, 1) = (At(in, 0, 0) * At(in, 2, 2) - At(in, 2, 0) * At(in, 0, 2)) * invDet;
+    At(out, 1, 2) = -(At(in, 0, 0) * At(in, 1, 2) - At(in, 1, 0) * At(in, 0, 2)) * invDet;
+    At(out, 2, 0) = (At(in, 1, 0) * At(in, 2, 1) - At(in, 2, 0) * At(in, 1, 1)) * invDet;
+    At(out, 2, 1) = -(At(in, 0, 0) * At(in, 2, 1) - At(in, 2, 0) * At(in, 0, 1)) * invDet;
+    At(out, 2, 2) = (At(in, 0, 0) * At(in, 1, 1) - At(in, 1, 0) * At(in, 0, 1)) * invDet;
+
+    for (int row = 0; row < 3; ++row)
+    {
+        At(out, row, 3) = -(At(out, row, 0) * At(in, 0, 3) + At(out, row, 1) * At(in, 1, 3) +
+                            At(out, row, 2) * At(in, 2, 3));
+    }
+    return true;
+}
+
+bool InvertMatrix4x4_Full(const float* in, float* out)
+{
+    // Gauss-Jordan elimination with partial pivoting on the rows [M | I].
+    float rows[4][8];
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            rows[row][column] = At(in, row, column);
+            rows[row][column + 4] = row == column ? 1.0F : 0.0F;
+        }
+    }
+    float* r[4] = {rows[0], rows[1], rows[2], rows[3]};
+
+    for (int pivotColumn = 0; pivotColumn < 4; ++pivotColumn)
+    {
+        int best = pivotColumn;
+        for (int row = pivotColumn + 1; row < 4; ++row)
+        {
+            if (std::fabs(r[row][pivotColumn]) > std::fabs(r[best][pivotColumn]))
+                best = row;
+        }
+        std::swap(r[pivotColumn], r[best]);
+        const float pivot = r[pivotColumn][pivotColumn];
+        if (pivot == 0.0F)
+            return false;
+
+        const float invPivot = 1.0F / pivot;
+        for (int column = 0; column < 8; ++column)
+            r[pivotColumn][column] *= invPivot;
+        for (int row = 0; row < 4; ++row)
+        {
+            if (row == pivotColumn)
+                continue;
+            const float factor = r[row][pivotColumn];
+            if (factor == 0.0F)
+                continue;
+            for (int column = 0; column < 8; ++column)
+                r[row][column] -= factor * r[pivotColumn][column];
+        }
+    }
+
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            At(out, row, column) = r[row][column + 4];
+    return true;
+}
+
+void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = m.MultiplyPoint3(in[i]);
+}
+
+void TransformPoints3x3(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = m.MultiplyVector3(in[i]);
+}
