@@ -1,0 +1,110 @@
+#include "Runtime/Utilities/MemoryPool.h"
+
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr size_t kAlignment = alignof(std::max_align_t);
+// The bubble's byte size is stored first; the header takes a whole alignment unit so blocks stay aligned.
+constexpr size_t kBubbleHeaderSize = kAlignment;
+
+size_t RoundUpToAlignment(size_t size)
+{
+    return (size + kAlignment - 1) / kAlignment * kAlignment;
+}
+
+void* NextFreeBlock(void* block)
+{
+    void* next;
+    std::memcpy(&next, block, sizeof(next));
+    return next;
+}
+
+void SetNextFreeBlock(void* block, void* next)
+{
+    std::memcpy(block, &next, sizeof(next));
+}
+} // namespace
+
+MemoryPool::MemoryPool(int blockSize, int blocksPerBubble, const char* name)
+    : m_BlockSize(blockSize < static_cast<int>(sizeof(void*)) ? static_cast<int>(sizeof(void*)) : blockSize),
+      m_BlocksPerBubble(blocksPerBubble < 1 ? 1 : blocksPerBubble),
+      m_Name(name),
+      m_BlockStride(RoundUpToAlignment(static_cast<size_t>(m_BlockSize)))
+{
+    AllocNewBubble();
+}
+
+MemoryPool::~MemoryPool()
+{
+    DeallocateAll();
+}
+
+int MemoryPool::GetBubbleBlockCount(int index) const
+{
+    size_t byteSize;
+    std::memcpy(&byteSize, m_Bubbles[static_cast<size_t>(index)], sizeof(byteSize));
+    return static_cast<int>(byteSize / m_BlockStride);
+}
+
+void MemoryPool::AllocNewBubble()
+{
+    const size_t blockCount = (m_Bubbles.size() + 1) * static_cast<size_t>(m_BlocksPerBubble);
+    const size_t byteSize = blockCount * m_BlockStride;
+    char* bubble = static_cast<char*>(std::malloc(kBubbleHeaderSize + byteSize));
+    if (bubble == nullptr)
+        return;
+    std::memcpy(bubble, &byteSize, sizeof(byteSize));
+    m_Bubbles.push_back(bubble);
+
+    // The new blocks become the free list in address order.
+    char* first = bubble + kBubbleHeaderSize;
+    for (size_t i = 0; i + 1 < blockCount; ++i)
+        SetNextFreeBlock(first + i * m_BlockStride, first + (i + 1) * m_BlockStride);
+    SetNextFreeBlock(first + (blockCount - 1) * m_BlockStride, nullptr);
+    m_FreeBlocks = first;
+}
+
+void* MemoryPool::Allocate(size_t size)
+{
+    if (size > static_cast<size_t>(m_BlockSize))
+    {
+        DebugStringToFile("requested larger amount than block size!", 0, "Runtime/Utilities/MemoryPool", 76,
+                          kLogModeError);
+        return nullptr;
+    }
+    if (m_FreeBlocks == nullptr)
+    {
+        AllocNewBubble();
+        if (m_FreeBlocks == nullptr)
+        {
+            DebugStringToFile("out of memory!", 0, "Runtime/Utilities/MemoryPool", 86, kLogModeError);
+            return nullptr;
+        }
+    }
+    void* block = m_FreeBlocks;
+    m_FreeBlocks = NextFreeBlock(block);
+    ++m_AllocatedCount;
+    return block;
+}
+
+void MemoryPool::Deallocate(void* block)
+{
+    if (block == nullptr)
+        return;
+    --m_AllocatedCount;
+    SetNextFreeBlock(block, m_FreeBlocks);
+    m_FreeBlocks = block;
+}
+
+void MemoryPool::DeallocateAll()
+{
+    for (void* bubble : m_Bubbles)
+        std::free(bubble);
+    m_Bubbles.clear();
+    m_AllocatedCount = 0;
+    m_FreeBlocks = nullptr;
+}
