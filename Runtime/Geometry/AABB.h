@@ -27,6 +27,14 @@ struct MinMaxAABB
         m_Max = max(m_Max, p);
     }
     void Encapsulate(const AABB& box);
+    // Grows by amount on every side.
+    void Expand(float amount)
+    {
+        m_Min -= Vector3f(amount, amount, amount);
+        m_Max += Vector3f(amount, amount, amount);
+    }
+    // The corners of a centre-and-extents box.
+    void FromAABB(const AABB& box);
     bool IsValid() const { return !(m_Min.x > m_Max.x || m_Min.y > m_Max.y || m_Min.z > m_Max.z); }
 };
 
@@ -54,6 +62,12 @@ struct AABB
     // Corner i takes +extent on x for bit 0, y for bit 1, z for bit 2; corner 0 is the minimum.
     void GetVertices(Vector3f outVertices[8]) const;
 };
+
+inline void MinMaxAABB::FromAABB(const AABB& box)
+{
+    m_Min = box.GetMin();
+    m_Max = box.GetMax();
+}
 
 inline void MinMaxAABB::Encapsulate(const AABB& box)
 {

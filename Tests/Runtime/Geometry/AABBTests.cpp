@@ -56,6 +56,12 @@ TEST(AABB, MinMaxAccumulation)
     EXPECT_EQ(box.m_Extent, Vector3f(1, 3, 0));
     bounds.Encapsulate(kUnitBox);
     EXPECT_EQ(bounds.m_Min, Vector3f(-1, -2, -1));
+
+    MinMaxAABB corners;
+    corners.FromAABB(AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 2)));
+    corners.Expand(0.5F);
+    EXPECT_EQ(corners.m_Min, Vector3f(-0.5F, 0.5F, 0.5F));
+    EXPECT_EQ(corners.m_Max, Vector3f(2.5F, 3.5F, 5.5F));
 }
 
 TEST(AABB, TransformByRotationRotatesTheExtents)
