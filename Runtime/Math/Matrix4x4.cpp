@@ -294,18 +294,19 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
         if (pivot == 0.0F)
             return false;
 
+        // Columns left of the pivot are already reduced in every row.
         const float invPivot = 1.0F / pivot;
-        for (int column = 0; column < 8; ++column)
-            r[pivotColumn][column] *= invPivot;
+        float* pivotRow = r[pivotColumn];
+        for (int column = pivotColumn; column < 8; ++column)
+            pivotRow[column] *= invPivot;
         for (int row = 0; row < 4; ++row)
         {
             if (row == pivotColumn)
                 continue;
-            const float factor = r[row][pivotColumn];
-            if (factor == 0.0F)
-                continue;
-            for (int column = 0; column < 8; ++column)
-                r[row][column] -= factor * r[pivotColumn][column];
+            float* target = r[row];
+            const float factor = target[pivotColumn];
+            for (int column = pivotColumn; column < 8; ++column)
+                target[column] -= factor * pivotRow[column];
         }
     }
 
