@@ -5,23 +5,12 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/PersistentManagerSeam.h"
 #include "Runtime/BaseClasses/ScriptWrapperSeam.h"
+#include "Tests/Support/EngineSetup.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
-
-// Runs the start-up steps the object model needs, once per process.
-inline void EnsureClassesRegistered()
-{
-    static const bool registered = [] {
-        RunModuleInitializers();
-        Object::InitializeAllClasses();
-        GetManagerContext().InitializeClasses();
-        return true;
-    }();
-    (void)registered;
-}
 
 // A persistent manager stand-in for tests: it "loads" the objects a test hands it by ID and
 // records what it was asked.
