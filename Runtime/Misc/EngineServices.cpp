@@ -93,9 +93,13 @@ struct TimeServicesNotBuilt final : TimeServices
     void ResetTime() override {}
 };
 
+struct DelayedCallServicesNotBuilt final : DelayedCallServices
+{
+    void Update(int) override {}
+};
+
 struct BehaviourServicesNotBuilt final : BehaviourServices
 {
-    void UpdateDelayedCalls(int) override {}
     void FixedUpdateBehaviours() override {}
     void UpdateBehaviours() override {}
     void LateUpdateBehaviours() override {}
@@ -127,14 +131,27 @@ ParticleServicesNotBuilt gParticlesNotBuilt;
 AnimationServicesNotBuilt gAnimationNotBuilt;
 AudioServicesNotBuilt gAudioNotBuilt;
 TimeServicesNotBuilt gTimeNotBuilt;
+DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
 DataServicesNotBuilt gDataNotBuilt;
 
 EngineServices NotBuiltServices()
 {
-    return EngineServices{&gGraphicsNotBuilt, &gRenderingNotBuilt, &gScriptHostNotBuilt, &gInputNotBuilt,
-                          &gPhysicsNotBuilt,  &gGUINotBuilt,       &gParticlesNotBuilt,  &gAnimationNotBuilt,
-                          &gAudioNotBuilt,    &gTimeNotBuilt,      &gBehavioursNotBuilt, &gDataNotBuilt};
+    EngineServices services;
+    services.graphics = &gGraphicsNotBuilt;
+    services.rendering = &gRenderingNotBuilt;
+    services.scriptHost = &gScriptHostNotBuilt;
+    services.input = &gInputNotBuilt;
+    services.physics = &gPhysicsNotBuilt;
+    services.gui = &gGUINotBuilt;
+    services.particles = &gParticlesNotBuilt;
+    services.animation = &gAnimationNotBuilt;
+    services.audio = &gAudioNotBuilt;
+    services.time = &gTimeNotBuilt;
+    services.delayedCalls = &gDelayedCallsNotBuilt;
+    services.behaviours = &gBehavioursNotBuilt;
+    services.data = &gDataNotBuilt;
+    return services;
 }
 
 EngineServices gEngineServices = NotBuiltServices();

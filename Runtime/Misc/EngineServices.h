@@ -114,11 +114,17 @@ struct TimeServices
     virtual void ResetTime() = 0;
 };
 
-// Delayed calls and the update lists of the behaviour managers.
+// The delayed-call queue.
+struct DelayedCallServices
+{
+    virtual ~DelayedCallServices() = default;
+    virtual void Update(int modeMask) = 0;
+};
+
+// The update lists of the behaviour managers.
 struct BehaviourServices
 {
     virtual ~BehaviourServices() = default;
-    virtual void UpdateDelayedCalls(int modeMask) = 0;
     virtual void FixedUpdateBehaviours() = 0;
     virtual void UpdateBehaviours() = 0;
     virtual void LateUpdateBehaviours() = 0;
@@ -155,6 +161,7 @@ struct EngineServices
     AnimationServices* animation;
     AudioServices* audio;
     TimeServices* time;
+    DelayedCallServices* delayedCalls;
     BehaviourServices* behaviours;
     DataServices* data;
 };

@@ -48,6 +48,7 @@ bool PlayerLoop(bool noRender)
     EngineServices& services = GetEngineServices();
     GraphicsServices& graphics = *services.graphics;
     BehaviourServices& behaviours = *services.behaviours;
+    DelayedCallServices& delayedCalls = *services.delayedCalls;
 
     if (!noRender)
         ProcessMouseInWindow();
@@ -71,7 +72,7 @@ bool PlayerLoop(bool noRender)
     if (playing)
         services.input->ProcessInput();
 
-    behaviours.UpdateDelayedCalls(kRunStartupFrame);
+    delayedCalls.Update(kRunStartupFrame);
 
     for (int step = 0; services.time->StepFixedTime(); ++step)
     {
@@ -83,7 +84,7 @@ bool PlayerLoop(bool noRender)
         behaviours.FixedUpdateBehaviours();
         services.animation->Update();
         services.physics->FixedUpdate();
-        behaviours.UpdateDelayedCalls(kRunAfterFixedStep);
+        delayedCalls.Update(kRunAfterFixedStep);
     }
 
     if (playing)
@@ -91,14 +92,14 @@ bool PlayerLoop(bool noRender)
 
     services.gui->SendQueuedEvents();
     behaviours.UpdateBehaviours();
-    behaviours.UpdateDelayedCalls(kRunDynamicFrameRate);
+    delayedCalls.Update(kRunDynamicFrameRate);
     if (playing)
     {
         services.animation->Update();
         services.physics->UpdateCharacterControllers();
     }
     behaviours.LateUpdateBehaviours();
-    behaviours.UpdateDelayedCalls(kRunDynamicFrameRate);
+    delayedCalls.Update(kRunDynamicFrameRate);
 
     services.audio->Update();
     services.particles->UpdateAllParticleSystems();
@@ -110,7 +111,7 @@ bool PlayerLoop(bool noRender)
     {
         services.rendering->RenderCameras();
         services.gui->Repaint();
-        behaviours.UpdateDelayedCalls(kEndOfFrame);
+        delayedCalls.Update(kEndOfFrame);
         services.rendering->ClearIntermediateRenderers();
     }
 

@@ -122,11 +122,17 @@ struct RecordingTime final : TimeServices
     void ResetTime() override { log.push_back("ResetTime"); }
 };
 
+struct RecordingDelayedCalls final : DelayedCallServices
+{
+    Log& log;
+    explicit RecordingDelayedCalls(Log& l) : log(l) {}
+    void Update(int mask) override { log.push_back("DelayedCalls" + std::to_string(mask)); }
+};
+
 struct RecordingBehaviours final : BehaviourServices
 {
     Log& log;
     explicit RecordingBehaviours(Log& l) : log(l) {}
-    void UpdateDelayedCalls(int mask) override { log.push_back("DelayedCalls" + std::to_string(mask)); }
     void FixedUpdateBehaviours() override { log.push_back("FixedUpdate"); }
     void UpdateBehaviours() override { log.push_back("Update"); }
     void LateUpdateBehaviours() override { log.push_back("LateUpdate"); }
@@ -164,6 +170,7 @@ protected:
     RecordingAnimation animation{log};
     RecordingAudio audio{log};
     RecordingTime time{log};
+    RecordingDelayedCalls delayedCalls{log};
     RecordingBehaviours behaviours{log};
     RecordingData data{log};
 
@@ -179,6 +186,7 @@ protected:
         services.animation = &animation;
         services.audio = &audio;
         services.time = &time;
+        services.delayedCalls = &delayedCalls;
         services.behaviours = &behaviours;
         services.data = &data;
         ResetPlayerLoopState();

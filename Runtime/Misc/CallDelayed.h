@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+
+#include <set>
+
+using DelayedCall = void (*)(Object* object, void* userData);
+using CleanupUserData = void (*)(void* userData);
+using ShouldCancelCall = bool (*)(void* callUserData, void* matchData);
+
+// Mode bits of a delayed call: which Update passes of the frame may run it.
+enum DelayedCallMode
+{
+    kRunFixedFrameRate = 1,    // after each fixed step
+    kRunDynamicFrameRate = 2,  // after Update and after LateUpdate
+    kRunStartupFrame = 4,      // at frame start
+    kWaitForNextFrame = 8,     // not before the next frame
+    kAfterLoadingCompleted = 16, // at the end of a level load that replaces the world
+    kEndOfFrame = 32,          // after rendering
+};
+
+// The engine's scheduling queue: callbacks on objects, due at game times, run by the player loop at
+// the points of the frame their mode selects.
+class DelayedCallManager : public GlobalGameManager
+{
+public:
+    using Super = GlobalGameManager;
+
+    struct Callback
+    {
+        float time = 0.0f;
+        int frame = -1;
+        float repeatRate = 0.0f;
+        bool repeat = false;
+        void* userData = nullptr;
+        DelayedCall call = nullptr;
+        CleanupUserData cleanup = nullptr;
+        PPtr<Object> object;
+        int mode = 0;
+        int timeStamp = 0;
+
+        bool operator<(const Callback& other) const { return time < other.time; }
+    };
+    using Container = std::multiset<Callback>;
+
+    explicit DelayedCallManager(ObjectCreationMode mode);
+    ~DelayedCallManager() override;
+
+    int GetClassID() const override;
+
+    // Runs the due calls whose mode shares a bit with the mask.
+    virtual void Update(int modeMask);
+
+    void CancelCallDelayed(PPtr<Object> object, DelayedCall call, ShouldCancelCall shouldCancel, void* matchData);
+    void CancelCallDelayed2(PPtr<Object> object, DelayedCall callA, DelayedCall callB);
+    bool HasDelayedCall(PPtr<Object> object, DelayedCall call, ShouldCancelCall shouldCancel, void* matchData);
+    void ClearAll();
+    void Remove(const Callback& callback, Container::iterator position);
+    void RemoveNoCleanup(const Callback& callback, Container::iterator position);
+
+    size_t GetQueuedCallCount() const { return m_CallObjects.size(); }
+
+    static int GetClassIDStatic() { return 98; }
+    static const char* GetTypeString() { return "DelayedCallManager"; }
+    static void RegisterClass();
+    static Object* PRODUCE(ObjectCreationMode mode);
+
+private:
+    friend void CallDelayed(DelayedCall, PPtr<Object>, float, void*, float, CleanupUserData, int);
+
+    Container m_CallObjects;
+    Container::iterator m_NextIterator;
+    int m_TimeStamp = 0;
+};
+
+// Schedules callback(object, userData) at the active time + delay (a delay of 0 means at once,
+// ahead of calls due now). A repeat rate other than 0 repeats it.
+void CallDelayed(DelayedCall call, PPtr<Object> object, float delay, void* userData, float repeatRate,
+                 CleanupUserData cleanup, int mode);
+
+// Destroys the object after the delay, at the next fixed step or Update pass after it is due.
+void DestroyObjectDelayed(Object* object, float delay);
+void DelayedDestroyCallback(Object* object, void* userData);
+
+// The manager of context slot 9, null before the global managers are loaded.
+DelayedCallManager* GetDelayedCallManagerPtr();
+DelayedCallManager& GetDelayedCallManager();
+
+void ForceInclude_DelayedCallManager();
