@@ -205,3 +205,27 @@ bool IsStreamedBinaryCompatbile(const TypeTree& a, const TypeTree& b)
     }
     return true;
 }
+
+const TypeTree* FindAttributeInTypeTree(const TypeTree& tree, const std::string& path)
+{
+    const TypeTree* node = &tree;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t dot = path.find('.', start);
+        const size_t length = (dot == std::string::npos ? path.size() : dot) - start;
+        const TypeTree* found = nullptr;
+        for (const TypeTree& child : node->m_Children)
+        {
+            if (child.m_Name.compare(0, std::string::npos, path, start, length) == 0)
+            {
+                found = &child;
+                break;
+            }
+        }
+        if (found == nullptr || dot == std::string::npos)
+            return found;
+        node = found;
+        start = dot + 1;
+    }
+}

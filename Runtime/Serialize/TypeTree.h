@@ -70,5 +70,8 @@ bool ReadTypeTree(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, in
 // Appends the tree in the full node layout (format versions other than 2 and 3), native byte order.
 void WriteTypeTree(const TypeTree& tree, std::vector<uint8_t>& out);
 
+// The node reached from the root through field names separated by "."; null when a name is missing.
+const TypeTree* FindAttributeInTypeTree(const TypeTree& tree, const std::string& path);
+
 // True when both trees describe byte for byte the same stream.
 bool IsStreamedBinaryCompatbile(const TypeTree& a, const TypeTree& b);
