@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // Cursor over a CacheBase: reads a byte range of the source or writes from a position, one locked block
 // at a time. Positions are absolute byte positions in the source. The first out-of-range access is
@@ -26,8 +27,9 @@ public:
     void UpdateReadCache(void* destination, int size);
     void UpdateWriteCache(const void* source, int size);
 
-    // Reads one value at an absolute position.
+    // Reads one basic value at an absolute position.
     template<class T>
+        requires std::is_arithmetic_v<T>
     void Read(T& value, int position);
 
     void Align4Read();
@@ -87,6 +89,7 @@ protected:
 };
 
 template<class T>
+    requires std::is_arithmetic_v<T>
 void CacheWrap::Read(T& value, int position)
 {
     const int64_t offset = static_cast<int64_t>(position) - static_cast<int64_t>(m_Block) * m_CacheSize;

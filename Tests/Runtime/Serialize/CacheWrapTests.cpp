@@ -203,3 +203,24 @@ TEST(CacheWrap, SwapEndianBytesReversesEightBytes)
     SwapEndianBytes(value);
     EXPECT_EQ(value, 0x0807060504030201ull);
 }
+
+TEST(CacheWrap, ReadsValuesAtAbsolutePositions)
+{
+    const std::vector<uint8_t> bytes = Iota(8192);
+    MemoryCacherRead source(bytes.data(), static_cast<int>(bytes.size()));
+    CacheWrap wrap;
+    wrap.InitRead(source, 0, 8192);
+    uint16_t inBlock = 0;
+    wrap.Read(inBlock, 10);
+    EXPECT_EQ(inBlock, 0x0B0A);
+    uint32_t acrossBlocks = 0;
+    wrap.Read(acrossBlocks, 4095);
+    EXPECT_EQ(acrossBlocks, 0x020100FFu);
+    EXPECT_EQ(wrap.GetPosition(), 4099);
+    double back = 0;
+    wrap.Read(back, 16);
+    uint64_t bits;
+    std::memcpy(&bits, &back, 8);
+    EXPECT_EQ(bits, 0x1716151413121110ull);
+    EXPECT_EQ(wrap.End(), 24);
+}
