@@ -163,3 +163,6 @@ constexpr int64_t MinElementStreamSize()
 {
     return SerializeTraits<T>::kMinStreamSize > 0 ? SerializeTraits<T>::kMinStreamSize : 1;
 }
+
+// The math value types.
+#include "Runtime/Serialize/SerializeValueTypes.h"
