@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 GameManager::GameManager(ObjectCreationMode mode) : EditorExtension(mode)
 {
@@ -45,10 +48,11 @@ int GlobalGameManager::GetClassID() const
     return GetClassIDStatic();
 }
 
-// The transfer kinds are not built yet; these switch to TransferRedirect when they are.
+// The tolerant reader and the reference remapper are not built yet; their overrides switch to
+// TransferRedirect when they are.
 void GlobalGameManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void GlobalGameManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
@@ -58,17 +62,17 @@ void GlobalGameManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 
 void GlobalGameManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void GlobalGameManager::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void GlobalGameManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void GlobalGameManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
@@ -104,7 +108,7 @@ int LevelGameManager::GetClassID() const
 
 void LevelGameManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void LevelGameManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
@@ -114,17 +118,17 @@ void LevelGameManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 
 void LevelGameManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void LevelGameManager::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void LevelGameManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void LevelGameManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)

@@ -3,6 +3,9 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 NamedObject::NamedObject(ObjectCreationMode mode) : EditorExtension(mode)
 {
@@ -28,10 +31,11 @@ int NamedObject::GetClassID() const
     return GetClassIDStatic();
 }
 
-// The transfer kinds are not built yet; these switch to TransferRedirect when they are.
+// The tolerant reader and the reference remapper are not built yet; their overrides switch to
+// TransferRedirect when they are.
 void NamedObject::VirtualRedirectTransfer(ProxyTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void NamedObject::VirtualRedirectTransfer(SafeBinaryRead& transfer)
@@ -41,17 +45,17 @@ void NamedObject::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 
 void NamedObject::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void NamedObject::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void NamedObject::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void NamedObject::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
