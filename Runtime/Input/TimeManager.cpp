@@ -7,6 +7,9 @@
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -208,7 +211,7 @@ double TimeManager::GetRealtime() const
 
 void TimeManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void TimeManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
@@ -218,17 +221,17 @@ void TimeManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 
 void TimeManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void TimeManager::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void TimeManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void TimeManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
