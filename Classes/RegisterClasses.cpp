@@ -2,6 +2,11 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/CallDelayed.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 
 #include <cstdio>
 #include <span>
@@ -31,7 +36,8 @@ void RegisterAudioClasses()
 
 void RegisterManagerClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_MasterServerInterface};
+    static const ForceIncludeFunction classes[] = {ForceInclude_DelayedCallManager, ForceInclude_MasterServerInterface,
+                                                    ForceInclude_TagManager};
     RegisterGroup(classes);
 }
 
@@ -42,12 +48,13 @@ void RegisterDynamicsClasses()
 
 void RegisterRenderingClasses()
 {
-    RegisterGroup({});
+    static const ForceIncludeFunction classes[] = {ForceInclude_PlayerSettings, ForceInclude_QualitySettings};
+    RegisterGroup(classes);
 }
 
 void RegisterAuxClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_EditorExtension};
+    static const ForceIncludeFunction classes[] = {ForceInclude_BuildSettings, ForceInclude_EditorExtension};
     RegisterGroup(classes);
 }
 

@@ -16,6 +16,8 @@ struct GraphicsServicesNotBuilt final : GraphicsServices
     void ResetFrameStats() override {}
     long long GetFrameDrawTime() override { return 0; }
     void GarbageCollectRenderBuffers() override {}
+    void SetAnisoLimit(int) override {}
+    void SetMasterTextureLimit(int) override {}
 };
 
 struct RenderingServicesNotBuilt final : RenderingServices

@@ -21,6 +21,9 @@ struct GraphicsServices
     virtual void ResetFrameStats() = 0;
     virtual long long GetFrameDrawTime() = 0;
     virtual void GarbageCollectRenderBuffers() = 0;
+    // Global texture limits of the quality settings.
+    virtual void SetAnisoLimit(int limit) = 0;
+    virtual void SetMasterTextureLimit(int limit) = 0;
 };
 
 // Cameras, renderers and screenshots.

@@ -31,6 +31,8 @@ struct RecordingGraphics final : GraphicsServices
     void ResetFrameStats() override { log.push_back("ResetFrame"); }
     long long GetFrameDrawTime() override { return 0; }
     void GarbageCollectRenderBuffers() override { log.push_back("RenderBufferGC"); }
+    void SetAnisoLimit(int) override {}
+    void SetMasterTextureLimit(int) override {}
 };
 
 struct RecordingRendering final : RenderingServices
