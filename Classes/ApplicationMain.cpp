@@ -98,7 +98,7 @@ void DeliverReplayEvents(RunLoop& loop, int frame)
             SetAccelerometerValue(event.x, event.y, event.z);
             break;
         case ReplayEvent::Kind::Key:
-            GetEngineServices().input->OnKey(event.key, event.down);
+            GetEngineServices().inputManager->SetKeyState(event.key, event.down);
             break;
         }
     }

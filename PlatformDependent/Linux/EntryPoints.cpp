@@ -17,7 +17,7 @@ namespace
 
 void SendTouches(const TouchSet& touches, const TouchSet& allTouches)
 {
-    GetEngineServices().input->OnProcessTouchEvents(touches.data(), static_cast<int>(touches.size()),
+    GetEngineServices().touchInput->OnProcessTouchEvents(touches.data(), static_cast<int>(touches.size()),
                                                     allTouches.data(), static_cast<int>(allTouches.size()));
 }
 
@@ -41,7 +41,7 @@ void TavikInitApplication(const char* bundlePath)
         FailStartup("   gfx device intialization failed\n");
     if (!PlayerInitEngineGraphics(false))
         FailStartup("   gfx intialization failed\n");
-    GetEngineServices().input->InputInit();
+    GetEngineServices().touchInput->InputInit();
     PlayerLoadFirstLevel();
 }
 
@@ -52,7 +52,7 @@ void TavikPlayerLoop()
 
 void TavikInputProcess()
 {
-    GetEngineServices().input->InputProcess();
+    GetEngineServices().touchInput->InputProcess();
 }
 
 void TavikSendTouchesBegin(const TouchSet& touches, const TouchSet& allTouches)
@@ -77,7 +77,7 @@ void TavikSendTouchesMoved(const TouchSet& touches, const TouchSet& allTouches)
 
 void TavikDidAccelerate(float x, float y, float z, double timestamp)
 {
-    GetEngineServices().input->OnDidAccelerate(x, y, z, timestamp);
+    GetEngineServices().touchInput->OnDidAccelerate(x, y, z, timestamp);
 }
 
 bool CreateGLESGfxDevice()

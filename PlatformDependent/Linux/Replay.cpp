@@ -1,6 +1,6 @@
 #include "PlatformDependent/Linux/Replay.h"
 
-#include <SDL.h>
+#include "Runtime/Input/KeyNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,10 +97,14 @@ std::string ParseEventBody(const std::string& kind, std::istringstream& in, Repl
         event.down = direction == "down";
         if (!(in >> name))
             return "expected a key name";
-        const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
-        if (code == SDLK_UNKNOWN)
+        std::string rest;
+        std::getline(in, rest); // key names may hold spaces ("left ctrl")
+        const std::string::size_type end = rest.find_last_not_of(" \t\r");
+        if (end != std::string::npos)
+            name += rest.substr(0, end + 1);
+        event.key = StringToKey(name);
+        if (event.key == 0)
             return "unknown key '" + name + "'";
-        event.key = static_cast<int>(code);
         return {};
     }
     return "unknown event '" + kind + "' (expected touch, accel or key)";

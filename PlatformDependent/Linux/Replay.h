@@ -21,7 +21,7 @@ struct ReplayEvent
     int identity = 0;                     // Touch
     float x = 0.0f, y = 0.0f, z = 0.0f;    // Touch position, accelerometer sample
     int tapCount = 1;                     // Touch
-    int key = 0;                          // Key: key code
+    int key = 0;                          // Key: the engine's key code
     bool down = false;                    // Key
 };
 

@@ -38,17 +38,25 @@ struct ScriptHostServicesNotBuilt final : ScriptHostServices
     long long GetGCHeapSize() override { return 0; }
 };
 
-struct InputServicesNotBuilt final : InputServices
+struct TouchInputServicesNotBuilt final : TouchInputServices
 {
     void InputInit() override {}
     void InputProcess() override {}
     void OnProcessTouchEvents(const TouchRecord*, int, const TouchRecord*, int) override {}
     void OnDidAccelerate(float, float, float, double) override {}
-    void OnKey(int, bool) override {}
+};
+
+struct InputManagerServicesNotBuilt final : InputManagerServices
+{
     void ProcessInput() override {}
     void InputEndFrame() override {}
+    void SetKeyState(int, bool) override {}
     float GetMouseX() override { return 0.0f; }
     float GetMouseY() override { return 0.0f; }
+};
+
+struct ScreenServicesNotBuilt final : ScreenServices
+{
     int GetScreenWidth() override { return 0; }
     int GetScreenHeight() override { return 0; }
     bool GetShowCursor() override { return true; }
@@ -126,7 +134,9 @@ struct DataServicesNotBuilt final : DataServices
 GraphicsServicesNotBuilt gGraphicsNotBuilt;
 RenderingServicesNotBuilt gRenderingNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
-InputServicesNotBuilt gInputNotBuilt;
+TouchInputServicesNotBuilt gTouchInputNotBuilt;
+InputManagerServicesNotBuilt gInputManagerNotBuilt;
+ScreenServicesNotBuilt gScreenNotBuilt;
 PhysicsServicesNotBuilt gPhysicsNotBuilt;
 GUIServicesNotBuilt gGUINotBuilt;
 ParticleServicesNotBuilt gParticlesNotBuilt;
@@ -143,7 +153,9 @@ EngineServices NotBuiltServices()
     services.graphics = &gGraphicsNotBuilt;
     services.rendering = &gRenderingNotBuilt;
     services.scriptHost = &gScriptHostNotBuilt;
-    services.input = &gInputNotBuilt;
+    services.touchInput = &gTouchInputNotBuilt;
+    services.inputManager = &gInputManagerNotBuilt;
+    services.screen = &gScreenNotBuilt;
     services.physics = &gPhysicsNotBuilt;
     services.gui = &gGUINotBuilt;
     services.particles = &gParticlesNotBuilt;

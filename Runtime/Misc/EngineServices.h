@@ -50,20 +50,32 @@ struct ScriptHostServices
 
 struct TouchRecord;
 
-// Touches, accelerometer, input axes and the screen.
-struct InputServices
+// Touches and the accelerometer.
+struct TouchInputServices
 {
-    virtual ~InputServices() = default;
+    virtual ~TouchInputServices() = default;
     virtual void InputInit() = 0;
     virtual void InputProcess() = 0;
     virtual void OnProcessTouchEvents(const TouchRecord* touches, int touchCount, const TouchRecord* allTouches,
                                       int allTouchCount) = 0;
     virtual void OnDidAccelerate(float x, float y, float z, double timestamp) = 0;
-    virtual void OnKey(int key, bool down) = 0;
+};
+
+// The input manager: named axes, key state and the mouse.
+struct InputManagerServices
+{
+    virtual ~InputManagerServices() = default;
     virtual void ProcessInput() = 0;
     virtual void InputEndFrame() = 0;
+    virtual void SetKeyState(int key, bool down) = 0;
     virtual float GetMouseX() = 0;
     virtual float GetMouseY() = 0;
+};
+
+// The screen and the cursor.
+struct ScreenServices
+{
+    virtual ~ScreenServices() = default;
     virtual int GetScreenWidth() = 0;
     virtual int GetScreenHeight() = 0;
     virtual bool GetShowCursor() = 0;
@@ -157,7 +169,9 @@ struct EngineServices
     GraphicsServices* graphics;
     RenderingServices* rendering;
     ScriptHostServices* scriptHost;
-    InputServices* input;
+    TouchInputServices* touchInput;
+    InputManagerServices* inputManager;
+    ScreenServices* screen;
     PhysicsServices* physics;
     GUIServices* gui;
     ParticleServices* particles;

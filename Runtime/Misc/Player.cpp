@@ -34,13 +34,14 @@ bool IsWorldPlaying()
 
 void ProcessMouseInWindow()
 {
-    InputServices& input = *GetEngineServices().input;
+    InputManagerServices& input = *GetEngineServices().inputManager;
+    ScreenServices& screen = *GetEngineServices().screen;
     const float x = input.GetMouseX();
     const float y = input.GetMouseY();
-    const bool inside = x >= 0.0f && x <= static_cast<float>(input.GetScreenWidth()) && y >= 0.0f &&
-                        y <= static_cast<float>(input.GetScreenHeight());
-    input.SetCursorInWindow(inside);
-    input.SetShowCursor(input.GetShowCursor());
+    const bool inside = x >= 0.0f && x <= static_cast<float>(screen.GetScreenWidth()) && y >= 0.0f &&
+                        y <= static_cast<float>(screen.GetScreenHeight());
+    screen.SetCursorInWindow(inside);
+    screen.SetShowCursor(screen.GetShowCursor());
 }
 
 bool PlayerLoop(bool noRender)
@@ -70,7 +71,7 @@ bool PlayerLoop(bool noRender)
     graphics.GarbageCollectRenderBuffers();
     services.gui->GarbageCollectTextLayouts();
     if (playing)
-        services.input->ProcessInput();
+        services.inputManager->ProcessInput();
 
     delayedCalls.Update(kRunStartupFrame);
 
@@ -117,7 +118,7 @@ bool PlayerLoop(bool noRender)
 
     services.rendering->UpdateCaptureScreenshot();
     graphics.EndFrame();
-    services.input->InputEndFrame();
+    services.inputManager->InputEndFrame();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <vector>
 
 // Growable bit set stored in 32-bit words: bit i lives in word i / 32 at position i % 32, least
@@ -57,6 +58,7 @@ public:
             m_Blocks[index / bits_per_block] &= ~mask;
     }
     void reset_(size_t index) { set_(index, false); }
+    void reset_all() { std::fill(m_Blocks.begin(), m_Blocks.end(), block_type(0)); }
 
     // Keeps the old bits; every added bit takes value. Resizing to 0 frees the storage.
     void resize(size_t numBits, bool value = false)

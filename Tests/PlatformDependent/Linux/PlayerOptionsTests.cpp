@@ -56,18 +56,22 @@ TEST(Replay, ParsesEventsSortedByFrame)
                        "\n"
                        "6 touch ended 1 101.5 200 2   # double tap\n"
                        "2 accel 0 -1 0\n"
-                       "3 key down space\n";
+                       "3 key down space\n"
+                       "3 key up left ctrl  \n";
     ASSERT_TRUE(ParseReplay(text, events, error)) << error;
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[0].frame, 2);
     EXPECT_EQ(events[0].kind, ReplayEvent::Kind::Accelerometer);
     EXPECT_FLOAT_EQ(events[0].y, -1.0f);
     EXPECT_EQ(events[1].kind, ReplayEvent::Kind::Key);
     EXPECT_TRUE(events[1].down);
-    EXPECT_EQ(events[2].phase, TouchPhase::Began);
-    EXPECT_EQ(events[3].phase, TouchPhase::Ended);
-    EXPECT_FLOAT_EQ(events[3].x, 101.5f);
-    EXPECT_EQ(events[3].tapCount, 2);
+    EXPECT_EQ(events[1].key, 32);
+    EXPECT_FALSE(events[2].down);
+    EXPECT_EQ(events[2].key, 306);
+    EXPECT_EQ(events[3].phase, TouchPhase::Began);
+    EXPECT_EQ(events[4].phase, TouchPhase::Ended);
+    EXPECT_FLOAT_EQ(events[4].x, 101.5f);
+    EXPECT_EQ(events[4].tapCount, 2);
 }
 
 TEST(Replay, ReportsTheFaultyLine)

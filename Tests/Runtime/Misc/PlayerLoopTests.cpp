@@ -47,24 +47,26 @@ struct RecordingRendering final : RenderingServices
     void UpdateCaptureScreenshot() override { log.push_back("UpdateCaptureScreenshot"); }
 };
 
-struct RecordingInput final : InputServices
+struct RecordingInput final : InputManagerServices
 {
     Log& log;
     explicit RecordingInput(Log& l) : log(l) {}
-    void InputInit() override {}
-    void InputProcess() override {}
-    void OnProcessTouchEvents(const TouchRecord*, int, const TouchRecord*, int) override {}
-    void OnDidAccelerate(float, float, float, double) override {}
-    void OnKey(int, bool) override {}
     void ProcessInput() override { log.push_back("ProcessInput"); }
     void InputEndFrame() override { log.push_back("InputEndFrame"); }
+    void SetKeyState(int, bool) override {}
     float GetMouseX() override { return 10.0f; }
     float GetMouseY() override { return 20.0f; }
+};
+
+struct RecordingScreen final : ScreenServices
+{
+    Log& log;
+    explicit RecordingScreen(Log& l) : log(l) {}
     int GetScreenWidth() override { return 320; }
     int GetScreenHeight() override { return 480; }
     bool GetShowCursor() override { return true; }
     void SetShowCursor(bool) override { log.push_back("SetShowCursor"); }
-    void SetCursorInWindow(bool) override { log.push_back("MouseInWindow"); }
+    void SetCursorInWindow(bool inside) override { log.push_back(inside ? "MouseInWindow" : "MouseOutside"); }
 };
 
 struct RecordingPhysics final : PhysicsServices
@@ -166,6 +168,7 @@ protected:
     RecordingGraphics graphics{log};
     RecordingRendering rendering{log};
     RecordingInput input{log};
+    RecordingScreen screen{log};
     RecordingPhysics physics{log};
     RecordingGUI gui{log};
     RecordingParticles particles{log};
@@ -181,7 +184,8 @@ protected:
         EngineServices& services = GetEngineServices();
         services.graphics = &graphics;
         services.rendering = &rendering;
-        services.input = &input;
+        services.inputManager = &input;
+        services.screen = &screen;
         services.physics = &physics;
         services.gui = &gui;
         services.particles = &particles;
