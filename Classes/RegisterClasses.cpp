@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
@@ -48,7 +49,8 @@ void RegisterDynamicsClasses()
 
 void RegisterRenderingClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_PlayerSettings, ForceInclude_QualitySettings};
+    static const ForceIncludeFunction classes[] = {ForceInclude_PlayerSettings, ForceInclude_QualitySettings,
+                                                    ForceInclude_RenderManager};
     RegisterGroup(classes);
 }
 

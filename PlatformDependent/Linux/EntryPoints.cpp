@@ -1,5 +1,6 @@
 #include "PlatformDependent/Linux/EntryPoints.h"
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -88,7 +89,8 @@ bool CreateGLESGfxDevice()
     int height = 0;
     if (!OpenEAGL_TavikCallback(&width, &height))
         return false;
-    services.rendering->SetWindowRect(static_cast<float>(width), static_cast<float>(height));
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->SetWindowRect(Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)), nullptr);
     return services.graphics->CreateDevice();
 }
 

@@ -22,7 +22,6 @@ struct GraphicsServicesNotBuilt final : GraphicsServices
 
 struct RenderingServicesNotBuilt final : RenderingServices
 {
-    void SetWindowRect(float, float) override {}
     void RenderCameras() override {}
     void UpdateAllRenderers() override {}
     void UpdateAllSkinnedMeshes() override {}

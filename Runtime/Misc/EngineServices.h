@@ -30,7 +30,6 @@ struct GraphicsServices
 struct RenderingServices
 {
     virtual ~RenderingServices() = default;
-    virtual void SetWindowRect(float width, float height) = 0;
     virtual void RenderCameras() = 0;
     virtual void UpdateAllRenderers() = 0;
     virtual void UpdateAllSkinnedMeshes() = 0;

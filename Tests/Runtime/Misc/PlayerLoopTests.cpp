@@ -39,7 +39,6 @@ struct RecordingRendering final : RenderingServices
 {
     Log& log;
     explicit RecordingRendering(Log& l) : log(l) {}
-    void SetWindowRect(float, float) override {}
     void RenderCameras() override { log.push_back("RenderCameras"); }
     void UpdateAllRenderers() override { log.push_back("UpdateAllRenderers"); }
     void UpdateAllSkinnedMeshes() override { log.push_back("UpdateAllSkinnedMeshes"); }
