@@ -8,6 +8,7 @@
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/TextAsset.h"
 
 #include <cstdio>
 #include <span>
@@ -50,7 +51,7 @@ void RegisterDynamicsClasses()
 void RegisterRenderingClasses()
 {
     static const ForceIncludeFunction classes[] = {ForceInclude_PlayerSettings, ForceInclude_QualitySettings,
-                                                    ForceInclude_RenderManager};
+                                                    ForceInclude_RenderManager, ForceInclude_TextAsset};
     RegisterGroup(classes);
 }
 
