@@ -57,14 +57,15 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+// A stored size below -1 is damage; such a node is measured through its children.
 bool SkippableBySize(const TypeTree& type)
 {
-    return type.m_ByteSize != -1 && (type.m_MetaFlag & kAnyChildUsesAlignBytesFlag) == 0;
+    return type.m_ByteSize >= 0 && (type.m_MetaFlag & kAnyChildUsesAlignBytesFlag) == 0;
 }
 
 bool ElementFixedSize(const TypeTree& element)
 {
-    return element.m_ByteSize != -1 && (element.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0;
+    return element.m_ByteSize >= 0 && (element.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0;
 }
 
 int ClampPosition(int64_t position)
@@ -73,19 +74,16 @@ int ClampPosition(int64_t position)
 }
 } // namespace
 
-int64_t MinimumStoredSize(const TypeTree& type)
+int64_t StoredSizeLowerBound(const TypeTree& type)
 {
+    if (SkippableBySize(type))
+        return type.m_ByteSize;
+    if (type.m_IsArray != 0 && !type.m_Children.empty())
+        return 4;
     int64_t size = 0;
-    if (type.m_ByteSize != -1)
-        size = type.m_ByteSize;
-    else if (type.m_IsArray != 0)
-        size = 4;
-    else
-    {
-        for (const TypeTree& child : type.m_Children)
-            size += MinimumStoredSize(child);
-    }
-    return std::max<int64_t>(size, 1);
+    for (const TypeTree& child : type.m_Children)
+        size += StoredSizeLowerBound(child);
+    return size;
 }
 
 void SafeBinaryRead::RegisterConverter(const char* oldType, const char* newType, ConversionFunction converter)
@@ -164,10 +162,18 @@ int SafeBinaryRead::Walk(const TypeTree& type, int position)
             count = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(count)));
         next += 4;
         const TypeTree& element = type.m_Children.back();
-        if (!CountFits(static_cast<int>(next), count, MinimumStoredSize(element)))
+        const int64_t elementSize = StoredSizeLowerBound(element);
+        const bool fits = (elementSize == 0 && count >= 0) || CountFits(static_cast<int>(next), count, std::max<int64_t>(elementSize, 1));
+        if (!fits)
             return ClampPosition(static_cast<int64_t>(m_BaseBytePosition) + m_BaseByteSize);
         if (ElementFixedSize(element))
             next += static_cast<int64_t>(count) * element.m_ByteSize;
+        else if (elementSize == 0)
+        {
+            // Elements that store nothing only align: one walk measures them all.
+            if (count > 0)
+                next = Walk(element, ClampPosition(next));
+        }
         else
         {
             for (int32_t i = 0; i < count && !IsErrorReported(); ++i)
@@ -338,7 +344,7 @@ bool SafeBinaryRead::BeginArrayTransfer(const char* name, const char* typeName, 
     if (ReadField(storedCount, "size", "SInt32"))
     {
         const TypeTree& array = *m_CurrentStackInfo->type;
-        const int64_t elementSize = MinimumStoredSize(array.m_Children.back());
+        const int64_t elementSize = std::max<int64_t>(StoredSizeLowerBound(array.m_Children.back()), 1);
         if (!CountFits(PositionAfterCachedChild(), storedCount, elementSize))
             storedCount = 0;
     }

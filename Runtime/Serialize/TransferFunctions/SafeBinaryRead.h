@@ -150,8 +150,9 @@ private:
     const dynamic_bitset* m_FieldMask = nullptr;
 };
 
-// The fewest bytes one stored value of this node can take (at least 1), used to bound stored counts.
-int64_t MinimumStoredSize(const TypeTree& type);
+// The fewest bytes one stored value of this node takes in the stream (alignment only adds), used to
+// bound stored counts by the bytes left.
+int64_t StoredSizeLowerBound(const TypeTree& type);
 
 template<class T>
 bool SafeBinaryRead::ReadField(T& data, const char* name, const char* typeName)

@@ -128,6 +128,28 @@ TEST_F(SafeBinaryReadTest, OlderLayoutOfTheSameTypeLoadsByFieldName)
     EXPECT_EQ(current.numbers, (std::vector<int32_t>{10, 20, 30}));
 }
 
+// Asks only for the last field: every array before it, with aligned elements or not, is skipped.
+struct OnlyLast
+{
+    int32_t last = 0;
+    static const char* GetTypeString() { return "Thing"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(last, "m_Last");
+    }
+};
+
+TEST_F(SafeBinaryReadTest, SkippedFieldsAreMeasuredThroughTheStoredTree)
+{
+    OldThing old;
+    old.strings = {"", "12345", "x"};
+    old.items.push_back({true, 10});
+    OnlyLast current;
+    EXPECT_TRUE(SafeRead(current, GenerateTree(old), WriteStream(old)));
+    EXPECT_EQ(current.last, 99);
+}
+
 // Fields asked for out of stored order: c, then a (found by the second search), b skipped.
 struct ABC
 {
