@@ -71,9 +71,25 @@ public:
     void AddMetaFlag(int) {}
 
 private:
-    // Basic values and strings hold no references; neither do containers of them.
     template<class T>
-    static constexpr bool kHoldsNoReferences = SerializeTraits<T>::kIsBasicType || std::is_same_v<T, std::string>;
+    struct IsReference : std::false_type
+    {
+    };
+    template<class T>
+    struct IsReference<PPtr<T>> : std::true_type
+    {
+    };
+    template<class T>
+    struct IsReference<ImmediatePtr<T>> : std::true_type
+    {
+    };
+
+    // Basic values, value types (their memory is their stream) and strings hold no references;
+    // neither do containers of them.
+    template<class T>
+    static constexpr bool kHoldsNoReferences =
+        !IsReference<T>::value &&
+        (SerializeTraits<T>::kIsBasicType || SerializeTraits<T>::kIsPlainRun || std::is_same_v<T, std::string>);
 
     int32_t Generate(int32_t instanceID, int metaFlags);
 

@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/BasicTypeConversion.h"
+#include "Runtime/Serialize/BitField.h"
 #include "Runtime/Utilities/dynamic_bitset.h"
 #include "Tests/Runtime/Serialize/SafeReadTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
@@ -360,6 +361,37 @@ struct Renamed
         transfer.Transfer(newName, "m_NewName");
     }
 };
+
+struct Layers
+{
+    BitField mask;
+    static const char* GetTypeString() { return "Layers"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(mask, "m_Mask");
+    }
+};
+
+TEST_F(SafeBinaryReadTest, BitFieldOfVersionOneWidensBit5ToTheUpperHalf)
+{
+    const struct
+    {
+        uint32_t stored;
+        int version;
+        uint32_t read;
+    } cases[] = {{0x20, 1, 0xFFFF0020u}, {0x10, 1, 0x10}, {0x20, 2, 0x20}};
+    for (const auto& testCase : cases)
+    {
+        Layers old;
+        old.mask.m_Bits = testCase.stored;
+        TypeTree stored = GenerateTree(old);
+        FindNode(stored, "m_Mask")->m_Version = testCase.version;
+        Layers current;
+        SafeRead(current, stored, WriteStream(old));
+        EXPECT_EQ(current.mask.m_Bits, testCase.read) << testCase.stored << " v" << testCase.version;
+    }
+}
 
 TEST_F(SafeBinaryReadTest, RenameIsKeyedByTheEnclosingTypeName)
 {
