@@ -4,6 +4,10 @@
 
 #include <climits>
 
+static_assert(sizeof(Remapper::SerializedObjectIdentifierToInstanceID::value_type) ==
+                  sizeof(Remapper::InstanceIDToSerializedObjectIdentifier::value_type),
+              "both map kinds share one node pool");
+
 int32_t Remapper::GetOrGenerateMemoryID(int32_t pathID, int32_t fileID)
 {
     const PathIDAndFileID identity{fileID, pathID};

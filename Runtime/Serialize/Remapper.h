@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Utilities/memory_pool.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -24,8 +26,11 @@ public:
         }
     };
 
-    using SerializedObjectIdentifierToInstanceID = std::map<PathIDAndFileID, int32_t>;
-    using InstanceIDToSerializedObjectIdentifier = std::map<int32_t, PathIDAndFileID>;
+    // Nodes of all three maps have one size and come from one shared block pool.
+    using SerializedObjectIdentifierToInstanceID =
+        std::map<PathIDAndFileID, int32_t, std::less<PathIDAndFileID>, memory_pool<std::pair<const PathIDAndFileID, int32_t>>>;
+    using InstanceIDToSerializedObjectIdentifier =
+        std::map<int32_t, PathIDAndFileID, std::less<int32_t>, memory_pool<std::pair<const int32_t, PathIDAndFileID>>>;
 
     // The instance ID of an identity, generating one when the identity is new.
     int32_t GetOrGenerateMemoryID(int32_t pathID, int32_t fileID);
