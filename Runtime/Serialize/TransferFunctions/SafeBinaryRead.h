@@ -100,8 +100,6 @@ public:
 
     // The stored field the reader stands on, or null outside any field.
     const TypeTree* GetActiveOldTypeTree() const { return m_CurrentStackInfo != nullptr ? m_CurrentStackInfo->type : nullptr; }
-    // Absolute stream position of the current field's data.
-    int GetActiveBytePosition() const { return m_CurrentStackInfo->bytePosition; }
     bool IsStackEmpty() const { return m_StackInfo.empty() && m_PositionInArray.empty(); }
 
     // Registries shared by every reader; names are kept as pointers and must stay valid for the run.
