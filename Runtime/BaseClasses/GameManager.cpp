@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
@@ -48,8 +50,6 @@ int GlobalGameManager::GetClassID() const
     return GetClassIDStatic();
 }
 
-// The tolerant reader and the reference remapper are not built yet; their overrides switch to
-// TransferRedirect when they are.
 void GlobalGameManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
 {
     TransferRedirect(*this, transfer);
@@ -57,7 +57,7 @@ void GlobalGameManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
 
 void GlobalGameManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void GlobalGameManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
@@ -77,7 +77,7 @@ void GlobalGameManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& trans
 
 void GlobalGameManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void GlobalGameManager::RegisterClass()
@@ -113,7 +113,7 @@ void LevelGameManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
 
 void LevelGameManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void LevelGameManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
@@ -133,7 +133,7 @@ void LevelGameManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transf
 
 void LevelGameManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void LevelGameManager::RegisterClass()

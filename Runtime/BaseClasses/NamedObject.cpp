@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
@@ -31,8 +33,6 @@ int NamedObject::GetClassID() const
     return GetClassIDStatic();
 }
 
-// The tolerant reader and the reference remapper are not built yet; their overrides switch to
-// TransferRedirect when they are.
 void NamedObject::VirtualRedirectTransfer(ProxyTransfer& transfer)
 {
     TransferRedirect(*this, transfer);
@@ -40,7 +40,7 @@ void NamedObject::VirtualRedirectTransfer(ProxyTransfer& transfer)
 
 void NamedObject::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void NamedObject::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
@@ -60,7 +60,7 @@ void NamedObject::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 
 void NamedObject::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void NamedObject::RegisterClass()

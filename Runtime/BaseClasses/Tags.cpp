@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -150,7 +152,7 @@ void TagManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
 
 void TagManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void TagManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
@@ -170,7 +172,7 @@ void TagManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 
 void TagManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 TagManager::StoredNames TagManager::CurrentNames()

@@ -7,6 +7,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
@@ -382,7 +384,7 @@ void InputManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
 
 void InputManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void InputManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
@@ -402,7 +404,7 @@ void InputManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 
 void InputManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void InputManager::RegisterClass()

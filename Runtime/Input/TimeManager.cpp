@@ -8,6 +8,8 @@
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -216,7 +218,7 @@ void TimeManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
 
 void TimeManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void TimeManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
@@ -236,7 +238,7 @@ void TimeManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 
 void TimeManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void TimeManager::RegisterClass()

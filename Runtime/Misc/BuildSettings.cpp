@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -139,7 +141,7 @@ void BuildSettings::VirtualRedirectTransfer(ProxyTransfer& transfer)
 
 void BuildSettings::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void BuildSettings::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
@@ -159,7 +161,7 @@ void BuildSettings::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 
 void BuildSettings::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void BuildSettings::RegisterClass()

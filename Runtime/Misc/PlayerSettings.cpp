@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/File.h"
@@ -55,7 +57,7 @@ void PlayerSettings::VirtualRedirectTransfer(ProxyTransfer& transfer)
 
 void PlayerSettings::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void PlayerSettings::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
@@ -75,7 +77,7 @@ void PlayerSettings::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer
 
 void PlayerSettings::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void PlayerSettings::RegisterClass()

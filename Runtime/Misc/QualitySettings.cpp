@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
@@ -126,7 +128,7 @@ void QualitySettings::VirtualRedirectTransfer(ProxyTransfer& transfer)
 
 void QualitySettings::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void QualitySettings::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
@@ -146,7 +148,7 @@ void QualitySettings::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfe
 
 void QualitySettings::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void QualitySettings::RegisterClass()
