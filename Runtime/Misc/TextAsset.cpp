@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
@@ -41,7 +43,7 @@ void TextAsset::VirtualRedirectTransfer(ProxyTransfer& transfer)
 
 void TextAsset::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void TextAsset::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
@@ -61,7 +63,7 @@ void TextAsset::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 
 void TextAsset::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void TextAsset::RegisterClass()
