@@ -17,7 +17,7 @@ bool ReadBigEndian(const uint8_t*& cursor, const uint8_t* end, int32_t& value)
 bool ReadString(const uint8_t*& cursor, const uint8_t* end, std::string& value, size_t maxLength)
 {
     const size_t available = static_cast<size_t>(end - cursor);
-    const size_t searched = std::min(available, maxLength + 1);
+    const size_t searched = maxLength < available ? maxLength + 1 : available;
     const void* terminator = std::memchr(cursor, 0, searched);
     if (terminator == nullptr)
         return false;
