@@ -162,7 +162,7 @@ def main(argv):
     Handler.root = args.root
 
     server = Server(("127.0.0.1", 0), Handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True).start()
     print("PORT %d" % server.server_address[1], flush=True)
 
     def wait_for_stdin_close():
