@@ -10,27 +10,30 @@
 
 bool DecompressedDataFile::Find(const std::string& name, Data& data) const
 {
-    std::lock_guard<std::mutex> lock(m_FilesMutex);
+    m_FilesMutex.Lock();
     const auto found = m_Files.find(name);
-    if (found == m_Files.end())
-        return false;
-    data = found->second;
-    return true;
+    const bool exists = found != m_Files.end();
+    if (exists)
+        data = found->second;
+    m_FilesMutex.Unlock();
+    return exists;
 }
 
 std::vector<std::string> DecompressedDataFile::GetFileNames() const
 {
-    std::lock_guard<std::mutex> lock(m_FilesMutex);
     std::vector<std::string> names;
+    m_FilesMutex.Lock();
     for (const auto& entry : m_Files)
         names.push_back(entry.first);
+    m_FilesMutex.Unlock();
     return names;
 }
 
 void DecompressedDataFile::PublishFiles(std::map<std::string, Data>&& files)
 {
-    std::lock_guard<std::mutex> lock(m_FilesMutex);
+    m_FilesMutex.Lock();
     m_Files.swap(files);
+    m_FilesMutex.Unlock();
 }
 
 DecompressedLZMAFile::~DecompressedLZMAFile()

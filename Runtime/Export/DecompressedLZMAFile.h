@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Runtime/Utilities/Mutex.h"
+
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ protected:
     void PublishFiles(std::map<std::string, Data>&& files);
 
 private:
-    mutable std::mutex m_FilesMutex;
+    mutable Mutex m_FilesMutex;
     std::map<std::string, Data> m_Files;
 };
 

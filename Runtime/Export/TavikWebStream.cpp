@@ -168,18 +168,18 @@ DecompressedLZMAFile* TavikWebStream::GetCompressedFile() const
 
 void TavikWebStream::Retain()
 {
-    std::lock_guard<std::mutex> lock(m_ReferenceCountMutex);
+    m_ReferenceCountMutex.Lock();
     ++m_ReferenceCount;
+    m_ReferenceCountMutex.Unlock();
 }
 
 void TavikWebStream::Release()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_ReferenceCountMutex);
-        if (--m_ReferenceCount > 0)
-            return;
-    }
-    delete this;
+    m_ReferenceCountMutex.Lock();
+    const bool last = --m_ReferenceCount == 0;
+    m_ReferenceCountMutex.Unlock();
+    if (last)
+        delete this;
 }
 
 TavikWebStream::~TavikWebStream()

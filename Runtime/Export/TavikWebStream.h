@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Runtime/Utilities/Mutex.h"
+
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,5 +81,5 @@ private:
     std::atomic<const char*> m_Error{nullptr};
     int m_AssetBundleInstanceID = 0;
     int m_ReferenceCount = 0;
-    std::mutex m_ReferenceCountMutex;
+    Mutex m_ReferenceCountMutex;
 };

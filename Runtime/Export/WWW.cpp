@@ -1,8 +1,8 @@
 #include "Runtime/Export/WWW.h"
 
-#include "Runtime/Export/DelayedCallSeams.h"
 #include "Runtime/Export/TavikWebStream.h"
 #include "Runtime/Export/WWWCurl.h"
+#include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
@@ -11,7 +11,7 @@
 namespace
 {
 // Delayed-call mode of the polling call: after Update, starting with the next frame.
-constexpr int kWWWPollingMode = 2 | 8;
+constexpr int kWWWPollingMode = kRunDynamicFrameRate | kWaitForNextFrame;
 
 struct WWWDoneRecord
 {
@@ -92,8 +92,13 @@ void WWW::CallWhenDone(DoneCallback callback, Object* object, void* userData, Us
 {
     WWWDoneRecord* record = new WWWDoneRecord{this, callback, object, userData, cleanup};
     Retain();
-    if (!CallDelayedNotBuilt(WWWDelayedCall, object, 0.0f, record, -1.0f, WWWCleanupDelayedCall, kWWWPollingMode))
+    // Without a delayed-call manager nothing could ever run the call.
+    if (GetDelayedCallManagerPtr() == nullptr)
+    {
         WWWCleanupDelayedCall(record);
+        return;
+    }
+    CallDelayed(WWWDelayedCall, PPtr<Object>(object), 0.0f, record, -1.0f, WWWCleanupDelayedCall, kWWWPollingMode);
 }
 
 void WWWDelayedCall(Object* object, void* userData)
@@ -102,7 +107,7 @@ void WWWDelayedCall(Object* object, void* userData)
     if (!record->request->IsDone())
         return;
     record->callback(object, record->userData);
-    CancelCallDelayedNotBuilt(object, WWWDelayedCall, MatchesRecord, record);
+    GetDelayedCallManager().CancelCallDelayed(PPtr<Object>(object), WWWDelayedCall, MatchesRecord, record);
 }
 
 void WWWCleanupDelayedCall(void* userData)

@@ -1,7 +1,7 @@
 #include "Runtime/Export/WWWCurl.h"
 
 #include "Runtime/Export/TavikWebStream.h"
-#include "PlatformDependent/Linux/PlatformClock.h"
+#include "Runtime/Input/TimeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,23 +23,24 @@ std::atomic<int> gInstanceCount{0};
 // so they wait here until another thread (or the end of the process) joins them.
 struct FinishedWorkers
 {
-    std::mutex mutex;
-    std::vector<std::unique_ptr<DownloadWorkerThread>> threads;
+    Mutex mutex;
+    std::vector<std::unique_ptr<Thread>> threads;
 
-    void Add(std::unique_ptr<DownloadWorkerThread> thread)
+    void Add(std::unique_ptr<Thread> thread)
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        mutex.Lock();
         threads.push_back(std::move(thread));
+        mutex.Unlock();
     }
 
     void JoinAll()
     {
-        std::vector<std::unique_ptr<DownloadWorkerThread>> finished;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            finished.swap(threads);
-        }
-        finished.clear();
+        std::vector<std::unique_ptr<Thread>> finished;
+        mutex.Lock();
+        finished.swap(threads);
+        mutex.Unlock();
+        for (const std::unique_ptr<Thread>& thread : finished)
+            thread->WaitForExit();
     }
 
     ~FinishedWorkers() { JoinAll(); }
@@ -53,15 +54,9 @@ void InitializeCurlOnce()
     (void)initialized;
 }
 
-// Seconds on the clock under the time manager's time since start-up; only differences are used.
-double Now()
-{
-    return PlatformClockSeconds();
-}
-
 double CalculateEta(double downloaded, double total, double startTime)
 {
-    const double elapsed = std::max(Now() - startTime, 0.1);
+    const double elapsed = std::max(GetTimeSinceStartup() - startTime, 0.1);
     const double remaining = std::max(total - downloaded, 0.0);
     return remaining / (downloaded / elapsed);
 }
@@ -111,7 +106,7 @@ WWWCurl::WWWCurl(const char* url, const char* postData, int postLength, const WW
 
     m_ReceivedData = static_cast<uint8_t*>(std::calloc(1, m_ReceivedCapacity));
     m_SizeLimit = gDownloadSizeLimit.load();
-    m_StartTime = Now();
+    m_StartTime = GetTimeSinceStartup();
 
     const char* refusal = RefusalReason(postData, postLength, headers);
     if (refusal == nullptr && m_ReceivedData == nullptr)
@@ -131,7 +126,7 @@ WWWCurl::WWWCurl(const char* url, const char* postData, int postLength, const WW
     }
     m_Result = 0;
     m_WorkerState.store(kWorkerRunning);
-    m_Worker = std::make_unique<DownloadWorkerThread>();
+    m_Worker = std::make_unique<Thread>();
     m_Worker->Run(WorkerEntryPoint, this);
 }
 
@@ -144,7 +139,8 @@ void WWWCurl::Refuse(const char* message)
 
 WWWCurl::~WWWCurl()
 {
-    m_Worker.reset();
+    if (m_Worker != nullptr)
+        m_Worker->WaitForExit();
     std::free(m_ReceivedData);
     curl_slist_free_all(m_HeaderList);
     gInstanceCount.fetch_sub(1);
@@ -152,44 +148,46 @@ WWWCurl::~WWWCurl()
 
 void WWWCurl::Retain()
 {
-    std::lock_guard<DownloadMutex> lock(m_ReferenceCountMutex);
+    m_ReferenceCountMutex.Lock();
     ++m_ReferenceCount;
+    m_ReferenceCountMutex.Unlock();
 }
 
-void WWWCurl::Release()
+bool WWWCurl::DropReference()
 {
+    m_ReferenceCountMutex.Lock();
+    bool last = --m_ReferenceCount == 0;
+    if (last)
     {
-        std::lock_guard<DownloadMutex> lock(m_ReferenceCountMutex);
-        if (--m_ReferenceCount > 0)
-            return;
         // The last reference while the transfer runs goes to the worker, which stops at its next callback.
         int expected = kWorkerRunning;
         if (m_WorkerState.compare_exchange_strong(expected, kWorkerRunningHoldsReference))
         {
             m_ReferenceCount = 1;
             m_Abort.store(true);
-            return;
+            last = false;
         }
     }
-    Destroy();
+    m_ReferenceCountMutex.Unlock();
+    return last;
 }
 
-void WWWCurl::Destroy()
+void WWWCurl::Release()
 {
-    if (m_Worker != nullptr && m_Worker->IsCurrentThread())
-        gFinishedWorkers.Add(std::move(m_Worker));
-    delete this;
+    if (DropReference())
+        delete this;
 }
 
 void WWWCurl::Cancel()
 {
     m_Cancelled = true;
-    std::lock_guard<DownloadMutex> lock(m_ReferenceCountMutex);
+    m_ReferenceCountMutex.Lock();
     int expected = kWorkerRunning;
     if (m_WorkerState.compare_exchange_strong(expected, kWorkerRunningHoldsReference))
         ++m_ReferenceCount;
     if (expected != kWorkerEnded && expected != kWorkerNotStarted)
         m_Abort.store(true);
+    m_ReferenceCountMutex.Unlock();
 }
 
 const uint8_t* WWWCurl::GetData()
@@ -264,8 +262,11 @@ void WWWCurl::RunWorker()
 
     // Nothing of the request may be touched after this unless the worker holds a reference.
     const int previous = m_WorkerState.exchange(kWorkerEnded, std::memory_order_acq_rel);
-    if (previous == kWorkerRunningHoldsReference)
-        Release();
+    if (previous != kWorkerRunningHoldsReference || !DropReference())
+        return;
+    // The worker cannot join itself: its thread object waits to be joined elsewhere.
+    gFinishedWorkers.Add(std::move(m_Worker));
+    delete this;
 }
 
 int WWWCurl::GetURL()
@@ -343,23 +344,30 @@ bool WWWCurl::AppendReceived(const char* bytes, size_t count)
     }
     const int needed = received + static_cast<int>(count);
 
-    std::lock_guard<DownloadMutex> lock(m_ReceivedDataMutex);
+    m_ReceivedDataMutex.Lock();
+    bool appended = true;
     if (needed > m_ReceivedCapacity)
     {
         const int64_t grown = int64_t(count) + 2 * int64_t(m_ReceivedCapacity);
         const int capacity = static_cast<int>(std::min<int64_t>(grown, std::max(m_SizeLimit, needed)));
-        uint8_t* data = static_cast<uint8_t*>(std::realloc(m_ReceivedData, capacity));
-        if (data == nullptr)
+        if (uint8_t* data = static_cast<uint8_t*>(std::realloc(m_ReceivedData, capacity)))
+        {
+            m_ReceivedData = data;
+            m_ReceivedCapacity = capacity;
+        }
+        else
         {
             m_WriteFailure = "Out of memory for the downloaded data.";
-            return false;
+            appended = false;
         }
-        m_ReceivedData = data;
-        m_ReceivedCapacity = capacity;
     }
-    std::memcpy(m_ReceivedData + received, bytes, count);
-    m_ReceivedSize.store(needed, std::memory_order_release);
-    return true;
+    if (appended)
+    {
+        std::memcpy(m_ReceivedData + received, bytes, count);
+        m_ReceivedSize.store(needed, std::memory_order_release);
+    }
+    m_ReceivedDataMutex.Unlock();
+    return appended;
 }
 
 size_t WWWCurl::WriteCallback(char* data, size_t size, size_t count, void* request)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Runtime/Export/DownloadThreading.h"
 #include "Runtime/Export/WWW.h"
+#include "Runtime/Utilities/Mutex.h"
+#include "Runtime/Utilities/Thread.h"
 
 #include <curl/curl.h>
 
@@ -32,8 +33,8 @@ public:
     int GetSize() override;
     int GetPartialSize() const override { return m_ReceivedSize.load(std::memory_order_acquire); }
     double GetETA() const override;
-    void LockPartialData() override { m_ReceivedDataMutex.lock(); }
-    void UnlockPartialData() override { m_ReceivedDataMutex.unlock(); }
+    void LockPartialData() override { m_ReceivedDataMutex.Lock(); }
+    void UnlockPartialData() override { m_ReceivedDataMutex.Unlock(); }
     void Cancel() override;
     bool IsDone() const override;
     float GetProgress() const override { return m_Progress.load(std::memory_order_acquire); }
@@ -54,7 +55,8 @@ private:
 
     ~WWWCurl() override;
     void Refuse(const char* message);
-    void Destroy();
+    // Drops one reference; true when it was the last and the request must be destroyed.
+    bool DropReference();
     static void* WorkerEntryPoint(void* request);
     void RunWorker();
     int GetURL();
@@ -67,7 +69,7 @@ private:
 
     int m_ReceivedCapacity = 2;
     curl_slist* m_HeaderList = nullptr;
-    mutable DownloadMutex m_ReceivedDataMutex;
+    mutable Mutex m_ReceivedDataMutex;
     std::atomic<int> m_ReceivedSize{0};
     uint8_t* m_ReceivedData = nullptr;
     int m_SizeLimit = kDefaultWWWDownloadSizeLimit;
@@ -86,10 +88,10 @@ private:
     int m_PostLength = -1;
     int m_PostPosition = 0;
     WWWHeaders m_Headers;
-    std::unique_ptr<DownloadWorkerThread> m_Worker;
+    std::unique_ptr<Thread> m_Worker;
     std::string m_Url;
     int m_Result = 0;
     std::atomic<int> m_WorkerState{kWorkerNotStarted};
     int m_ReferenceCount = 0;
-    DownloadMutex m_ReferenceCountMutex;
+    Mutex m_ReferenceCountMutex;
 };

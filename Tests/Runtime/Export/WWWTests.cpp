@@ -2,6 +2,11 @@
 #include "Runtime/Export/TavikWebStream.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Export/WWWCurl.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CallDelayed.h"
+#include "Tests/Support/EngineSetup.h"
 #include "Tests/Runtime/Export/LocalHttpServer.h"
 #include "Tests/Runtime/Export/WebStreamTestData.h"
 #include "Tests/Support/CaptureOutput.h"
@@ -12,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -270,8 +276,9 @@ TEST_F(WWWTest, UnfinishedHttpDownloadIsNotReadable)
     request->Cancel();
 }
 
-TEST_F(WWWTest, CallWhenDoneWithoutDelayedCallsCleansUpAtOnce)
+TEST_F(WWWTest, CallWhenDoneWithoutADelayedCallManagerCleansUpAtOnce)
 {
+    ASSERT_EQ(GetDelayedCallManagerPtr(), nullptr);
     Request request(server.Url("/plain/10"));
     static int calls;
     static int cleanups;
@@ -280,6 +287,82 @@ TEST_F(WWWTest, CallWhenDoneWithoutDelayedCallsCleansUpAtOnce)
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(cleanups, 1);
     EXPECT_TRUE(request.WaitDone());
+}
+
+class WWWCallWhenDoneTest : public WWWTest
+{
+protected:
+    TimeManager* time = nullptr;
+    DelayedCallManager* calls = nullptr;
+    Object* target = nullptr;
+    static inline std::vector<std::string> events;
+
+    void SetUp() override
+    {
+        EnsureClassesRegistered();
+        events.clear();
+        time = new TimeManager(kCreateObjectDefault);
+        calls = new DelayedCallManager(kCreateObjectDefault);
+        target = new NamedObject(kCreateObjectDefault);
+        GetManagerContext().m_Managers[ManagerContext::kTimeManager] = time;
+        GetManagerContext().m_Managers[ManagerContext::kDelayedCallManager] = calls;
+        time->Update();
+    }
+    void TearDown() override
+    {
+        DestroyObject(target);
+        DestroyObject(calls);
+        DestroyObject(time);
+        GetManagerContext().m_Managers[ManagerContext::kTimeManager] = nullptr;
+        GetManagerContext().m_Managers[ManagerContext::kDelayedCallManager] = nullptr;
+        WWWTest::TearDown();
+    }
+    void Watch(WWW* www)
+    {
+        www->CallWhenDone([](Object*, void* data) { events.push_back(static_cast<const char*>(data)); }, target,
+                          const_cast<char*>("done"), [](void*) { events.push_back("cleanup"); });
+    }
+    void NextFrame()
+    {
+        time->Update();
+        calls->Update(kRunDynamicFrameRate);
+    }
+};
+
+TEST_F(WWWCallWhenDoneTest, RunsOnTheFirstPassOfTheNextFrameOnceDone)
+{
+    Request request(server.Url("/plain/10"));
+    ASSERT_TRUE(request.WaitDone());
+    Watch(request.www);
+    calls->Update(kRunDynamicFrameRate);
+    EXPECT_TRUE(events.empty());
+    NextFrame();
+    EXPECT_EQ(events, (std::vector<std::string>{"done", "cleanup"}));
+    EXPECT_EQ(calls->GetQueuedCallCount(), 0u);
+}
+
+TEST_F(WWWCallWhenDoneTest, PollsEveryFrameUntilTheRequestIsDone)
+{
+    Request request(server.Url("/stall?size=1000&first=1"));
+    Watch(request.www);
+    NextFrame();
+    NextFrame();
+    EXPECT_TRUE(events.empty());
+    request->Cancel();
+    ASSERT_TRUE(request.WaitDone(3.0));
+    NextFrame();
+    EXPECT_EQ(events, (std::vector<std::string>{"done", "cleanup"}));
+}
+
+TEST_F(WWWCallWhenDoneTest, ObjectDestroyedFirstDropsTheCallWithItsCleanup)
+{
+    Request request(server.Url("/plain/10"));
+    Watch(request.www);
+    DestroyObject(target);
+    target = new NamedObject(kCreateObjectDefault);
+    ASSERT_TRUE(request.WaitDone());
+    NextFrame();
+    EXPECT_EQ(events, (std::vector<std::string>{"cleanup"}));
 }
 
 using WWWWebStreamTest = WWWTest;
