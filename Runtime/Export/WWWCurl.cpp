@@ -72,6 +72,7 @@ bool HasUnsafeHeader(const WWWHeaders& headers)
         return HasLineBreakOrNul(header.first) || HasLineBreakOrNul(header.second);
     });
 }
+
 // The arguments a request refuses, in the order they are tested; null when none applies.
 const char* RefusalReason(const char* postData, int postLength, const WWWHeaders& headers)
 {
@@ -128,6 +129,10 @@ WWWCurl::WWWCurl(const char* url, const char* postData, int postLength, const WW
     m_WorkerState.store(kWorkerRunning);
     m_Worker = std::make_unique<Thread>();
     m_Worker->Run(WorkerEntryPoint, this);
+    // Not running while the transfer has not ended: the thread could not be created.
+    int expected = kWorkerRunning;
+    if (!m_Worker->IsRunning() && m_WorkerState.compare_exchange_strong(expected, kWorkerNotStarted))
+        Refuse("Error when creating request. The download thread could not be started.");
 }
 
 void WWWCurl::Refuse(const char* message)

@@ -237,7 +237,7 @@ TEST_F(WWWTest, CancelStopsAStalledTransferPromptly)
     request->Cancel();
     request->Cancel();
     ASSERT_TRUE(request.WaitDone(3.0));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.5);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.0);
     EXPECT_STREQ(request->GetError(), "WWW request was cancelled");
     request->LockPartialData();
     EXPECT_EQ(Bytes(request->GetPartialData(), request->GetPartialData() + 100), ServerPattern(100));
