@@ -104,20 +104,11 @@ void TavikWebStream::UpdateProgress(const uint8_t* data, int64_t length, bool fi
         {
             auto created = std::make_unique<DecompressedLZMAFile>();
             const int result = created->Init(body, bodyLength);
-            if (result == kLZMAInitNeedsMoreBytes)
+            if (result != kLZMAInitReady)
             {
-                if (finished)
-                    SetError(kInvalidWebFileError);
-                return;
-            }
-            if (result == kLZMAInitInvalid)
-            {
-                SetError(kInvalidWebFileError);
-                return;
-            }
-            if (result == kLZMAInitNoMemory)
-            {
-                SetError(kWebStreamNoMemoryError);
+                // Too few body bytes wait for the next call, unless none will come.
+                if (result != kLZMAInitNeedsMoreBytes || finished)
+                    SetError(result == kLZMAInitNoMemory ? kWebStreamNoMemoryError : kInvalidWebFileError);
                 return;
             }
             decompressor = created.release();
