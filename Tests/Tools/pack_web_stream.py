@@ -62,12 +62,12 @@ def pack(levels, levels_needed=1, unknown_size=False, version_strings=("1.0", "2
     return header + body
 
 
-def parse_level(specs):
+def parse_level(entries):
     files = []
-    for spec in specs:
-        name, sep, path = spec.partition("=")
+    for entry in entries:
+        name, sep, path = entry.partition("=")
         if not sep or not name:
-            raise SystemExit("expected NAME=PATH, got %r" % spec)
+            raise SystemExit("expected NAME=PATH, got %r" % entry)
         with open(path, "rb") as source:
             files.append((name, source.read()))
     return files
@@ -81,7 +81,7 @@ def main(argv):
     parser.add_argument("--unknown-size", action="store_true",
                         help="leave the uncompressed size in the LZMA header unknown")
     args = parser.parse_args(argv)
-    levels = [parse_level(specs) for specs in args.level]
+    levels = [parse_level(entries) for entries in args.level]
     stream = pack(levels, args.levels_needed, args.unknown_size)
     with open(args.output, "wb") as output:
         output.write(stream)
