@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Runtime/Serialize/CacheBase.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <memory>
+#include <string>
+
+class Object;
+
+// The pieces a data file borrows from the block cache, the tree generator and the tolerant reader,
+// kept in one place so that each is a single call.
+
+// The block-cache reader of a file on disk. The disk block cache is not built yet: no reader, so
+// files on disk cannot be opened (files in memory can).
+std::unique_ptr<CacheBase> OpenFileCacherReadNotBuilt(const std::string& path, int blockSize, int blockCount);
+
+// The tree the running class generates for the object.
+void GenerateCurrentTypeTree(Object& object, TypeTree& tree, int flags);
+
+// Reads the object stored at [byteStart, byteStart + byteSize) of the source by matching the
+// stored tree's fields by name, and sets *endPosition. The tolerant reader is not built yet: reads
+// nothing and returns false, so objects whose stored layout differs from their class do not load.
+bool ReadObjectTolerantNotBuilt(Object& object, const TypeTree& storedTree, CacheBase& source, int byteStart,
+                                int byteSize, int flags, int* endPosition);
