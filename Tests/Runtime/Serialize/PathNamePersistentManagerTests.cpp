@@ -1,0 +1,200 @@
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFileReaders.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/Serialize/DataFileTestSupport.h"
+#include "Tests/Support/CaptureOutput.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<uint8_t> LittleEndian(std::initializer_list<int32_t> values)
+{
+    std::vector<uint8_t> bytes;
+    for (int32_t value : values)
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    return bytes;
+}
+
+template<class T>
+TypeTree GeneratedTree()
+{
+    T sample(kCreateObjectFromNonMainThread);
+    TypeTree tree;
+    GenerateCurrentTypeTree(sample, tree, 0);
+    return tree;
+}
+
+class PathNamePersistentManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureDataFileTestClassesRegistered();
+        m_Manager = &CreatePathNamePersistentManager(0, 2);
+    }
+    void TearDown() override
+    {
+        DeleteDataFileTestObjects();
+        DestroyPathNamePersistentManager();
+    }
+
+    // "refs.asset": TestValue objects with file IDs 1.. whose stored references are given as
+    // (local file index, file ID), one external reference "ext.asset", and an OtherTestAsset with
+    // file ID 10.
+    void LoadReferenceFile(const std::vector<std::pair<int32_t, int32_t>>& references)
+    {
+        SerializedFileWriter writer(6, false);
+        const TypeTree valueTree = GeneratedTree<TestValue>();
+        int32_t fileID = 0;
+        for (const auto& [fileIndex, pathID] : references)
+        {
+            ++fileID;
+            writer.AddRawObject(fileID, 1003, 1003, valueTree, LittleEndian({fileID, fileIndex, pathID}));
+        }
+        writer.AddRawObject(10, 1002, 1002, GeneratedTree<OtherTestAsset>(), HexBytes("01 00 00 00  78 00 00 00"));
+        FileIdentifier external;
+        external.pathName = "ext.asset";
+        writer.AddExternalRef(external);
+        m_Bytes = writer.Finish();
+        m_Manager->LoadMemoryStream("refs.asset", m_Bytes.data(), static_cast<int>(m_Bytes.size()));
+    }
+
+    PersistentManager* m_Manager = nullptr;
+    std::vector<uint8_t> m_Bytes;
+};
+} // namespace
+
+TEST_F(PathNamePersistentManagerTest, PathsAreNumberedInOrderAndComparedWithoutCase)
+{
+    const int before = m_Manager->GetStreamCount();
+    EXPECT_EQ(m_Manager->InsertPathName("Data/Level", false), -1);
+    EXPECT_EQ(m_Manager->GetStreamCount(), before) << "asking without create adds nothing";
+    const int first = m_Manager->InsertPathName("Data/Level", true);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(m_Manager->GetStreamCount(), before + 1);
+    EXPECT_EQ(m_Manager->InsertPathName("data/level", true), first);
+    EXPECT_EQ(m_Manager->InsertPathName("./data/level", true), first + 1) << "no path normalisation beyond case";
+    EXPECT_EQ(m_Manager->PathIDToPathName(first), "Data/Level");
+    FileIdentifier identifier;
+    identifier.pathName = "DATA/LEVEL";
+    identifier.type = 3;
+    identifier.guid[0] = 77;
+    EXPECT_EQ(m_Manager->InsertFileIdentifier(identifier, false), first);
+    const FileIdentifier written = m_Manager->PathIDToFileIdentifier(first);
+    EXPECT_EQ(written.pathName, "Data/Level");
+    EXPECT_EQ(written.type, 0);
+    EXPECT_EQ(written.guid[0], 0u);
+
+    m_Manager->UnloadStream("never registered");
+    EXPECT_EQ(m_Manager->InsertPathName("never registered", false), -1);
+}
+
+TEST_F(PathNamePersistentManagerTest, PathRemapIsAWholePathMatchWithoutCase)
+{
+    m_Manager->SetPathRemap("library/tavik default resources", "/bundle/Data/tavik default resources");
+    EXPECT_EQ(m_Manager->RemapToAbsolutePath("Library/Tavik Default Resources"), "/bundle/Data/tavik default resources");
+    EXPECT_EQ(m_Manager->RemapToAbsolutePath("library/tavik default resources2"),
+              PathToAbsolutePath("library/tavik default resources2"));
+    EXPECT_EQ(m_Manager->RemapToAbsolutePath("/abs/path"), "/abs/path");
+}
+
+TEST_F(PathNamePersistentManagerTest, StoredReferencesResolveRelativeToTheirFile)
+{
+    LoadReferenceFile({{0, 0}, {3, 0}, {2, 7}, {0, 7}, {1, 5}});
+    EXPECT_NE(m_Manager->InsertPathName("ext.asset", false), -1) << "opening registers referenced files";
+    ASSERT_EQ(m_Manager->LoadFileCompletely("refs.asset", nullptr, -1), 0);
+    auto referenceOf = [&](int32_t fileID) {
+        Object* object = Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", fileID));
+        return static_cast<TestValue*>(object)->m_Ref.GetInstanceID();
+    };
+    EXPECT_EQ(referenceOf(1), 0);
+    EXPECT_EQ(referenceOf(2), 0) << "file ID 0 is null whatever the file index";
+    EXPECT_EQ(referenceOf(3), 0) << "a file index beyond the external list is null";
+    EXPECT_EQ(referenceOf(4), m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 7));
+    const int32_t external = referenceOf(5);
+    EXPECT_EQ(external, m_Manager->GetInstanceIDFromPathAndFileID("ext.asset", 5));
+    EXPECT_EQ(Object::IDToPointer(external), nullptr);
+    EXPECT_EQ(ReadObjectFromPersistentManager(external), nullptr) << "ext.asset does not exist";
+}
+
+TEST_F(PathNamePersistentManagerTest, ReferenceToAnObjectOfTheWrongClassResolvesToNull)
+{
+    LoadReferenceFile({{0, 10}});
+    TestValue* value = dynamic_instanceID_cast<TestValue*>(m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1));
+    ASSERT_NE(value, nullptr);
+    TestValue* target = reinterpret_cast<TestValue*>(1);
+    const std::string report = CaptureStdout([&] { target = value->m_Ref; });
+    EXPECT_EQ(target, nullptr);
+    EXPECT_NE(report.find("OtherTestAsset"), std::string::npos);
+    Object* loaded = Object::IDToPointer(value->m_Ref.GetInstanceID());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetClassID(), OtherTestAsset::GetClassIDStatic());
+}
+
+TEST_F(PathNamePersistentManagerTest, ClassIDsAvailabilityAndDestroyingFromTheFile)
+{
+    LoadReferenceFile({{0, 0}, {0, 0}});
+    const int32_t first = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1);
+    const int32_t other = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 10);
+    const int32_t absent = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 99);
+    EXPECT_EQ(m_Manager->GetSerializedClassID(first), 1003);
+    EXPECT_EQ(m_Manager->GetSerializedClassID(other), 1002);
+    EXPECT_EQ(m_Manager->GetSerializedClassID(absent), -1);
+    EXPECT_TRUE(m_Manager->IsObjectAvailable(first));
+    EXPECT_FALSE(m_Manager->IsObjectAvailable(absent));
+    EXPECT_EQ(m_Manager->GetPathName(first), "refs.asset");
+    EXPECT_EQ(m_Manager->GetPathName(12345), "");
+
+    // Mode 2 keeps the ID for the identity; mode 1 gives a new one.
+    m_Manager->MakeObjectUnpersistent(first, kDestroyFromFileKeepInstanceID);
+    EXPECT_FALSE(m_Manager->GetSerializedFileInternal("refs.asset")->IsAvailable(1));
+    EXPECT_EQ(m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1), first);
+    const int32_t second = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 2);
+    m_Manager->MakeObjectUnpersistent(second, kDestroyFromFile);
+    EXPECT_GT(m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 2), second);
+    std::vector<int32_t> fileIDs;
+    m_Manager->GetAllFileIDs("refs.asset", &fileIDs);
+    EXPECT_EQ(fileIDs, std::vector<int32_t>{10});
+}
+
+TEST_F(PathNamePersistentManagerTest, UnloadedMemoryStreamReadsNothingButKeepsItsIDs)
+{
+    LoadReferenceFile({{0, 0}});
+    const int32_t id = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1);
+    const int pathID = m_Manager->InsertPathName("refs.asset", false);
+    m_Manager->UnloadStream("REFS.asset");
+    EXPECT_EQ(m_Manager->InsertPathName("refs.asset", false), pathID);
+    EXPECT_EQ(m_Manager->ReadObject(id), nullptr);
+    EXPECT_EQ(m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1), id);
+}
+
+TEST_F(PathNamePersistentManagerTest, NewFileIDsFollowTheHighestKnown)
+{
+    LoadReferenceFile({{0, 0}}); // highest object file ID 10
+    TestValue* a = new TestValue(kCreateObjectDefault);
+    TestValue* b = new TestValue(kCreateObjectDefault);
+    m_Manager->MakeObjectPersistentAtFileID(a->GetInstanceID(), 12, "refs.asset");
+    int32_t id = b->GetInstanceID();
+    int32_t fileID = 0;
+    m_Manager->MakeObjectsPersistent(&id, &fileID, 1, "refs.asset");
+    EXPECT_EQ(fileID, 13);
+    EXPECT_TRUE(b->IsPersistent());
+    EXPECT_EQ(m_Manager->GetFileID(b->GetInstanceID()), 13);
+    std::set<int32_t> loaded;
+    m_Manager->GetLoadedObjectIDsAtPath("refs.asset", &loaded);
+    EXPECT_EQ(loaded, (std::set<int32_t>{a->GetInstanceID(), b->GetInstanceID()}));
+
+    // Already persistent at this path: file ID 0 keeps it where it is.
+    int32_t again = 0;
+    m_Manager->MakeObjectsPersistent(&id, &again, 1, "refs.asset");
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(m_Manager->GetFileID(b->GetInstanceID()), 13);
+
+    // A run-time object that is not persistent is left alone by unpersisting.
+    TestValue* loose = new TestValue(kCreateObjectDefault);
+    m_Manager->MakeObjectUnpersistent(loose->GetInstanceID(), kDestroyFromFile);
+    EXPECT_FALSE(loose->IsPersistent());
+}
