@@ -1,0 +1,111 @@
+#include "Runtime/Serialize/SerializedFileReaders.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Tests/Runtime/Serialize/DataFileTestSupport.h"
+#include "Tests/Support/RunProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+const std::string kPackTool = std::string(TAVIK_BINARY_DIR) + "/Tools/Pack/tavik_pack";
+
+class PackToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureDataFileTestClassesRegistered();
+        char pattern[] = "/tmp/tavik_pack_testXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_Folder); }
+
+    std::string Save(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        const std::string path = m_Folder + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    std::string m_Folder;
+};
+
+TypeTree TreeOf(Object& object)
+{
+    TypeTree tree;
+    GenerateCurrentTypeTree(object, tree, 0);
+    return tree;
+}
+} // namespace
+
+TEST_F(PackToolTest, DumpShowsHeaderTypeTreesObjectsAndExternals)
+{
+    TestValue sample(kCreateObjectFromNonMainThread);
+    SerializedFileWriter writer(6, false);
+    writer.AddRawObject(1, 1003, 1003, TreeOf(sample), HexBytes("2a 00 00 00  01 00 00 00  05 00 00 00"));
+    writer.AddRawObject(4, 1003, 1003, TreeOf(sample), HexBytes("00 00 00 00  00 00 00 00  00 00 00 00"));
+    FileIdentifier external;
+    external.pathName = "b.asset";
+    writer.AddExternalRef(external);
+    const std::vector<uint8_t> bytes = writer.Finish();
+    const std::string path = Save("a.asset", bytes);
+
+    const ProcessResult result = RunProcess(kPackTool, {"dump", path});
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+    const std::string expectedLines[] = {
+        "Header: metadata size " + std::to_string(bytes.size() - 36) + ", file size " + std::to_string(bytes.size()) +
+            ", format version 6\n",
+        "Byte order: little-endian (0)\n",
+        "Type trees: 1\n  type ID 1003:\n    TestValue Base (size 12, index 0, array 0, version 1, flags 0x0)\n",
+        "      PPtr<TestValue> m_Ref (size 8, index 2, array 0, version 1, flags 0x0)\n"
+        "        SInt32 m_FileID (size 4, index 3, array 0, version 1, flags 0x1)\n",
+        "Objects: 2\n  file ID 1: class 1003 (unregistered), type ID 1003, start 12, size 12\n"
+        "  file ID 4: class 1003 (unregistered), type ID 1003, start 24, size 12\n",
+        "External references: 1\n  1: \"b.asset\", type 0, GUID 00000000000000000000000000000000, leading \"\"\n",
+        "Trailing string: \"\"\n",
+    };
+    for (const std::string& line : expectedLines)
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\nin:\n" << result.output;
+}
+
+TEST_F(PackToolTest, VerifyReadsBackRegisteredClassesAndFindsMismatches)
+{
+    EditorExtension sample(kCreateObjectFromNonMainThread);
+    SerializedFileWriter good(4, true);
+    good.AddRawObject(1, 18, 18, TreeOf(sample), {});
+    const std::string goodPath = Save("good", good.Finish());
+    ProcessResult result = RunProcess(kPackTool, {"verify", goodPath});
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_NE(result.output.find(": OK, 1 objects, 1 read back, 0 not checked"), std::string::npos) << result.output;
+
+    SerializedFileWriter bad(6, false);
+    bad.AddRawObject(1, 18, 18, TreeOf(sample), HexBytes("01 02 03 04"));
+    const std::string badPath = Save("bad", bad.Finish());
+    result = RunProcess(kPackTool, {"verify", badPath});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.output.find("problem: file ID 1: EditorExtension does not read back its stored bytes"),
+              std::string::npos)
+        << result.output;
+}
+
+TEST_F(PackToolTest, RefusedFilesAndBadArguments)
+{
+    const std::string path = Save("short", HexBytes("00 00 00 01  00 00 00 0c  00 00 00"));
+    ProcessResult result = RunProcess(kPackTool, {"dump", path});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.errors.find("is not a valid data file"), std::string::npos);
+    result = RunProcess(kPackTool, {"verify", path});
+    EXPECT_EQ(result.exitStatus, 1);
+    result = RunProcess(kPackTool, {"dump", m_Folder + "/missing"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.errors.find("cannot open"), std::string::npos);
+    EXPECT_EQ(RunProcess(kPackTool, {"frobnicate", path}).exitStatus, 2);
+    EXPECT_EQ(RunProcess(kPackTool, {}).exitStatus, 2);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads the whole file; false with an error text when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
+
+// Prints the header, type trees, object table and external references of a data file to standard
+// output. Returns the process exit status: 0, or 1 when the file cannot be read or is refused.
+int DumpDataFile(const std::string& path);
+
+// Checks a data file: its header and metadata, every object's range and type, and that every object
+// of a registered class reads back exactly its stored bytes. Returns 0 when nothing is wrong, else 1.
+int VerifyDataFile(const std::string& path);

@@ -1,0 +1,121 @@
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/Pack/PackCommands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+int gReportedErrors = 0;
+
+void CountReports(std::string&, int, std::string&, int&, int mode, const Object*)
+{
+    if (ConsoleForMode(mode) == ConsoleKind::Error)
+        ++gReportedErrors;
+}
+
+struct Verification
+{
+    int problems = 0;
+    int readBack = 0;
+    int notChecked = 0;
+
+    void Problem(int32_t fileID, const std::string& text)
+    {
+        std::printf("problem: file ID %d: %s\n", fileID, text.c_str());
+        ++problems;
+    }
+    void NotChecked(int32_t fileID, const std::string& text)
+    {
+        std::printf("not checked: file ID %d: %s\n", fileID, text.c_str());
+        ++notChecked;
+    }
+};
+
+void CheckRanges(const SerializedFile& file, Verification& result)
+{
+    std::vector<std::pair<int64_t, int32_t>> starts;
+    for (const auto& [fileID, info] : file.GetObjects())
+    {
+        if (info.isDestroyed != 0)
+            continue;
+        const int64_t end = static_cast<int64_t>(info.byteStart) + info.byteSize;
+        if (info.byteSize < 0 || info.byteStart < SerializedFileFormat::kHeaderSize || end > file.GetMetadataOffset())
+            result.Problem(fileID, "data range [" + std::to_string(info.byteStart) + ", " + std::to_string(end) +
+                                       ") lies outside the object data");
+        const auto type = file.GetTypes().find(info.typeID);
+        if (type == file.GetTypes().end() || type->second.GetOldType() == nullptr)
+            result.Problem(fileID, "type ID " + std::to_string(info.typeID) + " has no stored type tree");
+        starts.emplace_back(info.byteStart, fileID);
+    }
+    std::sort(starts.begin(), starts.end());
+    for (size_t i = 1; i < starts.size(); ++i)
+    {
+        const SerializedFile::ObjectInfo& previous = file.GetObjects().at(starts[i - 1].second);
+        if (static_cast<int64_t>(previous.byteStart) + previous.byteSize > starts[i].first)
+            result.Problem(starts[i].second, "data overlaps that of file ID " + std::to_string(starts[i - 1].second));
+    }
+}
+
+void ReadBack(SerializedFile& file, Verification& result)
+{
+    RegisterLogPreprocessor(&CountReports);
+    for (const auto& [fileID, info] : file.GetObjects())
+    {
+        if (info.isDestroyed != 0)
+            continue;
+        const Object::RTTI* rtti = Object::ClassIDToRTTI(info.classID);
+        if (rtti == nullptr || rtti->factory == nullptr || rtti->isAbstract)
+        {
+            result.NotChecked(fileID, "class " + std::to_string(info.classID) + " cannot be produced here");
+            continue;
+        }
+        gReportedErrors = 0;
+        const TypeTree* storedTree = nullptr;
+        bool tolerant = false;
+        Object* object = file.ReadObject(fileID, 0, kCreateObjectFromNonMainThread, &storedTree, &tolerant);
+        const auto type = file.GetTypes().find(info.typeID);
+        const bool compatible = type != file.GetTypes().end() && type->second.IsStreamCompatible();
+        if (object == nullptr && !compatible)
+            result.NotChecked(fileID, "stored layout of " + rtti->className + " differs from the class");
+        else if (object == nullptr || gReportedErrors != 0)
+            result.Problem(fileID, rtti->className + " does not read back its stored bytes");
+        else
+            ++result.readBack;
+        delete object;
+    }
+    RegisterLogPreprocessor(nullptr);
+}
+} // namespace
+
+int VerifyDataFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(path, &bytes, &error))
+    {
+        std::fprintf(stderr, "tavik_pack: %s\n", error.c_str());
+        return 1;
+    }
+    SerializedFile file;
+    if (!file.InitializeMemory(path, bytes.data(), static_cast<int>(bytes.size()), 0))
+    {
+        std::printf("problem: header or metadata refused\n");
+        std::printf("%s: 1 problem\n", path.c_str());
+        return 1;
+    }
+    Verification result;
+    CheckRanges(file, result);
+    if (result.problems == 0)
+        ReadBack(file, result);
+    if (result.problems != 0)
+    {
+        std::printf("%s: %d problem%s\n", path.c_str(), result.problems, result.problems == 1 ? "" : "s");
+        return 1;
+    }
+    std::printf("%s: OK, %zu objects, %d read back, %d not checked\n", path.c_str(), file.GetObjects().size(),
+                result.readBack, result.notChecked);
+    return 0;
+}
