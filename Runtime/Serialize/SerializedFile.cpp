@@ -129,9 +129,7 @@ bool SerializedFile::Initialize(const std::string& path, int cacheBlockSize, int
     m_PathName = path;
     if (read)
     {
-        m_Reader = OpenFileCacherReadNotBuilt(path, cacheBlockSize, cacheBlockCount);
-        if (m_Reader == nullptr)
-            return false;
+        m_Reader = OpenFileCacherRead(path, cacheBlockSize, cacheBlockCount);
     }
     else
         ReportSerializedFileError("Write serialize not supported", 37);

@@ -1,17 +1,16 @@
 #include "Runtime/Serialize/SerializedFileReaders.h"
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/FileCache.h"
+#include "Runtime/Serialize/TransferUtility.h"
 
-std::unique_ptr<CacheBase> OpenFileCacherReadNotBuilt(const std::string&, int, int)
+std::unique_ptr<CacheBase> OpenFileCacherRead(const std::string& path, int blockSize, int blockCount)
 {
-    return nullptr;
+    return std::make_unique<FileCacherRead>(path, blockSize, blockCount);
 }
 
 void GenerateCurrentTypeTree(Object& object, TypeTree& tree, int flags)
 {
-    ProxyTransfer proxy(tree, flags, nullptr, 0);
-    object.VirtualRedirectTransfer(proxy);
+    GenerateTypeTree(object, tree, flags);
 }
 
 bool ReadObjectTolerantNotBuilt(Object&, const TypeTree&, CacheBase&, int, int, int, int* endPosition)

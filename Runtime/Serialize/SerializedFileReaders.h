@@ -11,9 +11,8 @@ class Object;
 // The pieces a data file borrows from the block cache, the tree generator and the tolerant reader,
 // kept in one place so that each is a single call.
 
-// The block-cache reader of a file on disk. The disk block cache is not built yet: no reader, so
-// files on disk cannot be opened (files in memory can).
-std::unique_ptr<CacheBase> OpenFileCacherReadNotBuilt(const std::string& path, int blockSize, int blockCount);
+// The block-cache reader of a file on disk.
+std::unique_ptr<CacheBase> OpenFileCacherRead(const std::string& path, int blockSize, int blockCount);
 
 // The tree the running class generates for the object.
 void GenerateCurrentTypeTree(Object& object, TypeTree& tree, int flags);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -241,4 +243,69 @@ TEST_F(PersistentManagerTest, LoadingAListedSubsetAndMissingFiles)
     EXPECT_FALSE(m_Manager->IsObjectAvailable(missing));
     EXPECT_EQ(m_Manager->ReadObject(missing), nullptr);
     EXPECT_EQ(m_Manager->GetPathName(missing), "no such file") << "the first registration's letter case";
+}
+
+TEST_F(PersistentManagerTest, FilesOnDiskOpenOnFirstUseRelativeToTheDataFolder)
+{
+    char pattern[] = "/tmp/tavik_data_folderXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string previousDirectory = File::GetCurrentDirectory();
+    File::SetCurrentDirectory(folder);
+
+    TestAsset* a = NewAsset("on disk", 5);
+    TestAsset* b = NewAsset("beside", 6);
+    a->m_Other = b;
+    std::vector<int32_t> bID = {b->GetInstanceID()};
+    std::vector<int32_t> bFileID = {0};
+    m_Manager->MakeObjectsPersistent(bID.data(), bFileID.data(), 1, "level1");
+    for (const auto& [path, object] : {std::pair<std::string, Object*>{"mainData", a}, {"level1", b}})
+    {
+        int32_t id = object->GetInstanceID();
+        int32_t fileID = 0;
+        m_Manager->MakeObjectsPersistent(&id, &fileID, 1, path);
+        SerializedFileWriter writer;
+        ASSERT_TRUE(m_Manager->WriteFile(path, {id}, writer));
+        ASSERT_TRUE(writer.WriteToFile(folder + "/" + path));
+    }
+    DeleteDataFileTestObjects();
+    m_Manager = &CreatePathNamePersistentManager(0, 2);
+
+    // A file that is refused stays absent and is tried again on the next use.
+    const std::string brokenPath = folder + "/broken";
+    {
+        SerializedFileWriter writer;
+        const std::vector<uint8_t> good = writer.Finish();
+        std::FILE* broken = std::fopen(brokenPath.c_str(), "wb");
+        std::fwrite(good.data(), 1, good.size() - 1, broken);
+        std::fclose(broken);
+        EXPECT_EQ(m_Manager->GetSerializedFileInternal("broken"), nullptr);
+        ASSERT_TRUE(writer.WriteToFile(brokenPath));
+        EXPECT_NE(m_Manager->GetSerializedFileInternal("broken"), nullptr);
+    }
+
+    const int32_t id = m_Manager->GetInstanceIDFromPathAndFileID("mainData", 1);
+    TestAsset* readA = PPtr<TestAsset>::FromInstanceID(id);
+    ASSERT_NE(readA, nullptr);
+    EXPECT_EQ(readA->GetName(), "on disk");
+    EXPECT_EQ(Object::IDToPointer(readA->m_Other.GetInstanceID()), nullptr);
+    TestAsset* readB = readA->m_Other;
+    ASSERT_NE(readB, nullptr);
+    EXPECT_EQ(readB->m_Value, 6);
+    EXPECT_EQ(m_Manager->GetPathName(readB->GetInstanceID()), "level1");
+
+    // Unloaded, the file opens again by name for objects not yet loaded.
+    m_Manager->UnloadStream("mainData");
+    const int32_t again = m_Manager->GetInstanceIDFromPathAndFileID("mainData", 1);
+    EXPECT_EQ(again, id);
+    EXPECT_EQ(m_Manager->GetSerializedClassID(again), TestAsset::GetClassIDStatic());
+
+    // The remap sends one whole path elsewhere.
+    m_Manager->SetPathRemap("library/tavik default resources", folder + "/level1");
+    EXPECT_NE(m_Manager->GetSerializedFileInternal("Library/Tavik Default Resources"), nullptr);
+
+    DeleteDataFileTestObjects();
+    DestroyPathNamePersistentManager();
+    File::SetCurrentDirectory(previousDirectory);
+    std::filesystem::remove_all(folder);
 }
