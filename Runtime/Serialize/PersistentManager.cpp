@@ -152,12 +152,13 @@ SerializedFile* PersistentManager::GetSerializedFileInternal(const std::string& 
 void PersistentManager::LoadMemoryStream(const std::string& path, const void* data, int size)
 {
     const int pathID = InsertPathName(path, true);
+    // A path registered twice: the new bytes replace the open file.
+    m_Streams[pathID].stream.reset();
+    m_GlobalToLocal[pathID].clear();
+    m_LocalToGlobal[pathID].clear();
     auto file = std::make_unique<SerializedFile>();
     if (!file->InitializeMemory(RemapToAbsolutePath(path), static_cast<const uint8_t*>(data), size, 0))
         return;
-    // A path registered twice: the new bytes replace the open file.
-    m_GlobalToLocal[pathID].clear();
-    m_LocalToGlobal[pathID].clear();
     m_Streams[pathID].stream = std::move(file);
     PostLoadStreamNameSpace(pathID);
 }

@@ -171,6 +171,17 @@ TEST_F(PathNamePersistentManagerTest, UnloadedMemoryStreamReadsNothingButKeepsIt
     EXPECT_EQ(m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1), id);
 }
 
+TEST_F(PathNamePersistentManagerTest, RefusedMemoryStreamLeavesThePathWithoutAFile)
+{
+    LoadReferenceFile({{0, 0}});
+    const int32_t id = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1);
+    const std::vector<uint8_t> refused = HexBytes("00 00 00 01  00 00 00 0c");
+    m_Manager->LoadMemoryStream("refs.asset", refused.data(), static_cast<int>(refused.size()));
+    EXPECT_EQ(m_Manager->GetSerializedFileInternal("refs.asset"), nullptr);
+    EXPECT_EQ(m_Manager->ReadObject(id), nullptr);
+    EXPECT_EQ(m_Manager->LoadFileCompletely("refs.asset", nullptr, -1), 1);
+}
+
 TEST_F(PathNamePersistentManagerTest, NewFileIDsFollowTheHighestKnown)
 {
     LoadReferenceFile({{0, 0}}); // highest object file ID 10
