@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/PersistentManagerSeam.h"
+#include "Runtime/Serialize/BasicTypeConversion.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -66,6 +67,7 @@ PersistentManager::PersistentManager(int options, int cacheBlockCount)
     : m_CacheBlockCount(cacheBlockCount), m_Options(options)
 {
     gPersistentManager = this;
+    InitializeStdConverters();
     SetPersistentManagerFunctions({&ReadObjectThroughManager, &IsObjectAvailableThroughManager,
                                    &MakeObjectUnpersistentThroughManager, &FileIDToMemoryIDThroughManager,
                                    &MemoryIDToFileIDThroughManager});
@@ -79,6 +81,13 @@ PersistentManager::~PersistentManager()
         gPersistentManager = nullptr;
         ResetPersistentManagerFunctions();
     }
+}
+
+int32_t PersistentManager::GetFileID(int32_t instanceID) const
+{
+    const auto& identities = m_Remapper.GetActivatedInstanceIDs();
+    const auto found = identities.find(instanceID);
+    return found != identities.end() ? found->second.fileID : 0;
 }
 
 void PersistentManager::SetPathRemap(const std::string& from, const std::string& to)
@@ -236,7 +245,7 @@ Object* PersistentManager::ReadObject(int32_t instanceID)
     SerializedFile* file = GetStreamNameSpace(pathID).stream.get();
     if (file == nullptr)
         return nullptr;
-    const int32_t fileID = m_Remapper.GetFileID(instanceID);
+    const int32_t fileID = GetFileID(instanceID);
 
     m_ActiveStreams.push_back(pathID);
     Object* object = ReadFromFile(*file, fileID, instanceID);
@@ -258,7 +267,7 @@ int PersistentManager::GetSerializedClassID(int32_t instanceID)
     if (pathID == -1)
         return -1;
     SerializedFile* file = GetStreamNameSpace(pathID).stream.get();
-    const int32_t fileID = m_Remapper.GetFileID(instanceID);
+    const int32_t fileID = GetFileID(instanceID);
     if (file == nullptr || !file->IsAvailable(fileID))
         return -1;
     return file->GetClassID(fileID);
@@ -286,7 +295,7 @@ void PersistentManager::MakeObjectsPersistent(const int32_t* instanceIDs, int32_
         if (object->IsPersistent())
         {
             const bool samePath = m_Remapper.GetPathID(instanceIDs[i]) == pathID;
-            if (samePath && (fileIDs[i] == 0 || fileIDs[i] == m_Remapper.GetFileID(instanceIDs[i])))
+            if (samePath && (fileIDs[i] == 0 || fileIDs[i] == GetFileID(instanceIDs[i])))
                 continue;
             MakeObjectUnpersistent(instanceIDs[i], kDestroyFromFile);
         }
@@ -335,7 +344,7 @@ void PersistentManager::DestroyFromFile(int32_t instanceID)
         return;
     SerializedFile* file = m_Streams[pathID].stream.get();
     if (file != nullptr)
-        file->DestroyObject(m_Remapper.GetFileID(instanceID));
+        file->DestroyObject(GetFileID(instanceID));
 }
 
 int PersistentManager::LoadFileCompletely(const std::string& path, const int32_t* fileIDs, int count)
@@ -390,7 +399,7 @@ bool PersistentManager::WriteFile(const std::string& path, const std::vector<int
             complete = false;
             continue;
         }
-        writer.AddObject(m_Remapper.GetFileID(instanceID), *object);
+        writer.AddObject(GetFileID(instanceID), *object);
     }
     m_Writing = nullptr;
     m_ActiveStreams.pop_back();
@@ -426,7 +435,7 @@ bool PersistentManager::MemoryIDToFileID(int32_t instanceID, int32_t* localFileI
     if (pathID == -1 || m_ActiveStreams.empty())
         return false;
     const int32_t active = m_ActiveStreams.back();
-    *fileID = m_Remapper.GetFileID(instanceID);
+    *fileID = GetFileID(instanceID);
     const auto found = m_GlobalToLocal[active].find(pathID);
     if (found != m_GlobalToLocal[active].end())
     {

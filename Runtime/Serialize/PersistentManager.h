@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Serialize/InterimRemapper.h"
+#include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include <cstdint>
@@ -78,7 +78,7 @@ public:
     void MakeObjectUnpersistent(int32_t instanceID, UnpersistMode mode);
     void DestroyFromFile(int32_t instanceID);
     // The file ID of an instance ID, 0 when it has no identity.
-    int32_t GetFileID(int32_t instanceID) const { return m_Remapper.GetFileID(instanceID); }
+    int32_t GetFileID(int32_t instanceID) const;
 
     // Reads the listed objects of the file, or all of them when count is -1. 1 when the file cannot be
     // opened, else 0.
@@ -106,7 +106,7 @@ private:
     std::vector<StreamNameSpace> m_Streams;
     std::vector<std::map<int32_t, int32_t>> m_GlobalToLocal;
     std::vector<std::map<int32_t, int32_t>> m_LocalToGlobal;
-    InterimRemapper m_Remapper;
+    Remapper m_Remapper;
     std::string m_RemapFrom;
     std::string m_RemapTo;
     int m_CacheBlockCount;

@@ -308,13 +308,8 @@ Object* SerializedFile::ReadObject(int32_t fileID, int32_t instanceID, ObjectCre
     else
     {
         object->Reset();
-        int endPosition = 0;
-        if (!ReadObjectTolerantNotBuilt(*object, *type.GetOldType(), *m_Reader, info.byteStart, info.byteSize, flags,
-                                        &endPosition))
-        {
-            delete object;
-            return nullptr;
-        }
+        const int endPosition =
+            ReadObjectTolerant(*object, *type.GetOldType(), *m_Reader, info.byteStart, info.byteSize, flags);
         if (static_cast<int64_t>(endPosition) - info.byteStart > info.byteSize)
             ReportSerializedFileError("position - info.byteStart > info.byteSize", 741);
         *didTolerantRead = !perObject;

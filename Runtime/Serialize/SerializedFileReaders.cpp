@@ -1,6 +1,8 @@
 #include "Runtime/Serialize/SerializedFileReaders.h"
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/FileCache.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 std::unique_ptr<CacheBase> OpenFileCacherRead(const std::string& path, int blockSize, int blockCount)
@@ -13,8 +15,12 @@ void GenerateCurrentTypeTree(Object& object, TypeTree& tree, int flags)
     GenerateTypeTree(object, tree, flags);
 }
 
-bool ReadObjectTolerantNotBuilt(Object&, const TypeTree&, CacheBase&, int, int, int, int* endPosition)
+int ReadObjectTolerant(Object& object, const TypeTree& storedTree, CacheBase& source, int byteStart, int byteSize,
+                       int flags)
 {
-    *endPosition = 0;
-    return false;
+    SafeBinaryRead reader;
+    reader.Init(&storedTree, byteStart, byteSize, nullptr, flags);
+    reader.InitRead(source, byteStart, byteSize);
+    object.VirtualRedirectTransfer(reader);
+    return reader.End();
 }

@@ -18,7 +18,6 @@ std::unique_ptr<CacheBase> OpenFileCacherRead(const std::string& path, int block
 void GenerateCurrentTypeTree(Object& object, TypeTree& tree, int flags);
 
 // Reads the object stored at [byteStart, byteStart + byteSize) of the source by matching the
-// stored tree's fields by name, and sets *endPosition. The tolerant reader is not built yet: reads
-// nothing and returns false, so objects whose stored layout differs from their class do not load.
-bool ReadObjectTolerantNotBuilt(Object& object, const TypeTree& storedTree, CacheBase& source, int byteStart,
-                                int byteSize, int flags, int* endPosition);
+// stored tree's fields by name, and returns the position after the last byte read.
+int ReadObjectTolerant(Object& object, const TypeTree& storedTree, CacheBase& source, int byteStart, int byteSize,
+                       int flags);

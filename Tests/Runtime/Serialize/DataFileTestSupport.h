@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
@@ -15,8 +17,7 @@
 #include <string>
 #include <vector>
 
-// Test classes reach their Transfer through this base. The tolerant reader and the remapping
-// transfer are not part of these tests; their slots transfer nothing.
+// Test classes reach their Transfer through this base.
 template<class Derived, class Base>
 class TestRedirects : public Base
 {
@@ -24,11 +25,11 @@ public:
     explicit TestRedirects(ObjectCreationMode mode) : Base(mode) {}
 
     void VirtualRedirectTransfer(ProxyTransfer& transfer) override { TransferRedirect(Self(), transfer); }
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override { TransferRedirectNotBuilt(Self(), transfer); }
+    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override { TransferRedirect(Self(), transfer); }
     void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override { TransferRedirect(Self(), transfer); }
     void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override { TransferRedirect(Self(), transfer); }
     void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override { TransferRedirect(Self(), transfer); }
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override { TransferRedirectNotBuilt(Self(), transfer); }
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override { TransferRedirect(Self(), transfer); }
     using Object::VirtualRedirectTransfer;
 
 private:
@@ -124,6 +125,31 @@ public:
     PPtr<TestValue> m_Ref;
 };
 
+// A TestValue whose objects each carry their own stored tree.
+class PerObjectTestValue : public TestRedirects<PerObjectTestValue, EditorExtension>
+{
+public:
+    using Super = EditorExtension;
+    explicit PerObjectTestValue(ObjectCreationMode mode) : TestRedirects(mode) {}
+
+    int GetClassID() const override { return GetClassIDStatic(); }
+    bool GetNeedsPerObjectTypeTree() const override { return true; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Value, "m_Value");
+    }
+
+    static int GetClassIDStatic() { return 1004; }
+    static const char* GetTypeString() { return "PerObjectTestValue"; }
+    static void RegisterClass() { RegisterClassWithBase<PerObjectTestValue>("PerObjectTestValue", false); }
+    static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<PerObjectTestValue>(mode); }
+
+    int32_t m_Value = 0;
+};
+
 inline void EnsureDataFileTestClassesRegistered()
 {
     static const bool registered = [] {
@@ -132,6 +158,8 @@ inline void EnsureDataFileTestClassesRegistered()
         RegisterInitializeClassCallback(OtherTestAsset::GetClassIDStatic(), &OtherTestAsset::RegisterClass, nullptr,
                                         nullptr);
         RegisterInitializeClassCallback(TestValue::GetClassIDStatic(), &TestValue::RegisterClass, nullptr, nullptr);
+        RegisterInitializeClassCallback(PerObjectTestValue::GetClassIDStatic(), &PerObjectTestValue::RegisterClass,
+                                        nullptr, nullptr);
         Object::InitializeAllClasses();
         return true;
     }();
@@ -141,7 +169,8 @@ inline void EnsureDataFileTestClassesRegistered()
 // Deletes every live object of the test classes.
 inline void DeleteDataFileTestObjects()
 {
-    for (int classID : {TestAsset::GetClassIDStatic(), OtherTestAsset::GetClassIDStatic(), TestValue::GetClassIDStatic()})
+    for (int classID : {TestAsset::GetClassIDStatic(), OtherTestAsset::GetClassIDStatic(), TestValue::GetClassIDStatic(),
+                        PerObjectTestValue::GetClassIDStatic()})
     {
         std::vector<Object*> objects;
         Object::FindObjectsOfType(classID, &objects);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 std::vector<uint8_t> LittleEndian(std::initializer_list<int32_t> values)
@@ -208,4 +210,55 @@ TEST_F(PathNamePersistentManagerTest, NewFileIDsFollowTheHighestKnown)
     TestValue* loose = new TestValue(kCreateObjectDefault);
     m_Manager->MakeObjectUnpersistent(loose->GetInstanceID(), kDestroyFromFile);
     EXPECT_FALSE(loose->IsPersistent());
+}
+
+TEST_F(PathNamePersistentManagerTest, DifferentStoredLayoutIsReadByName)
+{
+    // Stored: m_Ref before m_Value, an extra field in front, and a reference without "m_PathID" in a
+    // second type.
+    TypeTree stored = GeneratedTree<TestValue>();
+    TypeTree value = stored.m_Children.front();
+    TypeTree reference = stored.m_Children.back();
+    TypeTree extra = value;
+    extra.m_Name = "m_Extra";
+    stored.m_Children.clear();
+    for (const TypeTree* child : {&extra, &reference, &value})
+        stored.m_Children.push_back(*child);
+    TypeTree withoutPathID = GeneratedTree<TestValue>();
+    withoutPathID.m_Children.back().m_Children.pop_back();
+    withoutPathID.m_Children.back().m_ByteSize = 4;
+    withoutPathID.m_ByteSize = 8;
+
+    SerializedFileWriter writer(6, false);
+    writer.AddRawObject(1, 50, 1003, stored, LittleEndian({99, 0, 2, 42}));
+    writer.AddRawObject(2, 51, 1003, withoutPathID, LittleEndian({7, 0}));
+    writer.AddRawObject(3, 52, 1004, GeneratedTree<PerObjectTestValue>(), LittleEndian({5}));
+    m_Bytes = writer.Finish();
+    m_Manager->LoadMemoryStream("layout.asset", m_Bytes.data(), static_cast<int>(m_Bytes.size()));
+    SerializedFile* file = m_Manager->GetSerializedFileInternal("layout.asset");
+    ASSERT_NE(file, nullptr);
+
+    const TypeTree* tree = nullptr;
+    bool tolerant = false;
+    std::unique_ptr<Object> first(file->ReadObject(1, 0, kCreateObjectFromNonMainThread, &tree, &tolerant));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(tolerant);
+    EXPECT_EQ(tree, file->GetTypes().at(50).GetOldType());
+    EXPECT_EQ(static_cast<TestValue&>(*first).m_Value, 42);
+
+    const int32_t id = m_Manager->GetInstanceIDFromPathAndFileID("layout.asset", 1);
+    TestValue* loaded = dynamic_instanceID_cast<TestValue*>(id);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_Ref.GetInstanceID(), m_Manager->GetInstanceIDFromPathAndFileID("layout.asset", 2));
+    TestValue* second = loaded->m_Ref;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->m_Value, 7);
+    EXPECT_EQ(second->m_Ref.GetInstanceID(), 0) << "a stored reference without m_PathID is null";
+
+    tolerant = true;
+    std::unique_ptr<Object> perObject(file->ReadObject(3, 0, kCreateObjectFromNonMainThread, &tree, &tolerant));
+    ASSERT_NE(perObject, nullptr);
+    EXPECT_FALSE(tolerant) << "per-object classes always read by name and report it as false";
+    EXPECT_EQ(static_cast<PerObjectTestValue&>(*perObject).m_Value, 5);
+    EXPECT_EQ(file->GetTypes().at(52).GetNewType(), nullptr) << "a per-object class never gets a current tree";
 }
