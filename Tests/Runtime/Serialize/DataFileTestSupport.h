@@ -63,7 +63,7 @@ public:
         transfer.Transfer(m_List, "m_List");
     }
 
-    static int GetClassIDStatic() { return 1001; }
+    static int GetClassIDStatic() { return 1101; }
     static const char* GetTypeString() { return "TestAsset"; }
     static void RegisterClass() { RegisterClassWithBase<TestAsset>("TestAsset", false); }
     static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<TestAsset>(mode); }
@@ -93,7 +93,7 @@ public:
         Super::Transfer(transfer);
     }
 
-    static int GetClassIDStatic() { return 1002; }
+    static int GetClassIDStatic() { return 1102; }
     static const char* GetTypeString() { return "OtherTestAsset"; }
     static void RegisterClass() { RegisterClassWithBase<OtherTestAsset>("OtherTestAsset", false); }
     static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<OtherTestAsset>(mode); }
@@ -116,7 +116,7 @@ public:
         transfer.Transfer(m_Ref, "m_Ref");
     }
 
-    static int GetClassIDStatic() { return 1003; }
+    static int GetClassIDStatic() { return 1103; }
     static const char* GetTypeString() { return "TestValue"; }
     static void RegisterClass() { RegisterClassWithBase<TestValue>("TestValue", false); }
     static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<TestValue>(mode); }
@@ -142,7 +142,7 @@ public:
         transfer.Transfer(m_Value, "m_Value");
     }
 
-    static int GetClassIDStatic() { return 1004; }
+    static int GetClassIDStatic() { return 1104; }
     static const char* GetTypeString() { return "PerObjectTestValue"; }
     static void RegisterClass() { RegisterClassWithBase<PerObjectTestValue>("PerObjectTestValue", false); }
     static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<PerObjectTestValue>(mode); }

@@ -54,9 +54,9 @@ protected:
         for (const auto& [fileIndex, pathID] : references)
         {
             ++fileID;
-            writer.AddRawObject(fileID, 1003, 1003, valueTree, LittleEndian({fileID, fileIndex, pathID}));
+            writer.AddRawObject(fileID, 1103, 1103, valueTree, LittleEndian({fileID, fileIndex, pathID}));
         }
-        writer.AddRawObject(10, 1002, 1002, GeneratedTree<OtherTestAsset>(), HexBytes("01 00 00 00  78 00 00 00"));
+        writer.AddRawObject(10, 1102, 1102, GeneratedTree<OtherTestAsset>(), HexBytes("01 00 00 00  78 00 00 00"));
         FileIdentifier external;
         external.pathName = "ext.asset";
         writer.AddExternalRef(external);
@@ -142,8 +142,8 @@ TEST_F(PathNamePersistentManagerTest, ClassIDsAvailabilityAndDestroyingFromTheFi
     const int32_t first = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1);
     const int32_t other = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 10);
     const int32_t absent = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 99);
-    EXPECT_EQ(m_Manager->GetSerializedClassID(first), 1003);
-    EXPECT_EQ(m_Manager->GetSerializedClassID(other), 1002);
+    EXPECT_EQ(m_Manager->GetSerializedClassID(first), 1103);
+    EXPECT_EQ(m_Manager->GetSerializedClassID(other), 1102);
     EXPECT_EQ(m_Manager->GetSerializedClassID(absent), -1);
     EXPECT_TRUE(m_Manager->IsObjectAvailable(first));
     EXPECT_FALSE(m_Manager->IsObjectAvailable(absent));
@@ -230,9 +230,9 @@ TEST_F(PathNamePersistentManagerTest, DifferentStoredLayoutIsReadByName)
     withoutPathID.m_ByteSize = 8;
 
     SerializedFileWriter writer(6, false);
-    writer.AddRawObject(1, 50, 1003, stored, LittleEndian({99, 0, 2, 42}));
-    writer.AddRawObject(2, 51, 1003, withoutPathID, LittleEndian({7, 0}));
-    writer.AddRawObject(3, 52, 1004, GeneratedTree<PerObjectTestValue>(), LittleEndian({5}));
+    writer.AddRawObject(1, 50, 1103, stored, LittleEndian({99, 0, 2, 42}));
+    writer.AddRawObject(2, 51, 1103, withoutPathID, LittleEndian({7, 0}));
+    writer.AddRawObject(3, 52, 1104, GeneratedTree<PerObjectTestValue>(), LittleEndian({5}));
     m_Bytes = writer.Finish();
     m_Manager->LoadMemoryStream("layout.asset", m_Bytes.data(), static_cast<int>(m_Bytes.size()));
     SerializedFile* file = m_Manager->GetSerializedFileInternal("layout.asset");

@@ -56,11 +56,11 @@ FixtureParts TestValueFileParts(bool bigEndian)
     std::vector<uint8_t>& m = parts.metadata;
     m.push_back(bigEndian ? 1 : 0);
     Append(m, Int32(1, bigEndian));    // type count
-    Append(m, Int32(1003, bigEndian)); // type ID
+    Append(m, Int32(1103, bigEndian)); // type ID
     Append(m, TestValueTree(bigEndian));
     Append(m, Int32(1, bigEndian)); // object count
-    Append(m, bigEndian ? HexBytes("00 00 00 07  00 00 00 0c  00 00 00 0c  00 00 03 eb  03 eb  00 00")
-                        : HexBytes("07 00 00 00  0c 00 00 00  0c 00 00 00  eb 03 00 00  eb 03  00 00"));
+    Append(m, bigEndian ? HexBytes("00 00 00 07  00 00 00 0c  00 00 00 0c  00 00 04 4f  04 4f  00 00")
+                        : HexBytes("07 00 00 00  0c 00 00 00  0c 00 00 00  4f 04 00 00  4f 04  00 00"));
     Append(m, Int32(1, bigEndian)); // external count
     Append(m, CString(""));         // leading string
     Append(m, HexBytes("00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00")); // GUID, type
@@ -135,7 +135,7 @@ TEST_F(SerializedFileTest, HandWrittenFileIsReadInEitherByteOrder)
         ASSERT_EQ(file->GetExternalRefs().size(), 1u);
         EXPECT_EQ(file->GetExternalRefs()[0].pathName, "other.asset");
         EXPECT_EQ(file->GetHighestID(), 7);
-        EXPECT_EQ(file->GetClassID(7), 1003);
+        EXPECT_EQ(file->GetClassID(7), 1103);
 
         const int32_t id = manager.GetInstanceIDFromPathAndFileID(path, 7);
         const std::string report = CaptureStdout([&] {
@@ -143,7 +143,7 @@ TEST_F(SerializedFileTest, HandWrittenFileIsReadInEitherByteOrder)
             ASSERT_NE(value, nullptr);
             EXPECT_EQ(value->m_Value, 42);
             EXPECT_EQ(value->m_Ref.GetInstanceID(), manager.GetInstanceIDFromPathAndFileID("other.asset", 5));
-            EXPECT_TRUE(file->GetTypes().at(1003).IsStreamCompatible()) << "read by the fast reader";
+            EXPECT_TRUE(file->GetTypes().at(1103).IsStreamCompatible()) << "read by the fast reader";
         });
         EXPECT_EQ(report, "");
     }
@@ -299,10 +299,10 @@ TEST_F(SerializedFileTest, ObjectTableMarkersDuplicatesAndDestroy)
     // Entries: file ID 3 destroyed (marker 7), file ID 5 twice (the later wins), file ID 9 of an
     // unregistered class.
     std::vector<uint8_t> m = HexBytes("00  00 00 00 00  04 00 00 00");
-    Append(m, HexBytes("03 00 00 00  0c 00 00 00  0c 00 00 00  eb 03 00 00  eb 03  07 00"));
-    Append(m, HexBytes("05 00 00 00  0c 00 00 00  0c 00 00 00  eb 03 00 00  e9 03  00 00"));
-    Append(m, HexBytes("05 00 00 00  0c 00 00 00  0c 00 00 00  eb 03 00 00  eb 03  00 00"));
-    Append(m, HexBytes("09 00 00 00  0c 00 00 00  0c 00 00 00  eb 03 00 00  39 30  00 00"));
+    Append(m, HexBytes("03 00 00 00  0c 00 00 00  0c 00 00 00  4f 04 00 00  4f 04  07 00"));
+    Append(m, HexBytes("05 00 00 00  0c 00 00 00  0c 00 00 00  4f 04 00 00  4d 04  00 00"));
+    Append(m, HexBytes("05 00 00 00  0c 00 00 00  0c 00 00 00  4f 04 00 00  4f 04  00 00"));
+    Append(m, HexBytes("09 00 00 00  0c 00 00 00  0c 00 00 00  4f 04 00 00  39 30  00 00"));
     Append(m, HexBytes("00 00 00 00"));
     const std::vector<uint8_t> bytes = Assemble(HexBytes("00 00 00 00  00 00 00 00  00 00 00 00"), m, 4);
     SerializedFile file;
@@ -310,7 +310,7 @@ TEST_F(SerializedFileTest, ObjectTableMarkersDuplicatesAndDestroy)
 
     EXPECT_FALSE(file.IsAvailable(3));
     EXPECT_TRUE(file.IsAvailable(5));
-    EXPECT_EQ(file.GetClassID(5), 1003) << "the later entry wins";
+    EXPECT_EQ(file.GetClassID(5), 1103) << "the later entry wins";
     std::vector<int32_t> ids;
     file.GetAllFileIDs(&ids);
     EXPECT_EQ(ids, std::vector<int32_t>{5}) << "destroyed and unregistered classes are not listed";
@@ -349,7 +349,7 @@ TEST_F(SerializedFileTest, FastReadOfFewerBytesThanStoredReportsAndReturnsTheObj
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(static_cast<TestValue*>(object)->m_Value, 42);
     EXPECT_FALSE(tolerant);
-    EXPECT_EQ(tree, file.GetTypes().at(1003).GetOldType());
+    EXPECT_EQ(tree, file.GetTypes().at(1103).GetOldType());
     EXPECT_NE(report.find("position - info.byteStart != info.byteSize"), std::string::npos);
     EXPECT_NE(report.find("Line: 716"), std::string::npos);
     delete object;

@@ -49,8 +49,8 @@ TEST_F(PackToolTest, DumpShowsHeaderTypeTreesObjectsAndExternals)
 {
     TestValue sample(kCreateObjectFromNonMainThread);
     SerializedFileWriter writer(6, false);
-    writer.AddRawObject(1, 1003, 1003, TreeOf(sample), HexBytes("2a 00 00 00  01 00 00 00  05 00 00 00"));
-    writer.AddRawObject(4, 1003, 1003, TreeOf(sample), HexBytes("00 00 00 00  00 00 00 00  00 00 00 00"));
+    writer.AddRawObject(1, 1103, 1103, TreeOf(sample), HexBytes("2a 00 00 00  01 00 00 00  05 00 00 00"));
+    writer.AddRawObject(4, 1103, 1103, TreeOf(sample), HexBytes("00 00 00 00  00 00 00 00  00 00 00 00"));
     FileIdentifier external;
     external.pathName = "b.asset";
     writer.AddExternalRef(external);
@@ -63,11 +63,11 @@ TEST_F(PackToolTest, DumpShowsHeaderTypeTreesObjectsAndExternals)
         "Header: metadata size " + std::to_string(bytes.size() - 36) + ", file size " + std::to_string(bytes.size()) +
             ", format version 6\n",
         "Byte order: little-endian (0)\n",
-        "Type trees: 1\n  type ID 1003:\n    TestValue Base (size 12, index 0, array 0, version 1, flags 0x0)\n",
+        "Type trees: 1\n  type ID 1103:\n    TestValue Base (size 12, index 0, array 0, version 1, flags 0x0)\n",
         "      PPtr<TestValue> m_Ref (size 8, index 2, array 0, version 1, flags 0x0)\n"
         "        SInt32 m_FileID (size 4, index 3, array 0, version 1, flags 0x1)\n",
-        "Objects: 2\n  file ID 1: class 1003 (unregistered), type ID 1003, start 12, size 12\n"
-        "  file ID 4: class 1003 (unregistered), type ID 1003, start 24, size 12\n",
+        "Objects: 2\n  file ID 1: class 1103 (unregistered), type ID 1103, start 12, size 12\n"
+        "  file ID 4: class 1103 (unregistered), type ID 1103, start 24, size 12\n",
         "External references: 1\n  1: \"b.asset\", type 0, GUID 00000000000000000000000000000000, leading \"\"\n",
         "Trailing string: \"\"\n",
     };
