@@ -2,12 +2,12 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/PersistentManagerSeam.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/BasicTypeConversion.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-#include <chrono>
 
 namespace
 {
@@ -349,7 +349,7 @@ void PersistentManager::DestroyFromFile(int32_t instanceID)
 
 int PersistentManager::LoadFileCompletely(const std::string& path, const int32_t* fileIDs, int count)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = GetTimeSinceStartup();
     const int pathID = InsertPathName(path, true);
     SerializedFile* file = GetStreamNameSpace(pathID).stream.get();
     if (file == nullptr)
@@ -375,7 +375,7 @@ int PersistentManager::LoadFileCompletely(const std::string& path, const int32_t
     }
     m_ActiveStreams.pop_back();
 
-    const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double elapsedMs = (GetTimeSinceStartup() - start) * 1000.0;
     printf_console("\n\nEnd Load File completely %f\n\n", elapsedMs);
     return 0;
 }

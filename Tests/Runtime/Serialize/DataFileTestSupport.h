@@ -49,6 +49,7 @@ public:
         ++awakeCount;
         lastAwakeMode = mode;
     }
+    void CheckConsistency() override { consistencyCheckedBeforeAwake = awakeCount == 0; }
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -76,6 +77,7 @@ public:
     std::vector<PPtr<TestAsset>> m_List;
     int awakeCount = 0;
     AwakeFromLoadMode lastAwakeMode = kDefaultAwakeFromLoad;
+    bool consistencyCheckedBeforeAwake = false;
 };
 
 // A different class, to check that references are typed.

@@ -221,6 +221,23 @@ TEST_F(PersistentManagerTest, WholeFileLoadsOnceAndDetachedObjectsLoadAgainWithN
     EXPECT_EQ(newIDs, (std::set<int32_t>{6, 8}));
 }
 
+TEST_F(PersistentManagerTest, ConsistencyOptionChecksBeforeAwaking)
+{
+    TestAsset* a = NewAsset("a", 1);
+    const std::vector<uint8_t> file = WriteFile("checked", {a});
+    for (int options : {0, PersistentManager::kCheckConsistencyOption})
+    {
+        DeleteDataFileTestObjects();
+        m_Manager = &CreatePathNamePersistentManager(options, 2);
+        m_Manager->LoadMemoryStream("checked", file.data(), static_cast<int>(file.size()));
+        TestAsset* read = PPtr<TestAsset>::FromInstanceID(m_Manager->GetInstanceIDFromPathAndFileID("checked", 1));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->consistencyCheckedBeforeAwake, options != 0);
+        EXPECT_EQ(read->awakeCount, 1);
+        EXPECT_EQ(read->GetFlagByte() & (Object::kLoadStateFlag | Object::kPersistentLoadStateFlag), 0);
+    }
+}
+
 TEST_F(PersistentManagerTest, LoadingAListedSubsetAndMissingFiles)
 {
     TestAsset* a = NewAsset("a", 1);
