@@ -3,9 +3,11 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/CacheWrap.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
-#include "Runtime/Serialize/SerializedFileReaders.h"
+#include "Runtime/Serialize/FileCache.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -129,7 +131,7 @@ bool SerializedFile::Initialize(const std::string& path, int cacheBlockSize, int
     m_PathName = path;
     if (read)
     {
-        m_Reader = OpenFileCacherRead(path, cacheBlockSize, cacheBlockCount);
+        m_Reader = std::make_unique<FileCacherRead>(path, cacheBlockSize, cacheBlockCount);
     }
     else
         ReportSerializedFileError("Write serialize not supported", 37);
@@ -272,7 +274,7 @@ Object* SerializedFile::ReadObject(int32_t fileID, int32_t instanceID, ObjectCre
     if (type.GetNewType() == nullptr && !perObject)
     {
         auto current = std::make_unique<TypeTree>();
-        GenerateCurrentTypeTree(*object, *current, kGenerateCurrentTypeTree);
+        GenerateTypeTree(*object, *current, kGenerateCurrentTypeTree);
         type.SetNewType(current.release());
     }
 
@@ -308,8 +310,11 @@ Object* SerializedFile::ReadObject(int32_t fileID, int32_t instanceID, ObjectCre
     else
     {
         object->Reset();
-        const int endPosition =
-            ReadObjectTolerant(*object, *type.GetOldType(), *m_Reader, info.byteStart, info.byteSize, flags);
+        SafeBinaryRead reader;
+        reader.Init(type.GetOldType(), info.byteStart, info.byteSize, nullptr, flags);
+        reader.InitRead(*m_Reader, info.byteStart, info.byteSize);
+        object->VirtualRedirectTransfer(reader);
+        const int endPosition = reader.End();
         if (static_cast<int64_t>(endPosition) - info.byteStart > info.byteSize)
             ReportSerializedFileError("position - info.byteStart > info.byteSize", 741);
         *didTolerantRead = !perObject;

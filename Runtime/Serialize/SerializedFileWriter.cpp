@@ -2,9 +2,9 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/MemoryCacher.h"
-#include "Runtime/Serialize/SerializedFileReaders.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -131,7 +131,7 @@ bool SerializedFileWriter::AddObject(int32_t fileID, Object& object)
     if (type == m_Types.end())
     {
         type = m_Types.emplace(typeID, TypeTree()).first;
-        GenerateCurrentTypeTree(object, type->second, kGenerateCurrentTypeTree);
+        GenerateTypeTree(object, type->second, kGenerateCurrentTypeTree);
     }
 
     const int32_t start = AlignedDataEnd();

@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/SerializedFileReaders.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST_F(PPtrTransferTest, TypeTreeNodeHasTwoSInt32Children)
 {
     TestValue value(kCreateObjectFromNonMainThread);
     TypeTree tree;
-    GenerateCurrentTypeTree(value, tree, 0);
+    GenerateTypeTree(value, tree, 0);
     const TypeTree* reference = FindAttributeInTypeTree(tree, "m_Ref");
     ASSERT_NE(reference, nullptr);
     EXPECT_EQ(reference->m_Type, "PPtr<TestValue>");

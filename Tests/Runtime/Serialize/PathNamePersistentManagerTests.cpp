@@ -1,5 +1,5 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/SerializedFileReaders.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
@@ -25,7 +25,7 @@ TypeTree GeneratedTree()
 {
     T sample(kCreateObjectFromNonMainThread);
     TypeTree tree;
-    GenerateCurrentTypeTree(sample, tree, 0);
+    GenerateTypeTree(sample, tree, 0);
     return tree;
 }
 

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/SerializedFileReaders.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
@@ -40,7 +40,7 @@ protected:
 TypeTree TreeOf(Object& object)
 {
     TypeTree tree;
-    GenerateCurrentTypeTree(object, tree, 0);
+    GenerateTypeTree(object, tree, 0);
     return tree;
 }
 } // namespace
