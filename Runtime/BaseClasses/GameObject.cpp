@@ -1,0 +1,611 @@
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ModuleInitialization.h"
+#include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace Tavik
+{
+MessageIdentifier kLayerChanged;
+MessageIdentifier kDestroyedComponentNotification;
+MessageIdentifier kDidAddComponent;
+MessageIdentifier kWillRemoveComponent;
+
+namespace
+{
+// Layer of a newly reset game object.
+constexpr uint32_t kDefaultLayer = 0;
+constexpr uint32_t kLayerCount = 32;
+// Supported-messages mask value that asks for a recomputation.
+constexpr int kSupportedMessagesDirty = -1;
+
+MessageHandler gMessageHandler;
+// Handler registrations of the classes' initialisers, indexed by class ID; emptied once the
+// dispatch tables are built.
+std::vector<MessageForwarder> gRegisteredMessageForwarders;
+int gHighestGOComponentClassID = 0;
+DestroyedComponentPoster gDestroyedComponentPoster = &PostDestroyedComponentNotificationNotBuilt;
+
+MessageData ComponentMessage(Component& component)
+{
+    return MessageData::With<Component*>(&component);
+}
+
+// Resizes the registration table to cover every component class; false for a class outside it.
+bool PrepareRegistration(int classID)
+{
+    gRegisteredMessageForwarders.resize(static_cast<size_t>(GetHighestGOComponentClassID()) + 1);
+    if (classID >= 0 && static_cast<size_t>(classID) < gRegisteredMessageForwarders.size())
+        return true;
+    ErrorString("Message handler registered for class " + std::to_string(classID) +
+                ", which is not a component class; ignored");
+    return false;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// GameObject
+
+GameObject::GameObject(ObjectCreationMode mode) : EditorExtension(mode), m_ActiveGONode(this)
+{
+    UpdateActiveGONode();
+}
+
+GameObject::~GameObject()
+{
+    ListBase::RemoveNode(m_ActiveGONode);
+    if (!IsPersistent())
+    {
+        const bool wasActive = IsActive();
+        m_IsDestroying = 1;
+        m_IsActive = 0;
+        while (!m_Component.empty())
+        {
+            Component* component = m_Component.back().component;
+            if (component != nullptr)
+            {
+                if (wasActive)
+                    component->Deactivate(kNormalDeactivate);
+                component->SetGameObject(nullptr);
+            }
+            m_Component.pop_back();
+            DestroyObject(component);
+        }
+    }
+}
+
+void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    SetSupportedMessagesDirty();
+    UpdateActiveGONode();
+}
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = kDefaultLayer;
+    m_Tag = 0;
+    UpdateActiveGONode();
+}
+
+void GameObject::SetName(const std::string& name)
+{
+    m_Name = name;
+    SetDirty();
+}
+
+void GameObject::ClearPropertiesForCloning()
+{
+    Super::ClearPropertiesForCloning();
+    m_Component.clear();
+}
+
+int GameObject::GetClassID() const
+{
+    return GetClassIDStatic();
+}
+
+void GameObject::SetHideFlags(int flags)
+{
+    Super::SetHideFlags(flags);
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component)
+            component->SetHideFlags(flags);
+}
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const int32_t instanceID = m_Component[i].component.GetInstanceID();
+        if (!IsObjectAvailable(instanceID))
+        {
+            ErrorStringObject("Component could not be loaded. Cleaning up!", this);
+            m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        else
+            ++i;
+    }
+    for (ComponentPair& entry : m_Component)
+        entry.component.Get();
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = m_Component[i].component;
+        if (component != nullptr && component->GetGameObjectPtr() == this)
+        {
+            ++i;
+            continue;
+        }
+        const std::string className =
+            component != nullptr ? component->GetClassName() : Object::ClassIDToString(m_Component[i].classID);
+        ErrorStringObject("Failed to load component (" + className + ")! Removing it!", this);
+        if (component != nullptr)
+            component->SetHideFlags(13);
+        m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    SetSupportedMessagesDirty();
+}
+
+Component* GameObject::QueryComponentImplementation(int classID) const
+{
+    for (const ComponentPair& entry : m_Component)
+        if (Object::IsDerivedFromClassID(entry.classID, classID))
+            return entry.component;
+    return nullptr;
+}
+
+int GameObject::CountDerivedComponents(int classID) const
+{
+    int count = 0;
+    for (const ComponentPair& entry : m_Component)
+        if (Object::IsDerivedFromClassID(entry.classID, classID))
+            ++count;
+    return count;
+}
+
+Component* GameObject::GetComponentAtIndex(int index) const
+{
+    return m_Component[index].component;
+}
+
+void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    // The count is read again each step: a component added by a handler is reached too.
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const int classID = m_Component[i].classID;
+        if (!handler.HasMessageCallback(classID, message.messageID))
+            continue;
+        if (Component* component = m_Component[i].component)
+            handler.HandleMessage(component, classID, message.messageID, data);
+    }
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& message)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const int classID = m_Component[i].classID;
+        if (!handler.HasMessageCallback(classID, message.messageID))
+            continue;
+        Component* component = m_Component[i].component;
+        if (component != nullptr && handler.WillHandleMessage(component, classID, message.messageID))
+            return true;
+    }
+    return false;
+}
+
+int GameObject::GetSupportedMessages()
+{
+    if (m_SupportedMessages != kSupportedMessagesDirty)
+        return m_SupportedMessages;
+    int supported = 0;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component)
+            supported |= component->CalculateSupportedMessages();
+    m_SupportedMessages = supported;
+    return m_SupportedMessages;
+}
+
+void GameObject::SetSupportedMessagesDirty()
+{
+    const int oldSupported = m_SupportedMessages;
+    m_SupportedMessages = kSupportedMessagesDirty;
+    if (IsDestroying() || !IsActive())
+        return;
+    const int newSupported = GetSupportedMessages();
+    if (newSupported == oldSupported)
+        return;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component)
+            component->SupportedMessagesDidChange(newSupported);
+}
+
+void GameObject::Activate()
+{
+    if (IsActive())
+        return;
+    m_IsActive = 1;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (Component* component = m_Component[i].component)
+        {
+            component->SetGameObject(this);
+            component->Activate();
+        }
+    }
+    UpdateActiveGONode();
+    SetDirty();
+}
+
+void GameObject::Deactivate(DeactivateOperation operation)
+{
+    if (!IsActive())
+        return;
+    m_IsActive = 0;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (Component* component = m_Component[i].component)
+        {
+            component->Deactivate(operation);
+            component->SetGameObject(this);
+        }
+    }
+    ListBase::RemoveNode(m_ActiveGONode);
+    SetDirty();
+}
+
+void GameObject::AddComponent(Component& component)
+{
+    ComponentPair entry;
+    entry.classID = component.GetClassID();
+    entry.component = &component;
+    m_Component.push_back(entry);
+    component.SetGameObject(this);
+    if (IsActive())
+        component.Activate();
+    else
+        component.AwakeFromLoad(kDefaultAwakeFromLoad);
+    component.SetHideFlags(GetHideFlags());
+    component.SetDirty();
+    SetDirty();
+    MessageData data = ComponentMessage(component);
+    SendMessageAny(kDidAddComponent, data);
+    SetSupportedMessagesDirty();
+}
+
+void GameObject::RemoveComponent(Component& component)
+{
+    MessageData data = ComponentMessage(component);
+    SendMessageAny(kWillRemoveComponent, data);
+    // Looked up after the message, since a handler may have changed the list.
+    size_t index = 0;
+    while (index < m_Component.size() && m_Component[index].component != &component)
+        ++index;
+    if (index < m_Component.size())
+        RemoveComponentAtIndex(static_cast<int>(index));
+}
+
+void GameObject::RemoveComponentAtIndex(int index)
+{
+    Component* component = m_Component[index].component;
+    if (component != nullptr && IsActive())
+        component->Deactivate(kNormalDeactivate);
+    m_Component.erase(m_Component.begin() + index);
+    if (component != nullptr)
+    {
+        component->SetGameObject(nullptr);
+        component->SetDirty();
+    }
+    SetDirty();
+    SetSupportedMessagesDirty();
+}
+
+void GameObject::SetLayer(int layer)
+{
+    if (static_cast<uint32_t>(layer) >= kLayerCount)
+    {
+        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...32]");
+        return;
+    }
+    m_Layer = static_cast<uint32_t>(layer);
+    MessageData none;
+    SendMessageAny(kLayerChanged, none);
+    SetDirty();
+}
+
+void GameObject::SetTag(uint32_t tag)
+{
+    m_Tag = static_cast<uint16_t>(tag);
+    UpdateActiveGONode();
+    MessageData none;
+    SendMessageAny(kLayerChanged, none);
+    SetDirty();
+}
+
+void GameObject::UpdateActiveGONode()
+{
+    ListBase::RemoveNode(m_ActiveGONode);
+    if (!IsActive())
+        return;
+    GameObjectManager& manager = GetGameObjectManager();
+    if (m_Tag != 0)
+        manager.taggedNodes.push_back(m_ActiveGONode);
+    else
+        manager.activeNodes.push_back(m_ActiveGONode);
+}
+
+void GameObject::VirtualRedirectTransfer(ProxyTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void GameObject::VirtualRedirectTransfer(SafeBinaryRead& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void GameObject::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void GameObject::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void GameObject::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void GameObject::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+MessageHandler& GameObject::GetMessageHandler()
+{
+    return gMessageHandler;
+}
+
+void GameObject::InitializeMessageIdentifiers()
+{
+    gMessageHandler.InitializeMessageIdentifiers();
+}
+
+void GameObject::RegisterMessageHandler(int classID, const MessageIdentifier& message, MessagePtr handler,
+                                        const char* parameterTypeName)
+{
+    if (message.messageID < 0)
+    {
+        ErrorString(std::string("Message handler registered for the message ") +
+                    (message.messageName != nullptr ? message.messageName : "(unnamed)") +
+                    ", which is not numbered; ignored");
+        return;
+    }
+    if (PrepareRegistration(classID))
+        gRegisteredMessageForwarders[classID].RegisterMessageCallback(message.messageID, handler, parameterTypeName);
+}
+
+void GameObject::RegisterAllMessagesHandler(int classID, MessagePtr handler, CanHandleMessagePtr canHandle)
+{
+    if (PrepareRegistration(classID))
+        gRegisteredMessageForwarders[classID].RegisterAllMessagesCallback(handler, canHandle);
+}
+
+void GameObject::InitializeMessageHandlers()
+{
+    int highestClassID = 0;
+    for (int classID = 0; classID < Object::ms_ClassIDCount; ++classID)
+    {
+        const Object::RTTI* rtti = Object::ClassIDToRTTI(classID);
+        if (rtti != nullptr && !rtti->isAbstract)
+            highestClassID = classID;
+    }
+    gRegisteredMessageForwarders.resize(static_cast<size_t>(highestClassID) + 1);
+    for (int classID = 0; classID <= highestClassID; ++classID)
+    {
+        if (!Object::IsClassRegistered(classID))
+            continue;
+        for (int base = Object::GetSuperCassID(classID); base != 0; base = Object::GetSuperCassID(base))
+            if (base <= highestClassID)
+                gRegisteredMessageForwarders[classID].AddBaseMessages(gRegisteredMessageForwarders[base]);
+    }
+    gMessageHandler.Initialize(gRegisteredMessageForwarders);
+    gRegisteredMessageForwarders.clear();
+}
+
+void GameObject::RegisterClass()
+{
+    RegisterClassWithBase<GameObject>("GameObject", false);
+}
+
+Object* GameObject::PRODUCE(ObjectCreationMode mode)
+{
+    return ProduceObject<GameObject>(mode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Component
+
+Component::Component(ObjectCreationMode mode) : EditorExtension(mode)
+{
+}
+
+Component::~Component()
+{
+    gDestroyedComponentPoster(*this);
+}
+
+const std::string& Component::GetName() const
+{
+    const GameObject* owner = GetGameObjectPtr();
+    return owner != nullptr ? owner->GetName() : GetClassName();
+}
+
+void Component::SetName(const std::string& name)
+{
+    if (GameObject* owner = GetGameObjectPtr())
+        owner->SetName(name);
+}
+
+void Component::ClearPropertiesForCloning()
+{
+    Super::ClearPropertiesForCloning();
+    m_GameObject = nullptr;
+}
+
+int Component::GetClassID() const
+{
+    return GetClassIDStatic();
+}
+
+int Component::CalculateSupportedMessages()
+{
+    return 0;
+}
+
+void Component::SupportedMessagesDidChange(int)
+{
+}
+
+void Component::Activate()
+{
+}
+
+void Component::Deactivate(DeactivateOperation)
+{
+}
+
+void Component::SetGameObject(GameObject* gameObject)
+{
+    m_GameObject = gameObject;
+}
+
+bool Component::IsActive() const
+{
+    const GameObject* owner = GetGameObjectPtr();
+    return owner != nullptr && owner->IsActive();
+}
+
+void Component::SendMessageAny(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* owner = GetGameObjectPtr())
+        owner->SendMessageAny(message, data);
+}
+
+void Component::VirtualRedirectTransfer(ProxyTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Component::VirtualRedirectTransfer(SafeBinaryRead& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Component::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Component::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Component::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Component::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Component::RegisterClass()
+{
+    RegisterClassWithBase<Component>("Component", false);
+}
+
+Object* Component::PRODUCE(ObjectCreationMode mode)
+{
+    return ProduceObject<Component>(mode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free functions
+
+GameObjectManager& GetGameObjectManager()
+{
+    static GameObjectManager* manager = new GameObjectManager();
+    return *manager;
+}
+
+void ClearActiveBitHack(GameObject& gameObject)
+{
+    gameObject.m_IsActive = 0;
+    gameObject.UpdateActiveGONode();
+}
+
+void SendMessageDirect(Object& receiver, const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& handler = GameObject::GetMessageHandler();
+    const int classID = receiver.GetClassID();
+    if (handler.HasMessageCallback(classID, message.messageID))
+        handler.HandleMessage(&receiver, classID, message.messageID, data);
+}
+
+int GetHighestGOComponentClassID()
+{
+    if (gHighestGOComponentClassID != 0)
+        return gHighestGOComponentClassID;
+    std::vector<int> componentClasses;
+    Object::FindAllDerivedClasses(Component::GetClassIDStatic(), &componentClasses, false);
+    for (int classID : componentClasses)
+        gHighestGOComponentClassID = std::max(gHighestGOComponentClassID, classID);
+    return gHighestGOComponentClassID;
+}
+
+void PostDestroyedComponentNotificationNotBuilt(Component&)
+{
+}
+
+void SetDestroyedComponentPoster(DestroyedComponentPoster poster)
+{
+    gDestroyedComponentPoster = poster != nullptr ? poster : &PostDestroyedComponentNotificationNotBuilt;
+}
+} // namespace Tavik
+
+void ForceInclude_GameObject()
+{
+}
+
+namespace
+{
+void InitializeGameObjectModule()
+{
+    using Tavik::Component;
+    using Tavik::GameObject;
+    RegisterInitializeClassCallback(GameObject::GetClassIDStatic(), &GameObject::RegisterClass, nullptr, nullptr);
+    RegisterInitializeClassCallback(Component::GetClassIDStatic(), &Component::RegisterClass, nullptr, nullptr);
+
+    DeclareMessage(Tavik::kLayerChanged, "OnLayersChanged", MessageIdentifier::kDontSendToScripts);
+    DeclareMessage(Tavik::kDestroyedComponentNotification, "OnDestroyedComponent",
+                   MessageIdentifier::kUseNotificationManager);
+    DeclareMessage(Tavik::kDidAddComponent, "OnDidAddComponent", MessageIdentifier::kDontSendToScripts,
+                   MessageParameterTypeName<Component*>());
+    DeclareMessage(Tavik::kWillRemoveComponent, "OnDidRemoveComponent", MessageIdentifier::kDontSendToScripts,
+                   MessageParameterTypeName<Component*>());
+}
+
+const ModuleInitializerRegistration gGameObjectModule("GameObject", &InitializeGameObjectModule);
+} // namespace

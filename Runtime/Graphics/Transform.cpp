@@ -1,0 +1,446 @@
+#include "Runtime/Graphics/Transform.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ModuleInitialization.h"
+#include "Runtime/BaseClasses/TransferRedirect.h"
+
+#include <cmath>
+
+MessageIdentifier kTransformChanged;
+
+namespace
+{
+constexpr float kScaleTolerance = 1e-6F;
+
+Matrix3x3f RotationMatrix(const Quaternionf& rotation)
+{
+    Matrix3x3f matrix;
+    QuaternionToMatrix(rotation, matrix);
+    return matrix;
+}
+
+Matrix3x3f ScaleMatrix(const Vector3f& scale)
+{
+    Matrix3x3f matrix;
+    matrix.SetScale(scale);
+    return matrix;
+}
+
+bool HasScale(int transformType)
+{
+    return (transformType & (kUniformScaleTransform | kNonUniformScaleTransform)) != 0;
+}
+} // namespace
+
+Transform::Transform(ObjectCreationMode mode) : Component(mode)
+{
+}
+
+int Transform::GetClassID() const
+{
+    return GetClassIDStatic();
+}
+
+void Transform::Reset()
+{
+    Super::Reset();
+    m_LocalRotation = Quaternionf::identity();
+    m_LocalPosition = Vector3f(0, 0, 0);
+    m_LocalScale = Vector3f(1, 1, 1);
+    RecalculateTransformType();
+}
+
+void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if ((mode & kDidLoadFromDisk) != 0)
+        return;
+    SendTransformChanged(kAllTransformChanged);
+    RecalculateTransformType();
+}
+
+void Transform::Activate()
+{
+    Super::Activate();
+    SendTransformChanged(kAllTransformChanged);
+}
+
+int Transform::CalculateSupportedMessages()
+{
+    Tavik::GameObject* owner = GetGameObjectPtr();
+    return owner != nullptr && owner->WillHandleMessage(kTransformChanged) ? kSupportsTransformChanged : 0;
+}
+
+void Transform::RecalculateTransformType()
+{
+    const Vector3f& s = m_LocalScale;
+    if (std::abs(s.x - s.y) < kScaleTolerance && std::abs(s.y - s.z) < kScaleTolerance)
+    {
+        if (std::abs(s.x - 1.0F) < kScaleTolerance)
+            m_TransformType = kNoScaleTransform;
+        else if (s.x < 0)
+            m_TransformType = kUniformScaleTransform | kNegativeScaleTransform;
+        else
+            m_TransformType = kUniformScaleTransform;
+    }
+    else if (s.x < 0 || s.y < 0 || s.z < 0)
+        m_TransformType = kNonUniformScaleTransform | kNegativeScaleTransform;
+    else
+        m_TransformType = kNonUniformScaleTransform;
+}
+
+// ---------------------------------------------------------------------------------------------
+// World values
+
+Vector3f Transform::GetPosition() const
+{
+    Vector3f position = m_LocalPosition;
+    for (const Transform* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
+    {
+        position = Scale(ancestor->m_LocalScale, position);
+        position = ancestor->m_LocalRotation * position;
+        position += ancestor->m_LocalPosition;
+    }
+    return position;
+}
+
+Quaternionf Transform::GetRotation() const
+{
+    Quaternionf rotation = m_LocalRotation;
+    for (const Transform* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
+        rotation = ancestor->m_LocalRotation * rotation;
+    return rotation;
+}
+
+void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
+{
+    position = m_LocalPosition;
+    rotation = m_LocalRotation;
+    for (const Transform* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
+    {
+        position = Scale(ancestor->m_LocalScale, position);
+        position = ancestor->m_LocalRotation * position;
+        position += ancestor->m_LocalPosition;
+        rotation = ancestor->m_LocalRotation * rotation;
+    }
+}
+
+Vector3f Transform::TransformPoint(const Vector3f& point) const
+{
+    Vector3f result = point;
+    for (const Transform* walk = this; walk != nullptr; walk = walk->GetParent())
+    {
+        result = Scale(walk->m_LocalScale, result);
+        result = walk->m_LocalRotation * result;
+        result += walk->m_LocalPosition;
+    }
+    return result;
+}
+
+Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+{
+    const Transform* father = GetParent();
+    Vector3f result = father != nullptr ? father->InverseTransformPoint(point) : point;
+    result -= m_LocalPosition;
+    result = Conjugate(m_LocalRotation) * result;
+    if (m_TransformType != kNoScaleTransform)
+        result = Scale(result, InverseSafe(m_LocalScale));
+    return result;
+}
+
+Vector3f Transform::TransformDirection(const Vector3f& direction) const
+{
+    return GetRotation() * direction;
+}
+
+Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
+{
+    return Conjugate(GetRotation()) * direction;
+}
+
+int Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
+{
+    Matrix4x4f local;
+    if (HasScale(m_TransformType))
+        local.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+    else
+        local.SetTR(m_LocalPosition, m_LocalRotation);
+
+    int bits = m_TransformType;
+    if (const Transform* father = GetParent())
+    {
+        Matrix4x4f fatherMatrix;
+        bits |= father->CalculateTransformMatrix(fatherMatrix);
+        matrix = fatherMatrix * local;
+    }
+    else
+        matrix = local;
+
+    if ((bits & kNegativeScaleTransform) != 0)
+    {
+        const Vector3f scale = GetWorldScaleLossy();
+        const bool oddNegativeAxes = (scale.x < 0) ^ (scale.y < 0) ^ (scale.z < 0);
+        if (!oddNegativeAxes)
+            bits &= ~kNegativeScaleTransform;
+    }
+    return bits;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrix() const
+{
+    Matrix4x4f matrix;
+    CalculateTransformMatrix(matrix);
+    return matrix;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrix() const
+{
+    Matrix4x4f matrix;
+    matrix.SetTRInverse(m_LocalPosition, m_LocalRotation);
+    if (HasScale(m_TransformType))
+    {
+        Matrix4x4f inverseScale;
+        inverseScale.SetScale(InverseSafe(m_LocalScale));
+        matrix = inverseScale * matrix;
+    }
+    if (const Transform* father = GetParent())
+        matrix = matrix * father->GetWorldToLocalMatrix();
+    return matrix;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    Matrix4x4f matrix;
+    matrix.SetTR(position, rotation);
+    return matrix;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    Matrix4x4f matrix;
+    matrix.SetTRInverse(position, rotation);
+    return matrix;
+}
+
+int CalculateScaleOnlyTransform(const Transform& transform, Matrix4x4f& matrix)
+{
+    Matrix4x4f world;
+    const int bits = transform.CalculateTransformMatrix(world);
+    if ((bits & (kUniformScaleTransform | kNonUniformScaleTransform)) == 0)
+    {
+        matrix.SetIdentity();
+        return bits;
+    }
+    matrix = transform.GetWorldToLocalMatrixNoScale() * world;
+    matrix.SetPosition(Vector3f(0, 0, 0));
+    return bits;
+}
+
+Matrix3x3f Transform::GetWorldRotationAndScale() const
+{
+    const Matrix3x3f local = RotationMatrix(m_LocalRotation) * ScaleMatrix(m_LocalScale);
+    if (const Transform* father = GetParent())
+        return father->GetWorldRotationAndScale() * local;
+    return local;
+}
+
+Matrix3x3f Transform::GetWorldScale() const
+{
+    return RotationMatrix(Conjugate(GetRotation())) * GetWorldRotationAndScale();
+}
+
+Vector3f Transform::GetWorldScaleLossy() const
+{
+    const Matrix3x3f scale = GetWorldScale();
+    return Vector3f(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    SetDirty();
+    SendTransformChanged(kPositionChanged);
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    RecalculateTransformType();
+    SetDirty();
+    SendTransformChanged(kAllTransformChanged);
+}
+
+void Transform::SetLocalRotationSafe(const Quaternionf& rotation)
+{
+    m_LocalRotation = NormalizeSafe(rotation);
+    SetDirty();
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetPositionWithoutNotification(const Vector3f& position)
+{
+    const Transform* father = GetParent();
+    m_LocalPosition = father != nullptr ? father->InverseTransformPoint(position) : position;
+}
+
+void Transform::SetPosition(const Vector3f& position)
+{
+    SetPositionWithoutNotification(position);
+    SetDirty();
+    SendTransformChanged(kPositionChanged);
+}
+
+void Transform::SetRotation(const Quaternionf& rotation)
+{
+    const Transform* father = GetParent();
+    m_LocalRotation = father != nullptr ? Conjugate(father->GetRotation()) * rotation : rotation;
+    SetDirty();
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetRotationSafe(const Quaternionf& rotation)
+{
+    const Transform* father = GetParent();
+    m_LocalRotation = NormalizeSafe(father != nullptr ? Conjugate(father->GetRotation()) * rotation : rotation);
+    SetDirty();
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetPositionAndRotationSafeWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
+{
+    const Transform* father = GetParent();
+    if (father != nullptr)
+    {
+        m_LocalPosition = father->InverseTransformPoint(position);
+        m_LocalRotation = NormalizeSafe(Conjugate(father->GetRotation()) * rotation);
+    }
+    else
+    {
+        m_LocalPosition = position;
+        m_LocalRotation = NormalizeSafe(rotation);
+    }
+}
+
+void Transform::SetPositionAndRotationSafe(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetPositionAndRotationSafeWithoutNotification(position, rotation);
+    SetDirty();
+    SendTransformChanged(kPositionChanged | kRotationChanged);
+}
+
+void Transform::SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale)
+{
+    m_LocalScale = Vector3f(1, 1, 1);
+    Matrix3x3f inverse = GetWorldRotationAndScale();
+    inverse.Invert();
+    const Matrix3x3f local = inverse * worldRotationAndScale;
+    m_LocalScale = Vector3f(local.Get(0, 0), local.Get(1, 1), local.Get(2, 2));
+    RecalculateTransformType();
+    SetDirty();
+    SendTransformChanged(kAllTransformChanged);
+}
+
+void Transform::RotateAroundLocal(const Vector3f& axis, float angle)
+{
+    m_LocalRotation = Normalize(AxisAngleToQuaternion(axis, angle) * m_LocalRotation);
+    SetDirty();
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::RotateAroundLocalSafe(const Vector3f& axis, float angle)
+{
+    if (SqrMagnitude(axis) > Vector3f::epsilon)
+        RotateAroundLocal(Normalize(axis), angle);
+}
+
+void Transform::RotateAroundSafe(const Vector3f& worldAxis, float angle)
+{
+    const Vector3f axis = InverseTransformDirection(worldAxis);
+    if (SqrMagnitude(axis) <= Vector3f::epsilon)
+        return;
+    m_LocalRotation = Normalize(m_LocalRotation * AxisAngleToQuaternion(Normalize(axis), angle));
+    SetDirty();
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SendTransformChanged(int mask)
+{
+    Tavik::GameObject* owner = GetGameObjectPtr();
+    if (owner != nullptr && (owner->GetSupportedMessages() & kSupportsTransformChanged) != 0)
+    {
+        MessageData data = MessageData::With<int>(mask);
+        owner->SendMessageAny(kTransformChanged, data);
+    }
+    // Read the count each step: a handler may change the hierarchy.
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (Transform* child = m_Children[i])
+            child->SendTransformChanged(mask | kPositionChanged);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Serialization and registration
+
+void Transform::VirtualRedirectTransfer(ProxyTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Transform::VirtualRedirectTransfer(SafeBinaryRead& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Transform::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Transform::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Transform::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Transform::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
+{
+    TransferRedirectNotBuilt(*this, transfer);
+}
+
+void Transform::RegisterClass()
+{
+    RegisterClassWithBase<Transform>("Transform", false);
+}
+
+Object* Transform::PRODUCE(ObjectCreationMode mode)
+{
+    return ProduceObject<Transform>(mode);
+}
+
+void ForceInclude_Transform()
+{
+}
+
+namespace
+{
+void InitializeTransformModule()
+{
+    RegisterInitializeClassCallback(Transform::GetClassIDStatic(), &Transform::RegisterClass, nullptr, nullptr);
+    DeclareMessage(kTransformChanged, "OnTransformChanged", MessageIdentifier::kDontSendToScripts,
+                   MessageParameterTypeName<int>());
+}
+
+const ModuleInitializerRegistration gTransformModule("Transform", &InitializeTransformModule);
+} // namespace

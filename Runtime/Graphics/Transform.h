@@ -1,0 +1,183 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/TransformType.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Sent to a game object and all its descendants when a transform's local values change; the
+// argument is an int mask of TransformChangeMask bits.
+extern MessageIdentifier kTransformChanged;
+
+enum TransformChangeMask
+{
+    kPositionChanged = 1,
+    kRotationChanged = 2,
+    kScaleChanged = 8,
+    kAllTransformChanged = kPositionChanged | kRotationChanged | kScaleChanged,
+};
+
+// Supported-messages bit of a game object some component of which handles kTransformChanged.
+constexpr int kSupportsTransformChanged = 8;
+
+// Local position, rotation and scale relative to a parent transform, and the links of the scene
+// hierarchy. World values are computed on demand by walking up the parents; nothing is cached.
+class Transform : public Tavik::Component
+{
+public:
+    using Super = Tavik::Component;
+    using TransformComList = std::vector<ImmediatePtr<Transform>>;
+    using iterator = TransformComList::iterator;
+
+    // SetParent option: keep the world position, rotation and scale.
+    enum SetParentOption
+    {
+        kWorldPositionStays = 1,
+    };
+
+    explicit Transform(ObjectCreationMode mode);
+    ~Transform() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    int GetClassID() const override;
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
+    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
+    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
+    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
+    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
+    using Object::VirtualRedirectTransfer;
+    int CalculateSupportedMessages() override;
+    void Activate() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Local values.
+    const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
+    const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
+    const Vector3f& GetLocalScale() const { return m_LocalScale; }
+    int GetTransformType() const { return m_TransformType; }
+
+    // World values.
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    Vector3f TransformPoint(const Vector3f& point) const;
+    Vector3f InverseTransformPoint(const Vector3f& point) const;
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+    Matrix4x4f GetLocalToWorldMatrix() const;
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetLocalToWorldMatrixNoScale() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    // The local-to-world matrix; returns the TransformType bits of the whole chain.
+    int CalculateTransformMatrix(Matrix4x4f& matrix) const;
+    Matrix3x3f GetWorldRotationAndScale() const;
+    Matrix3x3f GetWorldScale() const;
+    Vector3f GetWorldScaleLossy() const;
+
+    // Setters; each marks the object dirty and sends kTransformChanged unless its name says not.
+    void SetLocalPosition(const Vector3f& position);
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalRotationSafe(const Quaternionf& rotation);
+    void SetPosition(const Vector3f& position);
+    void SetPositionWithoutNotification(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    void SetRotationSafe(const Quaternionf& rotation);
+    void SetPositionAndRotationSafe(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionAndRotationSafeWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
+    void SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale);
+    // Angles in radians; the axis is taken in the parent's space.
+    void RotateAroundLocal(const Vector3f& axis, float angle);
+    void RotateAroundLocalSafe(const Vector3f& axis, float angle);
+    // The axis is in world space.
+    void RotateAroundSafe(const Vector3f& worldAxis, float angle);
+
+    void SendTransformChanged(int mask);
+    void RecalculateTransformType();
+
+    // Hierarchy.
+    Transform* GetParent() const { return m_Father; }
+    int GetChildrenCount() const { return static_cast<int>(m_Children.size()); }
+    Transform* GetChild(int index) const { return m_Children[index]; }
+    // Re-parents under newFather (null for a root); false for a father inside the own subtree.
+    bool SetParent(Transform* newFather, int options);
+    // Takes this transform out of its father's children; m_Father stays.
+    void RemoveFromParent();
+    // The child's position in the children, or end() when it is not a child.
+    iterator Find(const Transform* child);
+    iterator begin() { return m_Children.begin(); }
+    iterator end() { return m_Children.end(); }
+    Transform& GetRoot();
+    // Sends to this game object, then depth first to every descendant's game object.
+    void BroadcastMessageAny(const MessageIdentifier& message, MessageData& data);
+
+    static int GetClassIDStatic() { return 4; }
+    static const char* GetTypeString() { return "Transform"; }
+    static void RegisterClass();
+    static Object* PRODUCE(ObjectCreationMode mode);
+
+private:
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    uint8_t m_TransformType = kNoScaleTransform;
+    TransformComList m_Children;
+    ImmediatePtr<Transform> m_Father;
+};
+
+// Meta flags of the local values, the children and the father link.
+constexpr int kTransformValueMetaFlags = 0x800;
+constexpr int kTransformChildrenMetaFlags = 0x10061;
+constexpr int kTransformFatherMetaFlags = 0x10081;
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueMetaFlags);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kTransformValueMetaFlags);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kTransformValueMetaFlags);
+    if (Tavik::TransfersHierarchyLinks(transfer))
+    {
+        transfer.Transfer(m_Children, "m_Children", kTransformChildrenMetaFlags);
+        transfer.Transfer(m_Father, "m_Father", kTransformFatherMetaFlags);
+    }
+    if (transfer.IsReading())
+        RecalculateTransformType();
+}
+
+// 1/f, or 0 when |f| is at most Vector3f::epsilon; the vector form works per component.
+inline float InverseSafe(float f)
+{
+    return std::abs(f) > Vector3f::epsilon ? 1.0F / f : 0.0F;
+}
+inline Vector3f InverseSafe(const Vector3f& v)
+{
+    return Vector3f(InverseSafe(v.x), InverseSafe(v.y), InverseSafe(v.z));
+}
+
+// The world matrix with rotation and translation taken out (identity without scale); returns the
+// TransformType bits of the chain.
+int CalculateScaleOnlyTransform(const Transform& transform, Matrix4x4f& matrix);
+
+// The number of ancestors (0 for a root).
+int GetTransformDepth(const Transform& transform);
+// Whether candidate is the transform itself or one of its ancestors.
+bool IsChildOrSameTransform(const Transform& transform, const Transform& candidate);
+// Follows a '/'-separated path of game-object names from transform; ".." is the father and a
+// leading '/' searches the active roots instead.
+Transform* FindRelativeTransformWithPath(Transform& transform, const char* path);
+// Searches the active game objects; a leading '/' only matches roots. Only active results count.
+Transform* FindActiveTransformWithPath(const char* path);
+
+void ForceInclude_Transform();

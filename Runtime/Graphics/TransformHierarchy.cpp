@@ -1,0 +1,256 @@
+#include "Runtime/Graphics/Transform.h"
+
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+const char* const kTransformFile = "Runtime/Graphics/Transform";
+
+void RemoveChild(std::vector<ImmediatePtr<Transform>>& children, const Transform* child)
+{
+    for (auto it = children.begin(); it != children.end(); ++it)
+    {
+        if (it->Get() == child)
+        {
+            children.erase(it);
+            return;
+        }
+    }
+}
+
+void ZeroIfNotFinite(float& value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+}
+
+// Length of the first path component.
+size_t ComponentLength(const char* path)
+{
+    const char* slash = std::strchr(path, '/');
+    return slash != nullptr ? static_cast<size_t>(slash - path) : std::strlen(path);
+}
+
+bool NameEquals(const std::string& name, const char* component, size_t length)
+{
+    return name.size() == length && std::memcmp(name.data(), component, length) == 0;
+}
+
+Transform* FindActiveTransformInGameObject(Tavik::GameObject& gameObject, const char* path, bool rooted)
+{
+    const size_t length = ComponentLength(path);
+    if (!NameEquals(gameObject.GetName(), path, length))
+        return nullptr;
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    if (transform == nullptr || (rooted && transform->GetParent() != nullptr))
+        return nullptr;
+    if (path[length] == '\0')
+        return transform->IsActive() ? transform : nullptr;
+    Transform* found = FindRelativeTransformWithPath(*transform, path + length + 1);
+    return found != nullptr && found->IsActive() ? found : nullptr;
+}
+
+Transform* FindActiveTransformInList(List<ListNode<Tavik::GameObject>>& list, const char* path, bool rooted)
+{
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (Transform* found = FindActiveTransformInGameObject(**it, path, rooted))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+Transform::~Transform()
+{
+    if (!IsPersistent())
+    {
+        // Each child leaves the list before its game object goes, so the loop ends even when a
+        // child's own destruction does not take it out of this list.
+        while (!m_Children.empty())
+        {
+            Transform* child = m_Children.back();
+            m_Children.pop_back();
+            if (child == nullptr)
+                continue;
+            if (Tavik::GameObject* childObject = child->GetGameObjectPtr())
+                DestroyObject(childObject);
+            else
+                child->m_Father = nullptr;
+        }
+        RemoveFromParent();
+    }
+}
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+    for (float* value : {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
+                         &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,
+                         &m_LocalScale.y, &m_LocalScale.z})
+        ZeroIfNotFinite(*value);
+    m_LocalRotation = NormalizeSafe(m_LocalRotation);
+
+    if (Transform* father = GetParent())
+        if (father->Find(this) == father->end())
+            father->m_Children.push_back(this);
+
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i];
+        if (child == nullptr)
+        {
+            DebugStringToFile("CheckConsistency: Transform child cant be loaded", 0, kTransformFile, 786,
+                              kLogModeError, this);
+            m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        else if (child->GetParent() != this)
+        {
+            m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+            DebugStringToFile("CheckConsistency: Transform child has another father", 0, kTransformFile, 796,
+                              kLogModeError, child);
+        }
+        else
+            ++i;
+    }
+}
+
+bool Transform::SetParent(Transform* newFather, int options)
+{
+    for (const Transform* walk = newFather; walk != nullptr; walk = walk->GetParent())
+        if (walk == this)
+            return false;
+
+    if (IsDataTemplate() || (newFather != nullptr && newFather->IsDataTemplate()))
+    {
+        DebugStringToFile("Setting the parent of a transform which resides in a prefab is disabled to prevent data "
+                          "corruption.",
+                          0, kTransformFile, 154, kLogModeError);
+        return false;
+    }
+
+    const Vector3f worldPosition = GetPosition();
+    const Quaternionf worldRotation = GetRotation();
+    const Matrix3x3f worldRotationAndScale = GetWorldRotationAndScale();
+
+    if (Transform* oldFather = GetParent())
+    {
+        if (oldFather->Find(this) != oldFather->end())
+            RemoveChild(oldFather->m_Children, this);
+        oldFather->SetDirty();
+    }
+    if (newFather != nullptr)
+    {
+        newFather->m_Children.push_back(this);
+        newFather->SetDirty();
+    }
+    m_Father = newFather;
+
+    if ((options & kWorldPositionStays) != 0)
+    {
+        SetRotationSafe(worldRotation);
+        SetPosition(worldPosition);
+        SetWorldRotationAndScale(worldRotationAndScale);
+    }
+    else
+        SendTransformChanged(kAllTransformChanged);
+    SetDirty();
+    return true;
+}
+
+void Transform::RemoveFromParent()
+{
+    Transform* father = GetParent();
+    if (father == nullptr)
+        return;
+    if (father->Find(this) != father->end())
+        RemoveChild(father->m_Children, this);
+    father->SetDirty();
+}
+
+Transform::iterator Transform::Find(const Transform* child)
+{
+    for (auto it = m_Children.begin(); it != m_Children.end(); ++it)
+        if (it->Get() == child)
+            return it;
+    return m_Children.end();
+}
+
+Transform& Transform::GetRoot()
+{
+    Transform* root = this;
+    while (Transform* father = root->GetParent())
+        root = father;
+    return *root;
+}
+
+void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageData& data)
+{
+    if (Tavik::GameObject* owner = GetGameObjectPtr())
+        owner->SendMessageAny(message, data);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (Transform* child = m_Children[i])
+            child->BroadcastMessageAny(message, data);
+}
+
+int GetTransformDepth(const Transform& transform)
+{
+    int depth = 0;
+    for (const Transform* father = transform.GetParent(); father != nullptr; father = father->GetParent())
+        ++depth;
+    return depth;
+}
+
+bool IsChildOrSameTransform(const Transform& transform, const Transform& candidate)
+{
+    for (const Transform* walk = &transform; walk != nullptr; walk = walk->GetParent())
+        if (walk == &candidate)
+            return true;
+    return false;
+}
+
+Transform* FindRelativeTransformWithPath(Transform& transform, const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return nullptr;
+    if (path[0] == '/')
+        return FindActiveTransformWithPath(path);
+    if (path[0] == '.' && path[1] == '.')
+    {
+        if (path[2] == '/')
+        {
+            Transform* father = transform.GetParent();
+            return father != nullptr ? FindRelativeTransformWithPath(*father, path + 3) : nullptr;
+        }
+        if (path[2] == '\0')
+            return transform.GetParent();
+    }
+    const size_t length = ComponentLength(path);
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+    {
+        Transform* child = transform.GetChild(i);
+        if (child == nullptr || !NameEquals(child->GetName(), path, length))
+            continue;
+        if (path[length] == '\0')
+            return child;
+        return FindRelativeTransformWithPath(*child, path + length + 1);
+    }
+    return nullptr;
+}
+
+Transform* FindActiveTransformWithPath(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    const bool rooted = path[0] == '/';
+    if (rooted)
+        ++path;
+    if (path[0] == '\0')
+        return nullptr;
+    Tavik::GameObjectManager& manager = Tavik::GetGameObjectManager();
+    if (Transform* found = FindActiveTransformInList(manager.taggedNodes, path, rooted))
+        return found;
+    return FindActiveTransformInList(manager.activeNodes, path, rooted);
+}
