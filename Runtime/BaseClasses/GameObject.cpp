@@ -3,6 +3,11 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace Tavik
@@ -342,32 +347,32 @@ void GameObject::UpdateActiveGONode()
 
 void GameObject::VirtualRedirectTransfer(ProxyTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void GameObject::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void GameObject::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void GameObject::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void GameObject::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void GameObject::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 MessageHandler& GameObject::GetMessageHandler()
@@ -503,32 +508,32 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
 
 void Component::VirtualRedirectTransfer(ProxyTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Component::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Component::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Component::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Component::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Component::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Component::RegisterClass()

@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/ImmediatePtr.h"
+#include "Runtime/BaseClasses/ImmediatePtrTransfer.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
@@ -26,8 +28,6 @@ enum DeactivateOperation
 
 // Meta flags of a hierarchy link: kept out by transfers that leave out hierarchy links.
 constexpr int kHierarchyLinkMetaFlags = 0x10061;
-// Option bit of a transfer that leaves out hierarchy links.
-constexpr int kTransferIgnoresHierarchyLinks = 0x2;
 
 // Whether a transfer of this kind and option word visits hierarchy links: every kind does unless
 // the options leave them out, and the reference-remapping pass always does.
@@ -37,7 +37,7 @@ bool TransfersHierarchyLinks(const TransferFunction& transfer)
     if constexpr (std::is_same_v<TransferFunction, RemapPPtrTransfer>)
         return true;
     else
-        return (transfer.GetFlags() & kTransferIgnoresHierarchyLinks) == 0;
+        return (transfer.GetFlags() & kIgnoreHierarchyLinks) == 0;
 }
 
 // One attached component with the class ID it was added (or stored) with.

@@ -3,6 +3,11 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 #include <cmath>
 
@@ -391,32 +396,32 @@ void Transform::SendTransformChanged(int mask)
 
 void Transform::VirtualRedirectTransfer(ProxyTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Transform::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Transform::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Transform::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Transform::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Transform::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Transform::RegisterClass()
