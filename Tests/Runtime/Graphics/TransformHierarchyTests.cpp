@@ -251,7 +251,7 @@ TEST_F(TransformHierarchyTest, ConsistencyCheckRepairsLinks)
     const std::string output = CaptureStdout([&] { father.CheckConsistency(); });
     const size_t missing = output.find("CheckConsistency: Transform child cant be loaded");
     ASSERT_NE(missing, std::string::npos) << output;
-    EXPECT_EQ(output.find("cant be loaded", missing + 1), std::string::npos) << "reported once";
+    EXPECT_EQ(output.find("cant be loaded", missing + 50), std::string::npos) << "reported once";
     EXPECT_NE(output.find("CheckConsistency: Transform child has another father"), std::string::npos) << output;
     EXPECT_EQ(Children(father), std::vector<Transform*>{&child});
     EXPECT_EQ(Children(stranger), std::vector<Transform*>{&moved});
