@@ -7,6 +7,7 @@
 #include "Runtime/Math/TransformType.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
