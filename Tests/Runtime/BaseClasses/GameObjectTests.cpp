@@ -380,4 +380,56 @@ TEST_F(GameObjectTest, ClearingForCloningEmptiesTheComponentsAndHideFlags)
     DestroyObject(component);
     DestroyObject(gameObject);
 }
+// Mend: a handler of the removal message may change the list; the component is looked up again
+// afterwards, so the right entry goes.
+TEST_F(GameObjectTest, RemovalFindsTheComponentAgainAfterTheMessage)
+{
+    static GameObject* owner = nullptr;
+    static Component* firstToGo = nullptr;
+    GameObject::RegisterMessageHandler(
+        Component::GetClassIDStatic(), Tavik::kWillRemoveComponent,
+        [](Object*, int, MessageData&) {
+            if (firstToGo != nullptr)
+            {
+                Component* leaving = firstToGo;
+                firstToGo = nullptr;
+                owner->RemoveComponent(*leaving);
+            }
+        },
+        MessageParameterTypeName<Component*>());
+    RebuildMessageHandlers();
+    owner = new GameObject(kCreateObjectDefault);
+    Component* a = new Component(kCreateObjectDefault);
+    Component* b = new Component(kCreateObjectDefault);
+    Component* c = new Component(kCreateObjectDefault);
+    owner->AddComponent(*a);
+    owner->AddComponent(*b);
+    owner->AddComponent(*c);
+    firstToGo = a;
+    owner->RemoveComponent(*c);
+    ASSERT_EQ(owner->GetComponentCount(), 1);
+    EXPECT_EQ(owner->GetComponentAtIndex(0), b);
+    EXPECT_EQ(c->GetGameObjectPtr(), nullptr);
+    DestroyObject(a);
+    DestroyObject(c);
+    DestroyObject(owner);
+}
+
+TEST_F(GameObjectTest, HandlersForUnnumberedMessagesOrNonComponentClassesAreRefused)
+{
+    MessageIdentifier unnumbered("OnNeverDeclared", MessageIdentifier::kDontSendToScripts);
+    std::string output = CaptureStdout([&] {
+        GameObject::RegisterMessageHandler(Component::GetClassIDStatic(), unnumbered, &MessageLog::Record<1>, nullptr);
+    });
+    EXPECT_NE(output.find("not numbered"), std::string::npos) << output;
+    output = CaptureStdout([&] {
+        GameObject::RegisterMessageHandler(100000, Tavik::kLayerChanged, &MessageLog::Record<1>, nullptr);
+        GameObject::RegisterAllMessagesHandler(-1, &MessageLog::Record<1>, nullptr);
+    });
+    EXPECT_NE(output.find("not a component class"), std::string::npos) << output;
+    RebuildMessageHandlers();
+    EXPECT_FALSE(GameObject::GetMessageHandler().HasMessageCallback(Component::GetClassIDStatic(),
+                                                                    Tavik::kLayerChanged.messageID));
+}
+
 } // namespace
