@@ -1,5 +1,8 @@
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/CollectPPtrs.h"
+#include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Graphics/TransformTestSupport.h"
@@ -155,4 +158,44 @@ TEST_F(TransformSerializationTest, StreamRoundTripKeepsValuesAndLinks)
     copy->SetGameObject(nullptr);
     DestroyObject(copy);
 }
+TEST_F(TransformSerializationTest, IslandOfAChildHoldsItsSubtreeButNotItsParent)
+{
+    GameObject* parent = Make("Parent");
+    GameObject* child = Make("Child", &TransformOf(parent));
+    GameObject* grandchild = Make("Grandchild", &TransformOf(child));
+    std::set<int32_t> island;
+    CollectPPtrs(*child, island);
+    const std::set<int32_t> expected = {child->GetInstanceID(), TransformOf(child).GetInstanceID(),
+                                        grandchild->GetInstanceID(), TransformOf(grandchild).GetInstanceID()};
+    EXPECT_EQ(island, expected);
+}
+
+TEST_F(TransformSerializationTest, TolerantReadKeepsFieldsTheStoredLayoutLacks)
+{
+    Transform& source = TransformOf(Make("Source"));
+    source.SetLocalPosition(Vector3f(7, 8, 9));
+    source.SetLocalScale(Vector3f(3, 3, 3));
+    TypeTree stored;
+    GenerateTypeTree(source, stored, kGenerateCurrentTypeTree | kIgnoreHierarchyLinks);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(source, bytes, kIgnoreHierarchyLinks);
+    // An older layout without the scale: drop its node and its 12 bytes at the end.
+    ASSERT_EQ(stored.m_Children.back().m_Name, "m_LocalScale");
+    stored.m_Children.pop_back();
+    bytes.resize(bytes.size() - 12);
+
+    Transform& destination = TransformOf(Make("Destination"));
+    destination.SetLocalScale(Vector3f(1, 2, 1));
+    MemoryCacherRead cache(bytes.data(), static_cast<int>(bytes.size()));
+    SafeBinaryRead reader;
+    reader.Init(&stored, 0, static_cast<int>(bytes.size()), nullptr, kIgnoreHierarchyLinks);
+    reader.InitRead(cache, 0, static_cast<int>(bytes.size()));
+    destination.VirtualRedirectTransfer(reader);
+    reader.End();
+    EXPECT_EQ(destination.GetLocalPosition(), Vector3f(7, 8, 9));
+    EXPECT_EQ(destination.GetLocalScale(), Vector3f(1, 2, 1));
+    EXPECT_EQ(destination.GetTransformType(), kNonUniformScaleTransform);
+    EXPECT_EQ(destination.GetGameObjectPtr()->GetName(), "Destination");
+}
+
 } // namespace
