@@ -26,7 +26,8 @@ enum DeactivateOperation
     kDeactivateForLevelLoad = 1,
 };
 
-// Meta flags of a hierarchy link: kept out by transfers that leave out hierarchy links.
+// Meta flags of a strong hierarchy link (the component list, the owner link, a transform's
+// children): 0x10000 hierarchy link, 0x40 strong reference, 0x20 and 0x1.
 constexpr int kHierarchyLinkMetaFlags = 0x10061;
 
 // Whether a transfer of this kind and option word visits hierarchy links: every kind does unless

@@ -136,9 +136,9 @@ private:
     ImmediatePtr<Transform> m_Father;
 };
 
-// Meta flags of the local values, the children and the father link.
+// Meta flags of the local values, and of the father link: 0x10000 hierarchy link, 0x80 local
+// reference, 0x1.
 constexpr int kTransformValueMetaFlags = 0x800;
-constexpr int kTransformChildrenMetaFlags = 0x10061;
 constexpr int kTransformFatherMetaFlags = 0x10081;
 
 template <class TransferFunction>
@@ -150,7 +150,7 @@ void Transform::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_LocalScale, "m_LocalScale", kTransformValueMetaFlags);
     if (Tavik::TransfersHierarchyLinks(transfer))
     {
-        transfer.Transfer(m_Children, "m_Children", kTransformChildrenMetaFlags);
+        transfer.Transfer(m_Children, "m_Children", Tavik::kHierarchyLinkMetaFlags);
         transfer.Transfer(m_Father, "m_Father", kTransformFatherMetaFlags);
     }
     if (transfer.IsReading())
