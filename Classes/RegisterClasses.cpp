@@ -1,5 +1,6 @@
 #include "Classes/RegisterClasses.h"
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -38,8 +39,10 @@ void RegisterAudioClasses()
 
 void RegisterManagerClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_DelayedCallManager, ForceInclude_MasterServerInterface,
-                                                    ForceInclude_TagManager};
+    static const ForceIncludeFunction classes[] = {ForceInclude_BaseBehaviourManager, ForceInclude_Behaviour,
+                                                    ForceInclude_BehaviourManager,     ForceInclude_FixedBehaviourManager,
+                                                    ForceInclude_DelayedCallManager,   ForceInclude_LateBehaviourManager,
+                                                    ForceInclude_MasterServerInterface, ForceInclude_TagManager};
     RegisterGroup(classes);
 }
 

@@ -95,32 +95,32 @@ void Behaviour::UpdateEnabledState(bool active)
 
 void Behaviour::VirtualRedirectTransfer(ProxyTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Behaviour::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Behaviour::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Behaviour::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Behaviour::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Behaviour::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 {
-    TransferRedirectNotBuilt(*this, transfer);
+    TransferRedirect(*this, transfer);
 }
 
 void Behaviour::RegisterClass()

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/BaseClasses/MessageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,25 @@ TEST_F(BehaviourTest, PassesVisitByInstanceIDAndSkipDisabledOnes)
     late->Update();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"Update second", "LateUpdate late"}));
     (void)lateOnly;
+}
+
+TEST_F(BehaviourTest, EnabledFlagStreamsAndAwakeJoins)
+{
+    RecordingBehaviour* a = Add("a");
+    a->SetEnabled(false);
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*a, data, kIgnoreHierarchyLinks);
+    EXPECT_EQ(data.size(), 4u); // the flag, then alignment
+
+    RecordingBehaviour* b = Add("b");
+    update->Update();
+    ReadObjectFromVector(*b, data, kIgnoreHierarchyLinks);
+    b->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_FALSE(b->GetEnabled());
+    EXPECT_FALSE(b->IsAddedToManager());
+    gCalls.clear();
+    update->Update();
+    EXPECT_TRUE(gCalls.empty());
 }
 
 TEST_F(BehaviourTest, MemberOrderIsSignedInstanceID)
