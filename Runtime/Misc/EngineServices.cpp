@@ -18,6 +18,14 @@ struct GraphicsServicesNotBuilt final : GraphicsServices
     void GarbageCollectRenderBuffers() override {}
     void SetAnisoLimit(int) override {}
     void SetMasterTextureLimit(int) override {}
+    void ReleaseAllRenderTextures() override {}
+    void InvalidateState() override {}
+};
+
+struct ShaderServicesNotBuilt final : ShaderServices
+{
+    void InitBrisol() override {}
+    void CreateDefaultShader() override {}
 };
 
 struct RenderingServicesNotBuilt final : RenderingServices
@@ -27,6 +35,8 @@ struct RenderingServicesNotBuilt final : RenderingServices
     void UpdateAllSkinnedMeshes() override {}
     void ClearIntermediateRenderers() override {}
     void UpdateCaptureScreenshot() override {}
+    void FlushCullers() override {}
+    void SetRender2TextureRequired(bool) override {}
 };
 
 // No script runtime is started yet, so there is nothing that can fail to start.
@@ -35,6 +45,8 @@ struct ScriptHostServicesNotBuilt final : ScriptHostServices
     bool InitializeMonoFromMain(const std::string&, const std::string&, int, const char**) override { return true; }
     long long GetGCUsedSize() override { return 0; }
     long long GetGCHeapSize() override { return 0; }
+    void CollectGarbage() override {}
+    Object* CreateBuiltinScript(const std::string&, const std::string&, bool) override { return nullptr; }
 };
 
 struct TouchInputServicesNotBuilt final : TouchInputServices
@@ -69,6 +81,8 @@ struct PhysicsServicesNotBuilt final : PhysicsServices
     void FixedUpdate() override {}
     void DynamicUpdate() override {}
     void UpdateCharacterControllers() override {}
+    void AwakeFromLevelLoad() override {}
+    void RecreateScene() override {}
 };
 
 struct GUIServicesNotBuilt final : GUIServices
@@ -76,6 +90,7 @@ struct GUIServicesNotBuilt final : GUIServices
     void SendQueuedEvents() override {}
     void Repaint() override {}
     void GarbageCollectTextLayouts() override {}
+    void FlushTextLayouts() override {}
 };
 
 struct ParticleServicesNotBuilt final : ParticleServices
@@ -115,19 +130,10 @@ struct BehaviourServicesNotBuilt final : BehaviourServices
     void UpdateUpdateManager() override {}
 };
 
-// Without the data layer nothing is read from the data files; start-up goes on with an empty world.
-struct DataServicesNotBuilt final : DataServices
+struct LevelLoadServicesNotBuilt final : LevelLoadServices
 {
-    void CreatePersistentManager(int, int) override {}
-    void SetPathRemap(const std::string&, const std::string&) override {}
-    bool InitializeEngineNoGraphics() override { return true; }
-    std::string PlayerLoadSettingsAndInput(const std::string&) override { return {}; }
-    bool InitializeEngineGraphics(bool) override { return true; }
-    void RegisterBuiltinScripts() override {}
-    std::string PlayerLoadGlobalManagers(const std::string&) override { return {}; }
     void ResetLevelLoadRequest() override {}
     void LoadLevelIfWanted() override {}
-    void GameReleaseLoadLevel(const std::string&) override {}
 };
 
 GraphicsServicesNotBuilt gGraphicsNotBuilt;
@@ -144,7 +150,8 @@ AudioServicesNotBuilt gAudioNotBuilt;
 TimeServicesNotBuilt gTimeNotBuilt;
 DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
-DataServicesNotBuilt gDataNotBuilt;
+LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
+ShaderServicesNotBuilt gShadersNotBuilt;
 
 EngineServices NotBuiltServices()
 {
@@ -163,7 +170,8 @@ EngineServices NotBuiltServices()
     services.time = &gTimeNotBuilt;
     services.delayedCalls = &gDelayedCallsNotBuilt;
     services.behaviours = &gBehavioursNotBuilt;
-    services.data = &gDataNotBuilt;
+    services.levelLoad = &gLevelLoadNotBuilt;
+    services.shaders = &gShadersNotBuilt;
     return services;
 }
 

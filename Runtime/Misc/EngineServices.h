@@ -2,6 +2,8 @@
 
 #include <string>
 
+class Object;
+
 
 // Operations that the player loop and start-up reach in subsystems that plug themselves in here.
 // Every slot starts with an implementation whose name ends in NotBuilt: it does nothing and
@@ -24,6 +26,18 @@ struct GraphicsServices
     // Global texture limits of the quality settings.
     virtual void SetAnisoLimit(int limit) = 0;
     virtual void SetMasterTextureLimit(int limit) = 0;
+    // After a level load: render textures released, cached render state forgotten.
+    virtual void ReleaseAllRenderTextures() = 0;
+    virtual void InvalidateState() = 0;
+};
+
+// The shader library.
+struct ShaderServices
+{
+    virtual ~ShaderServices() = default;
+    virtual void InitBrisol() = 0;
+    // Creates the built-in default shader before any level loads.
+    virtual void CreateDefaultShader() = 0;
 };
 
 // Cameras, renderers and screenshots.
@@ -35,6 +49,10 @@ struct RenderingServices
     virtual void UpdateAllSkinnedMeshes() = 0;
     virtual void ClearIntermediateRenderers() = 0;
     virtual void UpdateCaptureScreenshot() = 0;
+    // Before the world is destroyed.
+    virtual void FlushCullers() = 0;
+    // Level loading clears it before a scene loads.
+    virtual void SetRender2TextureRequired(bool required) = 0;
 };
 
 // Script runtime.
@@ -45,6 +63,11 @@ struct ScriptHostServices
                                         const char** argv) = 0;
     virtual long long GetGCUsedSize() = 0;
     virtual long long GetGCHeapSize() = 0;
+    // A full collection of the script runtime's garbage.
+    virtual void CollectGarbage() = 0;
+    // A built-in script asset for the class, or null without a script host.
+    virtual Object* CreateBuiltinScript(const std::string& className, const std::string& assemblyName,
+                                        bool isEditorScript) = 0;
 };
 
 struct TouchRecord;
@@ -89,6 +112,10 @@ struct PhysicsServices
     virtual void FixedUpdate() = 0;
     virtual void DynamicUpdate() = 0;
     virtual void UpdateCharacterControllers() = 0;
+    // The physics manager's AwakeFromLoad at the end of a level load that replaces the world.
+    virtual void AwakeFromLevelLoad() = 0;
+    // An empty scene after the world is destroyed, keeping the physics materials.
+    virtual void RecreateScene() = 0;
 };
 
 struct GUIServices
@@ -97,6 +124,8 @@ struct GUIServices
     virtual void SendQueuedEvents() = 0;
     virtual void Repaint() = 0;
     virtual void GarbageCollectTextLayouts() = 0;
+    // Drops every cached text layout (after a level load).
+    virtual void FlushTextLayouts() = 0;
 };
 
 struct ParticleServices
@@ -145,22 +174,12 @@ struct BehaviourServices
     virtual void UpdateUpdateManager() = 0;
 };
 
-// Data files: persistent manager, engine initialisation, settings, managers and levels.
-struct DataServices
+// Level-load requests made by scripts, performed at the start of the next frame.
+struct LevelLoadServices
 {
-    virtual ~DataServices() = default;
-    virtual void CreatePersistentManager(int options, int cacheBlockCount) = 0;
-    virtual void SetPathRemap(const std::string& from, const std::string& to) = 0;
-    virtual bool InitializeEngineNoGraphics() = 0;
-    // Returns an error text, empty on success.
-    virtual std::string PlayerLoadSettingsAndInput(const std::string& mainDataPath) = 0;
-    virtual bool InitializeEngineGraphics(bool batchMode) = 0;
-    virtual void RegisterBuiltinScripts() = 0;
-    // Returns an error text, empty on success.
-    virtual std::string PlayerLoadGlobalManagers(const std::string& mainDataPath) = 0;
+    virtual ~LevelLoadServices() = default;
     virtual void ResetLevelLoadRequest() = 0;
     virtual void LoadLevelIfWanted() = 0;
-    virtual void GameReleaseLoadLevel(const std::string& levelPath) = 0;
 };
 
 struct EngineServices
@@ -179,7 +198,8 @@ struct EngineServices
     TimeServices* time;
     DelayedCallServices* delayedCalls;
     BehaviourServices* behaviours;
-    DataServices* data;
+    LevelLoadServices* levelLoad;
+    ShaderServices* shaders;
 };
 
 EngineServices& GetEngineServices();

@@ -1,6 +1,10 @@
 #include "Runtime/Misc/Player.h"
 
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -66,7 +70,7 @@ bool PlayerLoop(bool noRender)
 
     services.time->Update();
     if (playing)
-        services.data->LoadLevelIfWanted();
+        services.levelLoad->LoadLevelIfWanted();
 
     graphics.GarbageCollectRenderBuffers();
     services.gui->GarbageCollectTextLayouts();
@@ -131,17 +135,17 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
 
-    DataServices& data = *GetEngineServices().data;
-    data.CreatePersistentManager(0, 2);
+    CreatePathNamePersistentManager(0, 2);
     File::SetCurrentDirectory(dataFolder);
-    data.SetPathRemap("library/tavik default resources", AppendPathName(bundlePath, kDefaultResourcePath));
+    GetPersistentManager().SetPathRemap("library/tavik default resources",
+                                        AppendPathName(bundlePath, kDefaultResourcePath));
 
-    if (!data.InitializeEngineNoGraphics())
+    if (!InitializeEngineNoGraphics())
     {
         printf_console("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
-    const std::string error = data.PlayerLoadSettingsAndInput(kMainData);
+    const std::string error = PlayerLoadSettingsAndInput(kMainData);
     if (!error.empty())
     {
         printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
@@ -152,14 +156,13 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 
 bool PlayerInitEngineGraphics(bool batchMode)
 {
-    DataServices& data = *GetEngineServices().data;
-    if (!data.InitializeEngineGraphics(batchMode))
+    if (!InitializeEngineGraphics(batchMode))
     {
         printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    data.RegisterBuiltinScripts();
-    const std::string error = data.PlayerLoadGlobalManagers(kMainData);
+    GetBuiltinResourceManager().RegisterBuiltinScripts();
+    const std::string error = PlayerLoadGlobalManagers(kMainData);
     if (!error.empty())
     {
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
@@ -170,8 +173,8 @@ bool PlayerInitEngineGraphics(bool batchMode)
 
 void PlayerLoadFirstLevel()
 {
-    DataServices& data = *GetEngineServices().data;
-    data.ResetLevelLoadRequest();
-    data.GameReleaseLoadLevel(kMainData);
+    GetEngineServices().levelLoad->ResetLevelLoadRequest();
+    std::set<int32_t> loaded;
+    GameReleaseLoadLevel(kMainData, &loaded, false);
     GetEngineServices().time->ResetTime();
 }

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
@@ -212,6 +213,26 @@ Object* BuiltinResourceManager::GetResource(int classID, const std::string& name
         ErrorString("The resource " + name + " could not be loaded from the resource file!");
     }
     return nullptr;
+}
+
+void BuiltinResourceManager::RegisterBuiltinScripts()
+{
+    DoRegisterBuiltinScript(12000, "Terrain", "Tavik Engine Special", false);
+    DoRegisterBuiltinScript(12001, "GUISkin", "Tavik Engine Special", false);
+    DoRegisterBuiltinScript(13001, "ViewArea", "Tavik Engine Special", false);
+}
+
+void BuiltinResourceManager::DoRegisterBuiltinScript(int fileID, const char* className, const char* assemblyName,
+                                                     bool isEditorScript)
+{
+    Object* script = GetEngineServices().scriptHost->CreateBuiltinScript(className, assemblyName, isEditorScript);
+    if (script == nullptr)
+        return;
+    script->SetName(className);
+    script->SetDirty();
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+        persistent->MakeObjectPersistentAtFileID(script->GetInstanceID(), fileID, kResourcePath);
+    script->SetHideFlags(Object::kHideFlagKeepAcrossLevelLoad);
 }
 
 ResourceManager::ResourceManager(ObjectCreationMode mode) : GlobalGameManager(mode)

@@ -26,6 +26,9 @@ public:
     // The resource of that exact name whose class derives from classID, loaded on demand; null
     // when none matches or none can be loaded.
     Object* GetResource(int classID, const std::string& name, int hideFlags);
+    // Creates the built-in script assets in memory at their identities in the resource file.
+    void RegisterBuiltinScripts();
+    void DoRegisterBuiltinScript(int fileID, const char* className, const char* assemblyName, bool isEditorScript);
 
 private:
     std::multimap<std::string, Resource> m_Resources;

@@ -1,9 +1,12 @@
+#include "Runtime/Input/TimeManager.h"
 #include "Tests/Support/RunProcess.h"
+#include "Tests/Support/TestBundle.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -28,11 +31,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    fs::path BundleWithEmptyMainData()
+    fs::path Bundle(const TestBundleSpec& spec = {})
     {
         const fs::path bundle = root / "bundle";
-        fs::create_directories(bundle / "Data");
-        std::ofstream(bundle / "Data" / "mainData").close();
+        std::string error;
+        EXPECT_TRUE(WriteTestBundle(bundle.string(), spec, error)) << error;
         return bundle;
     }
 
@@ -69,11 +72,38 @@ TEST_F(PlayerStartup, MissingMainDataStopsWithExitStatus1)
                              "   engine intialization failed\n");
 }
 
+TEST_F(PlayerStartup, StartupFailuresStopWithTheirMessages)
+{
+    struct FailureCase
+    {
+        const char* name;
+        TestBundleSpec spec;
+        const char* expected;
+    };
+    const FailureCase cases[] = {
+        {"missing player settings", TestBundleSpec{{0}, -1, -1, {}},
+         "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0\n"
+         "   engine intialization failed\n"},
+        {"wrong class at the delayed-call manager's file ID", TestBundleSpec{{}, 9, TimeManager::GetClassIDStatic(), {}},
+         "PlayerInitEngineGraphics: Could not load global game manager #9\n\n"
+         "   gfx intialization failed\n"},
+    };
+    for (const FailureCase& c : cases)
+    {
+        fs::remove_all(root / "bundle");
+        const ProcessResult result = Player({"--bundle", Bundle(c.spec).string(), "--headless"});
+        EXPECT_EQ(result.exitStatus, 1) << c.name;
+        const std::string output = AfterClassLinking(result.output);
+        const std::string tail = output.substr(output.size() > std::strlen(c.expected) ? output.size() - std::strlen(c.expected) : 0);
+        EXPECT_EQ(tail, c.expected) << c.name << ":\n" << output;
+    }
+}
+
 TEST_F(PlayerStartup, ScreenshotOfTheClearedSurface)
 {
     const fs::path shot = root / "x.png";
     const ProcessResult result =
-        Player({"--bundle", BundleWithEmptyMainData().string(), "--headless", "--frames", "3", "--screenshot",
+        Player({"--bundle", Bundle().string(), "--headless", "--frames", "3", "--screenshot",
                 "2:" + shot.string()});
     ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
     EXPECT_EQ(AfterClassLinking(result.output).rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\n", 0), 0u)
@@ -99,7 +129,7 @@ TEST_F(PlayerStartup, StopsCleanlyOnSignals)
     for (const int signal : {SIGTERM, SIGINT})
     {
         const ProcessResult result =
-            Player({"--bundle", BundleWithEmptyMainData().string(), "--headless"}, 500, signal);
+            Player({"--bundle", Bundle().string(), "--headless"}, 500, signal);
         EXPECT_EQ(result.exitStatus, 0) << "signal " << signal << ": " << result.errors;
     }
 }
@@ -109,7 +139,7 @@ TEST_F(PlayerStartup, RefusesBadCommandLineAndReplay)
     const fs::path replay = root / "bad.replay";
     std::ofstream(replay) << "1 touch began 1\n";
     const ProcessResult badReplay =
-        Player({"--bundle", BundleWithEmptyMainData().string(), "--headless", "--replay", replay.string()});
+        Player({"--bundle", Bundle().string(), "--headless", "--replay", replay.string()});
     EXPECT_EQ(badReplay.exitStatus, 2);
     EXPECT_NE(badReplay.errors.find("line 1: expected the touch position x y"), std::string::npos)
         << badReplay.errors;
@@ -123,7 +153,7 @@ TEST_F(PlayerStartup, FixedStepRunsAreRepeatable)
 {
     const fs::path replay = root / "taps.replay";
     std::ofstream(replay) << "2 touch began 1 10 10\n3 touch moved 1 20 20\n4 touch ended 1 20 20\n5 accel 0 -1 0\n";
-    const std::vector<std::string> arguments = {"--bundle", BundleWithEmptyMainData().string(), "--headless",
+    const std::vector<std::string> arguments = {"--bundle", Bundle().string(), "--headless",
                                                 "--frames", "65", "--fixed-dt", "0.0333333", "--replay",
                                                 replay.string()};
     const ProcessResult first = Player(arguments);

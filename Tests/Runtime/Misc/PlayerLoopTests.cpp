@@ -1,9 +1,5 @@
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
-#include "Tests/Support/CaptureOutput.h"
-
-#include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +29,8 @@ struct RecordingGraphics final : GraphicsServices
     void GarbageCollectRenderBuffers() override { log.push_back("RenderBufferGC"); }
     void SetAnisoLimit(int) override {}
     void SetMasterTextureLimit(int) override {}
+    void ReleaseAllRenderTextures() override {}
+    void InvalidateState() override {}
 };
 
 struct RecordingRendering final : RenderingServices
@@ -44,6 +42,8 @@ struct RecordingRendering final : RenderingServices
     void UpdateAllSkinnedMeshes() override { log.push_back("UpdateAllSkinnedMeshes"); }
     void ClearIntermediateRenderers() override { log.push_back("ClearIntermediateRenderers"); }
     void UpdateCaptureScreenshot() override { log.push_back("UpdateCaptureScreenshot"); }
+    void FlushCullers() override {}
+    void SetRender2TextureRequired(bool) override {}
 };
 
 struct RecordingInput final : InputManagerServices
@@ -76,6 +76,8 @@ struct RecordingPhysics final : PhysicsServices
     void FixedUpdate() override { log.push_back("PhysicsFixedUpdate"); }
     void DynamicUpdate() override { log.push_back("PhysicsDynamicUpdate"); }
     void UpdateCharacterControllers() override { log.push_back("UpdateControllers"); }
+    void AwakeFromLevelLoad() override {}
+    void RecreateScene() override {}
 };
 
 struct RecordingGUI final : GUIServices
@@ -85,6 +87,7 @@ struct RecordingGUI final : GUIServices
     void SendQueuedEvents() override { log.push_back("SendQueuedEvents"); }
     void Repaint() override { log.push_back("GUIRepaint"); }
     void GarbageCollectTextLayouts() override { log.push_back("TextLayoutGC"); }
+    void FlushTextLayouts() override {}
 };
 
 struct RecordingParticles final : ParticleServices
@@ -142,22 +145,12 @@ struct RecordingBehaviours final : BehaviourServices
     void UpdateUpdateManager() override { log.push_back("UpdateManager"); }
 };
 
-struct RecordingData final : DataServices
+struct RecordingLevelLoad final : LevelLoadServices
 {
     Log& log;
-    explicit RecordingData(Log& l) : log(l) {}
-    void CreatePersistentManager(int, int) override {}
-    void SetPathRemap(const std::string&, const std::string&) override {}
-    bool engineOk = true, graphicsOk = true;
-    std::string settingsError, managersError;
-    bool InitializeEngineNoGraphics() override { return engineOk; }
-    std::string PlayerLoadSettingsAndInput(const std::string&) override { return settingsError; }
-    bool InitializeEngineGraphics(bool) override { return graphicsOk; }
-    void RegisterBuiltinScripts() override {}
-    std::string PlayerLoadGlobalManagers(const std::string&) override { return managersError; }
+    explicit RecordingLevelLoad(Log& l) : log(l) {}
     void ResetLevelLoadRequest() override { log.push_back("ResetLevelLoadRequest"); }
     void LoadLevelIfWanted() override { log.push_back("LoadLevelIfWanted"); }
-    void GameReleaseLoadLevel(const std::string& path) override { log.push_back("LoadLevel " + path); }
 };
 
 class PlayerLoopTest : public testing::Test
@@ -176,7 +169,7 @@ protected:
     RecordingTime time{log};
     RecordingDelayedCalls delayedCalls{log};
     RecordingBehaviours behaviours{log};
-    RecordingData data{log};
+    RecordingLevelLoad levelLoad{log};
 
     void SetUp() override
     {
@@ -193,7 +186,7 @@ protected:
         services.time = &time;
         services.delayedCalls = &delayedCalls;
         services.behaviours = &behaviours;
-        services.data = &data;
+        services.levelLoad = &levelLoad;
         ResetPlayerLoopState();
     }
 
@@ -265,55 +258,4 @@ TEST_F(PlayerLoopTest, RunsEveryStepInOrder)
     }
 }
 
-TEST_F(PlayerLoopTest, FirstLevelComesFromMainDataThenTimeRestarts)
-{
-    PlayerLoadFirstLevel();
-    EXPECT_EQ(log, (Log{"ResetLevelLoadRequest", "LoadLevel mainData", "ResetTime"}));
-}
-
-TEST_F(PlayerLoopTest, StartupStepsReportTheirFailures)
-{
-    namespace fs = std::filesystem;
-    const fs::path dataFolder = fs::temp_directory_path() / ("tavik-player-" + std::to_string(getpid()));
-    fs::create_directories(dataFolder);
-    std::ofstream(dataFolder / "mainData").close();
-
-    struct StartupCase
-    {
-        bool engineOk, graphicsOk;
-        const char* settingsError;
-        const char* managersError;
-        bool noGraphicsResult, graphicsResult;
-        const char* expected;
-    };
-    const StartupCase cases[] = {
-        {true, true, "", "", true, true, "Player: init engine\n"},
-        {false, true, "", "", false, true,
-         "Player: init engine\nPlayerInitEngineNoGraphics: InitializeEngine failed\n"},
-        {true, true, "bad input", "", false, true,
-         "Player: init engine\nPlayerInitEngineNoGraphics settings: bad input\n"},
-        {true, false, "", "", true, false,
-         "Player: init engine\nPlayerInitEngineGraphics: InitializeEngineGraphics failed\n"},
-        {true, true, "", "no managers", true, false, "Player: init engine\nPlayerInitEngineGraphics: no managers\n"},
-    };
-    for (const StartupCase& c : cases)
-    {
-        data.engineOk = c.engineOk;
-        data.graphicsOk = c.graphicsOk;
-        data.settingsError = c.settingsError;
-        data.managersError = c.managersError;
-        bool noGraphics = false, graphics = false;
-        const std::string output = CaptureStdout([&] {
-            noGraphics = PlayerInitEngineNoGraphics(dataFolder.string(), "/bundle");
-            graphics = PlayerInitEngineGraphics(false);
-        });
-        EXPECT_EQ(noGraphics, c.noGraphicsResult);
-        EXPECT_EQ(graphics, c.graphicsResult);
-        EXPECT_EQ(output, c.expected);
-    }
-    fs::remove_all(dataFolder);
-
-    const std::string missing = CaptureStdout([&] { EXPECT_FALSE(PlayerInitEngineNoGraphics("/nonexistent", "/")); });
-    EXPECT_EQ(missing, "Player: init engine\nNo mainData file was found, quitting player!\n");
-}
 } // namespace

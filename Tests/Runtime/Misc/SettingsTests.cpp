@@ -107,6 +107,8 @@ struct RecordingLimits final : GraphicsServices
     void GarbageCollectRenderBuffers() override {}
     void SetAnisoLimit(int limit) override { aniso = limit; }
     void SetMasterTextureLimit(int limit) override { applied.emplace_back(aniso, limit); }
+    void ReleaseAllRenderTextures() override {}
+    void InvalidateState() override {}
 };
 
 TEST_F(SettingsTest, QualityLevelsFromPreferenceAndSwitching)

@@ -1,0 +1,74 @@
+#include "Tests/Support/TestBundle.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Tests/Support/EngineSetup.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+Object* MakeManager(int classID)
+{
+    Object* manager = Object::Produce(classID, 0, kCreateObjectDefault);
+    if (manager == nullptr)
+        return nullptr;
+    manager->Reset();
+    manager->SetName(Object::ClassIDToString(classID));
+    if (classID == BuildSettings::GetClassIDStatic())
+        static_cast<BuildSettings*>(manager)->m_Version = "2.1.0f1";
+    return manager;
+}
+} // namespace
+
+bool WriteTestBundle(const std::string& bundle, const TestBundleSpec& spec, std::string& error)
+{
+    EnsureClassesRegistered();
+    const std::filesystem::path data = std::filesystem::path(bundle) / "Data";
+    std::filesystem::create_directories(data);
+    PersistentManager& persistent = CreatePathNamePersistentManager(0, 2);
+
+    std::vector<Object*> objects;
+    std::vector<int32_t> ids;
+    int32_t nextFileID = ManagerContext::kGlobalManagerCount + 1;
+    for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+    {
+        const bool omitted =
+            std::find(spec.omittedSlots.begin(), spec.omittedSlots.end(), slot) != spec.omittedSlots.end();
+        const int classID = slot == spec.replacedSlot ? spec.replacementClassID
+                                                      : Object::StringToClassID(GetManagerContextSlotClassName(slot));
+        if (omitted || classID < 0)
+            continue;
+        Object* manager = MakeManager(classID);
+        if (manager == nullptr)
+            continue;
+        const int32_t fileID = slot < ManagerContext::kGlobalManagerCount ? slot + 1 : nextFileID++;
+        persistent.MakeObjectPersistentAtFileID(manager->GetInstanceID(), fileID, "mainData");
+        objects.push_back(manager);
+        ids.push_back(manager->GetInstanceID());
+    }
+    if (spec.makeLevelObjects)
+    {
+        for (Object* object : spec.makeLevelObjects())
+        {
+            persistent.MakeObjectPersistentAtFileID(object->GetInstanceID(), nextFileID++, "mainData");
+            objects.push_back(object);
+            ids.push_back(object->GetInstanceID());
+        }
+    }
+
+    SerializedFileWriter writer;
+    bool written = persistent.WriteFile("mainData", ids, writer) && writer.WriteToFile((data / "mainData").string());
+    if (!written)
+        error = "cannot write " + (data / "mainData").string();
+    for (const int32_t id : ids)
+        if (Object* object = Object::IDToPointer(id))
+            DestroyObject(object);
+    DestroyPathNamePersistentManager();
+    return written;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Object;
+
+// What a test bundle's main data file holds besides the defaults.
+struct TestBundleSpec
+{
+    // Global-manager slots left out of the file.
+    std::vector<int> omittedSlots;
+    // Global-manager slot whose file ID holds an object of this other class instead.
+    int replacedSlot = -1;
+    int replacementClassID = -1;
+    // Adds the first level's objects (after its managers); return every object to store.
+    std::function<std::vector<Object*>()> makeLevelObjects;
+};
+
+// Writes BUNDLE/Data/mainData: the global managers of the registered slot classes at file IDs
+// slot + 1, then the first level's managers and objects. Runs in the test process with its own
+// persistent manager, which it destroys again. Returns false with a reason on failure.
+bool WriteTestBundle(const std::string& bundle, const TestBundleSpec& spec, std::string& error);
