@@ -1,5 +1,6 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Tests/Support/RunProcess.h"
+#include "Tests/Support/Player/TestLogBehaviour.h"
 #include "Tests/Support/TestBundle.h"
 
 #include <gtest/gtest.h>
@@ -167,5 +168,41 @@ TEST_F(PlayerStartup, FixedStepRunsAreRepeatable)
         ++reports;
     EXPECT_EQ(reports, 2u);
     EXPECT_EQ(first.output.find("force accelerometer"), std::string::npos);
+}
+TEST_F(PlayerStartup, FirstLevelRunsBehavioursAndLevelLoadedCalls)
+{
+    TestBundleSpec spec;
+    spec.makeLevelObjects = [] {
+        Tavik::GameObject* owner = new Tavik::GameObject(kCreateObjectDefault);
+        owner->SetName("Logger");
+        TestLogBehaviour* behaviour = new TestLogBehaviour(kCreateObjectDefault);
+        owner->AddComponent(*behaviour);
+        return std::vector<Object*>{owner, behaviour};
+    };
+    const ProcessResult result = RunProcess(
+        TAVIK_TEST_PLAYER_PATH, {"--bundle", Bundle(spec).string(), "--headless", "--frames", "100", "--fixed-dt", "0.0333"},
+        kEnvironment);
+    ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    const std::string output = AfterClassLinking(result.output);
+    EXPECT_NE(output.find("Player: init engine\n"), std::string::npos);
+    EXPECT_NE(output.find("End Load File completely"), std::string::npos);
+
+    // Frame 1 runs the forced fixed step at time 0; frame 2 moves 0.02 s (one step); frame 3 follows
+    // the clock by 0.0333 s (one step: fixed time 0.04 <= 0.0533).
+    const std::string expected = "TestLogBehaviour: level loaded\n"
+                                 "TestLogBehaviour: frame 1 FixedUpdate\n"
+                                 "TestLogBehaviour: frame 1 Update\n"
+                                 "TestLogBehaviour: frame 1 LateUpdate\n"
+                                 "TestLogBehaviour: frame 2 FixedUpdate\n"
+                                 "TestLogBehaviour: frame 2 Update\n"
+                                 "TestLogBehaviour: frame 2 LateUpdate\n"
+                                 "TestLogBehaviour: frame 3 FixedUpdate\n"
+                                 "TestLogBehaviour: frame 3 Update\n"
+                                 "TestLogBehaviour: frame 3 LateUpdate\n";
+    std::string logged;
+    for (size_t at = output.find("TestLogBehaviour:"); at != std::string::npos;
+         at = output.find("TestLogBehaviour:", at + 1))
+        logged += output.substr(at, output.find('\n', at) - at + 1);
+    EXPECT_EQ(logged, expected) << output;
 }
 } // namespace
