@@ -14,3 +14,8 @@ int DumpDataFile(const std::string& path);
 // Checks a data file: its header and metadata, every object's range and type, and that every object
 // of a registered class reads back exactly its stored bytes. Returns 0 when nothing is wrong, else 1.
 int VerifyDataFile(const std::string& path);
+
+// Builds a data folder from a JSON description (see Tools/Pack/DESCRIPTION.md): produces the described
+// objects, fills their fields, checks what the loader relies on and writes one data file per described
+// file into outputFolder. Returns 0, or 1 with a message on standard error and nothing written.
+int BuildDataFolder(const std::string& descriptionPath, const std::string& outputFolder);

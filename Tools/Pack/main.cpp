@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Tools/Pack/PackCommands.h"
 
@@ -7,24 +8,47 @@
 
 namespace
 {
-const char* const kUsage = "usage: tavik_pack dump FILE\n"
+const char* const kUsage = "usage: tavik_pack build DESCRIPTION -o FOLDER\n"
+                           "       tavik_pack dump FILE\n"
                            "       tavik_pack verify FILE\n";
 
 struct Command
 {
     const char* name;
-    int (*run)(const std::string& path);
+    int argumentCount; // after the command name
+    int (*run)(char** arguments);
 };
 
+int RunBuild(char** arguments)
+{
+    if (std::strcmp(arguments[1], "-o") != 0)
+    {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    return BuildDataFolder(arguments[0], arguments[2]);
+}
+
+int RunDump(char** arguments)
+{
+    return DumpDataFile(arguments[0]);
+}
+
+int RunVerify(char** arguments)
+{
+    return VerifyDataFile(arguments[0]);
+}
+
 const Command kCommands[] = {
-    {"dump", &DumpDataFile},
-    {"verify", &VerifyDataFile},
+    {"build", 3, &RunBuild},
+    {"dump", 1, &RunDump},
+    {"verify", 1, &RunVerify},
 };
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc < 2)
     {
         std::fputs(kUsage, stderr);
         return 2;
@@ -33,9 +57,15 @@ int main(int argc, char** argv)
     {
         if (std::strcmp(argv[1], command.name) != 0)
             continue;
+        if (argc != command.argumentCount + 2)
+        {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
         RunModuleInitializers();
         Object::InitializeAllClasses();
-        return command.run(argv[2]);
+        GetManagerContext().InitializeClasses();
+        return command.run(argv + 2);
     }
     std::fprintf(stderr, "tavik_pack: unknown command '%s'\n%s", argv[1], kUsage);
     return 2;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Tools/Pack/Json.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Object;
+class TypeTree;
+
+// Finds the object a symbolic reference ("@id" or "@file:id") names; null with a message in error
+// when it names nothing.
+using ReferenceLookup = std::function<Object*(const std::string& reference, std::string* error)>;
+
+// Builds the stream of an object from its class's type tree, its default stream (both as written with
+// option 0, references as instance IDs) and a JSON object of field values by serialized name. Fields
+// that are not named keep their default bytes; new array elements start from zeros and empty arrays.
+// False with "field PATH: what (line L, column C)" in error when a value does not fit its field.
+bool FillStreamFromJson(const TypeTree& root, const std::vector<uint8_t>& defaults, const JsonValue& fields,
+                        const ReferenceLookup& lookup, std::vector<uint8_t>* out, std::string* error);
+
+// A stream read back along its type tree, for checks on the content.
+struct StoredValue
+{
+    enum class Kind
+    {
+        Number,
+        String,
+        Reference,
+        List,
+        Fields,
+    };
+
+    Kind kind = Kind::Number;
+    int64_t integer = 0;    // integers and booleans
+    double real = 0;        // every number
+    std::string text;       // strings
+    int32_t instanceID = 0; // references
+    std::vector<StoredValue> items;
+    std::vector<std::pair<std::string, StoredValue>> fields;
+
+    // The field named name, null when there is none.
+    const StoredValue* Field(const std::string& name) const;
+};
+
+// False with a message in error when the bytes do not follow the tree.
+bool DecodeStream(const TypeTree& root, const std::vector<uint8_t>& bytes, StoredValue* value, std::string* error);

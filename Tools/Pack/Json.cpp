@@ -1,0 +1,380 @@
+#include "Tools/Pack/Json.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace
+{
+class JsonParser
+{
+public:
+    explicit JsonParser(const std::string& text) : m_Text(text) {}
+
+    bool ParseDocument(JsonValue* value)
+    {
+        SkipSpace();
+        if (!ParseValue(value, 0))
+            return false;
+        SkipSpace();
+        if (m_Position != m_Text.size())
+            return Fail("unexpected text after the end of the document");
+        return true;
+    }
+
+    const std::string& Error() const { return m_Error; }
+
+private:
+    bool Fail(const std::string& what)
+    {
+        if (m_Error.empty())
+            m_Error = "line " + std::to_string(m_Line) + ", column " + std::to_string(Column()) + ": " + what;
+        return false;
+    }
+
+    int Column() const { return static_cast<int>(m_Position - m_LineStart) + 1; }
+    bool AtEnd() const { return m_Position >= m_Text.size(); }
+    char Peek() const { return AtEnd() ? '\0' : m_Text[m_Position]; }
+
+    void SkipSpace()
+    {
+        while (!AtEnd())
+        {
+            const char c = m_Text[m_Position];
+            if (c == '\n')
+            {
+                ++m_Position;
+                ++m_Line;
+                m_LineStart = m_Position;
+            }
+            else if (c == ' ' || c == '\t' || c == '\r')
+                ++m_Position;
+            else
+                break;
+        }
+    }
+
+    bool ParseValue(JsonValue* value, int depth)
+    {
+        value->line = m_Line;
+        value->column = Column();
+        if (AtEnd())
+            return Fail("unexpected end of text, expected a value");
+        const char c = Peek();
+        if (c == '{' || c == '[')
+        {
+            if (depth >= kMaxJsonDepth)
+                return Fail("nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+            return c == '{' ? ParseObject(value, depth + 1) : ParseArray(value, depth + 1);
+        }
+        if (c == '"')
+        {
+            value->kind = JsonValue::Kind::String;
+            return ParseString(&value->text);
+        }
+        if (c == '-' || (c >= '0' && c <= '9'))
+            return ParseNumber(value);
+        if (ParseWord("true"))
+        {
+            value->kind = JsonValue::Kind::Bool;
+            value->boolean = true;
+            return true;
+        }
+        if (ParseWord("false"))
+        {
+            value->kind = JsonValue::Kind::Bool;
+            return true;
+        }
+        if (ParseWord("null"))
+        {
+            value->kind = JsonValue::Kind::Null;
+            return true;
+        }
+        return Fail(std::string("unexpected character '") + c + "'");
+    }
+
+    bool ParseWord(const char* word)
+    {
+        const size_t length = std::strlen(word);
+        if (m_Text.compare(m_Position, length, word) != 0)
+            return false;
+        const size_t end = m_Position + length;
+        if (end < m_Text.size() && (std::isalnum(static_cast<unsigned char>(m_Text[end])) || m_Text[end] == '_'))
+            return false;
+        m_Position = end;
+        return true;
+    }
+
+    bool ParseObject(JsonValue* value, int depth)
+    {
+        value->kind = JsonValue::Kind::Object;
+        ++m_Position;
+        SkipSpace();
+        if (Peek() == '}')
+        {
+            ++m_Position;
+            return true;
+        }
+        while (true)
+        {
+            SkipSpace();
+            if (Peek() != '"')
+                return Fail("expected a member name in double quotes");
+            std::string key;
+            const int keyLine = m_Line;
+            const int keyColumn = Column();
+            if (!ParseString(&key))
+                return false;
+            if (value->Find(key) != nullptr)
+            {
+                m_Line = keyLine;
+                m_Position = m_LineStart + static_cast<size_t>(keyColumn - 1);
+                return Fail("duplicate member \"" + key + "\"");
+            }
+            SkipSpace();
+            if (Peek() != ':')
+                return Fail("expected ':' after a member name");
+            ++m_Position;
+            SkipSpace();
+            JsonValue member;
+            if (!ParseValue(&member, depth))
+                return false;
+            value->members.emplace_back(std::move(key), std::move(member));
+            SkipSpace();
+            if (Peek() == ',')
+            {
+                ++m_Position;
+                continue;
+            }
+            if (Peek() == '}')
+            {
+                ++m_Position;
+                return true;
+            }
+            return Fail("expected ',' or '}' in an object");
+        }
+    }
+
+    bool ParseArray(JsonValue* value, int depth)
+    {
+        value->kind = JsonValue::Kind::Array;
+        ++m_Position;
+        SkipSpace();
+        if (Peek() == ']')
+        {
+            ++m_Position;
+            return true;
+        }
+        while (true)
+        {
+            SkipSpace();
+            JsonValue item;
+            if (!ParseValue(&item, depth))
+                return false;
+            value->items.push_back(std::move(item));
+            SkipSpace();
+            if (Peek() == ',')
+            {
+                ++m_Position;
+                continue;
+            }
+            if (Peek() == ']')
+            {
+                ++m_Position;
+                return true;
+            }
+            return Fail("expected ',' or ']' in an array");
+        }
+    }
+
+    bool ParseNumber(JsonValue* value)
+    {
+        const size_t start = m_Position;
+        auto digits = [this] {
+            size_t count = 0;
+            while (!AtEnd() && Peek() >= '0' && Peek() <= '9')
+            {
+                ++m_Position;
+                ++count;
+            }
+            return count;
+        };
+        if (Peek() == '-')
+            ++m_Position;
+        if (Peek() == '0')
+            ++m_Position;
+        else if (digits() == 0)
+            return Fail("expected a digit");
+        if (Peek() == '.')
+        {
+            ++m_Position;
+            if (digits() == 0)
+                return Fail("expected a digit after '.'");
+        }
+        if (Peek() == 'e' || Peek() == 'E')
+        {
+            ++m_Position;
+            if (Peek() == '+' || Peek() == '-')
+                ++m_Position;
+            if (digits() == 0)
+                return Fail("expected a digit in the exponent");
+        }
+        if (!AtEnd() && (std::isalnum(static_cast<unsigned char>(Peek())) || Peek() == '.'))
+            return Fail("malformed number");
+        value->kind = JsonValue::Kind::Number;
+        value->text = m_Text.substr(start, m_Position - start);
+        return true;
+    }
+
+    bool ParseHex4(uint32_t* code)
+    {
+        *code = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            const char c = Peek();
+            uint32_t digit;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = static_cast<uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = static_cast<uint32_t>(c - 'A' + 10);
+            else
+                return Fail("expected four hexadecimal digits after \\u");
+            *code = *code * 16 + digit;
+            ++m_Position;
+        }
+        return true;
+    }
+
+    static void AppendUtf8(uint32_t code, std::string* out)
+    {
+        if (code < 0x80)
+            out->push_back(static_cast<char>(code));
+        else if (code < 0x800)
+        {
+            out->push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else if (code < 0x10000)
+        {
+            out->push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else
+        {
+            out->push_back(static_cast<char>(0xF0 | (code >> 18)));
+            out->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+
+    bool ParseEscape(std::string* out)
+    {
+        const char c = Peek();
+        ++m_Position;
+        static const char kSimple[][2] = {{'"', '"'}, {'\\', '\\'}, {'/', '/'}, {'b', '\b'},
+                                          {'f', '\f'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'}};
+        for (const auto& pair : kSimple)
+        {
+            if (c == pair[0])
+            {
+                out->push_back(pair[1]);
+                return true;
+            }
+        }
+        if (c != 'u')
+        {
+            --m_Position;
+            return Fail("unknown escape sequence");
+        }
+        uint32_t code;
+        if (!ParseHex4(&code))
+            return false;
+        if (code >= 0xDC00 && code <= 0xDFFF)
+            return Fail("unpaired low surrogate in \\u escape");
+        if (code >= 0xD800 && code <= 0xDBFF)
+        {
+            if (m_Text.compare(m_Position, 2, "\\u") != 0)
+                return Fail("unpaired high surrogate in \\u escape");
+            m_Position += 2;
+            uint32_t low;
+            if (!ParseHex4(&low))
+                return false;
+            if (low < 0xDC00 || low > 0xDFFF)
+                return Fail("unpaired high surrogate in \\u escape");
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        AppendUtf8(code, out);
+        return true;
+    }
+
+    bool ParseString(std::string* out)
+    {
+        ++m_Position;
+        while (true)
+        {
+            if (AtEnd())
+                return Fail("unterminated string");
+            const char c = m_Text[m_Position];
+            if (c == '"')
+            {
+                ++m_Position;
+                return true;
+            }
+            if (static_cast<unsigned char>(c) < 0x20)
+                return Fail("control character in a string");
+            if (c == '\\')
+            {
+                ++m_Position;
+                if (!ParseEscape(out))
+                    return false;
+                continue;
+            }
+            out->push_back(c);
+            ++m_Position;
+        }
+    }
+
+    const std::string& m_Text;
+    size_t m_Position = 0;
+    size_t m_LineStart = 0;
+    int m_Line = 1;
+    std::string m_Error;
+};
+} // namespace
+
+const JsonValue* JsonValue::Find(const std::string& key) const
+{
+    for (const auto& [name, member] : members)
+    {
+        if (name == key)
+            return &member;
+    }
+    return nullptr;
+}
+
+const char* JsonKindName(JsonValue::Kind kind)
+{
+    switch (kind)
+    {
+    case JsonValue::Kind::Null: return "null";
+    case JsonValue::Kind::Bool: return "a boolean";
+    case JsonValue::Kind::Number: return "a number";
+    case JsonValue::Kind::String: return "a string";
+    case JsonValue::Kind::Array: return "an array";
+    case JsonValue::Kind::Object: return "an object";
+    }
+    return "a value";
+}
+
+bool ParseJson(const std::string& text, JsonValue* value, std::string* error)
+{
+    JsonParser parser(text);
+    *value = JsonValue();
+    if (parser.ParseDocument(value))
+        return true;
+    *error = parser.Error();
+    return false;
+}

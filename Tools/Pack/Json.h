@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A parsed JSON value with the line and column where it starts. Numbers keep their source text so
+// integers of any width are converted exactly; object members keep their written order.
+struct JsonValue
+{
+    enum class Kind
+    {
+        Null,
+        Bool,
+        Number,
+        String,
+        Array,
+        Object,
+    };
+
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    std::string text; // a string's contents, or a number's source text
+    std::vector<JsonValue> items;
+    std::vector<std::pair<std::string, JsonValue>> members;
+    int line = 0;
+    int column = 0;
+
+    // The member named key, null when absent.
+    const JsonValue* Find(const std::string& key) const;
+};
+
+// The kind's name as used in error messages ("a number", "an object", ...).
+const char* JsonKindName(JsonValue::Kind kind);
+
+// Strict JSON (RFC 8259): no comments, no trailing commas, no duplicate member names, nesting at
+// most kMaxJsonDepth deep. False with "line L, column C: what" in error when the text is refused.
+constexpr int kMaxJsonDepth = 64;
+bool ParseJson(const std::string& text, JsonValue* value, std::string* error);

@@ -1,0 +1,256 @@
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/Pack/PackChecks.h"
+#include "Tools/Pack/PackCommands.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace
+{
+// The content version every authored data folder carries in its build settings.
+const char* const kContentVersion = "2.1.0f1";
+
+int gEngineErrors = 0;
+
+void CountEngineErrors(std::string&, int, std::string&, int&, int mode, const Object*)
+{
+    if (ConsoleForMode(mode) == ConsoleKind::Error)
+        ++gEngineErrors;
+}
+
+struct Produced
+{
+    const DescribedFile* file;
+    const DescribedObject* described;
+    Object* object;
+};
+
+class FolderBuilder
+{
+public:
+    explicit FolderBuilder(const Description& description) : m_Description(description) {}
+
+    bool Build(std::map<std::string, std::vector<uint8_t>>* files, std::string* error)
+    {
+        Produce();
+        for (const Produced& entry : m_Produced)
+        {
+            if (!Fill(entry, error))
+                return false;
+        }
+        if (!CheckContent(m_Built, error))
+            return false;
+        for (const DescribedFile& file : m_Description.files)
+        {
+            std::vector<int32_t> instanceIDs;
+            for (const Produced& entry : m_Produced)
+            {
+                if (entry.file == &file)
+                    instanceIDs.push_back(entry.object->GetInstanceID());
+            }
+            SerializedFileWriter writer;
+            if (!GetPersistentManager().WriteFile(file.name, instanceIDs, writer))
+                return Refused(error, "file \"" + file.name + "\": the engine could not write its objects");
+            (*files)[file.name] = writer.Finish();
+            if ((*files)[file.name].empty())
+                return Refused(error, "file \"" + file.name + "\": the engine could not lay out the data file");
+        }
+        return true;
+    }
+
+private:
+    static bool Refused(std::string* error, const std::string& what)
+    {
+        *error = what;
+        return false;
+    }
+
+    void Produce()
+    {
+        for (const DescribedFile& file : m_Description.files)
+        {
+            for (const DescribedObject& described : file.objects)
+            {
+                Object* object = Object::Produce(described.classID, 0, kCreateObjectDefault);
+                object->Reset();
+                GetPersistentManager().MakeObjectPersistentAtFileID(object->GetInstanceID(), described.fileID,
+                                                                    file.name);
+                m_Produced.push_back({&file, &described, object});
+                m_ByName[file.name][described.id] = object;
+            }
+        }
+    }
+
+    Object* Lookup(const DescribedFile& from, const std::string& reference, std::string* error) const
+    {
+        const std::string body = reference.substr(1);
+        const size_t colon = body.find(':');
+        const std::string fileName = colon == std::string::npos ? from.name : body.substr(0, colon);
+        const std::string id = colon == std::string::npos ? body : body.substr(colon + 1);
+        const auto file = m_ByName.find(fileName);
+        if (file == m_ByName.end())
+        {
+            *error = "dangling reference " + reference + ": no file \"" + fileName + "\" in the description";
+            return nullptr;
+        }
+        const auto object = id.empty() ? file->second.end() : file->second.find(id);
+        if (object == file->second.end())
+        {
+            *error = "dangling reference " + reference + ": no object with id \"" + id + "\" in file \"" + fileName + "\"";
+            return nullptr;
+        }
+        return object->second;
+    }
+
+    // The described fields, with the build settings' content version filled in or checked.
+    bool FieldsOf(const Produced& entry, JsonValue* fields, std::string* error) const
+    {
+        *fields = entry.described->fields;
+        if (entry.described->className != "BuildSettings")
+            return true;
+        const JsonValue* version = fields->Find("m_Version");
+        if (version == nullptr)
+        {
+            JsonValue value;
+            value.kind = JsonValue::Kind::String;
+            value.text = kContentVersion;
+            fields->members.emplace_back("m_Version", value);
+            return true;
+        }
+        if (version->kind != JsonValue::Kind::String || version->text != kContentVersion)
+            return Refused(error, ObjectLabel(*entry.file, *entry.described) + ": field m_Version: authored data " +
+                                      "folders carry version \"" + kContentVersion + "\" (line " +
+                                      std::to_string(version->line) + ", column " + std::to_string(version->column) +
+                                      ")");
+        return true;
+    }
+
+    bool Fill(const Produced& entry, std::string* error)
+    {
+        const std::string label = ObjectLabel(*entry.file, *entry.described);
+        JsonValue fields;
+        if (!FieldsOf(entry, &fields, error))
+            return false;
+        TypeTree tree;
+        GenerateTypeTree(*entry.object, tree, 0);
+        std::vector<uint8_t> defaults;
+        WriteObjectToVector(*entry.object, defaults, 0);
+        const ReferenceLookup lookup = [&](const std::string& reference, std::string* lookupError) {
+            return Lookup(*entry.file, reference, lookupError);
+        };
+        std::vector<uint8_t> filled;
+        std::string fillError;
+        if (!FillStreamFromJson(tree, defaults, fields, lookup, &filled, &fillError))
+            return Refused(error, label + ": " + fillError);
+
+        gEngineErrors = 0;
+        ReadObjectFromVector(*entry.object, filled, 0);
+        std::vector<uint8_t> stored;
+        WriteObjectToVector(*entry.object, stored, 0);
+        if (gEngineErrors != 0)
+            return Refused(error, label + ": the engine reported errors while reading the filled fields");
+        BuiltObject& built = m_Built.emplace_back();
+        built.file = entry.file;
+        built.described = entry.described;
+        built.object = entry.object;
+        std::string decodeError;
+        if (!DecodeStream(tree, stored, &built.stored, &decodeError))
+            return Refused(error, label + ": " + decodeError);
+        return true;
+    }
+
+    const Description& m_Description;
+    std::vector<Produced> m_Produced;
+    std::map<std::string, std::map<std::string, Object*>> m_ByName;
+    std::vector<BuiltObject> m_Built;
+};
+
+// Writes every file under a temporary name first, then renames them all into place; on failure
+// nothing of the new folder content is left behind.
+bool WriteFolder(const std::string& folder, const std::map<std::string, std::vector<uint8_t>>& files,
+                 std::string* error)
+{
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    if (code)
+    {
+        *error = "cannot create '" + folder + "': " + code.message();
+        return false;
+    }
+    std::vector<std::string> written;
+    bool ok = true;
+    for (const auto& [name, bytes] : files)
+    {
+        const std::string temporary = folder + "/." + name + ".tmp";
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        written.push_back(temporary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+        {
+            *error = "cannot write '" + temporary + "'";
+            ok = false;
+            break;
+        }
+    }
+    for (const auto& [name, bytes] : files)
+    {
+        if (!ok)
+            break;
+        std::filesystem::rename(folder + "/." + name + ".tmp", folder + "/" + name, code);
+        if (code)
+        {
+            *error = "cannot write '" + folder + "/" + name + "': " + code.message();
+            ok = false;
+        }
+    }
+    for (const std::string& temporary : written)
+        std::filesystem::remove(temporary, code);
+    return ok;
+}
+} // namespace
+
+int BuildDataFolder(const std::string& descriptionPath, const std::string& outputFolder)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(descriptionPath, &bytes, &error))
+    {
+        std::fprintf(stderr, "tavik_pack: %s\n", error.c_str());
+        return 1;
+    }
+    JsonValue root;
+    Description description;
+    if (!ParseJson(std::string(bytes.begin(), bytes.end()), &root, &error) ||
+        !ReadDescription(root, &description, &error) || !CheckManagerPlacement(description, &error))
+    {
+        std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(), error.c_str());
+        return 1;
+    }
+
+    CreatePathNamePersistentManager(0, 2);
+    RegisterLogPreprocessor(&CountEngineErrors);
+    std::map<std::string, std::vector<uint8_t>> files;
+    FolderBuilder builder(description);
+    const bool built = builder.Build(&files, &error);
+    RegisterLogPreprocessor(nullptr);
+    if (!built)
+    {
+        std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(), error.c_str());
+        return 1;
+    }
+    if (!WriteFolder(outputFolder, files, &error))
+    {
+        std::fprintf(stderr, "tavik_pack: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("tavik_pack: wrote %zu data files to %s\n", files.size(), outputFolder.c_str());
+    return 0;
+}
