@@ -1,0 +1,290 @@
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Tests/Runtime/Serialize/DataFileTestSupport.h"
+#include "Tests/Support/RunProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace
+{
+const std::string kPackTool = std::string(TAVIK_BINARY_DIR) + "/Tools/Pack/tavik_pack";
+// Built at build time from Tests/Tools/Pack/Data/PackSample.json by tavik_data_folder.
+const std::string kSampleFolder = std::string(TAVIK_BINARY_DIR) + "/Tests/Tools/Pack/PackSample/Data";
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Loads data files through the player's persistent manager from inside the data folder, as the
+// player does.
+class DataFolderLoad
+{
+public:
+    explicit DataFolderLoad(const std::string& folder) : m_Previous(std::filesystem::current_path())
+    {
+        EnsureDataFileTestClassesRegistered();
+        GetManagerContext().InitializeClasses();
+        std::filesystem::current_path(folder);
+        m_Manager = &CreatePathNamePersistentManager(0, 2);
+    }
+    ~DataFolderLoad()
+    {
+        DestroyPathNamePersistentManager();
+        std::filesystem::current_path(m_Previous);
+    }
+
+    template <class T>
+    T* Load(const std::string& path, int32_t fileID)
+    {
+        return dynamic_cast<T*>(ReadObjectFromPersistentManager(m_Manager->GetInstanceIDFromPathAndFileID(path, fileID)));
+    }
+
+    PersistentManager* m_Manager;
+
+private:
+    std::filesystem::path m_Previous;
+};
+
+class PackBuildTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tavik_pack_buildXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_Folder); }
+
+    ProcessResult Build(const std::string& description)
+    {
+        const std::string path = m_Folder + "/description.json";
+        std::ofstream(path) << description;
+        return RunProcess(kPackTool, {"build", path, "-o", Output()});
+    }
+    std::string Output() const { return m_Folder + "/Bundle/Data"; }
+
+    std::string m_Folder;
+};
+
+// The parts of a description around the global managers that are registered today, each at its
+// slot's file ID in mainData.
+struct DescriptionParts
+{
+    std::string player = "{}";
+    std::string build = "{}";
+    std::string resources = "{}";
+    std::string mainDataExtra;
+    std::string otherFiles;
+
+    DescriptionParts Player(const std::string& fields) const { return With(&DescriptionParts::player, fields); }
+    DescriptionParts Build(const std::string& fields) const { return With(&DescriptionParts::build, fields); }
+    DescriptionParts Resources(const std::string& fields) const { return With(&DescriptionParts::resources, fields); }
+    DescriptionParts MainData(const std::string& objects) const { return With(&DescriptionParts::mainDataExtra, objects); }
+    DescriptionParts Files(const std::string& files) const { return With(&DescriptionParts::otherFiles, files); }
+
+private:
+    DescriptionParts With(std::string DescriptionParts::*part, const std::string& text) const
+    {
+        DescriptionParts copy = *this;
+        copy.*part = text;
+        return copy;
+    }
+};
+
+std::string Describe(const DescriptionParts& parts)
+{
+    return R"({"files": [{"name": "mainData", "objects": [
+        {"class": "PlayerSettings", "fileID": 1, "fields": )" + parts.player + R"(},
+        {"class": "InputManager", "fileID": 2},
+        {"class": "TagManager", "fileID": 3},
+        {"class": "RenderManager", "fileID": 7},
+        {"class": "TimeManager", "fileID": 8},
+        {"class": "DelayedCallManager", "fileID": 10},
+        {"class": "BuildSettings", "fileID": 12, "fields": )" + parts.build + R"(},
+        {"class": "QualitySettings", "fileID": 14},
+        {"class": "ResourceManager", "fileID": 15, "fields": )" + parts.resources + R"(},
+        {"class": "MasterServerInterface", "fileID": 17})" +
+           parts.mainDataExtra + "]}" + parts.otherFiles + "]}";
+}
+} // namespace
+
+TEST(PackBuiltFolderTest, SampleFolderLoadsBackWithFieldsDefaultsAndCrossFileReferences)
+{
+    DataFolderLoad load(kSampleFolder);
+    ASSERT_EQ(load.m_Manager->LoadFileCompletely("mainData", nullptr, -1), 0);
+
+    PlayerSettings* player = load.Load<PlayerSettings>("mainData", 1);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->companyName, "Tavik Tests");
+    EXPECT_EQ(player->productName, "Pack sample");
+    EXPECT_EQ(player->defaultScreenWidth, 640);
+    EXPECT_TRUE(player->runInBackground);
+    EXPECT_EQ(player->defaultScreenHeight, 768); // not described: the class's default
+    EXPECT_EQ(player->tavikForwardCompatibleVersion, 22);
+
+    BuildSettings* build = load.Load<BuildSettings>("mainData", 12);
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->GetLevelCount(), 2);
+    EXPECT_EQ(build->GetLevelName(1), "Second");
+    EXPECT_EQ(build->GetNumericVersion(), GetNumericVersion("2.1.0f1")); // filled in by the tool
+
+    ResourceManager* resources = load.Load<ResourceManager>("mainData", 15);
+    ASSERT_NE(resources, nullptr);
+    std::map<std::string, TextAsset*> container;
+    for (auto it = resources->GetAll().first; it != resources->GetAll().second; ++it)
+        container[it->first] = dynamic_cast<TextAsset*>(ReadObjectFromPersistentManager(it->second.GetInstanceID()));
+    ASSERT_EQ(container.size(), 2u);
+    ASSERT_NE(container["notes/local"], nullptr);
+    EXPECT_EQ(container["notes/local"]->GetScript(), "first level");
+    EXPECT_EQ(load.m_Manager->GetFileID(container["notes/local"]->GetInstanceID()), 18); // first free after the managers
+    ASSERT_NE(container["notes/readme"], nullptr);
+    EXPECT_EQ(container["notes/readme"]->GetScript(), "hello");
+    EXPECT_EQ(load.m_Manager->GetPathName(container["notes/readme"]->GetInstanceID()), "shared");
+    EXPECT_EQ(load.m_Manager->GetFileID(container["notes/readme"]->GetInstanceID()), 5);
+
+    TextAsset* second = load.Load<TextAsset>("level0", 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetName(), "second");
+    EXPECT_EQ(second->GetScript(), "second level");
+}
+
+TEST(PackBuiltFolderTest, StoredBytesFollowTheStreamedLayoutByHand)
+{
+    // The asset in "shared": m_Name "abc", m_Script "hello", m_PathName "", each a count and the
+    // characters padded to four bytes.
+    const std::vector<uint8_t> bytes = ReadBytes(kSampleFolder + "/shared");
+    SerializedFile file;
+    ASSERT_TRUE(file.InitializeMemory("shared", bytes.data(), static_cast<int>(bytes.size()), 0));
+    ASSERT_EQ(file.GetObjects().size(), 1u);
+    const SerializedFile::ObjectInfo& info = file.GetObjects().at(5);
+    EXPECT_EQ(info.classID, 49);
+    const std::vector<uint8_t> stored(bytes.begin() + info.byteStart, bytes.begin() + info.byteStart + info.byteSize);
+    EXPECT_EQ(stored, HexBytes("03 00 00 00 61 62 63 00  05 00 00 00 68 65 6c 6c 6f 00 00 00  00 00 00 00"));
+
+    // mainData refers to it through an external reference.
+    const std::vector<uint8_t> mainBytes = ReadBytes(kSampleFolder + "/mainData");
+    SerializedFile mainData;
+    ASSERT_TRUE(mainData.InitializeMemory("mainData", mainBytes.data(), static_cast<int>(mainBytes.size()), 0));
+    ASSERT_EQ(mainData.GetExternalRefs().size(), 1u);
+    EXPECT_EQ(mainData.GetExternalRefs()[0].pathName, "shared");
+}
+
+TEST_F(PackBuildTest, ValuesOfEveryKindAndDefaultedVersion)
+{
+    const ProcessResult result = Build(Describe(
+        DescriptionParts()
+            .Resources(R"({"m_Container": [{"first": "x", "second": "@a"}, {"first": "x", "second": null}]})")
+            .MainData(R"(, {"id": "a", "class": "TextAsset", "fields": {"m_Name": "tab\tand \u00e9 \ud83d\ude00", "m_Script": ""}})")));
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_NE(result.output.find("wrote 1 data files"), std::string::npos) << result.output;
+
+    DataFolderLoad load(Output());
+    ASSERT_EQ(load.m_Manager->LoadFileCompletely("mainData", nullptr, -1), 0);
+    TextAsset* asset = load.Load<TextAsset>("mainData", 18);
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->GetName(), "tab\tand \xc3\xa9 \xf0\x9f\x98\x80");
+    ResourceManager* resources = load.Load<ResourceManager>("mainData", 15);
+    ASSERT_NE(resources, nullptr);
+    std::vector<int32_t> targets;
+    for (auto it = resources->GetAll().first; it != resources->GetAll().second; ++it)
+        targets.push_back(it->second.GetInstanceID());
+    ASSERT_EQ(targets.size(), 2u); // a multimap keeps both entries
+    EXPECT_EQ(targets[0], asset->GetInstanceID());
+    EXPECT_EQ(targets[1], 0);
+    BuildSettings* build = load.Load<BuildSettings>("mainData", 12);
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->GetNumericVersion(), GetNumericVersion("2.1.0f1"));
+}
+
+TEST_F(PackBuildTest, RefusedDescriptionsWriteNothing)
+{
+    const std::string deep = std::string(100, '[') + std::string(100, ']');
+    struct Case
+    {
+        const char* what;
+        std::string description;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"bad JSON", "{\"files\": [\n  {\"name\": \"mainData\",, \"objects\": []}]}",
+         "line 2, column 23: expected a member name in double quotes"},
+        {"trailing comma", "{\"files\": [],\n}", "line 2, column 1: expected a member name in double quotes"},
+        {"too deep", deep, "line 1, column 65: nesting deeper than 64 levels"},
+        {"duplicate member", R"({"files": [], "files": []})", "line 1, column 15: duplicate member \"files\""},
+        {"unknown top-level key", R"({"files": [], "extra": 1})", "description: unknown key \"extra\" (line 1, column 24)"},
+        {"no mainData", R"({"files": [{"name": "level0", "objects": []}]})", "the description has no file named \"mainData\""},
+        {"unknown class", Describe(DescriptionParts().MainData(R"(, {"class": "Frobnicator"})")), "unknown class \"Frobnicator\""},
+        {"abstract class", Describe(DescriptionParts().MainData(R"(, {"class": "NamedObject"})")), "class \"NamedObject\" is abstract"},
+        {"unknown field", Describe(DescriptionParts().MainData(R"(, {"id": "t", "class": "TextAsset", "fields": {"m_Nmae": "x"}})")),
+         "file \"mainData\", object \"t\" (TextAsset, file ID 18): field m_Nmae: unknown field"},
+        {"wrong type", Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fields": {"m_Name": 5}})")),
+         "field m_Name: expected a string, found a number"},
+        {"wrong element type", Describe(DescriptionParts().Build(R"({"levels": ["a", true]})")),
+         "field levels[1]: expected a string, found a boolean"},
+        {"fraction for an integer", Describe(DescriptionParts().Player(R"({"defaultScreenWidth": 1.5})")),
+         "field defaultScreenWidth: expected an integer, found 1.5"},
+        {"number too large", Describe(DescriptionParts().Player(R"({"defaultScreenWidth": 2147483648})")),
+         "field defaultScreenWidth: 2147483648 is out of range for int"},
+        {"boolean as a number", Describe(DescriptionParts().Player(R"({"runInBackground": 1})")),
+         "field runInBackground: expected true or false, found a number"},
+        {"dangling reference", Describe(DescriptionParts().Resources(R"({"m_Container": {"a": "@nothing"}})")),
+         "field m_Container[\"a\"]: dangling reference @nothing: no object with id \"nothing\" in file \"mainData\""},
+        {"dangling file", Describe(DescriptionParts().Resources(R"({"m_Container": {"a": "@level9:x"}})")),
+         "dangling reference @level9:x: no file \"level9\" in the description"},
+        {"reference without @", Describe(DescriptionParts().Resources(R"({"m_Container": {"a": "x"}})")),
+         "expected a reference (\"@id\" or \"@file:id\") or null, found a string"},
+        {"upper-case container key",
+         Describe(DescriptionParts().Resources(R"({"m_Container": {"Notes/Readme": "@t"}})").MainData(R"(, {"id": "t", "class": "TextAsset"})")),
+         "(ResourceManager, file ID 15): m_Container key \"Notes/Readme\" is not lower case"},
+        {"manager at the wrong file ID", Describe(DescriptionParts().MainData(R"(, {"class": "TimeManager", "fileID": 16})")),
+         "(TimeManager, file ID 16): file ID 16 of mainData holds global manager slot 15, class NetworkManager"},
+        {"unbuilt manager slot taken", Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fileID": 4})")),
+         "(TextAsset, file ID 4): file ID 4 of mainData holds global manager slot 3, class AudioManager"},
+        {"manager outside mainData", Describe(DescriptionParts().Files(R"(, {"name": "level0", "objects": [{"class": "TimeManager"}]})")),
+         "file \"level0\", object (TimeManager, file ID 1): global manager TimeManager belongs in mainData at file ID 8"},
+        {"missing manager", R"({"files": [{"name": "mainData", "objects": [{"class": "PlayerSettings", "fileID": 1}]}]})",
+         "file \"mainData\": global manager InputManager (slot 1) is missing; it belongs at file ID 2"},
+        {"other build version", Describe(DescriptionParts().Build(R"({"m_Version": "2.0.0"})")),
+         "field m_Version: authored data folders carry version \"2.1.0f1\""},
+        {"duplicate file ID", Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fileID": 20}, {"class": "TextAsset", "fileID": 20})")),
+         "duplicate file ID 20"},
+        {"duplicate id", Describe(DescriptionParts().MainData(R"(, {"id": "t", "class": "TextAsset"}, {"id": "t", "class": "TextAsset"})")),
+         "duplicate id \"t\" in the file"},
+        {"file names differing in case",
+         Describe(DescriptionParts().Files(R"(, {"name": "Level0", "objects": []}, {"name": "level0", "objects": []})")),
+         "file \"level0\": listed twice"},
+        {"file name with a separator", Describe(DescriptionParts().Files(R"(, {"name": "../level0", "objects": []})")),
+         "file: \"name\" must be a plain file name"},
+    };
+    for (const Case& refused : cases)
+    {
+        const ProcessResult result = Build(refused.description);
+        EXPECT_EQ(result.exitStatus, 1) << refused.what << "\n" << result.errors;
+        EXPECT_NE(result.errors.find(refused.message), std::string::npos)
+            << refused.what << ": expected \"" << refused.message << "\" in\n" << result.errors;
+        EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Bundle")) << refused.what;
+    }
+}
+
+TEST_F(PackBuildTest, BadArguments)
+{
+    EXPECT_EQ(RunProcess(kPackTool, {"build", "description.json"}).exitStatus, 2);
+    EXPECT_EQ(RunProcess(kPackTool, {"build", "description.json", "-x", Output()}).exitStatus, 2);
+    const ProcessResult missing = RunProcess(kPackTool, {"build", m_Folder + "/missing.json", "-o", Output()});
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_NE(missing.errors.find("cannot open"), std::string::npos);
+}

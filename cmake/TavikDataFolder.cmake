@@ -1,0 +1,26 @@
+# Data folders are built at build time by tavik_pack from committed JSON descriptions; the generated
+# data files are never committed.
+#
+#   tavik_data_folder(NAME <target> DESCRIPTION <file.json> OUTPUT <folder>)
+#
+# adds the target <target> (built by default) that runs "tavik_pack build <file.json> -o <folder>"
+# whenever the description or the tool changed. A relative DESCRIPTION is taken from the current
+# source folder, a relative OUTPUT from the current binary folder.
+
+function(tavik_data_folder)
+  cmake_parse_arguments(ARG "" "NAME;DESCRIPTION;OUTPUT" "" ${ARGN})
+  if(NOT ARG_NAME OR NOT ARG_DESCRIPTION OR NOT ARG_OUTPUT OR ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tavik_data_folder(NAME target DESCRIPTION file OUTPUT folder)")
+  endif()
+  get_filename_component(description ${ARG_DESCRIPTION} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(output ${ARG_OUTPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  # The files a description makes are known only to the tool, so a stamp stands for them.
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}.data_folder_stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND $<TARGET_FILE:tavik_pack> build ${description} -o ${output}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${description} tavik_pack
+    COMMENT "Building data folder ${output}"
+    VERBATIM)
+  add_custom_target(${ARG_NAME} ALL DEPENDS ${stamp})
+endfunction()
