@@ -1,4 +1,6 @@
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -46,10 +48,19 @@ public:
         std::filesystem::current_path(m_Previous);
     }
 
+    // The live object of the instance ID, read from its file when it is not loaded yet (as a
+    // reference resolves).
+    template <class T>
+    static T* Resolve(int32_t instanceID)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        return dynamic_cast<T*>(object != nullptr ? object : ReadObjectFromPersistentManager(instanceID));
+    }
+
     template <class T>
     T* Load(const std::string& path, int32_t fileID)
     {
-        return dynamic_cast<T*>(ReadObjectFromPersistentManager(m_Manager->GetInstanceIDFromPathAndFileID(path, fileID)));
+        return Resolve<T>(m_Manager->GetInstanceIDFromPathAndFileID(path, fileID));
     }
 
     PersistentManager* m_Manager;
@@ -146,7 +157,7 @@ TEST(PackBuiltFolderTest, SampleFolderLoadsBackWithFieldsDefaultsAndCrossFileRef
     ASSERT_NE(resources, nullptr);
     std::map<std::string, TextAsset*> container;
     for (auto it = resources->GetAll().first; it != resources->GetAll().second; ++it)
-        container[it->first] = dynamic_cast<TextAsset*>(ReadObjectFromPersistentManager(it->second.GetInstanceID()));
+        container[it->first] = DataFolderLoad::Resolve<TextAsset>(it->second.GetInstanceID());
     ASSERT_EQ(container.size(), 2u);
     ASSERT_NE(container["notes/local"], nullptr);
     EXPECT_EQ(container["notes/local"]->GetScript(), "first level");
@@ -160,6 +171,38 @@ TEST(PackBuiltFolderTest, SampleFolderLoadsBackWithFieldsDefaultsAndCrossFileRef
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetName(), "second");
     EXPECT_EQ(second->GetScript(), "second level");
+}
+
+TEST(PackBuiltFolderTest, LevelHierarchyLoadsBackLinked)
+{
+    DataFolderLoad load(kSampleFolder);
+    ASSERT_EQ(load.m_Manager->LoadFileCompletely("level0", nullptr, -1), 0);
+    // File IDs follow the described order: the note is 1, the world game object 2 and its transform 3.
+    Tavik::GameObject* world = load.Load<Tavik::GameObject>("level0", 2);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->GetName(), "World");
+    EXPECT_EQ(world->GetLayer(), 3);
+    Transform* worldTransform = world->QueryComponent<Transform>();
+    ASSERT_NE(worldTransform, nullptr);
+    EXPECT_EQ(worldTransform, load.Load<Transform>("level0", 3));
+    EXPECT_EQ(&worldTransform->GetGameObject(), world);
+    EXPECT_EQ(worldTransform->GetParent(), nullptr);
+    EXPECT_EQ(worldTransform->GetLocalPosition(), Vector3f(1, 2, 3));
+    ASSERT_EQ(worldTransform->GetChildrenCount(), 2);
+
+    Transform* player = worldTransform->GetChild(0);
+    EXPECT_EQ(player->GetGameObject().GetName(), "Player");
+    EXPECT_EQ(player->GetParent(), worldTransform);
+    EXPECT_EQ(player->GetLocalScale(), Vector3f(2, 2, 2));
+    EXPECT_EQ(player->GetLocalPosition(), Vector3f(0, 0, 0)); // not described: the class's default
+    EXPECT_EQ(worldTransform->GetChild(1)->GetGameObject().GetName(), "Lamp");
+    ASSERT_EQ(player->GetChildrenCount(), 1);
+    Transform* camera = player->GetChild(0);
+    EXPECT_EQ(camera->GetParent(), player);
+    EXPECT_EQ(camera->GetGameObject().GetName(), "Camera");
+    EXPECT_FALSE(camera->GetGameObject().IsActive());
+    EXPECT_FLOAT_EQ(camera->GetLocalRotation().y, 0.7071068f);
+    EXPECT_TRUE(world->IsActive());
 }
 
 TEST(PackBuiltFolderTest, StoredBytesFollowTheStreamedLayoutByHand)
@@ -278,6 +321,87 @@ TEST_F(PackBuildTest, RefusedDescriptionsWriteNothing)
             << refused.what << ": expected \"" << refused.message << "\" in\n" << result.errors;
         EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Bundle")) << refused.what;
     }
+}
+
+namespace
+{
+// A description whose level0 holds the objects.
+std::string Level(const std::string& objects)
+{
+    return Describe(DescriptionParts().Files(R"(, {"name": "level0", "objects": [)" + objects + "]}"));
+}
+
+// A game object "<id>" with the transform "<id>T"; the transform's extra fields follow its link.
+std::string Linked(const std::string& id, const std::string& transformFields = "")
+{
+    return R"({"id": ")" + id + R"(", "class": "GameObject", "fields": {"m_Component": [{"first": 4, "second": "@)" + id +
+           R"(T"}]}}, {"id": ")" + id + R"(T", "class": "Transform", "fields": {"m_GameObject": "@)" + id + "\"" +
+           transformFields + "}}";
+}
+} // namespace
+
+TEST_F(PackBuildTest, RefusedHierarchiesAndLevelManagers)
+{
+    struct Case
+    {
+        const char* what;
+        std::string description;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"component reference to a game object",
+         Level(R"({"id": "a", "class": "GameObject", "fields": {"m_Component": [{"first": 4, "second": "@a"}]}})"),
+         "file \"level0\", object \"a\" (GameObject, file ID 1): field m_Component[0].second: @a is a GameObject, "
+         "the field holds a Component"},
+        {"class ID of a component entry",
+         Level(R"({"id": "a", "class": "GameObject", "fields": {"m_Component": [{"first": 5, "second": "@t"}]}},
+                  {"id": "t", "class": "Transform", "fields": {"m_GameObject": "@a"}})"),
+         "m_Component gives class ID 5 for @t, a Transform (class ID 4)"},
+        {"component listed twice",
+         Level(R"({"id": "a", "class": "GameObject", "fields": {"m_Component": [{"first": 4, "second": "@t"}, {"first": 4, "second": "@t"}]}},
+                  {"id": "t", "class": "Transform", "fields": {"m_GameObject": "@a"}})"),
+         "m_Component lists @t twice"},
+        {"listed component names another game object",
+         Level(R"({"id": "a", "class": "GameObject", "fields": {"m_Component": [{"first": 4, "second": "@t"}]}},
+                  {"id": "b", "class": "GameObject"},
+                  {"id": "t", "class": "Transform", "fields": {"m_GameObject": "@b"}})"),
+         "object \"a\" (GameObject, file ID 1): lists @t, whose m_GameObject names another game object"},
+        {"component its game object does not list",
+         Level(R"({"id": "a", "class": "GameObject"}, {"id": "t", "class": "Transform", "fields": {"m_GameObject": "@a"}})"),
+         "object \"t\" (Transform, file ID 2): m_GameObject names @a, whose m_Component does not list it"},
+        {"component without a game object", Level(R"({"id": "t", "class": "Transform"})"),
+         "object \"t\" (Transform, file ID 1): m_GameObject names no game object"},
+        {"father that does not list the child", Level(Linked("p") + ", " + Linked("c", R"(, "m_Father": "@pT")")),
+         "object \"cT\" (Transform, file ID 4): m_Father names @pT, whose m_Children does not list it"},
+        {"child whose father is another",
+         Level(Linked("p", R"(, "m_Children": ["@cT"])") + ", " + Linked("c")),
+         "object \"pT\" (Transform, file ID 2): m_Children lists @cT, whose m_Father is another transform"},
+        {"father cycle",
+         Level(Linked("p", R"(, "m_Father": "@cT", "m_Children": ["@cT"])") + ", " +
+               Linked("c", R"(, "m_Father": "@pT", "m_Children": ["@pT"])")),
+         "object \"pT\" (Transform, file ID 2): m_Father chain loops back on itself"},
+        {"level manager after the level's objects", Level(R"({"class": "TextAsset"}, {"class": "BehaviourManager"})"),
+         "file \"level0\", object (BehaviourManager, file ID 2): level manager after file \"level0\", object (TextAsset, file ID 1)"},
+        {"level manager twice", Level(R"({"class": "BehaviourManager"}, {"class": "BehaviourManager"})"),
+         "(BehaviourManager, file ID 2): second BehaviourManager in the level"},
+        {"level manager outside a level file",
+         Describe(DescriptionParts().Files(R"(, {"name": "shared", "objects": [{"class": "BehaviourManager"}]})")),
+         "file \"shared\", object (BehaviourManager, file ID 1): level manager BehaviourManager outside a level file"},
+    };
+    for (const Case& refused : cases)
+    {
+        const ProcessResult result = Build(refused.description);
+        EXPECT_EQ(result.exitStatus, 1) << refused.what << "\n" << result.errors;
+        EXPECT_NE(result.errors.find(refused.message), std::string::npos)
+            << refused.what << ": expected \"" << refused.message << "\" in\n" << result.errors;
+        EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Bundle")) << refused.what;
+    }
+
+    // The same shapes, linked both ways, are accepted.
+    const ProcessResult accepted = Build(Level(R"({"class": "BehaviourManager"}, )" +
+                                               Linked("p", R"(, "m_Children": ["@cT"])") + ", " +
+                                               Linked("c", R"(, "m_Father": "@pT")")));
+    EXPECT_EQ(accepted.exitStatus, 0) << accepted.errors;
 }
 
 TEST_F(PackBuildTest, BadArguments)
