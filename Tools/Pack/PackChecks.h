@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Runtime/Serialize/TypeTree.h"
 #include "Tools/Pack/FieldStream.h"
 #include "Tools/Pack/PackDescription.h"
 
