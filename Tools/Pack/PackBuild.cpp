@@ -39,7 +39,8 @@ public:
 
     bool Build(std::map<std::string, std::vector<uint8_t>>* files, std::string* error)
     {
-        Produce();
+        if (!Produce(error))
+            return false;
         for (const Produced& entry : m_Produced)
         {
             if (!Fill(entry, error))
@@ -72,13 +73,15 @@ private:
         return false;
     }
 
-    void Produce()
+    bool Produce(std::string* error)
     {
         for (const DescribedFile& file : m_Description.files)
         {
             for (const DescribedObject& described : file.objects)
             {
                 Object* object = Object::Produce(described.classID, 0, kCreateObjectDefault);
+                if (object == nullptr)
+                    return Refused(error, ObjectLabel(file, described) + ": the class factory made no object");
                 object->Reset();
                 GetPersistentManager().MakeObjectPersistentAtFileID(object->GetInstanceID(), described.fileID,
                                                                     file.name);
@@ -86,6 +89,7 @@ private:
                 m_ByName[file.name][described.id] = object;
             }
         }
+        return true;
     }
 
     Object* Lookup(const DescribedFile& from, const std::string& reference, std::string* error) const
