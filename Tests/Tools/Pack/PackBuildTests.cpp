@@ -224,6 +224,14 @@ TEST(PackBuiltFolderTest, StoredBytesFollowTheStreamedLayoutByHand)
     ASSERT_TRUE(mainData.InitializeMemory("mainData", mainBytes.data(), static_cast<int>(mainBytes.size()), 0));
     ASSERT_EQ(mainData.GetExternalRefs().size(), 1u);
     EXPECT_EQ(mainData.GetExternalRefs()[0].pathName, "shared");
+
+    // Every object of every file reads back exactly its stored bytes.
+    for (const char* name : {"mainData", "level0", "shared"})
+    {
+        const ProcessResult verified = RunProcess(kPackTool, {"verify", kSampleFolder + "/" + name});
+        EXPECT_EQ(verified.exitStatus, 0) << name << "\n" << verified.output;
+        EXPECT_NE(verified.output.find("0 not checked"), std::string::npos) << verified.output;
+    }
 }
 
 TEST_F(PackBuildTest, ValuesOfEveryKindAndDefaultedVersion)
@@ -267,6 +275,8 @@ TEST_F(PackBuildTest, RefusedDescriptionsWriteNothing)
          "line 2, column 23: expected a member name in double quotes"},
         {"trailing comma", "{\"files\": [],\n}", "line 2, column 1: expected a member name in double quotes"},
         {"too deep", deep, "line 1, column 65: nesting deeper than 64 levels"},
+        {"unterminated string", "{\"files\": [{\"name\": \"mainData", "line 1, column 30: unterminated string"},
+        {"unpaired surrogate", R"({"files": [], "x": "\ud800x"})", "line 1, column 27: unpaired high surrogate"},
         {"duplicate member", R"({"files": [], "files": []})", "line 1, column 15: duplicate member \"files\""},
         {"unknown top-level key", R"({"files": [], "extra": 1})", "description: unknown key \"extra\" (line 1, column 24)"},
         {"no mainData", R"({"files": [{"name": "level0", "objects": []}]})", "the description has no file named \"mainData\""},
