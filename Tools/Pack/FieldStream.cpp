@@ -247,13 +247,12 @@ private:
     }
 
     // After an array written in place of the default: the array node's alignment, then the field's.
-    void FinishArray(const TypeTree& node, const TypeTree& array, Source& source)
+    void FinishArray(const TypeTree& node, const TypeTree& array)
     {
         if (&array != &node && Aligns(array))
             AlignOut();
         if (Aligns(node))
             AlignOut();
-        (void)source;
     }
 
     static bool IsKeyedByString(const TypeTree& array)
@@ -387,7 +386,7 @@ private:
         const int32_t count = static_cast<int32_t>(value.text.size());
         Write(&count, 4);
         Write(value.text.data(), value.text.size());
-        FinishArray(node, array, source);
+        FinishArray(node, array);
         return true;
     }
 
@@ -404,7 +403,7 @@ private:
             if (!Fill(array.m_Children.back(), value.items[i], zeros, path + "[" + std::to_string(i) + "]"))
                 return false;
         }
-        FinishArray(node, array, source);
+        FinishArray(node, array);
         return true;
     }
 
@@ -433,7 +432,7 @@ private:
             if (Aligns(element))
                 AlignOut();
         }
-        FinishArray(node, array, source);
+        FinishArray(node, array);
         return true;
     }
 
