@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -18,13 +18,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tavik_player: %s\n%s", error.c_str(), kPlayerUsage);
         return 2;
     }
+    // The bundle path is absolute, as the platform hands it over; data files resolve against it.
     if (options.bundlePath.empty())
-    {
-        char* executable = realpath("/proc/self/exe", nullptr);
-        const std::string path = executable != nullptr ? executable : "";
-        std::free(executable);
-        options.bundlePath = path.substr(0, path.rfind('/'));
-    }
+        options.bundlePath = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    else
+        options.bundlePath = std::filesystem::absolute(options.bundlePath).lexically_normal().string();
+    if (options.bundlePath.size() > 1 && options.bundlePath.back() == '/')
+        options.bundlePath.pop_back();
 
     RegisterAnimationClasses();
     RegisterAudioClasses();

@@ -242,6 +242,9 @@ Object* PersistentManager::ReadObject(int32_t instanceID)
     const int32_t pathID = m_Remapper.GetPathID(instanceID);
     if (pathID == -1)
         return nullptr;
+    // An object already in memory is never read a second time under the same instance ID.
+    if (Object* loaded = Object::IDToPointer(instanceID))
+        return loaded;
     SerializedFile* file = GetStreamNameSpace(pathID).stream.get();
     if (file == nullptr)
         return nullptr;

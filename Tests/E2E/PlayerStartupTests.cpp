@@ -169,6 +169,18 @@ TEST_F(PlayerStartup, FixedStepRunsAreRepeatable)
     EXPECT_EQ(reports, 2u);
     EXPECT_EQ(first.output.find("force accelerometer"), std::string::npos);
 }
+TEST_F(PlayerStartup, SampleBundleRunsFromARelativePath)
+{
+    const fs::path sample = fs::relative(fs::path(TAVIK_BINARY_DIR) / "bundle", fs::current_path());
+    const ProcessResult result =
+        Player({"--bundle", sample.string(), "--headless", "--frames", "100", "--fixed-dt", "0.0333"});
+    ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    const std::string output = AfterClassLinking(result.output);
+    EXPECT_EQ(output.rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\n\n\nEnd Load File completely ", 0),
+              0u)
+        << output;
+}
+
 TEST_F(PlayerStartup, FirstLevelRunsBehavioursAndLevelLoadedCalls)
 {
     TestBundleSpec spec;
