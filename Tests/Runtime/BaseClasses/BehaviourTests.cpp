@@ -22,11 +22,14 @@ public:
         gCalls.push_back(std::string("Update ") + m_Label);
         if (disableInUpdate != nullptr)
             disableInUpdate->SetEnabled(false);
+        if (enableInUpdate != nullptr)
+            enableInUpdate->SetEnabled(true);
     }
     void FixedUpdate() override { gCalls.push_back(std::string("FixedUpdate ") + m_Label); }
     void LateUpdate() override { gCalls.push_back(std::string("LateUpdate ") + m_Label); }
 
     Behaviour* disableInUpdate = nullptr;
+    Behaviour* enableInUpdate = nullptr;
 
 private:
     const char* m_Label;
@@ -148,6 +151,19 @@ TEST_F(BehaviourTest, EnabledFlagStreamsAndAwakeJoins)
     gCalls.clear();
     update->Update();
     EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(BehaviourTest, JoiningDuringAPassTakesEffectNextPass)
+{
+    RecordingBehaviour* late = Add("late");
+    late->SetEnabled(false);
+    RecordingBehaviour* early = Add("early"); // visited first: more negative ID
+    early->enableInUpdate = late;
+    update->Update();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Update early"}));
+    gCalls.clear();
+    update->Update();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Update early", "Update late"}));
 }
 
 TEST_F(BehaviourTest, MemberOrderIsSignedInstanceID)
