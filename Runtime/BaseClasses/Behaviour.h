@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -9,7 +10,7 @@
 #include <vector>
 
 // A component that can be switched on and off and takes part in the per-frame update passes.
-class Behaviour : public Tavik::Component
+class Behaviour : public TransferRedirects<Behaviour, Tavik::Component>
 {
 public:
     using Super = Tavik::Component;
@@ -19,13 +20,6 @@ public:
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     int GetClassID() const override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
     void Activate() override;
     void Deactivate(Tavik::DeactivateOperation operation) override;
 

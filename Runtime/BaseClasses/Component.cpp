@@ -1,12 +1,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
+
+template class TransferRedirects<Tavik::Component, EditorExtension>;
 
 // Classes 1 and 2 are recorded, and their messages declared, by the game object's module.
 
@@ -17,7 +14,7 @@ namespace
 DestroyedComponentPoster gDestroyedComponentPoster = &PostDestroyedComponentNotificationNotBuilt;
 } // namespace
 
-Component::Component(ObjectCreationMode mode) : EditorExtension(mode)
+Component::Component(ObjectCreationMode mode) : TransferRedirects(mode)
 {
 }
 
@@ -81,36 +78,6 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
 {
     if (GameObject* owner = GetGameObjectPtr())
         owner->SendMessageAny(message, data);
-}
-
-void Component::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void Component::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void Component::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void Component::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void Component::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void Component::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
 }
 
 void Component::RegisterClass()

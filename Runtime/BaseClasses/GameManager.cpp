@@ -3,12 +3,11 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
+
+template class TransferRedirects<LevelGameManager, GameManager>;
+
+template class TransferRedirects<GlobalGameManager, GameManager>;
 
 GameManager::GameManager(ObjectCreationMode mode) : EditorExtension(mode)
 {
@@ -34,7 +33,7 @@ Object* GameManager::PRODUCE(ObjectCreationMode)
     return nullptr;
 }
 
-GlobalGameManager::GlobalGameManager(ObjectCreationMode mode) : GameManager(mode)
+GlobalGameManager::GlobalGameManager(ObjectCreationMode mode) : TransferRedirects(mode)
 {
 }
 
@@ -50,36 +49,6 @@ int GlobalGameManager::GetClassID() const
     return GetClassIDStatic();
 }
 
-void GlobalGameManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void GlobalGameManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void GlobalGameManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void GlobalGameManager::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void GlobalGameManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void GlobalGameManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
 void GlobalGameManager::RegisterClass()
 {
     RegisterClassWithBase<GlobalGameManager>("GlobalGameManager", true);
@@ -90,7 +59,7 @@ Object* GlobalGameManager::PRODUCE(ObjectCreationMode)
     return nullptr;
 }
 
-LevelGameManager::LevelGameManager(ObjectCreationMode mode) : GameManager(mode)
+LevelGameManager::LevelGameManager(ObjectCreationMode mode) : TransferRedirects(mode)
 {
 }
 
@@ -104,36 +73,6 @@ const std::string& LevelGameManager::GetName() const
 int LevelGameManager::GetClassID() const
 {
     return GetClassIDStatic();
-}
-
-void LevelGameManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void LevelGameManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void LevelGameManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void LevelGameManager::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void LevelGameManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void LevelGameManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
 }
 
 void LevelGameManager::RegisterClass()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 
 // Base of the engine's single-instance services, reached through the manager context. Destroying
@@ -21,7 +22,7 @@ public:
 };
 
 // A manager that lives for the whole run (context slots 0-16).
-class GlobalGameManager : public GameManager
+class GlobalGameManager : public TransferRedirects<GlobalGameManager, GameManager>
 {
 public:
     using Super = GameManager;
@@ -31,13 +32,6 @@ public:
 
     const std::string& GetName() const override;
     int GetClassID() const override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -52,7 +46,7 @@ public:
 };
 
 // A manager that belongs to the loaded level (context slots 17-25). Its type name is "GameManager".
-class LevelGameManager : public GameManager
+class LevelGameManager : public TransferRedirects<LevelGameManager, GameManager>
 {
 public:
     using Super = GameManager;
@@ -62,13 +56,6 @@ public:
 
     const std::string& GetName() const override;
     int GetClassID() const override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -2,13 +2,10 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+template class TransferRedirects<Tavik::GameObject, EditorExtension>;
 
 namespace Tavik
 {
@@ -51,7 +48,7 @@ bool PrepareRegistration(int classID)
 // ---------------------------------------------------------------------------------------------
 // GameObject
 
-GameObject::GameObject(ObjectCreationMode mode) : EditorExtension(mode), m_ActiveGONode(this)
+GameObject::GameObject(ObjectCreationMode mode) : TransferRedirects(mode), m_ActiveGONode(this)
 {
     UpdateActiveGONode();
 }
@@ -342,36 +339,6 @@ void GameObject::UpdateActiveGONode()
         manager.taggedNodes.push_back(m_ActiveGONode);
     else
         manager.activeNodes.push_back(m_ActiveGONode);
-}
-
-void GameObject::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void GameObject::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void GameObject::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void GameObject::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void GameObject::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void GameObject::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
 }
 
 MessageHandler& GameObject::GetMessageHandler()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/ImmediatePtr.h"
 #include "Runtime/BaseClasses/ImmediatePtrTransfer.h"
@@ -59,7 +60,7 @@ struct ComponentPair
 
 // A named, layered, tagged container of components with an active flag. It relays engine messages
 // to its components in list order.
-class GameObject : public EditorExtension
+class GameObject : public TransferRedirects<GameObject, EditorExtension>
 {
 public:
     using Super = EditorExtension;
@@ -76,13 +77,6 @@ public:
     void ClearPropertiesForCloning() override;
     int GetClassID() const override;
     void SetHideFlags(int flags) override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -164,7 +158,7 @@ private:
 };
 
 // A part of a game object. Knows its owner and takes part in activation and message dispatch.
-class Component : public EditorExtension
+class Component : public TransferRedirects<Component, EditorExtension>
 {
 public:
     using Super = EditorExtension;
@@ -178,13 +172,6 @@ public:
     void SetName(const std::string& name) override;
     void ClearPropertiesForCloning() override;
     int GetClassID() const override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     virtual int CalculateSupportedMessages();
     virtual void SupportedMessagesDidChange(int supportedMessages);

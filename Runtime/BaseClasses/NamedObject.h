@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 
 #include <string>
 
 // Base of every asset: adds the serialized name "m_Name".
-class NamedObject : public EditorExtension
+class NamedObject : public TransferRedirects<NamedObject, EditorExtension>
 {
 public:
     using Super = EditorExtension;
@@ -17,13 +18,6 @@ public:
     // A different name marks the object dirty; the same name changes nothing.
     void SetName(const std::string& name) override;
     int GetClassID() const override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     // The name is a string field: the streamed kinds align after it themselves.
     template <class TransferFunction>

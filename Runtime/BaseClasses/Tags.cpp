@@ -3,15 +3,12 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <map>
+
+template class TransferRedirects<TagManager, GlobalGameManager>;
 
 namespace
 {
@@ -130,7 +127,7 @@ int HighestBit(uint32_t value)
     return value == 0 && base == 0 ? -1 : base + kLastBit[value];
 }
 
-TagManager::TagManager(ObjectCreationMode mode) : GlobalGameManager(mode)
+TagManager::TagManager(ObjectCreationMode mode) : TransferRedirects(mode)
 {
 }
 
@@ -143,36 +140,6 @@ int TagManager::GetClassID() const
 
 void TagManager::Update()
 {
-}
-
-void TagManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TagManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TagManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TagManager::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TagManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TagManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
 }
 
 TagManager::StoredNames TagManager::CurrentNames()

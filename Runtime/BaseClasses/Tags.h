@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ int HighestBit(uint32_t value);
 
 // The global manager that reads and writes the project's tags and layer names; it keeps no state
 // of its own.
-class TagManager : public GlobalGameManager
+class TagManager : public TransferRedirects<TagManager, GlobalGameManager>
 {
 public:
     using Super = GlobalGameManager;
@@ -48,13 +49,6 @@ public:
     ~TagManager() override;
 
     int GetClassID() const override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     virtual void Update();
 

@@ -45,3 +45,21 @@ template <class T, class TransferKind>
 void TransferRedirectNotBuilt(T&, TransferKind&)
 {
 }
+
+// Base through which a class's VirtualRedirectTransfer overrides reach its Transfer template:
+// declare `class C : public TransferRedirects<C, Base>`; C's source file includes
+// TransferRedirectsImpl.h and instantiates `template class TransferRedirects<C, Base>;`.
+template <class Derived, class Base>
+class TransferRedirects : public Base
+{
+public:
+    using Base::Base;
+
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
+    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
+    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
+    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
+    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
+    using Base::VirtualRedirectTransfer;
+};

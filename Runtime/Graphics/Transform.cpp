@@ -2,14 +2,11 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 
 #include <cmath>
+
+template class TransferRedirects<Transform, Tavik::Component>;
 
 MessageIdentifier kTransformChanged;
 
@@ -37,7 +34,7 @@ bool HasScale(int transformType)
 }
 } // namespace
 
-Transform::Transform(ObjectCreationMode mode) : Component(mode)
+Transform::Transform(ObjectCreationMode mode) : TransferRedirects(mode)
 {
 }
 
@@ -393,36 +390,6 @@ void Transform::SendTransformChanged(int mask)
 
 // ---------------------------------------------------------------------------------------------
 // Serialization and registration
-
-void Transform::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void Transform::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void Transform::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void Transform::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void Transform::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void Transform::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
 
 void Transform::RegisterClass()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -29,7 +30,7 @@ constexpr int kSupportsTransformChanged = 8;
 
 // Local position, rotation and scale relative to a parent transform, and the links of the scene
 // hierarchy. World values are computed on demand by walking up the parents; nothing is cached.
-class Transform : public Tavik::Component
+class Transform : public TransferRedirects<Transform, Tavik::Component>
 {
 public:
     using Super = Tavik::Component;
@@ -49,13 +50,6 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     int GetClassID() const override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
     int CalculateSupportedMessages() override;
     void Activate() override;
 

@@ -3,17 +3,14 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineServices.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 #include <algorithm>
 #include <cmath>
+
+template class TransferRedirects<InputManager, GlobalGameManager>;
 
 namespace
 {
@@ -183,7 +180,7 @@ void InputAxis::MakeJoystick(int axis)
 }
 
 InputManager::InputManager(ObjectCreationMode mode)
-    : GlobalGameManager(mode), m_CurrentKeyState(kKeyCodeCount), m_ThisFrameKeyDown(kKeyCodeCount),
+    : TransferRedirects(mode), m_CurrentKeyState(kKeyCodeCount), m_ThisFrameKeyDown(kKeyCodeCount),
       m_ThisFrameKeyUp(kKeyCodeCount),
       m_JoystickPos(kJoystickCount, std::vector<float>(kJoystickAxisCount, 0.0f))
 {
@@ -375,36 +372,6 @@ bool InputManager::GetButtonUp(const std::string& name) const
         if (axis.GetName() == name && axis.GetType() == InputAxis::kKeyOrButton && axis.UsesKey(m_ThisFrameKeyUp))
             return true;
     return false;
-}
-
-void InputManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void InputManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void InputManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void InputManager::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void InputManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void InputManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
 }
 
 void InputManager::RegisterClass()

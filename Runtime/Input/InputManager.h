@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Utilities/dynamic_bitset.h"
 
@@ -71,7 +72,7 @@ private:
 };
 
 // Turns key and mouse state into named axes and buttons.
-class InputManager : public GlobalGameManager
+class InputManager : public TransferRedirects<InputManager, GlobalGameManager>
 {
 public:
     using Super = GlobalGameManager;
@@ -85,13 +86,6 @@ public:
     int GetClassID() const override;
     void CheckConsistency() override;
     void Reset() override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -4,18 +4,15 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
+
+template class TransferRedirects<TimeManager, GlobalGameManager>;
 
 namespace
 {
@@ -52,7 +49,7 @@ double GetTimeSinceStartup()
     return static_cast<double>(PlatformClockNow() - clock.start) * clock.conversion;
 }
 
-TimeManager::TimeManager(ObjectCreationMode mode) : GlobalGameManager(mode)
+TimeManager::TimeManager(ObjectCreationMode mode) : TransferRedirects(mode)
 {
     ResetTime();
 }
@@ -209,36 +206,6 @@ void TimeManager::SetFixedDeltaTime(float step)
 double TimeManager::GetRealtime() const
 {
     return GetTimeSinceStartup() - m_RealZeroTime;
-}
-
-void TimeManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TimeManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TimeManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TimeManager::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TimeManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TimeManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
 }
 
 void TimeManager::RegisterClass()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
 // Seconds since the first call, from the platform's monotonic clock.
@@ -7,7 +8,7 @@ double GetTimeSinceStartup();
 
 // The global manager that owns game time: the frame clock, the fixed-step clock, the time scale
 // and the frame counters.
-class TimeManager : public GlobalGameManager
+class TimeManager : public TransferRedirects<TimeManager, GlobalGameManager>
 {
 public:
     using Super = GlobalGameManager;
@@ -27,13 +28,6 @@ public:
 
     int GetClassID() const override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     // Advances the frame clock; once per frame.
     virtual void Update();

@@ -3,14 +3,11 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+
+template class TransferRedirects<BuildSettings, GlobalGameManager>;
 
 namespace
 {
@@ -83,7 +80,7 @@ int GetNumericVersion(const std::string& version)
     return static_cast<int>(packed);
 }
 
-BuildSettings::BuildSettings(ObjectCreationMode mode) : GlobalGameManager(mode)
+BuildSettings::BuildSettings(ObjectCreationMode mode) : TransferRedirects(mode)
 {
 }
 
@@ -132,36 +129,6 @@ int BuildSettings::GetLevelIndex(const std::string& name) const
         if (stricmp(GetLevelName(index).c_str(), name.c_str()) == 0)
             return index;
     return -1;
-}
-
-void BuildSettings::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void BuildSettings::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void BuildSettings::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void BuildSettings::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void BuildSettings::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void BuildSettings::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
 }
 
 void BuildSettings::RegisterClass()

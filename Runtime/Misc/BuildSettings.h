@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
 #include <string>
 #include <vector>
 
 // The levels of the build and the engine version that built the data.
-class BuildSettings : public GlobalGameManager
+class BuildSettings : public TransferRedirects<BuildSettings, GlobalGameManager>
 {
 public:
     using Super = GlobalGameManager;
@@ -16,13 +17,6 @@ public:
 
     int GetClassID() const override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

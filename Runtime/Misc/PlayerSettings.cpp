@@ -3,14 +3,11 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+
+template class TransferRedirects<PlayerSettings, GlobalGameManager>;
 
 namespace
 {
@@ -20,7 +17,7 @@ std::string CurrentDirectoryName()
 }
 } // namespace
 
-PlayerSettings::PlayerSettings(ObjectCreationMode mode) : GlobalGameManager(mode), productName(CurrentDirectoryName())
+PlayerSettings::PlayerSettings(ObjectCreationMode mode) : TransferRedirects(mode), productName(CurrentDirectoryName())
 {
 }
 
@@ -48,36 +45,6 @@ void PlayerSettings::SetRunInBackground(bool run)
 {
     runInBackground = run;
     SetDirty();
-}
-
-void PlayerSettings::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void PlayerSettings::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void PlayerSettings::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void PlayerSettings::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void PlayerSettings::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void PlayerSettings::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
 }
 
 void PlayerSettings::RegisterClass()

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
 #include <cstdint>
 #include <string>
 
 // Project-wide player options written by the build tools.
-class PlayerSettings : public GlobalGameManager
+class PlayerSettings : public TransferRedirects<PlayerSettings, GlobalGameManager>
 {
 public:
     using Super = GlobalGameManager;
@@ -17,13 +18,6 @@ public:
     int GetClassID() const override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

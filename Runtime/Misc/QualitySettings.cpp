@@ -4,15 +4,12 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Misc/EngineServices.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 #include <algorithm>
+
+template class TransferRedirects<QualitySettings, GlobalGameManager>;
 
 namespace
 {
@@ -37,7 +34,7 @@ int ClampToSelectable(int level)
 }
 } // namespace
 
-QualitySettings::QualitySettings(ObjectCreationMode mode) : GlobalGameManager(mode)
+QualitySettings::QualitySettings(ObjectCreationMode mode) : TransferRedirects(mode)
 {
 }
 
@@ -119,36 +116,6 @@ void QualitySettings::SetSoftVegetation(bool enabled)
 {
     Current().softVegetation = enabled;
     SetDirty();
-}
-
-void QualitySettings::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void QualitySettings::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void QualitySettings::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void QualitySettings::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void QualitySettings::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void QualitySettings::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
 }
 
 void QualitySettings::RegisterClass()

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
 #include <cstdint>
 
 // The graphics quality levels and the one in force.
-class QualitySettings : public GlobalGameManager
+class QualitySettings : public TransferRedirects<QualitySettings, GlobalGameManager>
 {
 public:
     using Super = GlobalGameManager;
@@ -64,13 +65,6 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
     void Reset() override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -3,19 +3,16 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <cstdio>
+
+template class TransferRedirects<ResourceManager, GlobalGameManager>;
 
 const char* const kResourcePath = "Library/tavik default resources";
 
@@ -235,7 +232,7 @@ void BuiltinResourceManager::DoRegisterBuiltinScript(int fileID, const char* cla
     script->SetHideFlags(Object::kHideFlagKeepAcrossLevelLoad);
 }
 
-ResourceManager::ResourceManager(ObjectCreationMode mode) : GlobalGameManager(mode)
+ResourceManager::ResourceManager(ObjectCreationMode mode) : TransferRedirects(mode)
 {
 }
 
@@ -249,36 +246,6 @@ int ResourceManager::GetClassID() const
 ResourceManager::Range ResourceManager::GetPathRange(const std::string& path) const
 {
     return m_Container.equal_range(ToLower(path));
-}
-
-void ResourceManager::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void ResourceManager::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void ResourceManager::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void ResourceManager::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void ResourceManager::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void ResourceManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
 }
 
 void ResourceManager::RegisterClass()

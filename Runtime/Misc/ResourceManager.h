@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
@@ -38,7 +39,7 @@ private:
 BuiltinResourceManager& GetBuiltinResourceManager();
 
 // The global manager that maps resource paths to the objects a game ships for loading by path.
-class ResourceManager : public GlobalGameManager
+class ResourceManager : public TransferRedirects<ResourceManager, GlobalGameManager>
 {
 public:
     using Super = GlobalGameManager;
@@ -49,13 +50,6 @@ public:
     ~ResourceManager() override;
 
     int GetClassID() const override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

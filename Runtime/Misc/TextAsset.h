@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 
 #include <string>
 
 // An asset holding a text (or any bytes) and the path it was made from.
-class TextAsset : public NamedObject
+class TextAsset : public TransferRedirects<TextAsset, NamedObject>
 {
 public:
     using Super = NamedObject;
@@ -15,13 +16,6 @@ public:
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     int GetClassID() const override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     // Replaces the text and marks the asset dirty.
     virtual bool SetScript(const std::string& script);

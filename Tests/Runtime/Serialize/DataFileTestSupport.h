@@ -3,13 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
-#include "Runtime/Serialize/PPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,31 +11,12 @@
 #include <string>
 #include <vector>
 
-// Test classes reach their Transfer through this base.
-template<class Derived, class Base>
-class TestRedirects : public Base
-{
-public:
-    explicit TestRedirects(ObjectCreationMode mode) : Base(mode) {}
-
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override { TransferRedirect(Self(), transfer); }
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override { TransferRedirect(Self(), transfer); }
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override { TransferRedirect(Self(), transfer); }
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override { TransferRedirect(Self(), transfer); }
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override { TransferRedirect(Self(), transfer); }
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override { TransferRedirect(Self(), transfer); }
-    using Object::VirtualRedirectTransfer;
-
-private:
-    Derived& Self() { return static_cast<Derived&>(*this); }
-};
-
 // An asset with a name, a number, a text, one reference and a list of references.
-class TestAsset : public TestRedirects<TestAsset, NamedObject>
+class TestAsset : public TransferRedirects<TestAsset, NamedObject>
 {
 public:
     using Super = NamedObject;
-    explicit TestAsset(ObjectCreationMode mode) : TestRedirects(mode) {}
+    explicit TestAsset(ObjectCreationMode mode) : TransferRedirects(mode) {}
 
     int GetClassID() const override { return GetClassIDStatic(); }
     void AwakeFromLoad(AwakeFromLoadMode mode) override
@@ -81,11 +56,11 @@ public:
 };
 
 // A different class, to check that references are typed.
-class OtherTestAsset : public TestRedirects<OtherTestAsset, NamedObject>
+class OtherTestAsset : public TransferRedirects<OtherTestAsset, NamedObject>
 {
 public:
     using Super = NamedObject;
-    explicit OtherTestAsset(ObjectCreationMode mode) : TestRedirects(mode) {}
+    explicit OtherTestAsset(ObjectCreationMode mode) : TransferRedirects(mode) {}
 
     int GetClassID() const override { return GetClassIDStatic(); }
 
@@ -102,11 +77,11 @@ public:
 };
 
 // The smallest stored class: a number and a reference (12 bytes).
-class TestValue : public TestRedirects<TestValue, EditorExtension>
+class TestValue : public TransferRedirects<TestValue, EditorExtension>
 {
 public:
     using Super = EditorExtension;
-    explicit TestValue(ObjectCreationMode mode) : TestRedirects(mode) {}
+    explicit TestValue(ObjectCreationMode mode) : TransferRedirects(mode) {}
 
     int GetClassID() const override { return GetClassIDStatic(); }
 
@@ -128,11 +103,11 @@ public:
 };
 
 // A TestValue whose objects each carry their own stored tree.
-class PerObjectTestValue : public TestRedirects<PerObjectTestValue, EditorExtension>
+class PerObjectTestValue : public TransferRedirects<PerObjectTestValue, EditorExtension>
 {
 public:
     using Super = EditorExtension;
-    explicit PerObjectTestValue(ObjectCreationMode mode) : TestRedirects(mode) {}
+    explicit PerObjectTestValue(ObjectCreationMode mode) : TransferRedirects(mode) {}
 
     int GetClassID() const override { return GetClassIDStatic(); }
     bool GetNeedsPerObjectTypeTree() const override { return true; }

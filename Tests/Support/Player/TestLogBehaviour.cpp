@@ -2,15 +2,12 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CallDelayed.h"
-#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+template class TransferRedirects<TestLogBehaviour, Behaviour>;
 
 namespace
 {
@@ -26,7 +23,7 @@ int FrameCount()
 }
 } // namespace
 
-TestLogBehaviour::TestLogBehaviour(ObjectCreationMode mode) : Behaviour(mode)
+TestLogBehaviour::TestLogBehaviour(ObjectCreationMode mode) : TransferRedirects(mode)
 {
 }
 
@@ -77,36 +74,6 @@ void TestLogBehaviour::RemoveFromManager()
                                           static_cast<BaseBehaviourManager*>(GetLateBehaviourManagerPtr())})
         if (manager != nullptr)
             manager->RemoveBehaviour(self);
-}
-
-void TestLogBehaviour::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TestLogBehaviour::VirtualRedirectTransfer(SafeBinaryRead& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TestLogBehaviour::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TestLogBehaviour::VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TestLogBehaviour::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer)
-{
-    TransferRedirect(*this, transfer);
-}
-
-void TestLogBehaviour::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
-{
-    TransferRedirect(*this, transfer);
 }
 
 void TestLogBehaviour::RegisterClass()

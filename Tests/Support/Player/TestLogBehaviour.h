@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 
 // A behaviour for end-to-end runs: prints its per-frame passes and, once loaded, schedules a
 // delayed call for the end of the level load.
-class TestLogBehaviour : public Behaviour
+class TestLogBehaviour : public TransferRedirects<TestLogBehaviour, Behaviour>
 {
 public:
     using Super = Behaviour;
@@ -13,13 +14,6 @@ public:
 
     int GetClassID() const override { return GetClassIDStatic(); }
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
-    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    using Object::VirtualRedirectTransfer;
 
     void Update() override;
     void FixedUpdate() override;
