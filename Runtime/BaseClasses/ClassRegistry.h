@@ -9,8 +9,8 @@
 //   and the `GetClassID` override returning its ID;
 // - `static void RegisterClass()` calling RegisterClassWithBase<C>(name, isAbstract), and
 //   `static Object* PRODUCE(ObjectCreationMode)` (ProduceObject<C>, or null when abstract);
-// - a `Transfer` template that calls Super::Transfer first, and, when it serializes, the six
-//   VirtualRedirectTransfer overrides, each `TransferRedirect(*this, transfer);`;
+// - a `Transfer` template that calls Super::Transfer first, and, when it serializes, the base
+//   TransferRedirects<C, Base> (TransferRedirect.h), instantiated in its source file;
 // - an empty `ForceInclude_C()` and, in its module's initialiser (ModuleInitialization.h), a
 //   RegisterInitializeClassCallback recording.
 
