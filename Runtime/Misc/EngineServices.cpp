@@ -1,6 +1,7 @@
 #include "Runtime/Misc/EngineServices.h"
 
 #include "PlatformDependent/Linux/EntryPoints.h"
+#include "Runtime/Geometry/AABB.h"
 
 namespace
 {
@@ -39,6 +40,21 @@ struct RenderingServicesNotBuilt final : RenderingServices
     void SetRender2TextureRequired(bool) override {}
 };
 
+// Without renderers nothing is visible and no bounds are known.
+struct RendererServicesNotBuilt final : RendererServices
+{
+    void SetRendererMaterial(Tavik::Component&, int32_t, int) override {}
+    bool IsRendererVisible(Tavik::Component&) override { return false; }
+    void GetRendererLocalAABB(Tavik::Component&, AABB& bounds) override { bounds = AABB(Vector3f::zero, Vector3f::zero); }
+    void GetRendererWorldAABB(Tavik::Component&, AABB& bounds) override { bounds = AABB(Vector3f::zero, Vector3f::zero); }
+};
+
+struct MeshServicesNotBuilt final : MeshServices
+{
+    void SetSharedMesh(Tavik::Component&, int32_t) override {}
+    bool GetSharedMeshBounds(Tavik::Component&, AABB&) override { return false; }
+};
+
 // No script runtime is started yet, so there is nothing that can fail to start.
 struct ScriptHostServicesNotBuilt final : ScriptHostServices
 {
@@ -47,6 +63,28 @@ struct ScriptHostServicesNotBuilt final : ScriptHostServices
     long long GetGCHeapSize() override { return 0; }
     void CollectGarbage() override {}
     Object* CreateBuiltinScript(const std::string&, const std::string&, bool) override { return nullptr; }
+};
+
+// Without a script host no script is compiled, found or bound to a class.
+struct ScriptComponentServicesNotBuilt final : ScriptComponentServices
+{
+    int GetScriptType(Object&) override { return -1; }
+    bool IsEditorScript(Object&) override { return false; }
+    MonoClass* GetScriptAssetClass(Object&) override { return nullptr; }
+    bool HasCompileErrors() override { return false; }
+    Object* FindRuntimeScript(const std::string&) override { return nullptr; }
+    Object* FindRuntimeScript(MonoClass*) override { return nullptr; }
+    void SetScript(Tavik::Component&, Object*) override {}
+    void SetupAwake(Tavik::Component&) override {}
+    Object* GetScript(Tavik::Component&) override { return nullptr; }
+    MonoClass* GetScriptClass(Tavik::Component&) override { return nullptr; }
+    MonoClass* GetInstanceClass(Tavik::Component&) override { return nullptr; }
+    MonoClass* ClassIDToMonoClass(int) override { return nullptr; }
+    std::vector<MonoClass*> GetRequiredComponents(MonoClass*) override { return {}; }
+    std::string GetClassName(MonoClass*) override { return {}; }
+    std::string GetClassNamespace(MonoClass*) override { return {}; }
+    bool IsAbstract(MonoClass*) override { return false; }
+    bool IsSubclassOf(MonoClass*, MonoClass*) override { return false; }
 };
 
 struct TouchInputServicesNotBuilt final : TouchInputServices
@@ -152,6 +190,9 @@ DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
 ShaderServicesNotBuilt gShadersNotBuilt;
+ScriptComponentServicesNotBuilt gScriptComponentsNotBuilt;
+MeshServicesNotBuilt gMeshesNotBuilt;
+RendererServicesNotBuilt gRenderersNotBuilt;
 
 EngineServices NotBuiltServices()
 {
@@ -172,6 +213,9 @@ EngineServices NotBuiltServices()
     services.behaviours = &gBehavioursNotBuilt;
     services.levelLoad = &gLevelLoadNotBuilt;
     services.shaders = &gShadersNotBuilt;
+    services.scriptComponents = &gScriptComponentsNotBuilt;
+    services.meshes = &gMeshesNotBuilt;
+    services.renderers = &gRenderersNotBuilt;
     return services;
 }
 

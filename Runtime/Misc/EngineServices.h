@@ -1,8 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class Object;
+struct AABB;
+namespace Tavik
+{
+class Component;
+}
+// Managed classes of the script runtime (its own type name).
+typedef struct _MonoClass MonoClass;
 
 
 // Operations that the player loop and start-up reach in subsystems that plug themselves in here.
@@ -55,6 +64,29 @@ struct RenderingServices
     virtual void SetRender2TextureRequired(bool required) = 0;
 };
 
+// Renderer components (class 25 and derived).
+struct RendererServices
+{
+    virtual ~RendererServices() = default;
+    // Sets the material at that index of the renderer's material list (instance ID 0 = none).
+    virtual void SetRendererMaterial(Tavik::Component& renderer, int32_t materialInstanceID, int index) = 0;
+    // The flag that Renderer::SetVisible sets.
+    virtual bool IsRendererVisible(Tavik::Component& renderer) = 0;
+    // Bounds in the game object's local space and in world space.
+    virtual void GetRendererLocalAABB(Tavik::Component& renderer, AABB& bounds) = 0;
+    virtual void GetRendererWorldAABB(Tavik::Component& renderer, AABB& bounds) = 0;
+};
+
+// Mesh filter components (class 33).
+struct MeshServices
+{
+    virtual ~MeshServices() = default;
+    // Makes the referenced mesh the filter's mesh (instance ID 0 = none).
+    virtual void SetSharedMesh(Tavik::Component& meshFilter, int32_t meshInstanceID) = 0;
+    // The stored bounds of the filter's mesh; false when the filter has no mesh.
+    virtual bool GetSharedMeshBounds(Tavik::Component& meshFilter, AABB& bounds) = 0;
+};
+
 // Script runtime.
 struct ScriptHostServices
 {
@@ -68,6 +100,44 @@ struct ScriptHostServices
     // A built-in script asset for the class, or null without a script host.
     virtual Object* CreateBuiltinScript(const std::string& className, const std::string& assemblyName,
                                         bool isEditorScript) = 0;
+};
+
+// Script assets (class 115), script components (class 114) and managed classes, as adding and
+// removing components uses them.
+struct ScriptComponentServices
+{
+    virtual ~ScriptComponentServices() = default;
+    // Script asset: -1 not compiled yet, 0 an attachable script class, 4 class not found, other
+    // values not attachable.
+    virtual int GetScriptType(Object& script) = 0;
+    virtual bool IsEditorScript(Object& script) = 0;
+    // The managed class the script asset is bound to, null when none.
+    virtual MonoClass* GetScriptAssetClass(Object& script) = 0;
+    // The script host's flag that scripts had compile errors.
+    virtual bool HasCompileErrors() = 0;
+    // The script asset whose class has that name, or is bound to that class; null when none.
+    virtual Object* FindRuntimeScript(const std::string& className) = 0;
+    virtual Object* FindRuntimeScript(MonoClass* klass) = 0;
+
+    // Script component: assigns the script asset (null for none) and creates the managed instance.
+    virtual void SetScript(Tavik::Component& behaviour, Object* script) = 0;
+    // Runs the script's Awake once when its game object is active.
+    virtual void SetupAwake(Tavik::Component& behaviour) = 0;
+    virtual Object* GetScript(Tavik::Component& behaviour) = 0;
+    // The script class, null when none.
+    virtual MonoClass* GetScriptClass(Tavik::Component& behaviour) = 0;
+    // The class of the managed instance, null when there is no instance.
+    virtual MonoClass* GetInstanceClass(Tavik::Component& behaviour) = 0;
+
+    // The managed class bound to a native class, null when none.
+    virtual MonoClass* ClassIDToMonoClass(int classID) = 0;
+    // The component types a script class declares as required; entries may be null.
+    virtual std::vector<MonoClass*> GetRequiredComponents(MonoClass* scriptClass) = 0;
+    virtual std::string GetClassName(MonoClass* klass) = 0;
+    virtual std::string GetClassNamespace(MonoClass* klass) = 0;
+    virtual bool IsAbstract(MonoClass* klass) = 0;
+    // True when klass is parent or derives from it (interfaces count).
+    virtual bool IsSubclassOf(MonoClass* klass, MonoClass* parent) = 0;
 };
 
 struct TouchRecord;
@@ -200,6 +270,9 @@ struct EngineServices
     BehaviourServices* behaviours;
     LevelLoadServices* levelLoad;
     ShaderServices* shaders;
+    ScriptComponentServices* scriptComponents;
+    MeshServices* meshes;
+    RendererServices* renderers;
 };
 
 EngineServices& GetEngineServices();
