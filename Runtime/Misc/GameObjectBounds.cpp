@@ -1,0 +1,83 @@
+#include "Runtime/Misc/GameObjectBounds.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/EngineServices.h"
+
+using Tavik::Component;
+using Tavik::GameObject;
+
+namespace
+{
+constexpr int kRendererClassID = 25;
+constexpr int kMeshFilterClassID = 33;
+
+// The renderer whose bounds count, or null.
+Component* BoundingRenderer(GameObject& gameObject)
+{
+    Component* renderer = gameObject.QueryComponentImplementation(kRendererClassID);
+    return renderer != nullptr && HasAABB(*renderer) ? renderer : nullptr;
+}
+
+bool MeshBounds(GameObject& gameObject, AABB& bounds)
+{
+    Component* meshFilter = gameObject.QueryComponentImplementation(kMeshFilterClassID);
+    return meshFilter != nullptr && GetEngineServices().meshes->GetSharedMeshBounds(*meshFilter, bounds);
+}
+
+bool NoBounds(AABB& bounds)
+{
+    bounds = AABB(Vector3f::zero, Vector3f::zero);
+    return false;
+}
+} // namespace
+
+bool HasAABB(Component& renderer)
+{
+    const GameObject* gameObject = renderer.GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive() &&
+           GetEngineServices().renderers->IsRendererVisible(renderer);
+}
+
+bool CalculateLocalAABB(GameObject& gameObject, AABB& bounds)
+{
+    if (Component* renderer = BoundingRenderer(gameObject))
+    {
+        GetEngineServices().renderers->GetRendererLocalAABB(*renderer, bounds);
+        return true;
+    }
+    AABB meshBounds;
+    if (MeshBounds(gameObject, meshBounds))
+    {
+        bounds = meshBounds;
+        return true;
+    }
+    return NoBounds(bounds);
+}
+
+bool CalculateWorldAABB(GameObject& gameObject, AABB& bounds)
+{
+    if (Component* renderer = BoundingRenderer(gameObject))
+    {
+        GetEngineServices().renderers->GetRendererWorldAABB(*renderer, bounds);
+        return true;
+    }
+    AABB meshBounds;
+    const Transform* transform = gameObject.QueryComponent<Transform>();
+    if (transform != nullptr && MeshBounds(gameObject, meshBounds))
+    {
+        Matrix4x4f matrix;
+        const int transformType = transform->CalculateTransformMatrix(matrix);
+        TransformAABB(meshBounds, matrix, transformType, bounds);
+        return true;
+    }
+    return NoBounds(bounds);
+}
+
+AABB CalculateWorldAABB(GameObject& gameObject)
+{
+    AABB bounds;
+    CalculateWorldAABB(gameObject, bounds);
+    return bounds;
+}
