@@ -1,0 +1,177 @@
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/FakeComponentClass.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Tavik::Component;
+
+// Class IDs of the test doubles; only the names matter to the tables.
+using FakeRenderer = FakeComponentClass<925, Component>;
+using FakeMeshRenderer = FakeComponentClass<923, FakeRenderer>;
+using FakeSkinnedMeshRenderer = FakeComponentClass<937, FakeRenderer>;
+using FakeRigidbody = FakeComponentClass<954, Component>;
+using FakeJoint = FakeComponentClass<957, Component>;
+using FakeFixedJoint = FakeComponentClass<938, FakeJoint>;
+using FakeSpringJoint = FakeComponentClass<945, FakeJoint>;
+using FakeHingeJoint = FakeComponentClass<959, FakeJoint>;
+using FakeCamera = FakeComponentClass<920, Component>;
+using FakeRenderLayer = FakeComponentClass<921, Component>;
+using FakeGUILayer = FakeComponentClass<962, FakeRenderLayer>;
+using FakeSkybox = FakeComponentClass<946, FakeRenderLayer>;
+using FakeEllipsoidParticleEmitter = FakeComponentClass<915, Component>;
+using FakeMeshParticleEmitter = FakeComponentClass<988, Component>;
+using FakeAudioSource = FakeComponentClass<982, Component>;
+using FakeCollider = FakeComponentClass<956, Component>;
+using FakeBoxCollider = FakeComponentClass<965, FakeCollider>;
+using FakeLight = FakeComponentClass<908, Component>;
+
+void RegisterRequirementTestClasses()
+{
+    static const bool registered = [] {
+        EnsureClassesRegistered();
+        RegisterFakeClass<FakeRenderer>("Renderer", true);
+        RegisterFakeClass<FakeMeshRenderer>("MeshRenderer");
+        RegisterFakeClass<FakeSkinnedMeshRenderer>("SkinnedMeshRenderer");
+        RegisterFakeClass<FakeRigidbody>("Rigidbody");
+        RegisterFakeClass<FakeJoint>("Joint", true);
+        RegisterFakeClass<FakeFixedJoint>("FixedJoint");
+        RegisterFakeClass<FakeSpringJoint>("SpringJoint");
+        RegisterFakeClass<FakeHingeJoint>("HingeJoint");
+        RegisterFakeClass<FakeCamera>("Camera");
+        RegisterFakeClass<FakeRenderLayer>("RenderLayer", true);
+        RegisterFakeClass<FakeGUILayer>("GUILayer");
+        RegisterFakeClass<FakeSkybox>("Skybox");
+        RegisterFakeClass<FakeEllipsoidParticleEmitter>("EllipsoidParticleEmitter");
+        RegisterFakeClass<FakeMeshParticleEmitter>("MeshParticleEmitter");
+        RegisterFakeClass<FakeAudioSource>("AudioSource");
+        RegisterFakeClass<FakeCollider>("Collider", true);
+        RegisterFakeClass<FakeBoxCollider>("BoxCollider");
+        Object::InitializeAllClasses();
+        return true;
+    }();
+    (void)registered;
+}
+
+class ComponentRequirementTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterRequirementTestClasses(); }
+};
+
+const int kTransform = Transform::GetClassIDStatic();
+
+TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClassesOnly)
+{
+    struct Case
+    {
+        int classID;
+        std::vector<int> required;
+    };
+    const Case cases[] = {
+        {FakeSkinnedMeshRenderer::GetClassIDStatic(), {kTransform}},
+        {FakeMeshRenderer::GetClassIDStatic(), {kTransform}},
+        {FakeRenderer::GetClassIDStatic(), {kTransform}},
+        {FakeBoxCollider::GetClassIDStatic(), {kTransform}},
+        {FakeRigidbody::GetClassIDStatic(), {kTransform}},
+        // Not transitive: a joint needs a rigidbody, not a transform.
+        {FakeFixedJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
+        {FakeSpringJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
+        {FakeGUILayer::GetClassIDStatic(), {FakeCamera::GetClassIDStatic()}},
+        {FakeSkybox::GetClassIDStatic(), {FakeCamera::GetClassIDStatic()}},
+        {FakeEllipsoidParticleEmitter::GetClassIDStatic(), {kTransform}},
+        // The emitter rule names the ellipsoid emitter only.
+        {FakeMeshParticleEmitter::GetClassIDStatic(), {}},
+        {kTransform, {}},
+        {Component::GetClassIDStatic(), {}},
+        {12345, {}},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(FindRequiredComponentsForComponent(entry.classID), entry.required)
+            << Object::ClassIDToString(entry.classID) << " (" << entry.classID << ")";
+}
+
+TEST_F(ComponentRequirementTest, RulesNamingUnregisteredClassesLandUnderMinusOne)
+{
+    // With no Light, Halo, TextMesh, ConstantForce, ... registered, their rules all fill the entry
+    // of class -1.
+    EXPECT_EQ(FindRequiredComponentsForComponent(-1),
+              (std::vector<int>{kTransform, FakeRigidbody::GetClassIDStatic()}));
+}
+
+TEST_F(ComponentRequirementTest, MultipleInclusionIsAllowedForTheListedClassesOnly)
+{
+    struct Case
+    {
+        int classID;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {FakeAudioSource::GetClassIDStatic(), true},
+        {FakeHingeJoint::GetClassIDStatic(), true},
+        {FakeFixedJoint::GetClassIDStatic(), true},
+        {FakeSkybox::GetClassIDStatic(), true},
+        {FakeSpringJoint::GetClassIDStatic(), false},
+        // The flag is not inherited.
+        {FakeJoint::GetClassIDStatic(), false},
+        {FakeBoxCollider::GetClassIDStatic(), false},
+        {kTransform, false},
+        {Component::GetClassIDStatic(), false},
+        // The unregistered names (MonoBehaviour and NetworkView here) land under -1.
+        {-1, true},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(DoesComponentAllowMultipleInclusion(entry.classID), entry.allowed)
+            << Object::ClassIDToString(entry.classID) << " (" << entry.classID << ")";
+}
+
+std::vector<std::string> EntryNames(const ComponentGroup& group)
+{
+    std::vector<std::string> names;
+    for (const GOComponentDescription& entry : group.entries)
+        names.push_back(entry.classID == 0 ? "-" : entry.name + ":" + std::to_string(entry.classID));
+    return names;
+}
+
+TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
+{
+    const std::vector<ComponentGroup>& groups = GetComponentHierarchy();
+    ASSERT_EQ(groups.size(), 6u);
+    const char* const names[] = {"Mesh", "Particles", "Physics", "Audio", "Rendering", "Miscellaneous"};
+    for (size_t i = 0; i < groups.size(); ++i)
+        EXPECT_EQ(groups[i].name, names[i]);
+
+    EXPECT_EQ(EntryNames(groups[0]), (std::vector<std::string>{"MeshFilter:-1", "TextMesh:-1", "-", "MeshRenderer:923"}));
+    EXPECT_EQ(EntryNames(groups[3]), (std::vector<std::string>{"AudioListener:-1", "AudioSource:982"}));
+    EXPECT_EQ(groups[2].entries.size(), 17u);
+    EXPECT_EQ(groups[4].entries.size(), 14u);
+    // Every non-abstract component class named in no group, ascending, under its registered name.
+    EXPECT_EQ(EntryNames(groups[5]),
+              (std::vector<std::string>{"Component:2", "Transform:4", "SkinnedMeshRenderer:937"}));
+}
+
+TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
+{
+    const std::vector<int>& before = FindRequiredComponentsForComponent(FakeMeshRenderer::GetClassIDStatic());
+    ASSERT_EQ(before, std::vector<int>{kTransform});
+
+    // A class registered after the first query is not taken into the tables.
+    RegisterFakeClass<FakeLight>("Light");
+    Object::InitializeAllClasses();
+    for (int i = 0; i < 3; ++i)
+    {
+        InitComponentRequirements();
+        EXPECT_TRUE(FindRequiredComponentsForComponent(FakeLight::GetClassIDStatic()).empty());
+        EXPECT_FALSE(DoesComponentAllowMultipleInclusion(FakeLight::GetClassIDStatic()));
+    }
+    EXPECT_EQ(&FindRequiredComponentsForComponent(FakeMeshRenderer::GetClassIDStatic()), &before);
+    EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 3u);
+}
+} // namespace
