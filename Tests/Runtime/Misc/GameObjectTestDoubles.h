@@ -1,0 +1,285 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/TextAsset.h"
+#include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/FakeComponentClass.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Test doubles for the component classes and services that the game-object utilities and bounds
+// reach but that are not built yet: classes registered under the IDs and names engine code looks
+// up, and recording implementations of the engine-service slots.
+
+// What the doubles were asked, in order.
+inline std::vector<std::string> gDoubleCalls;
+
+// Collider base: counts its resets.
+class FakeCollider : public Tavik::Component
+{
+public:
+    using Super = Tavik::Component;
+    explicit FakeCollider(ObjectCreationMode mode) : Component(mode) {}
+    int GetClassID() const override { return GetClassIDStatic(); }
+    void Reset() override
+    {
+        Super::Reset();
+        ++resetCount;
+    }
+    int resetCount = 0;
+    static int GetClassIDStatic() { return 56; }
+    static void RegisterClass() {}
+};
+
+// Script component: logs its resets and awakening, joins no update list.
+class FakeScriptComponent : public Behaviour
+{
+public:
+    using Super = Behaviour;
+    explicit FakeScriptComponent(ObjectCreationMode mode) : Behaviour(mode) {}
+    int GetClassID() const override { return GetClassIDStatic(); }
+    void Reset() override
+    {
+        Super::Reset();
+        gDoubleCalls.push_back("Reset");
+    }
+    void AwakeFromLoad(AwakeFromLoadMode mode) override
+    {
+        Super::AwakeFromLoad(mode);
+        gDoubleCalls.push_back("AwakeFromLoad" + std::to_string(mode));
+    }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    static int GetClassIDStatic() { return 114; }
+    static void RegisterClass() {}
+    static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<FakeScriptComponent>(mode); }
+};
+
+using FakeMeshFilter = FakeComponentClass<33, Tavik::Component>;
+using FakeSphereCollider = FakeComponentClass<135, FakeCollider>;
+using FakeCapsuleCollider = FakeComponentClass<136, FakeCollider>;
+using FakeBoxCollider = FakeComponentClass<65, FakeCollider>;
+using FakeMeshCollider = FakeComponentClass<64, FakeCollider>;
+using FakeRenderer = FakeComponentClass<25, Tavik::Component>;
+using FakeMeshRenderer = FakeComponentClass<23, FakeRenderer>;
+using FakeRigidbody = FakeComponentClass<54, Tavik::Component>;
+using FakeJoint = FakeComponentClass<957, Tavik::Component>;
+using FakeFixedJoint = FakeComponentClass<138, FakeJoint>;
+using FakeAudioSource = FakeComponentClass<82, Tavik::Component>;
+// A transform subclass, to show that a required class is satisfied by a derived one.
+using DerivedTestTransform = FakeComponentClass<975, Transform>;
+
+inline void RegisterGameObjectTestClasses()
+{
+    static const bool registered = [] {
+        EnsureClassesRegistered();
+        Object::RegisterClass(FakeCollider::GetClassIDStatic(), Tavik::Component::GetClassIDStatic(), "Collider",
+                              typeid(FakeCollider*).name(), static_cast<int>(sizeof(FakeCollider)),
+                              &ProduceNothing<FakeCollider>, true);
+        RegisterFakeClass<FakeScriptComponent>("MonoBehaviour");
+        RegisterFakeClass<FakeMeshFilter>("MeshFilter");
+        RegisterFakeClass<FakeSphereCollider>("SphereCollider");
+        RegisterFakeClass<FakeCapsuleCollider>("CapsuleCollider");
+        RegisterFakeClass<FakeBoxCollider>("BoxCollider");
+        RegisterFakeClass<FakeMeshCollider>("MeshCollider");
+        RegisterFakeClass<FakeRenderer>("Renderer", true);
+        RegisterFakeClass<FakeMeshRenderer>("MeshRenderer");
+        RegisterFakeClass<FakeRigidbody>("Rigidbody");
+        RegisterFakeClass<FakeJoint>("Joint", true);
+        RegisterFakeClass<FakeFixedJoint>("FixedJoint");
+        RegisterFakeClass<FakeAudioSource>("AudioSource");
+        RegisterFakeClass<DerivedTestTransform>("DerivedTestTransform");
+        Object::InitializeAllClasses();
+        return true;
+    }();
+    (void)registered;
+}
+
+// A managed class as the fake script host knows it.
+struct FakeMonoClass
+{
+    std::string name;
+    std::string nameSpace;
+    const FakeMonoClass* parent = nullptr;
+    bool isAbstract = false;
+    std::vector<MonoClass*> required;
+};
+
+inline MonoClass* AsMonoClass(FakeMonoClass& klass)
+{
+    return reinterpret_cast<MonoClass*>(&klass);
+}
+
+inline const FakeMonoClass* AsFake(MonoClass* klass)
+{
+    return reinterpret_cast<const FakeMonoClass*>(klass);
+}
+
+struct FakeScriptHost final : ScriptComponentServices
+{
+    struct ScriptInfo
+    {
+        int type = 0;
+        bool isEditorScript = false;
+        MonoClass* klass = nullptr;
+    };
+
+    std::map<Object*, ScriptInfo> scripts;
+    std::map<Tavik::Component*, Object*> assigned;
+    std::map<int, MonoClass*> nativeClasses;
+    bool compileErrors = false;
+
+    int GetScriptType(Object& script) override { return scripts[&script].type; }
+    bool IsEditorScript(Object& script) override { return scripts[&script].isEditorScript; }
+    MonoClass* GetScriptAssetClass(Object& script) override { return scripts[&script].klass; }
+    bool HasCompileErrors() override { return compileErrors; }
+    Object* FindRuntimeScript(const std::string& className) override
+    {
+        for (auto& [script, info] : scripts)
+            if (info.klass != nullptr && AsFake(info.klass)->name == className)
+                return script;
+        return nullptr;
+    }
+    Object* FindRuntimeScript(MonoClass* klass) override
+    {
+        for (auto& [script, info] : scripts)
+            if (info.klass == klass)
+                return script;
+        return nullptr;
+    }
+    void SetScript(Tavik::Component& behaviour, Object* script) override
+    {
+        assigned[&behaviour] = script;
+        gDoubleCalls.push_back("SetScript " + (script != nullptr ? script->GetName() : std::string("null")));
+    }
+    void SetupAwake(Tavik::Component&) override { gDoubleCalls.push_back("SetupAwake"); }
+    Object* GetScript(Tavik::Component& behaviour) override
+    {
+        const auto found = assigned.find(&behaviour);
+        return found != assigned.end() ? found->second : nullptr;
+    }
+    MonoClass* GetScriptClass(Tavik::Component& behaviour) override
+    {
+        Object* script = GetScript(behaviour);
+        return script != nullptr ? scripts[script].klass : nullptr;
+    }
+    MonoClass* GetInstanceClass(Tavik::Component& behaviour) override { return GetScriptClass(behaviour); }
+    MonoClass* ClassIDToMonoClass(int classID) override
+    {
+        const auto found = nativeClasses.find(classID);
+        return found != nativeClasses.end() ? found->second : nullptr;
+    }
+    std::vector<MonoClass*> GetRequiredComponents(MonoClass* scriptClass) override
+    {
+        return AsFake(scriptClass)->required;
+    }
+    std::string GetClassName(MonoClass* klass) override { return AsFake(klass)->name; }
+    std::string GetClassNamespace(MonoClass* klass) override { return AsFake(klass)->nameSpace; }
+    bool IsAbstract(MonoClass* klass) override { return AsFake(klass)->isAbstract; }
+    bool IsSubclassOf(MonoClass* klass, MonoClass* parent) override
+    {
+        for (const FakeMonoClass* walk = AsFake(klass); walk != nullptr; walk = walk->parent)
+            if (walk == AsFake(parent))
+                return true;
+        return false;
+    }
+};
+
+struct FakeMeshes final : MeshServices
+{
+    std::map<Tavik::Component*, AABB> meshBounds;
+
+    void SetSharedMesh(Tavik::Component& meshFilter, int32_t meshInstanceID) override
+    {
+        gDoubleCalls.push_back("SetSharedMesh " + meshFilter.GetClassName() + " " + std::to_string(meshInstanceID));
+    }
+    bool GetSharedMeshBounds(Tavik::Component& meshFilter, AABB& bounds) override
+    {
+        const auto found = meshBounds.find(&meshFilter);
+        if (found == meshBounds.end())
+            return false;
+        bounds = found->second;
+        return true;
+    }
+};
+
+struct FakeRenderers final : RendererServices
+{
+    std::map<Tavik::Component*, bool> visible;
+    AABB localBounds{Vector3f(1, 2, 3), Vector3f(4, 5, 6)};
+    AABB worldBounds{Vector3f(-1, -2, -3), Vector3f(7, 8, 9)};
+
+    void SetRendererMaterial(Tavik::Component& renderer, int32_t materialInstanceID, int index) override
+    {
+        gDoubleCalls.push_back("SetMaterial " + renderer.GetClassName() + " " + std::to_string(materialInstanceID) +
+                               " " + std::to_string(index));
+    }
+    bool IsRendererVisible(Tavik::Component& renderer) override { return visible[&renderer]; }
+    void GetRendererLocalAABB(Tavik::Component&, AABB& bounds) override { bounds = localBounds; }
+    void GetRendererWorldAABB(Tavik::Component&, AABB& bounds) override { bounds = worldBounds; }
+};
+
+// Installs the doubles and destroys the game objects a test made.
+class GameObjectTestWithDoubles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterGameObjectTestClasses();
+        gDoubleCalls.clear();
+        EngineServices& services = GetEngineServices();
+        services.scriptComponents = &m_Scripts;
+        services.meshes = &m_Meshes;
+        services.renderers = &m_Renderers;
+    }
+    void TearDown() override
+    {
+        for (Object* object : m_Owned)
+            DestroyObject(object);
+        ResetEngineServicesToNotBuilt();
+    }
+
+    Tavik::GameObject& MakeGameObject(const std::string& name)
+    {
+        auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
+        gameObject->Reset();
+        gameObject->SetName(name);
+        m_Owned.push_back(gameObject);
+        return *gameObject;
+    }
+    template <class T>
+    T* Own(T* object)
+    {
+        if (object != nullptr)
+            m_Owned.push_back(object);
+        return object;
+    }
+    // A script asset (a text asset named after its class) known to the fake script host.
+    Object* MakeScript(const std::string& name, FakeScriptHost::ScriptInfo info)
+    {
+        auto* script = Own(new TextAsset(kCreateObjectDefault));
+        script->SetName(name);
+        m_Scripts.scripts[script] = info;
+        return script;
+    }
+    std::vector<std::string> ComponentClassNames(const Tavik::GameObject& gameObject)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+            names.push_back(Object::ClassIDToString(gameObject.GetComponentClassIDAtIndex(i)));
+        return names;
+    }
+
+    FakeScriptHost m_Scripts;
+    FakeMeshes m_Meshes;
+    FakeRenderers m_Renderers;
+    std::vector<Object*> m_Owned;
+};
