@@ -117,6 +117,8 @@ TEST_F(GameObjectUtilityTest, AddingScriptsFailsWithTheseTexts)
          "Can't add script behaviour 'Player'. All scripts need to successfully compile first!"},
         {"abstract class", {0, false, AsMonoClass(abstract)}, false, "2.1a1",
          "Can't add script behaviour 'Player'. The script class can't be abstract!"},
+        {"abstract class in later content", {0, false, AsMonoClass(abstract)}, false, "2.1.0f1",
+         "Can't add script behaviour 'Player'. The script class can't be abstract!"},
         // Older content may attach abstract script classes.
         {"abstract class in older content", {0, false, AsMonoClass(abstract)}, false, "2.0.2f1", ""},
         {"usable script", {0, false, AsMonoClass(plain)}, false, "2.1.0f1", ""},
@@ -456,6 +458,7 @@ TEST_F(GameObjectUtilityTest, ResetObjectResetsAwakesAndMarksDirty)
     ASSERT_NE(component, nullptr);
     gDoubleCalls.clear();
     component->ClearLoadStateFlags();
+    ASSERT_FALSE(component->GetFlagByte() & Object::kDirtyFlag);
     ResetObject(*component);
     EXPECT_EQ(gDoubleCalls, (std::vector<std::string>{"Reset", "AwakeFromLoad0"}));
     EXPECT_TRUE(component->GetFlagByte() & Object::kDirtyFlag);
