@@ -174,6 +174,9 @@ Component* GameObject::GetComponentAtIndex(int index) const
 
 void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
 {
+    // Notifications go through the notification manager only.
+    if (message.IsNotification())
+        return;
     const MessageHandler& handler = GetMessageHandler();
     // The count is read again each step: a component added by a handler is reached too.
     for (size_t i = 0; i < m_Component.size(); ++i)
@@ -188,6 +191,8 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
 
 bool GameObject::WillHandleMessage(const MessageIdentifier& message)
 {
+    if (message.IsNotification())
+        return false;
     const MessageHandler& handler = GetMessageHandler();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
@@ -354,11 +359,12 @@ void GameObject::InitializeMessageIdentifiers()
 void GameObject::RegisterMessageHandler(int classID, const MessageIdentifier& message, MessagePtr handler,
                                         const char* parameterTypeName)
 {
-    if (message.messageID < 0)
+    // A notification's ID numbers the notification manager's lists, not the dispatch tables.
+    if (message.messageID < 0 || message.IsNotification())
     {
         ErrorString(std::string("Message handler registered for the message ") +
                     (message.messageName != nullptr ? message.messageName : "(unnamed)") +
-                    ", which is not numbered; ignored");
+                    (message.IsNotification() ? ", which is a notification; ignored" : ", which is not numbered; ignored"));
         return;
     }
     if (PrepareRegistration(classID))
@@ -420,6 +426,8 @@ void ClearActiveBitHack(GameObject& gameObject)
 
 void SendMessageDirect(Object& receiver, const MessageIdentifier& message, MessageData& data)
 {
+    if (message.IsNotification())
+        return;
     const MessageHandler& handler = GameObject::GetMessageHandler();
     const int classID = receiver.GetClassID();
     if (handler.HasMessageCallback(classID, message.messageID))
