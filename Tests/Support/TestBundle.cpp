@@ -13,7 +13,7 @@
 
 namespace
 {
-Object* MakeManager(int classID)
+Object* MakeManager(int classID, const TestBundleSpec& spec)
 {
     Object* manager = Object::Produce(classID, 0, kCreateObjectDefault);
     if (manager == nullptr)
@@ -21,8 +21,43 @@ Object* MakeManager(int classID)
     manager->Reset();
     manager->SetName(Object::ClassIDToString(classID));
     if (classID == BuildSettings::GetClassIDStatic())
+    {
         static_cast<BuildSettings*>(manager)->m_Version = "2.1.0f1";
+        static_cast<BuildSettings*>(manager)->levels = spec.levelNames;
+    }
     return manager;
+}
+
+// A further level's file: the per-level managers, then the level's objects.
+bool WriteLevelFile(PersistentManager& persistent, const std::string& name, const std::string& path,
+                    const TestBundleSpec& spec, const std::function<std::vector<Object*>()>& makeObjects)
+{
+    std::vector<Object*> objects;
+    for (int slot = ManagerContext::kGlobalManagerCount; slot < ManagerContext::kManagerCount; ++slot)
+    {
+        const int classID = Object::StringToClassID(GetManagerContextSlotClassName(slot));
+        if (classID < 0)
+            continue;
+        if (Object* manager = MakeManager(classID, spec))
+            objects.push_back(manager);
+    }
+    if (makeObjects)
+        for (Object* object : makeObjects())
+            objects.push_back(object);
+
+    std::vector<int32_t> ids;
+    int32_t fileID = 1;
+    for (Object* object : objects)
+    {
+        persistent.MakeObjectPersistentAtFileID(object->GetInstanceID(), fileID++, name);
+        ids.push_back(object->GetInstanceID());
+    }
+    SerializedFileWriter writer;
+    const bool written = persistent.WriteFile(name, ids, writer) && writer.WriteToFile(path);
+    for (const int32_t id : ids)
+        if (Object* object = Object::IDToPointer(id))
+            DestroyObject(object);
+    return written;
 }
 } // namespace
 
@@ -44,7 +79,7 @@ bool WriteTestBundle(const std::string& bundle, const TestBundleSpec& spec, std:
                                                       : Object::StringToClassID(GetManagerContextSlotClassName(slot));
         if (omitted || classID < 0)
             continue;
-        Object* manager = MakeManager(classID);
+        Object* manager = MakeManager(classID, spec);
         if (manager == nullptr)
             continue;
         const int32_t fileID = slot < ManagerContext::kGlobalManagerCount ? slot + 1 : nextFileID++;
@@ -69,6 +104,13 @@ bool WriteTestBundle(const std::string& bundle, const TestBundleSpec& spec, std:
     for (const int32_t id : ids)
         if (Object* object = Object::IDToPointer(id))
             DestroyObject(object);
+    for (size_t level = 0; written && level < spec.furtherLevels.size(); ++level)
+    {
+        const std::string name = "level" + std::to_string(level);
+        written = WriteLevelFile(persistent, name, (data / name).string(), spec, spec.furtherLevels[level]);
+        if (!written)
+            error = "cannot write " + (data / name).string();
+    }
     DestroyPathNamePersistentManager();
     return written;
 }
