@@ -5,6 +5,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/CollectPPtrs.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-#include <algorithm>
 #include <vector>
 
 MessageIdentifier kLevelWasLoaded;
@@ -47,23 +47,6 @@ void SetKeepMark(Object& object, bool keep)
 bool HasKeepMark(const Object& object)
 {
     return (object.GetHideFlags() & Object::kHideFlagKeepAcrossLevelLoad) != 0;
-}
-
-// Every active game object gets the message. IDs are collected first and resolved one at a time,
-// so game objects destroyed by an earlier receiver are passed over.
-void SendLevelWasLoadedToActiveGameObjects(int index)
-{
-    std::vector<int32_t> gameObjects;
-    Object::FindAllDerivedObjects(kGameObjectClassID, &gameObjects);
-    std::sort(gameObjects.begin(), gameObjects.end());
-    for (const int32_t instanceID : gameObjects)
-    {
-        auto* gameObject = static_cast<Tavik::GameObject*>(Object::IDToPointer(instanceID));
-        if (gameObject == nullptr || !gameObject->IsActive())
-            continue;
-        MessageData data = MessageData::With(index);
-        gameObject->SendMessageAny(kLevelWasLoaded, data);
-    }
 }
 
 void ReportMissingLevel(const std::string& message, int line)
@@ -189,7 +172,7 @@ void LevelLoading::LoadLevel(int index, const std::string& path)
             gameObject->Activate();
     }
 
-    SendLevelWasLoadedToActiveGameObjects(index);
+    SendMessageToEveryone(kLevelWasLoaded, MessageData::With(index));
 
     if (TimeManager* time = GetTimeManagerPtr())
         time->DidFinishLoadingLevel();
