@@ -126,6 +126,7 @@ std::string Describe(const DescriptionParts& parts)
         {"class": "TimeManager", "fileID": 8},
         {"class": "DelayedCallManager", "fileID": 10},
         {"class": "BuildSettings", "fileID": 12, "fields": )" + parts.build + R"(},
+        {"class": "NotificationManager", "fileID": 13},
         {"class": "QualitySettings", "fileID": 14},
         {"class": "ResourceManager", "fileID": 15, "fields": )" + parts.resources + R"(},
         {"class": "MasterServerInterface", "fileID": 17})" +
