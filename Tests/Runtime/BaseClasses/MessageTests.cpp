@@ -186,10 +186,12 @@ TEST(MessageIdentifiers, ModulesDeclareTheirMessagesInModuleOrder)
         if (std::find(expected.begin(), expected.end(), name) != expected.end())
             ours.push_back(name);
     EXPECT_EQ(ours, expected);
-    EXPECT_EQ(Tavik::kDestroyedComponentNotification.messageID, -1);
     EXPECT_STREQ(Tavik::kDidAddComponent.parameterClassName, "PN5Tavik9ComponentE");
     EXPECT_STREQ(kTransformChanged.parameterClassName, "i");
     const MessageHandler& handler = GameObject::GetMessageHandler();
+    // Notifications are numbered by the notification manager, never among the engine messages.
+    for (int id = 0; id < handler.GetMessageCount(); ++id)
+        EXPECT_STRNE(handler.MessageIDToName(id), "OnDestroyedComponent");
     EXPECT_STREQ(handler.MessageIDToName(kTransformChanged.messageID), "OnTransformChanged");
     EXPECT_STREQ(handler.MessageIDToName(Tavik::kLayerChanged.messageID), "OnLayersChanged");
 }
