@@ -2,14 +2,21 @@
 #include "Runtime/Export/AssetBundle.h"
 #include "Runtime/Export/AssetBundleUtility.h"
 #include "Runtime/Export/TavikWebStream.h"
+#include "Runtime/Export/WWW.h"
+#include "Runtime/Export/WWWCurl.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Tests/Runtime/Export/LocalHttpServer.h"
 #include "Tests/Runtime/Export/WebStreamTestData.h"
+#include "Tests/Runtime/Graphics/TransformTestSupport.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -17,6 +24,8 @@ namespace
 constexpr int32_t kHeroFileID = 2;
 constexpr int32_t kHeroIconFileID = 3;
 constexpr int32_t kMixedFileID = 4;
+constexpr int32_t kPrefabFileID = 5;
+constexpr int32_t kPrefabTransformFileID = 6;
 // File ID of the only object of the second file.
 constexpr int32_t kFarFileID = 1;
 
@@ -58,6 +67,8 @@ std::vector<StreamLevel> MakeBundleFiles()
     TestAsset* hero = NewNamed<TestAsset>("Hero");
     TestAsset* far = NewNamed<TestAsset>("far");
     TestAsset* mixed = NewNamed<TestAsset>("Mixed");
+    Tavik::GameObject* prefab = MakeGameObject("prefab");
+    Transform* prefabTransform = &TransformOf(prefab);
     hero->m_Value = 1;
     hero->m_Other = PPtr<TestAsset>::FromInstanceID(IDOf(far));
     far->m_Value = 7;
@@ -69,6 +80,7 @@ std::vector<StreamLevel> MakeBundleFiles()
     container.emplace("hero", AssetBundle::AssetInfo{0, 2, PPtr<Object>::FromInstanceID(IDOf(hero))});
     container.emplace("far", AssetBundle::AssetInfo{1, 1, PPtr<Object>::FromInstanceID(IDOf(far))});
     container.emplace("Mixed", AssetBundle::AssetInfo{0, 0, PPtr<Object>::FromInstanceID(IDOf(mixed))});
+    container.emplace("prefab", AssetBundle::AssetInfo{0, 0, PPtr<Object>::FromInstanceID(IDOf(prefab))});
     bundle->SetMainAsset(AssetBundle::AssetInfo{0, 2, PPtr<Object>::FromInstanceID(IDOf(hero))});
 
     PersistentManager& persistent = GetPersistentManager();
@@ -76,11 +88,14 @@ std::vector<StreamLevel> MakeBundleFiles()
     persistent.MakeObjectPersistentAtFileID(IDOf(hero), kHeroFileID, "bundle-a");
     persistent.MakeObjectPersistentAtFileID(IDOf(heroIcon), kHeroIconFileID, "bundle-a");
     persistent.MakeObjectPersistentAtFileID(IDOf(mixed), kMixedFileID, "bundle-a");
+    persistent.MakeObjectPersistentAtFileID(IDOf(prefab), kPrefabFileID, "bundle-a");
+    persistent.MakeObjectPersistentAtFileID(IDOf(prefabTransform), kPrefabTransformFileID, "bundle-a");
     persistent.MakeObjectPersistentAtFileID(IDOf(far), kFarFileID, "bundle-b");
-    const Bytes first = WriteFileOf("bundle-a", {IDOf(bundle), IDOf(hero), IDOf(heroIcon), IDOf(mixed)});
+    const Bytes first = WriteFileOf("bundle-a", {IDOf(bundle), IDOf(hero), IDOf(heroIcon), IDOf(mixed), IDOf(prefab),
+                                                 IDOf(prefabTransform)});
     const Bytes second = WriteFileOf("bundle-b", {IDOf(far)});
 
-    for (Object* object : std::initializer_list<Object*>{bundle, hero, heroIcon, far, mixed})
+    for (Object* object : std::initializer_list<Object*>{bundle, hero, heroIcon, far, mixed, prefab})
         DestroyObject(object);
     DestroyPathNamePersistentManager();
     return {{{"bundle-a", first}, {"bundle-b", second}}};
@@ -92,6 +107,7 @@ protected:
     void SetUp() override
     {
         EnsureDataFileTestClassesRegistered();
+        EnsureTransformTestEngine();
         m_Files = MakeBundleFiles();
         ASSERT_FALSE(m_Files[0][0].second.empty());
         ASSERT_FALSE(m_Files[0][1].second.empty());
@@ -100,6 +116,10 @@ protected:
 
     void TearDown() override
     {
+        std::vector<int32_t> gameObjects;
+        Object::FindAllDerivedObjects(Tavik::GameObject::GetClassIDStatic(), &gameObjects);
+        for (const int32_t instanceID : gameObjects)
+            DestroyObject(Object::IDToPointer(instanceID));
         std::vector<Object*> bundles;
         Object::FindObjectsOfType(AssetBundle::GetClassIDStatic(), &bundles);
         for (Object* bundle : bundles)
@@ -239,11 +259,18 @@ TEST_F(AssetBundleTest, UnloadAllDestroysEveryObjectLoadedFromTheFiles)
     const int32_t farID = static_cast<TestAsset*>(hero)->m_Other.GetInstanceID();
     ASSERT_NE(Resolve(farID), nullptr);
     const int32_t bundleID = bundle->GetInstanceID();
+    // A game object goes first, taking its components with it.
+    Object* prefab = LoadAssetBundleAsset(*bundle, "prefab", Tavik::GameObject::GetClassIDStatic());
+    ASSERT_NE(prefab, nullptr);
+    const int32_t prefabID = prefab->GetInstanceID();
+    Transform* prefabTransform = static_cast<Tavik::GameObject*>(prefab)->QueryComponent<Transform>();
+    ASSERT_NE(prefabTransform, nullptr);
+    const int32_t prefabTransformID = prefabTransform->GetInstanceID();
     // An object made at run time is not the bundle's.
     TestAsset* own = NewNamed<TestAsset>("own");
 
     UnloadAssetBundle(*bundle, true);
-    for (const int32_t id : {heroID, farID, bundleID})
+    for (const int32_t id : {heroID, farID, bundleID, prefabID, prefabTransformID})
     {
         EXPECT_EQ(Object::IDToPointer(id), nullptr) << id;
         EXPECT_EQ(Resolve(id), nullptr) << id;
@@ -355,5 +382,42 @@ TEST_F(AssetBundleTest, TheBundleKeepsTheStreamDataAliveAfterTheDownloadLetsGo)
     DestroyObject(bundle);
     EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("bundle-a"));
     EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("bundle-b"));
+}
+
+bool WaitFor(bool (*condition)(WWW*), WWW* www, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition(www))
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(AssetBundleTest, ABundleDownloadedFromTheLocalServerGivesItsAssetsByName)
+{
+    ASSERT_FALSE(PackWebStream(m_Folder, "bundle.tavikweb", m_Files).empty());
+    LocalHttpServer server{m_Folder.Path()};
+    ASSERT_TRUE(server.IsRunning());
+    WWW* request = WWW::Create(server.Url("/file/bundle.tavikweb").c_str(), nullptr, -1, {});
+    request->Retain();
+    ASSERT_TRUE(WaitFor([](WWW* www) { return www->IsDone(); }, request, 20.0));
+    ASSERT_EQ(request->GetError(), nullptr);
+
+    AssetBundle* bundle = ExtractAssetBundle(request->GetTavikWebStream());
+    // The download may go; the bundle holds the stream.
+    request->Release();
+    ASSERT_TRUE(WaitFor([](WWW*) { return GetWWWInstanceCount() == 0; }, nullptr, 5.0));
+    ASSERT_NE(bundle, nullptr);
+    Object* hero = LoadAssetBundleAsset(*bundle, "Hero", TestAsset::GetClassIDStatic());
+    ASSERT_NE(hero, nullptr);
+    TestAsset* far = static_cast<TestAsset*>(hero)->m_Other;
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->m_Value, 7);
+    UnloadAssetBundle(*bundle, false);
+    EXPECT_EQ(Object::IDToPointer(hero->GetInstanceID()), hero);
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("bundle-a"));
 }
 } // namespace
