@@ -24,7 +24,8 @@ std::set<Object*> CollectRoots()
     std::set<Object*> roots;
     for (Object* object : live)
     {
-        if (object->IsDerivedFrom(kMonoBehaviourClassID) || (object != scriptMapper && !IsFileBackedAndNotKept(*object)))
+        const bool sceneOrKept = object != scriptMapper && !IsFileBackedAndNotKept(*object);
+        if (sceneOrKept || object->IsDerivedFrom(kMonoBehaviourClassID))
             roots.insert(object);
     }
     return roots;

@@ -22,8 +22,10 @@ std::vector<std::pair<std::string, std::vector<int32_t>>> Entries(const AssetBun
     std::vector<std::pair<std::string, std::vector<int32_t>>> entries;
     const AssetBundle::Range all = bundle.GetAll();
     for (auto entry = all.first; entry != all.second; ++entry)
-        entries.push_back({entry->first,
-                           {entry->second.preloadIndex, entry->second.preloadSize, entry->second.asset.GetInstanceID()}});
+    {
+        const AssetInfo& info = entry->second;
+        entries.push_back({entry->first, {info.preloadIndex, info.preloadSize, info.asset.GetInstanceID()}});
+    }
     return entries;
 }
 
@@ -89,7 +91,10 @@ TEST_F(AssetBundleTransferTest, StoredFormIsVersion2WithFlaggedFieldsInOrder)
     EXPECT_EQ(fields, (std::vector<std::string>{"string m_Name", "vector m_PreloadTable", "map m_Container",
                                                 "AssetInfo m_MainAsset"}));
     for (const char* name : {"m_PreloadTable", "m_Container", "m_MainAsset"})
-        EXPECT_EQ(FindNode(tree, name)->m_MetaFlag & AssetBundle::kFieldMetaFlags, AssetBundle::kFieldMetaFlags) << name;
+    {
+        const int flags = FindNode(tree, name)->m_MetaFlag;
+        EXPECT_EQ(flags & AssetBundle::kFieldMetaFlags, AssetBundle::kFieldMetaFlags) << name;
+    }
 
     TypeTree* info = FindNode(tree, "m_MainAsset");
     std::vector<std::string> infoFields;

@@ -179,7 +179,9 @@ TEST(GarbageCollectorOld, MarksEverythingReachableAndDropsWhatCannotLoad)
     TestAsset* child = NewAsset("child");
     TestAsset* grandchild = NewAsset("grandchild");
     root->m_Other = PPtr<TestAsset>::FromInstanceID(child->GetInstanceID());
-    root->m_List = {PPtr<TestAsset>::FromInstanceID(grandchild->GetInstanceID()), PPtr<TestAsset>::FromInstanceID(-999999)};
+    const int32_t neverMade = -999999;
+    root->m_List = {PPtr<TestAsset>::FromInstanceID(grandchild->GetInstanceID()),
+                    PPtr<TestAsset>::FromInstanceID(neverMade)};
     child->m_Other = PPtr<TestAsset>::FromInstanceID(root->GetInstanceID());
     TestAsset* unreached = NewAsset("unreached");
 
