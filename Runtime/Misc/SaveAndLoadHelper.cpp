@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -222,7 +223,10 @@ void GameReleaseLoadLevel(const std::string& path, std::set<int32_t>* loadedIDs,
 
     // Input needs no reset after a level load on this platform.
     if (notFirstLevel)
+    {
+        PreloadAndGarbageCollectSharedAssets();
         CleanupAfterLoad();
+    }
     else
     {
         GetEngineServices().physics->AwakeFromLevelLoad();

@@ -113,7 +113,7 @@ void PersistentManager::AddStream()
 bool PersistentManager::OpenStream(int pathID, StreamNameSpace& entry)
 {
     const std::string name = PathIDToPathName(pathID);
-    if (name.empty())
+    if (name.empty() || entry.memoryOnly)
         return false;
     const std::string path = RemapToAbsolutePath(name);
     if (!IsFileCreated(path))
@@ -170,6 +170,29 @@ void PersistentManager::LoadMemoryStream(const std::string& path, const void* da
         return;
     m_Streams[pathID].stream = std::move(file);
     PostLoadStreamNameSpace(pathID);
+}
+
+void PersistentManager::LoadMemoryOnlyStream(const std::string& path, const void* data, int size)
+{
+    m_Streams[InsertPathName(path, true)].memoryOnly = true;
+    LoadMemoryStream(path, data, size);
+}
+
+bool PersistentManager::IsPathRegistered(const std::string& path)
+{
+    return InsertPathName(path, false) != -1;
+}
+
+bool PersistentManager::IsMemoryOnlyPath(const std::string& path)
+{
+    const int pathID = InsertPathName(path, false);
+    return pathID != -1 && m_Streams[pathID].memoryOnly;
+}
+
+bool PersistentManager::IsStreamLoaded(const std::string& path)
+{
+    const int pathID = InsertPathName(path, false);
+    return pathID != -1 && m_Streams[pathID].stream != nullptr;
 }
 
 void PersistentManager::UnloadStream(const std::string& path)

@@ -35,6 +35,8 @@ public:
     {
         std::unique_ptr<SerializedFile> stream;
         int32_t highestID = 0;
+        // The path's data only ever comes from memory: once unloaded it is never opened from disk.
+        bool memoryOnly = false;
     };
 
     PersistentManager(int options, int cacheBlockCount);
@@ -58,7 +60,14 @@ public:
     SerializedFile* GetSerializedFileInternal(const std::string& path);
     // Opens the caller's bytes as the file of path; they must stay valid until the stream is unloaded.
     void LoadMemoryStream(const std::string& path, const void* data, int size);
+    // LoadMemoryStream for data that has no file behind it: after UnloadStream the path opens nothing.
+    void LoadMemoryOnlyStream(const std::string& path, const void* data, int size);
     void UnloadStream(const std::string& path);
+    // Whether the path is registered, and for a registered path whether its data is memory-only and
+    // whether a stream of it is open now. None of them opens a file.
+    bool IsPathRegistered(const std::string& path);
+    bool IsMemoryOnlyPath(const std::string& path);
+    bool IsStreamLoaded(const std::string& path);
     int GetStreamCount() const { return static_cast<int>(m_Streams.size()); }
 
     // Objects of a file.
