@@ -4,6 +4,7 @@
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
 #include "Tests/Support/CaptureOutput.h"
+#include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ int64_t StepByMicrosecond()
 class RepaintTest : public testing::Test
 {
 protected:
+    ScopedEngineServices services;
+
     void SetUp() override
     {
         gFakeNow = 0;

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/GameObjectBounds.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/Misc/GameObjectTestDoubles.h"
+#include "Tests/Support/ScopedEngineServices.h"
 
 namespace
 {
@@ -113,6 +114,7 @@ TEST_F(GameObjectBoundsTest, HasAABBNeedsAnActiveGameObjectAndVisibility)
 TEST(GameObjectBoundsNotBuilt, WithoutRenderersAndMeshesNothingHasBounds)
 {
     RegisterGameObjectTestClasses();
+    ScopedEngineServices savedServices;
     ResetEngineServicesToNotBuilt();
     GameObject* gameObject = CreatePrimitive(kPrimitiveCube);
     ASSERT_NE(gameObject, nullptr);

@@ -8,6 +8,7 @@
 #include "Runtime/Misc/TextAsset.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/FakeComponentClass.h"
+#include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,8 @@ struct FakeRenderers final : RendererServices
 class GameObjectTestWithDoubles : public ::testing::Test
 {
 protected:
+    ScopedEngineServices m_SavedServices;
+
     void SetUp() override
     {
         RegisterGameObjectTestClasses();
@@ -244,7 +247,6 @@ protected:
     {
         for (Object* object : m_Owned)
             DestroyObject(object);
-        ResetEngineServicesToNotBuilt();
     }
 
     Tavik::GameObject& MakeGameObject(const std::string& name)

@@ -5,6 +5,7 @@
 #include "Tests/Runtime/BaseClasses/MessageTestSupport.h"
 #include "Tests/Runtime/Misc/GameObjectTestDoubles.h"
 #include "Tests/Support/CaptureOutput.h"
+#include "Tests/Support/ScopedEngineServices.h"
 
 #include <algorithm>
 #include <functional>
@@ -552,6 +553,8 @@ TEST_F(SendMessageToEveryoneTest, GameObjectDestroyedByAnEarlierReceiverIsSkippe
 
 class GameObjectUtilityNotBuiltTest : public ::testing::Test
 {
+    ScopedEngineServices m_SavedServices;
+
 protected:
     void SetUp() override
     {

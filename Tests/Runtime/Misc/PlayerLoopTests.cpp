@@ -1,5 +1,6 @@
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
+#include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,7 @@ struct RecordingLevelLoad final : LevelLoadServices
 class PlayerLoopTest : public testing::Test
 {
 protected:
+    ScopedEngineServices savedServices;
     Log log;
     RecordingGraphics graphics{log};
     RecordingRendering rendering{log};
@@ -192,7 +194,6 @@ protected:
 
     void TearDown() override
     {
-        ResetEngineServicesToNotBuilt();
         ResetPlayerLoopState();
     }
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ namespace
 class SettingsTest : public testing::Test
 {
 protected:
+    ScopedEngineServices savedServices;
     void SetUp() override
     {
         EnsureClassesRegistered();
@@ -24,7 +26,6 @@ protected:
     void TearDown() override
     {
         PlayerPrefs::DeleteAll();
-        ResetEngineServicesToNotBuilt();
     }
 };
 
