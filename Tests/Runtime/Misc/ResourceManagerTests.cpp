@@ -53,6 +53,7 @@ TEST_F(BuiltinResourceTest, FindsByClassAndExactNameLoadingOnDemand)
         CaptureStdout([&] { missing = resources.GetResource(TextAsset::GetClassIDStatic(), "missing", 15); });
     EXPECT_EQ(missing, nullptr);
     EXPECT_NE(output.find("The resource missing could not be loaded from the resource file!"), std::string::npos);
+    DestroyObject(found);
 }
 
 TEST_F(BuiltinResourceTest, DuplicateFileIDsAreReportedAndKept)
@@ -61,7 +62,9 @@ TEST_F(BuiltinResourceTest, DuplicateFileIDsAreReportedAndKept)
     resources.RegisterResource(5, "readme", "TextAsset");
     const std::string output = CaptureStdout([&] { resources.RegisterResource(5, "again", "TextAsset"); });
     EXPECT_NE(output.find("File ID 5 is registered twice (again)"), std::string::npos);
-    EXPECT_NE(resources.GetResource(TextAsset::GetClassIDStatic(), "again", 15), nullptr);
+    Object* again = resources.GetResource(TextAsset::GetClassIDStatic(), "again", 15);
+    EXPECT_NE(again, nullptr);
+    DestroyObject(again);
 }
 
 TEST(BuiltinResourceTable, EveryFileIDOnce)
