@@ -36,6 +36,18 @@ class FolderBuilder
 {
 public:
     explicit FolderBuilder(const Description& description) : m_Description(description) {}
+    FolderBuilder(const FolderBuilder&) = delete;
+    FolderBuilder& operator=(const FolderBuilder&) = delete;
+    // The objects were made only to be written.
+    ~FolderBuilder()
+    {
+        std::vector<int32_t> ids;
+        for (const Produced& entry : m_Produced)
+            ids.push_back(entry.object->GetInstanceID());
+        for (const int32_t id : ids) // a game object takes its components with it
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObject(object);
+    }
 
     bool Build(std::map<std::string, std::vector<uint8_t>>* files, std::string* error)
     {
