@@ -50,7 +50,7 @@ void Behaviour::SetEnabled(bool enabled)
 {
     if (enabled == GetEnabled())
         return;
-    m_Enabled = enabled ? 1 : 0;
+    m_Enabled = enabled;
     UpdateEnabledState(IsActive());
     SetDirty();
 }
@@ -83,7 +83,7 @@ void Behaviour::UpdateEnabledState(bool active)
     const bool enabled = active && GetEnabled();
     if (enabled == IsAddedToManager())
         return;
-    m_AddedToManager = enabled ? 1 : 0;
+    m_AddedToManager = enabled;
     if (enabled)
         AddToManager();
     else
@@ -211,6 +211,10 @@ void ForceInclude_FixedBehaviourManager()
 }
 
 void ForceInclude_LateBehaviourManager()
+{
+}
+
+void ForceInclude_UpdateManager()
 {
 }
 

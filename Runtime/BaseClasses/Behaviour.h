@@ -40,8 +40,8 @@ public:
         transfer.Align();
     }
 
-    bool GetEnabled() const { return m_Enabled != 0; }
-    bool IsAddedToManager() const { return m_AddedToManager != 0; }
+    bool GetEnabled() const { return m_Enabled; }
+    bool IsAddedToManager() const { return m_AddedToManager; }
     // Counts as enabled when active and enabled; joins or leaves the managers on a change.
     void UpdateEnabledState(bool active);
 
@@ -51,8 +51,8 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
-    uint8_t m_Enabled = 1;
-    uint8_t m_AddedToManager = 0;
+    bool m_Enabled = true;
+    bool m_AddedToManager = false;
 };
 
 // A set whose insertions and removals are queued and applied at once, in queue order.
@@ -178,3 +178,4 @@ void ForceInclude_BaseBehaviourManager();
 void ForceInclude_BehaviourManager();
 void ForceInclude_FixedBehaviourManager();
 void ForceInclude_LateBehaviourManager();
+void ForceInclude_UpdateManager();

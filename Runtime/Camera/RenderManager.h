@@ -18,6 +18,8 @@ public:
     // Stores the window rectangle and the surface rectangle (the window's when null).
     void SetWindowRect(const Rectf& window, const Rectf* surface);
     const Rectf& GetWindowRect() const { return m_WindowRect; }
+    // The window rectangle moved to the origin.
+    Rectf GetZeroBaseWindowRect() const { return Rectf(0.0f, 0.0f, m_WindowRect.width, m_WindowRect.height); }
     const Rectf& GetSurfaceRect() const { return m_SurfaceRect; }
 
     static int GetClassIDStatic() { return 30; }

@@ -34,9 +34,8 @@ bool InputAxis::UsesKey(const dynamic_bitset& keys) const
     return false;
 }
 
-void InputAxis::UpdateKeyAxis(float dt)
+void InputAxis::UpdateKeyAxis(const InputManager& input, float dt)
 {
-    const InputManager& input = GetInputManager();
     const bool positive = IsHeldOrDown(input, m_PositiveButton) || IsHeldOrDown(input, m_AltPositiveButton);
     const bool negative = IsHeldOrDown(input, m_NegativeButton) || IsHeldOrDown(input, m_AltNegativeButton);
     m_RawValue = 0.0f;
@@ -77,15 +76,14 @@ void InputAxis::UpdateKeyAxis(float dt)
     }
 }
 
-void InputAxis::Update()
+void InputAxis::Update(const InputManager& input)
 {
     if (m_Invert)
         m_Value = -m_Value;
-    const InputManager& input = GetInputManager();
     switch (m_Type)
     {
     case kKeyOrButton:
-        UpdateKeyAxis(FrameDeltaTime());
+        UpdateKeyAxis(input, FrameDeltaTime());
         break;
     case kMouseMovement:
     {
@@ -268,7 +266,7 @@ void InputManager::MakeDefault()
 void InputManager::ProcessInput()
 {
     for (InputAxis& axis : m_Axes)
-        axis.Update();
+        axis.Update(*this);
 }
 
 void InputManager::InputEndFrame()

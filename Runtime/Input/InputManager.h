@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class InputManager;
+
 // A named virtual axis or button fed by keys, the mouse, a joystick or window movement.
 class InputAxis
 {
@@ -26,8 +28,8 @@ public:
     InputAxis(const InputAxis&) = default;
     InputAxis& operator=(const InputAxis&) = default;
 
-    // Moves the value towards what its keys or device report; once per frame.
-    virtual void Update();
+    // Moves the value towards what the manager's keys or devices report; once per frame.
+    virtual void Update(const InputManager& input);
 
     void MakeAnalogKey(int positive, int negative, int altPositive, int altNegative);
     void MakeButton(int key, int altKey);
@@ -50,7 +52,7 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
-    void UpdateKeyAxis(float deltaTime);
+    void UpdateKeyAxis(const InputManager& input, float deltaTime);
 
     std::string m_Name;
     std::string m_DescriptiveName;

@@ -8,10 +8,10 @@
 
 namespace
 {
-float ActiveTime()
+double ActiveTime()
 {
     const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? static_cast<float>(time->GetCurTime()) : 0.0f;
+    return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
 int FrameCount()
@@ -48,7 +48,7 @@ void CallDelayed(DelayedCall call, PPtr<Object> object, float delay, void* userD
 {
     DelayedCallManager& manager = GetDelayedCallManager();
     DelayedCallManager::Callback callback;
-    callback.time = static_cast<float>(ActiveTime() + (delay == 0.0f ? -1.0f : delay));
+    callback.time = static_cast<float>(ActiveTime() + static_cast<double>(delay == 0.0f ? -1.0f : delay));
     callback.frame = (mode & kWaitForNextFrame) != 0 ? FrameCount() + 1 : -1;
     callback.repeatRate = repeatRate;
     callback.repeat = repeatRate != 0.0f;
@@ -63,7 +63,7 @@ void CallDelayed(DelayedCall call, PPtr<Object> object, float delay, void* userD
 
 void DelayedCallManager::Update(int modeMask)
 {
-    const float now = ActiveTime();
+    const float now = static_cast<float>(ActiveTime());
     const int frameCount = FrameCount();
     ++m_TimeStamp;
 

@@ -93,6 +93,7 @@ struct TouchInputServicesNotBuilt final : TouchInputServices
     void InputProcess() override {}
     void OnProcessTouchEvents(const TouchRecord*, int, const TouchRecord*, int) override {}
     void OnDidAccelerate(float, float, float, double) override {}
+    void ResetInput() override {}
 };
 
 struct InputManagerServicesNotBuilt final : InputManagerServices

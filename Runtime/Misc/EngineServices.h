@@ -151,6 +151,8 @@ struct TouchInputServices
     virtual void OnProcessTouchEvents(const TouchRecord* touches, int touchCount, const TouchRecord* allTouches,
                                       int allTouchCount) = 0;
     virtual void OnDidAccelerate(float x, float y, float z, double timestamp) = 0;
+    // Resets the input state after a level load.
+    virtual void ResetInput() = 0;
 };
 
 // The input manager: named axes, key state and the mouse.

@@ -221,7 +221,7 @@ void GameReleaseLoadLevel(const std::string& path, std::set<int32_t>* loadedIDs,
     if (loadedIDs != nullptr)
         *loadedIDs = ids;
 
-    // Input needs no reset after a level load on this platform.
+    GetEngineServices().touchInput->ResetInput();
     if (notFirstLevel)
     {
         PreloadAndGarbageCollectSharedAssets();

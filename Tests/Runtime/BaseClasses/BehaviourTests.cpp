@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/BaseClasses/MessageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,13 @@ TEST_F(BehaviourTest, EnabledFlagStreamsAndAwakeJoins)
     std::vector<uint8_t> data;
     WriteObjectToVector(*a, data, kIgnoreHierarchyLinks);
     EXPECT_EQ(data.size(), 4u); // the flag, then alignment
+    TypeTree tree;
+    GenerateTypeTree(*a, tree, kIgnoreHierarchyLinks);
+    ASSERT_FALSE(tree.m_Children.empty());
+    const TypeTree& enabled = tree.m_Children.back();
+    EXPECT_EQ(enabled.m_Type, "bool");
+    EXPECT_EQ(enabled.m_Name, "m_Enabled");
+    EXPECT_EQ(enabled.m_MetaFlag, 0x4001);
 
     RecordingBehaviour* b = Add("b");
     update->Update();
