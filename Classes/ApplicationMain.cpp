@@ -83,7 +83,7 @@ void WaitForTick(RunLoop& loop, int64_t deadline)
     }
 }
 
-// Sends the consecutive touch events of one phase in this frame as one set, as the platform does.
+// Sends each scripted event of this frame in file order; a touch event is a set of one touch.
 void DeliverReplayEvents(RunLoop& loop, int frame)
 {
     while (loop.nextReplayEvent < loop.replay.size() && loop.replay[loop.nextReplayEvent].frame == frame)
@@ -134,9 +134,10 @@ int ApplicationMain(const PlayerOptions& options)
 
     if (options.headless)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    // The video system starts with the window (a failure there is the graphics device's).
+    if (SDL_Init(SDL_INIT_EVENTS) != 0)
     {
-        std::fprintf(stderr, "tavik_player: cannot start the video system: %s\n", SDL_GetError());
+        std::fprintf(stderr, "tavik_player: cannot start the event system: %s\n", SDL_GetError());
         return 1;
     }
     InstallStopSignals();

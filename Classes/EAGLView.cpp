@@ -84,7 +84,17 @@ bool EAGLView::HandleEvent(const SDL_Event& event, int windowWidth, int windowHe
     {
         const long long finger = static_cast<long long>(event.tfinger.fingerId);
         if (event.type == SDL_FINGERDOWN)
+        {
+            // A finger that goes down again lost its up event: its old touch is cancelled first.
+            const auto previous = m_FingerIdentities.find(finger);
+            if (previous != m_FingerIdentities.end())
+            {
+                const auto touch = m_Touches.find(previous->second);
+                if (touch != m_Touches.end())
+                    SendTouch(TouchPhase::Cancelled, previous->second, touch->second.x, touch->second.y, 1);
+            }
             m_FingerIdentities[finger] = m_NextFingerIdentity++;
+        }
         const auto identity = m_FingerIdentities.find(finger);
         if (identity == m_FingerIdentities.end())
             return false;

@@ -216,10 +216,18 @@ bool ReadSurfacePixels(const MyEAGLSurface& surface, std::vector<uint8_t>& pixel
     height = static_cast<int>(surface.height);
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(height));
+    // Reading leaves the engine's state as it was: its pack alignment, and an error it has pending.
+    const GLenum pendingError = glGetError();
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const bool readFailed = glGetError() != GL_NO_ERROR;
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
     gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previousFramebuffer));
-    if (glGetError() != GL_NO_ERROR)
+    if (pendingError != GL_NO_ERROR)
+        std::printf("OpenGLES error 0x%04X in %s\n", pendingError, "ReadSurfacePixels");
+    if (readFailed)
         return false;
 
     pixels.resize(bottomUp.size());
@@ -235,6 +243,11 @@ bool ReadSurfacePixels(const MyEAGLSurface& surface, std::vector<uint8_t>& pixel
 
 bool OpenEAGL_TavikCallback(int* width, int* height)
 {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        std::printf("Cannot start the video system: %s\n", SDL_GetError());
+        return false;
+    }
     const int flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     _window = SDL_CreateWindow("Tavik Player", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                kScreenHeight, flags);

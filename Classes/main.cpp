@@ -3,12 +3,15 @@
 #include "PlatformDependent/Linux/PlayerOptions.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    // Console writes to a closed pipe are dropped instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
     RunModuleInitializers();
 
     PlayerOptions options;
@@ -19,10 +22,16 @@ int main(int argc, char** argv)
         return 2;
     }
     // The bundle path is absolute, as the platform hands it over; data files resolve against it.
-    if (options.bundlePath.empty())
-        options.bundlePath = std::filesystem::canonical("/proc/self/exe").parent_path().string();
-    else
-        options.bundlePath = std::filesystem::absolute(options.bundlePath).lexically_normal().string();
+    std::error_code failure;
+    const std::filesystem::path bundle = options.bundlePath.empty()
+                                             ? std::filesystem::canonical("/proc/self/exe", failure).parent_path()
+                                             : std::filesystem::absolute(options.bundlePath, failure);
+    if (failure)
+    {
+        std::fprintf(stderr, "tavik_player: cannot resolve the bundle path: %s\n", failure.message().c_str());
+        return 2;
+    }
+    options.bundlePath = bundle.lexically_normal().string();
     if (options.bundlePath.size() > 1 && options.bundlePath.back() == '/')
         options.bundlePath.pop_back();
 

@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -123,6 +125,28 @@ TEST_F(PlayerStartup, ScreenshotOfTheClearedSurface)
         ASSERT_EQ(pixels[i] | pixels[i + 1] | pixels[i + 2], 0) << "pixel " << i / 4;
         ASSERT_EQ(pixels[i + 3], 255) << "pixel " << i / 4;
     }
+}
+
+TEST_F(PlayerStartup, AClosedOutputPipeDoesNotStopThePlayer)
+{
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const std::string bundle = Bundle().string();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        execl(TAVIK_PLAYER_PATH, TAVIK_PLAYER_PATH, "--bundle", bundle.c_str(), "--headless", "--frames", "100",
+              "--fixed-dt", "0.03", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    close(output[0]); // nobody reads: every console write meets a closed pipe
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 
 TEST_F(PlayerStartup, StopsCleanlyOnSignals)
