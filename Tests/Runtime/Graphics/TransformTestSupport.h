@@ -103,8 +103,9 @@ protected:
     }
     void TearDown() override
     {
-        for (Tavik::GameObject* gameObject : m_Made)
-            if (Object::IDToPointer(gameObject->GetInstanceID()) == gameObject)
+        // Destroying a parent takes its children, so the objects are found again by instance ID.
+        for (const int32_t id : m_MadeIDs)
+            if (Object* gameObject = Object::IDToPointer(id))
                 DestroyObject(gameObject);
     }
 
@@ -112,8 +113,10 @@ protected:
     {
         Tavik::GameObject* gameObject = MakeGameObject(name, parent, listens);
         m_Made.push_back(gameObject);
+        m_MadeIDs.push_back(gameObject->GetInstanceID());
         return gameObject;
     }
 
     std::vector<Tavik::GameObject*> m_Made;
+    std::vector<int32_t> m_MadeIDs;
 };
