@@ -65,23 +65,35 @@ Transform* FindActiveTransformInList(List<ListNode<Tavik::GameObject>>& list, co
 
 Transform::~Transform()
 {
-    if (!IsPersistent())
+    if (IsPersistent())
     {
-        // Each child leaves the list before its game object goes, so the loop ends even when a
-        // child's own destruction does not take it out of this list.
-        while (!m_Children.empty())
+        // The stored hierarchy stays as it is; children already in memory forget this father.
+        for (ImmediatePtr<Transform>& entry : m_Children)
         {
-            Transform* child = m_Children.back();
-            m_Children.pop_back();
-            if (child == nullptr)
+            if (entry.IsTagged() || entry.GetStoredWord() == 0)
                 continue;
-            if (Tavik::GameObject* childObject = child->GetGameObjectPtr())
-                DestroyObject(childObject);
-            else
+            Transform* child = entry;
+            if (child->m_Father.GetStoredWord() == reinterpret_cast<uintptr_t>(this))
                 child->m_Father = nullptr;
         }
-        RemoveFromParent();
+        return;
     }
+    // Each child leaves the list before its game object goes, so the loop ends even when a child's
+    // own destruction does not take it out of this list. A child that outlives its game object's
+    // destruction (a persistent one keeps its components) forgets this father.
+    while (!m_Children.empty())
+    {
+        Transform* child = m_Children.back();
+        m_Children.pop_back();
+        if (child == nullptr)
+            continue;
+        const int32_t childID = child->GetInstanceID();
+        if (Tavik::GameObject* childObject = child->GetGameObjectPtr())
+            DestroyObject(childObject);
+        if (Object::IDToPointer(childID) == child)
+            child->m_Father = nullptr;
+    }
+    RemoveFromParent();
 }
 
 void Transform::CheckConsistency()

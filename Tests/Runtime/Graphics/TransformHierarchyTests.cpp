@@ -214,8 +214,26 @@ TEST_F(TransformHierarchyTest, PersistentTransformLeavesItsChildren)
     DestroyObject(&rootTransform);
     EXPECT_EQ(Object::IDToPointer(child->GetInstanceID()), child);
     EXPECT_EQ(Object::IDToPointer(childTransform.GetInstanceID()), &childTransform);
+    EXPECT_EQ(childTransform.GetParent(), nullptr) << "a surviving child forgets its destroyed father";
     DestroyObject(child);
     DestroyObject(&childTransform);
+}
+
+TEST_F(TransformHierarchyTest, ChildWhoseGameObjectSurvivesForgetsItsFather)
+{
+    GameObject* root = Make("Root");
+    GameObject* child = Make("Child", &TransformOf(root));
+    Transform& childTransform = TransformOf(child);
+    const int32_t childID = child->GetInstanceID();
+    const int32_t childTransformID = childTransform.GetInstanceID();
+    child->SetIsPersistent(true); // a persistent game object keeps its components when destroyed
+    DestroyObject(root);
+    ASSERT_EQ(Object::IDToPointer(childTransformID), &childTransform);
+    EXPECT_EQ(childTransform.GetParent(), nullptr);
+    childTransform.GetPosition(); // no freed father on the way up
+    for (const int32_t id : {childID, childTransformID})
+        if (Object* object = Object::IDToPointer(id))
+            DestroyObject(object);
 }
 
 TEST_F(TransformHierarchyTest, ConsistencyCheckRepairsValues)
