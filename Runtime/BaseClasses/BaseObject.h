@@ -80,6 +80,7 @@ public:
     void SetDirty() { m_Flags |= kDirtyFlag | kLoadStateFlag; }
     // Clears the load-state marks after the loader has awoken the object.
     void ClearLoadStateFlags() { m_Flags &= ~(kLoadStateFlag | kPersistentLoadStateFlag); }
+    void SetLoadStateFlags() { m_Flags |= kLoadStateFlag | kPersistentLoadStateFlag; }
 
     uint8_t GetTemporaryFlags() const { return m_TemporaryFlags; }
     void SetTemporaryFlags(uint8_t flags) { m_TemporaryFlags = flags; }

@@ -343,6 +343,7 @@ void PersistentManager::MakeObjectsPersistent(const int32_t* instanceIDs, int32_
         m_Remapper.SetupRemapping(instanceIDs[i], pathID, fileID);
         fileIDs[i] = fileID;
         object->SetIsPersistent(true);
+        object->SetLoadStateFlags();
     }
 }
 

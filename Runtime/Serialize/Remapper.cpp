@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 #include <climits>
+#include <iterator>
 
 static_assert(sizeof(Remapper::SerializedObjectIdentifierToInstanceID::value_type) ==
                   sizeof(Remapper::InstanceIDToSerializedObjectIdentifier::value_type),
@@ -59,6 +60,9 @@ void Remapper::SetupRemapping(int32_t instanceID, int32_t pathID, int32_t fileID
     m_InstanceIDToSerializedObjectIdentifier[instanceID] = identity;
     m_SerializedObjectIdentifierToInstanceID[identity] = instanceID;
     m_Reuse.erase(identity);
+    // The ID now has this identity: an older identity may no longer hand it out again.
+    for (auto it = m_Reuse.begin(); it != m_Reuse.end();)
+        it = it->second == instanceID ? m_Reuse.erase(it) : std::next(it);
 }
 
 void Remapper::Remove(int32_t instanceID, bool keepForReuse)

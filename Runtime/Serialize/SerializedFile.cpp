@@ -79,8 +79,9 @@ private:
     bool m_Swap;
 };
 
-// The smallest stored tree node: two empty strings and five 32-bit values (version 3).
-constexpr int64_t kMinTypeEntrySize = 4 + 2 + 5 * 4;
+// The smallest stored tree node of any format version: two empty strings and four 32-bit values
+// (version 3).
+constexpr int64_t kMinTypeEntrySize = 2 + 4 * 4;
 // The smallest external reference: an empty path name.
 constexpr int64_t kMinExternalSize = 1;
 

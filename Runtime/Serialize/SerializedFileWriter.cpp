@@ -68,6 +68,14 @@ bool SwapNode(const TypeTree& node, std::vector<uint8_t>& bytes, int64_t& positi
             ReverseBytes(&bytes[position], size);
         position += size;
     }
+    else if (node.m_Type == "ColorRGBA" && node.m_Version == 2 && node.m_Children.size() == 1)
+    {
+        // A 32-bit colour is four bytes in r, g, b, a order in either byte order: never swapped.
+        const int64_t size = node.m_Children.front().m_ByteSize;
+        if (size != 4 || end - position < 4)
+            return false;
+        position += 4;
+    }
     else
     {
         for (const TypeTree& child : node.m_Children)
