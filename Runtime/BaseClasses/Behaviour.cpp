@@ -245,10 +245,10 @@ void InitializeBehaviourModule()
                                     nullptr);
     RegisterInitializeClassCallback(FixedBehaviourManager::GetClassIDStatic(), &FixedBehaviourManager::RegisterClass,
                                     nullptr, nullptr);
-    RegisterInitializeClassCallback(LateBehaviourManager::GetClassIDStatic(), &LateBehaviourManager::RegisterClass,
-                                    nullptr, nullptr);
     RegisterInitializeClassCallback(UpdateManager::GetClassIDStatic(), &UpdateManager::RegisterClass, nullptr,
                                     nullptr);
+    RegisterInitializeClassCallback(LateBehaviourManager::GetClassIDStatic(), &LateBehaviourManager::RegisterClass,
+                                    nullptr, nullptr);
     GetEngineServices().behaviours = &gBehaviourManagerSlot;
 }
 

@@ -210,11 +210,12 @@ int GameObject::GetSupportedMessages()
 {
     if (m_SupportedMessages != kSupportedMessagesDirty)
         return m_SupportedMessages;
-    int supported = 0;
+    // The mask reads 0 while it is being gathered, so a component asking this game object again
+    // gets an answer instead of starting over.
+    m_SupportedMessages = 0;
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (Component* component = m_Component[i].component)
-            supported |= component->CalculateSupportedMessages();
-    m_SupportedMessages = supported;
+            m_SupportedMessages |= component->CalculateSupportedMessages();
     return m_SupportedMessages;
 }
 

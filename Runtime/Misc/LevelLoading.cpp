@@ -16,6 +16,8 @@
 #include <vector>
 
 MessageIdentifier kLevelWasLoaded;
+MessageIdentifier kPlayerPause;
+MessageIdentifier kPlayerQuit;
 
 namespace
 {
@@ -253,8 +255,12 @@ void InitializeLevelLoadingModule()
 {
     DeclareMessage(kLevelWasLoaded, "OnLevelWasLoaded", MessageIdentifier::kSendToScripts,
                    MessageParameterTypeName<int>());
+    DeclareMessage(kPlayerPause, "OnApplicationPause", MessageIdentifier::kSendToScripts,
+                   MessageParameterTypeName<bool>());
+    DeclareMessage(kPlayerQuit, "OnApplicationQuit", MessageIdentifier::kSendToScripts);
     GetEngineServices().levelLoad = &gLevelLoadingServices;
 }
 
-const ModuleInitializerRegistration gLevelLoadingModule("LevelLoading", &InitializeLevelLoadingModule);
+// The player module: its place in the initialisation order is the player's.
+const ModuleInitializerRegistration gLevelLoadingModule("Player", &InitializeLevelLoadingModule);
 } // namespace

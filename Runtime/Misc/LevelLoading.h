@@ -62,3 +62,6 @@ int PlayerGetLevelCount();
 
 // "OnLevelWasLoaded" with the level index, sent to every active game object after a load.
 extern MessageIdentifier kLevelWasLoaded;
+// Declared for scripts; nothing in this player sends them.
+extern MessageIdentifier kPlayerPause;
+extern MessageIdentifier kPlayerQuit;

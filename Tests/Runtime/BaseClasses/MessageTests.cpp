@@ -178,8 +178,9 @@ TEST(MessageIdentifiers, ModulesDeclareTheirMessagesInModuleOrder)
     std::vector<std::string> names;
     for (const MessageIdentifier* identifier : MessageIdentifier::GetRegisteredMessages())
         names.emplace_back(identifier->messageName);
-    const std::vector<std::string> expected = {"OnLayersChanged", "OnDestroyedComponent", "OnDidAddComponent",
-                                               "OnDidRemoveComponent", "OnTransformChanged"};
+    const std::vector<std::string> expected = {"OnLayersChanged",    "OnDestroyedComponent", "OnDidAddComponent",
+                                               "OnDidRemoveComponent", "OnLevelWasLoaded",    "OnApplicationPause",
+                                               "OnApplicationQuit",   "OnTransformChanged"};
     // Modules not built yet add nothing; the ones built here appear in this relative order.
     std::vector<std::string> ours;
     for (const std::string& name : names)
