@@ -44,6 +44,16 @@ public:
     }
     ~DataFolderLoad()
     {
+        // What was read from the files goes with the manager, so the next load starts clean.
+        std::vector<Object*> live;
+        Object::FindObjectsOfType(Object::GetClassIDStatic(), &live);
+        std::vector<int32_t> loaded;
+        for (Object* object : live)
+            if (object->GetInstanceID() > 0)
+                loaded.push_back(object->GetInstanceID());
+        for (const int32_t id : loaded)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObject(object);
         DestroyPathNamePersistentManager();
         std::filesystem::current_path(m_Previous);
     }
