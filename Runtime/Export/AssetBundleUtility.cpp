@@ -6,6 +6,7 @@
 #include "Runtime/Export/TavikWebStream.h"
 #include "Runtime/Export/WebStreamFileNames.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -27,6 +28,8 @@ bool ShadowsRegisteredFile(std::string_view name)
 {
     PersistentManager& persistent = GetPersistentManager();
     const std::string path(name);
+    if (IsFileCreated(path)) // a data file on disk, registered or not yet
+        return true;
     if (!persistent.IsPathRegistered(path))
         return false;
     return !persistent.IsMemoryOnlyPath(path) || persistent.IsStreamLoaded(path);
@@ -121,8 +124,9 @@ std::vector<Object*> LoadAllAssetBundleAssets(const AssetBundle& bundle, int cla
 
 void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
 {
+    // A stream that failed after the bundle was made still holds the bundle's files.
     TavikWebStream* stream = bundle.GetWebStream();
-    if (stream == nullptr || stream->GetCompressedFile() == nullptr)
+    if (stream == nullptr || bundle.GetRegisteredFiles().empty())
     {
         DebugStringToFile("Resource file has already been unloaded.", 0, "Runtime/Misc/SaveAndLoadHelper", 728,
                           kLogModeError);

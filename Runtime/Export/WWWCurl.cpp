@@ -43,10 +43,19 @@ struct FinishedWorkers
             thread->WaitForExit();
     }
 
-    ~FinishedWorkers() { JoinAll(); }
 };
 
-FinishedWorkers gFinishedWorkers;
+// Never destroyed: a worker abandoned at the end of the process may still hand itself in. The
+// process joins what is there when it exits.
+FinishedWorkers& GetFinishedWorkers()
+{
+    static FinishedWorkers* const workers = [] {
+        FinishedWorkers* created = new FinishedWorkers;
+        std::atexit([] { GetFinishedWorkers().JoinAll(); });
+        return created;
+    }();
+    return *workers;
+}
 
 void InitializeCurlOnce()
 {
@@ -102,7 +111,7 @@ WWWCurl::WWWCurl(const char* url, const char* postData, int postLength, const WW
     : m_ETA(std::numeric_limits<double>::infinity()), m_Url(url != nullptr ? url : "")
 {
     gInstanceCount.fetch_add(1);
-    gFinishedWorkers.JoinAll();
+    GetFinishedWorkers().JoinAll();
     InitializeCurlOnce();
 
     m_ReceivedData = static_cast<uint8_t*>(std::calloc(1, m_ReceivedCapacity));
@@ -270,7 +279,7 @@ void WWWCurl::RunWorker()
     if (previous != kWorkerRunningHoldsReference || !DropReference())
         return;
     // The worker cannot join itself: its thread object waits to be joined elsewhere.
-    gFinishedWorkers.Add(std::move(m_Worker));
+    GetFinishedWorkers().Add(std::move(m_Worker));
     delete this;
 }
 
@@ -303,6 +312,9 @@ int WWWCurl::GetURL()
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(m_PostLength));
         curl_easy_setopt(curl, CURLOPT_READDATA, this);
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadCallback);
+        // A redirect that keeps the method (307, 308) sends the body again from its start.
+        curl_easy_setopt(curl, CURLOPT_SEEKDATA, this);
+        curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, SeekCallback);
         m_Headers["Content-Length"] = std::to_string(m_PostLength);
     }
 
@@ -397,6 +409,15 @@ size_t WWWCurl::ReadCallback(char* buffer, size_t size, size_t count, void* requ
     std::memcpy(buffer, self.m_PostData.get() + self.m_PostPosition, copied);
     self.m_PostPosition += static_cast<int>(copied);
     return copied;
+}
+
+int WWWCurl::SeekCallback(void* request, curl_off_t offset, int origin)
+{
+    WWWCurl& self = *static_cast<WWWCurl*>(request);
+    if (origin != SEEK_SET || offset < 0 || offset > self.m_PostLength)
+        return CURL_SEEKFUNC_CANTSEEK;
+    self.m_PostPosition = static_cast<int>(offset);
+    return CURL_SEEKFUNC_OK;
 }
 
 int WWWCurl::ProgressCallback(void* request, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,

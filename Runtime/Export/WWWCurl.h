@@ -64,6 +64,7 @@ private:
 
     static size_t WriteCallback(char* data, size_t size, size_t count, void* request);
     static size_t ReadCallback(char* buffer, size_t size, size_t count, void* request);
+    static int SeekCallback(void* request, curl_off_t offset, int origin);
     static int ProgressCallback(void* request, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
                                 curl_off_t uploaded);
 

@@ -5,15 +5,14 @@
 
 namespace
 {
-FILE* gConsoleFile = nullptr;
 LogPreprocessor gPreprocessor = nullptr;
 int gRecursionDepth = 0;
 
-bool ConsoleAvailable()
+// The console stream is standard output, taken once; download threads print too.
+FILE* ConsoleStream()
 {
-    if (gConsoleFile == nullptr)
-        gConsoleFile = stdout;
-    return gConsoleFile != nullptr;
+    static FILE* const console = stdout;
+    return console;
 }
 
 void WriteConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -33,10 +32,11 @@ ConsoleKind ConsoleForMode(int mode)
 
 void printf_consolev(const char* format, va_list arguments)
 {
-    if (!ConsoleAvailable())
+    FILE* console = ConsoleStream();
+    if (console == nullptr)
         return;
-    std::vfprintf(gConsoleFile, format, arguments);
-    std::fflush(gConsoleFile);
+    std::vfprintf(console, format, arguments);
+    std::fflush(console);
 }
 
 void printf_console(const char* format, ...)
