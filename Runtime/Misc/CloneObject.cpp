@@ -91,8 +91,11 @@ void AwakeAndActivateClonedObjects(const CloneMap& map)
         if (copy == nullptr)
             continue;
         copy->SetHideFlags(0);
+        // Waking may run script code that destroys the copy.
+        const int32_t id = copy->GetInstanceID();
         copy->AwakeFromLoad(kDefaultAwakeFromLoad);
-        copy->SetDirty();
+        if (Object* awake = Object::IDToPointer(id))
+            awake->SetDirty();
     }
 }
 
@@ -100,26 +103,28 @@ Object* CloneObject(Object& object)
 {
     CloneMap map;
     Object* copy = CloneOne(object, map);
-    if (copy != nullptr)
-        AppendCloneToName(*copy);
+    if (copy == nullptr)
+        return nullptr;
+    AppendCloneToName(*copy);
+    const int32_t copyID = copy->GetInstanceID();
     AwakeAndActivateClonedObjects(map);
-    return copy;
+    return Object::IDToPointer(copyID);
 }
 
 Object* InstantiateObject(Object& object, const Vector3f& position, const Quaternionf& rotation)
 {
     CloneMap map;
     Object* copy = CloneOne(object, map);
-    if (copy != nullptr)
+    if (copy == nullptr)
+        return nullptr;
+    Transform* transform = PlacedTransform(*copy);
+    AppendCloneToName(*copy);
+    if (transform != nullptr)
     {
-        Transform* transform = PlacedTransform(*copy);
-        AppendCloneToName(*copy);
-        if (transform != nullptr)
-        {
-            transform->SetPosition(position);
-            transform->SetRotation(rotation);
-        }
+        transform->SetPosition(position);
+        transform->SetRotation(rotation);
     }
+    const int32_t copyID = copy->GetInstanceID();
     AwakeAndActivateClonedObjects(map);
-    return copy;
+    return Object::IDToPointer(copyID);
 }

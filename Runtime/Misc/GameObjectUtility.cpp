@@ -253,11 +253,17 @@ Component* AddComponent(GameObject& gameObject, int classID, Object* script, std
     component.Reset();
     gameObject.AddComponent(component);
 
+    // A script's Awake may destroy the component it belongs to.
+    const int32_t componentID = component.GetInstanceID();
     if (isScript)
     {
         Scripts().SetScript(component, script);
         Scripts().SetupAwake(component);
+        if (Object::IDToPointer(componentID) == nullptr)
+            return nullptr;
         ResetObject(component);
+        if (Object::IDToPointer(componentID) == nullptr)
+            return nullptr;
     }
     else
         component.Reset();
@@ -442,9 +448,11 @@ bool IsComponentSubclassOfMonoClass(Component& component, MonoClass* klass)
 
 void ResetObject(Object& object)
 {
+    const int32_t id = object.GetInstanceID();
     object.Reset();
-    object.AwakeFromLoad(kDefaultAwakeFromLoad);
-    object.SetDirty();
+    object.AwakeFromLoad(kDefaultAwakeFromLoad); // may run script code that destroys the object
+    if (Object* awake = Object::IDToPointer(id))
+        awake->SetDirty();
 }
 
 std::string GetComponentOrScriptName(Component& component)
