@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player.h"
 
+#include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
@@ -16,14 +17,6 @@ namespace
 {
 bool gBeforeFirstFrame = true;
 const bool gIsWorldPlaying = true;
-
-enum DelayedCallMask
-{
-    kRunAfterFixedStep = 1,
-    kRunDynamicFrameRate = 2,
-    kRunStartupFrame = 4,
-    kEndOfFrame = 32,
-};
 } // namespace
 
 void ResetPlayerLoopState()
@@ -89,7 +82,7 @@ bool PlayerLoop(bool noRender)
         behaviours.FixedUpdateBehaviours();
         services.animation->Update();
         services.physics->FixedUpdate();
-        delayedCalls.Update(kRunAfterFixedStep);
+        delayedCalls.Update(kRunFixedFrameRate);
     }
 
     if (playing)
