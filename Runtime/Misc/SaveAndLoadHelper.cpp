@@ -1,5 +1,7 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -25,11 +27,11 @@ const int kPreloadedSlots[] = {
     ManagerContext::kRenderManager,  ManagerContext::kQualitySettings,
 };
 
-const int kEditorExtensionClassID = 18;
-const int kGameManagerClassID = 9;
-const int kGlobalGameManagerClassID = 6;
-const int kLevelGameManagerClassID = 3;
-const int kGameObjectClassID = 1;
+const int kEditorExtensionClassID = EditorExtension::GetClassIDStatic();
+const int kGameManagerClassID = GameManager::GetClassIDStatic();
+const int kGlobalGameManagerClassID = GlobalGameManager::GetClassIDStatic();
+const int kLevelGameManagerClassID = LevelGameManager::GetClassIDStatic();
+const int kGameObjectClassID = Tavik::GameObject::GetClassIDStatic();
 
 bool gEngineInitialized = false;
 bool gEngineGraphicsInitialized = false;
