@@ -4,11 +4,20 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace
 {
 bool gIdleTimerDisabled = false;
+
+bool IsIdentifier(const std::string& text)
+{
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 utsname HostNames()
 {
@@ -19,11 +28,43 @@ utsname HostNames()
 }
 } // namespace
 
+// The identifier is random, made once per installation and kept under the user's data folder; it
+// is never derived from the machine.
 std::string devicequeries::GetUniqueIdentifier()
 {
-    std::ifstream file("/etc/machine-id");
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path folder;
+    if (dataHome != nullptr && dataHome[0] == '/')
+        folder = std::filesystem::path(dataHome) / "tavik";
+    else if (home != nullptr && home[0] == '/')
+        folder = std::filesystem::path(home) / ".local" / "share" / "tavik";
+    const std::filesystem::path path = folder / "device-identifier";
+
+    if (!folder.empty())
+    {
+        std::ifstream in(path);
+        std::string stored;
+        std::getline(in, stored);
+        if (IsIdentifier(stored))
+            return stored;
+    }
+
+    std::random_device random;
     std::string identifier;
-    std::getline(file, identifier);
+    for (int i = 0; i < 4; ++i)
+    {
+        char word[9];
+        std::snprintf(word, sizeof(word), "%08x", static_cast<unsigned>(random()));
+        identifier += word;
+    }
+    if (!folder.empty())
+    {
+        std::error_code failure;
+        std::filesystem::create_directories(folder, failure);
+        std::ofstream out(path, std::ios::trunc);
+        out << identifier << "\n";
+    }
     return identifier;
 }
 
