@@ -7,7 +7,7 @@ enum TextureDimension
     kTexDim2D = 2,
     kTexDim3D = 3,
     kTexDimCUBE = 4,
-    kTexDimRECT = 5,
+    kTexDimRect = 5,
     kTexDimAny = 6,
 };
 

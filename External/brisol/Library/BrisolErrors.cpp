@@ -1,4 +1,4 @@
-#include "External/brisol/Library/ParseErrors.h"
+#include "External/brisol/Library/BrisolErrors.h"
 
 #include "Runtime/Utilities/LogAssert.h"
 
