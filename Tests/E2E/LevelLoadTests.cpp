@@ -78,7 +78,7 @@ protected:
 TEST_F(LevelLoad, SurvivorKeepsItsChildrenAcrossALoadAndHearsTheLevelIndex)
 {
     TestBundleSpec spec;
-    spec.levelNames = {"Assets/Scenes/Opening.unity", "Assets/Scenes/Arena.unity"};
+    spec.levelNames = {"Assets/Scenes/Opening.scene", "Assets/Scenes/Arena.scene"};
     spec.makeLevelObjects = [] {
         std::vector<Object*> objects;
         Tavik::GameObject* survivor = MakeGameObject("Survivor", objects, nullptr, Behaviour(1, 3, 1, 5));
@@ -134,7 +134,7 @@ TEST_F(LevelLoad, SurvivorKeepsItsChildrenAcrossALoadAndHearsTheLevelIndex)
 TEST_F(LevelLoad, MissingLevelIsReportedAndTheGameGoesOn)
 {
     TestBundleSpec spec;
-    spec.levelNames = {"Assets/Scenes/Opening.unity"};
+    spec.levelNames = {"Assets/Scenes/Opening.scene"};
     spec.makeLevelObjects = [] {
         std::vector<Object*> objects;
         MakeGameObject("Requester", objects, nullptr, Behaviour(0, 2, 7, 3));

@@ -122,7 +122,7 @@ protected:
         fs::remove_all(root);
 
         TestBundleSpec spec;
-        spec.levelNames = {"Assets/Opening.unity", "Assets/Arena.unity"};
+        spec.levelNames = {"Assets/Opening.scene", "Assets/Arena.scene"};
         spec.makeLevelObjects = [] {
             std::vector<Object*> objects;
             MakeGameObject("Opener", &objects);

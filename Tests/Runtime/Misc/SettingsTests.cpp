@@ -43,7 +43,7 @@ TEST(NumericVersion, PacksTheVersionString)
 TEST_F(SettingsTest, BuildSettingsMapLevelsToFiles)
 {
     BuildSettings* settings = new BuildSettings(kCreateObjectDefault);
-    settings->levels = {"Assets/Scenes/Intro.unity", "Assets/Menu.scene", "Game"};
+    settings->levels = {"Assets/Scenes/Intro.scene", "Assets/Menu.scene", "Game"};
     settings->m_Version = "2.1.0f1";
     settings->AwakeFromLoad(kDidLoadFromDisk);
     EXPECT_EQ(settings->GetLevelPathName(0), "mainData");

@@ -43,8 +43,8 @@ protected:
         DestroyPathNamePersistentManager();
     }
 
-    // "refs.asset": TestValue objects with file IDs 1.. whose stored references are given as
-    // (local file index, file ID), one external reference "ext.asset", and an OtherTestAsset with
+    // "refs.data": TestValue objects with file IDs 1.. whose stored references are given as
+    // (local file index, file ID), one external reference "ext.data", and an OtherTestAsset with
     // file ID 10.
     void LoadReferenceFile(const std::vector<std::pair<int32_t, int32_t>>& references)
     {
@@ -58,10 +58,10 @@ protected:
         }
         writer.AddRawObject(10, 1102, 1102, GeneratedTree<OtherTestAsset>(), HexBytes("01 00 00 00  78 00 00 00"));
         FileIdentifier external;
-        external.pathName = "ext.asset";
+        external.pathName = "ext.data";
         writer.AddExternalRef(external);
         m_Bytes = writer.Finish();
-        m_Manager->LoadMemoryStream("refs.asset", m_Bytes.data(), static_cast<int>(m_Bytes.size()));
+        m_Manager->LoadMemoryStream("refs.data", m_Bytes.data(), static_cast<int>(m_Bytes.size()));
     }
 
     PersistentManager* m_Manager = nullptr;
@@ -106,26 +106,26 @@ TEST_F(PathNamePersistentManagerTest, PathRemapIsAWholePathMatchWithoutCase)
 TEST_F(PathNamePersistentManagerTest, StoredReferencesResolveRelativeToTheirFile)
 {
     LoadReferenceFile({{0, 0}, {3, 0}, {2, 7}, {0, 7}, {1, 5}});
-    EXPECT_NE(m_Manager->InsertPathName("ext.asset", false), -1) << "opening registers referenced files";
-    ASSERT_EQ(m_Manager->LoadFileCompletely("refs.asset", nullptr, -1), 0);
+    EXPECT_NE(m_Manager->InsertPathName("ext.data", false), -1) << "opening registers referenced files";
+    ASSERT_EQ(m_Manager->LoadFileCompletely("refs.data", nullptr, -1), 0);
     auto referenceOf = [&](int32_t fileID) {
-        Object* object = Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", fileID));
+        Object* object = Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndFileID("refs.data", fileID));
         return static_cast<TestValue*>(object)->m_Ref.GetInstanceID();
     };
     EXPECT_EQ(referenceOf(1), 0);
     EXPECT_EQ(referenceOf(2), 0) << "file ID 0 is null whatever the file index";
     EXPECT_EQ(referenceOf(3), 0) << "a file index beyond the external list is null";
-    EXPECT_EQ(referenceOf(4), m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 7));
+    EXPECT_EQ(referenceOf(4), m_Manager->GetInstanceIDFromPathAndFileID("refs.data", 7));
     const int32_t external = referenceOf(5);
-    EXPECT_EQ(external, m_Manager->GetInstanceIDFromPathAndFileID("ext.asset", 5));
+    EXPECT_EQ(external, m_Manager->GetInstanceIDFromPathAndFileID("ext.data", 5));
     EXPECT_EQ(Object::IDToPointer(external), nullptr);
-    EXPECT_EQ(ReadObjectFromPersistentManager(external), nullptr) << "ext.asset does not exist";
+    EXPECT_EQ(ReadObjectFromPersistentManager(external), nullptr) << "ext.data does not exist";
 }
 
 TEST_F(PathNamePersistentManagerTest, ReferenceToAnObjectOfTheWrongClassResolvesToNull)
 {
     LoadReferenceFile({{0, 10}});
-    TestValue* value = dynamic_instanceID_cast<TestValue*>(m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1));
+    TestValue* value = dynamic_instanceID_cast<TestValue*>(m_Manager->GetInstanceIDFromPathAndFileID("refs.data", 1));
     ASSERT_NE(value, nullptr);
     TestValue* target = reinterpret_cast<TestValue*>(1);
     const std::string report = CaptureStdout([&] { target = value->m_Ref; });
@@ -139,49 +139,49 @@ TEST_F(PathNamePersistentManagerTest, ReferenceToAnObjectOfTheWrongClassResolves
 TEST_F(PathNamePersistentManagerTest, ClassIDsAvailabilityAndDestroyingFromTheFile)
 {
     LoadReferenceFile({{0, 0}, {0, 0}});
-    const int32_t first = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1);
-    const int32_t other = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 10);
-    const int32_t absent = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 99);
+    const int32_t first = m_Manager->GetInstanceIDFromPathAndFileID("refs.data", 1);
+    const int32_t other = m_Manager->GetInstanceIDFromPathAndFileID("refs.data", 10);
+    const int32_t absent = m_Manager->GetInstanceIDFromPathAndFileID("refs.data", 99);
     EXPECT_EQ(m_Manager->GetSerializedClassID(first), 1103);
     EXPECT_EQ(m_Manager->GetSerializedClassID(other), 1102);
     EXPECT_EQ(m_Manager->GetSerializedClassID(absent), -1);
     EXPECT_TRUE(m_Manager->IsObjectAvailable(first));
     EXPECT_FALSE(m_Manager->IsObjectAvailable(absent));
-    EXPECT_EQ(m_Manager->GetPathName(first), "refs.asset");
+    EXPECT_EQ(m_Manager->GetPathName(first), "refs.data");
     EXPECT_EQ(m_Manager->GetPathName(12345), "");
 
     // Mode 2 keeps the ID for the identity; mode 1 gives a new one.
     m_Manager->MakeObjectUnpersistent(first, kDestroyFromFileKeepInstanceID);
-    EXPECT_FALSE(m_Manager->GetSerializedFileInternal("refs.asset")->IsAvailable(1));
-    EXPECT_EQ(m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1), first);
-    const int32_t second = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 2);
+    EXPECT_FALSE(m_Manager->GetSerializedFileInternal("refs.data")->IsAvailable(1));
+    EXPECT_EQ(m_Manager->GetInstanceIDFromPathAndFileID("refs.data", 1), first);
+    const int32_t second = m_Manager->GetInstanceIDFromPathAndFileID("refs.data", 2);
     m_Manager->MakeObjectUnpersistent(second, kDestroyFromFile);
-    EXPECT_GT(m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 2), second);
+    EXPECT_GT(m_Manager->GetInstanceIDFromPathAndFileID("refs.data", 2), second);
     std::vector<int32_t> fileIDs;
-    m_Manager->GetAllFileIDs("refs.asset", &fileIDs);
+    m_Manager->GetAllFileIDs("refs.data", &fileIDs);
     EXPECT_EQ(fileIDs, std::vector<int32_t>{10});
 }
 
 TEST_F(PathNamePersistentManagerTest, UnloadedMemoryStreamReadsNothingButKeepsItsIDs)
 {
     LoadReferenceFile({{0, 0}});
-    const int32_t id = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1);
-    const int pathID = m_Manager->InsertPathName("refs.asset", false);
-    m_Manager->UnloadStream("REFS.asset");
-    EXPECT_EQ(m_Manager->InsertPathName("refs.asset", false), pathID);
+    const int32_t id = m_Manager->GetInstanceIDFromPathAndFileID("refs.data", 1);
+    const int pathID = m_Manager->InsertPathName("refs.data", false);
+    m_Manager->UnloadStream("REFS.data");
+    EXPECT_EQ(m_Manager->InsertPathName("refs.data", false), pathID);
     EXPECT_EQ(m_Manager->ReadObject(id), nullptr);
-    EXPECT_EQ(m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1), id);
+    EXPECT_EQ(m_Manager->GetInstanceIDFromPathAndFileID("refs.data", 1), id);
 }
 
 TEST_F(PathNamePersistentManagerTest, RefusedMemoryStreamLeavesThePathWithoutAFile)
 {
     LoadReferenceFile({{0, 0}});
-    const int32_t id = m_Manager->GetInstanceIDFromPathAndFileID("refs.asset", 1);
+    const int32_t id = m_Manager->GetInstanceIDFromPathAndFileID("refs.data", 1);
     const std::vector<uint8_t> refused = HexBytes("00 00 00 01  00 00 00 0c");
-    m_Manager->LoadMemoryStream("refs.asset", refused.data(), static_cast<int>(refused.size()));
-    EXPECT_EQ(m_Manager->GetSerializedFileInternal("refs.asset"), nullptr);
+    m_Manager->LoadMemoryStream("refs.data", refused.data(), static_cast<int>(refused.size()));
+    EXPECT_EQ(m_Manager->GetSerializedFileInternal("refs.data"), nullptr);
     EXPECT_EQ(m_Manager->ReadObject(id), nullptr);
-    EXPECT_EQ(m_Manager->LoadFileCompletely("refs.asset", nullptr, -1), 1);
+    EXPECT_EQ(m_Manager->LoadFileCompletely("refs.data", nullptr, -1), 1);
 }
 
 TEST_F(PathNamePersistentManagerTest, NewFileIDsFollowTheHighestKnown)
@@ -189,20 +189,20 @@ TEST_F(PathNamePersistentManagerTest, NewFileIDsFollowTheHighestKnown)
     LoadReferenceFile({{0, 0}}); // highest object file ID 10
     TestValue* a = new TestValue(kCreateObjectDefault);
     TestValue* b = new TestValue(kCreateObjectDefault);
-    m_Manager->MakeObjectPersistentAtFileID(a->GetInstanceID(), 12, "refs.asset");
+    m_Manager->MakeObjectPersistentAtFileID(a->GetInstanceID(), 12, "refs.data");
     int32_t id = b->GetInstanceID();
     int32_t fileID = 0;
-    m_Manager->MakeObjectsPersistent(&id, &fileID, 1, "refs.asset");
+    m_Manager->MakeObjectsPersistent(&id, &fileID, 1, "refs.data");
     EXPECT_EQ(fileID, 13);
     EXPECT_TRUE(b->IsPersistent());
     EXPECT_EQ(m_Manager->GetFileID(b->GetInstanceID()), 13);
     std::set<int32_t> loaded;
-    m_Manager->GetLoadedObjectIDsAtPath("refs.asset", &loaded);
+    m_Manager->GetLoadedObjectIDsAtPath("refs.data", &loaded);
     EXPECT_EQ(loaded, (std::set<int32_t>{a->GetInstanceID(), b->GetInstanceID()}));
 
     // Already persistent at this path: file ID 0 keeps it where it is.
     int32_t again = 0;
-    m_Manager->MakeObjectsPersistent(&id, &again, 1, "refs.asset");
+    m_Manager->MakeObjectsPersistent(&id, &again, 1, "refs.data");
     EXPECT_EQ(again, 0);
     EXPECT_EQ(m_Manager->GetFileID(b->GetInstanceID()), 13);
 
@@ -234,8 +234,8 @@ TEST_F(PathNamePersistentManagerTest, DifferentStoredLayoutIsReadByName)
     writer.AddRawObject(2, 51, 1103, withoutPathID, LittleEndian({7, 0}));
     writer.AddRawObject(3, 52, 1104, GeneratedTree<PerObjectTestValue>(), LittleEndian({5}));
     m_Bytes = writer.Finish();
-    m_Manager->LoadMemoryStream("layout.asset", m_Bytes.data(), static_cast<int>(m_Bytes.size()));
-    SerializedFile* file = m_Manager->GetSerializedFileInternal("layout.asset");
+    m_Manager->LoadMemoryStream("layout.data", m_Bytes.data(), static_cast<int>(m_Bytes.size()));
+    SerializedFile* file = m_Manager->GetSerializedFileInternal("layout.data");
     ASSERT_NE(file, nullptr);
 
     const TypeTree* tree = nullptr;
@@ -246,10 +246,10 @@ TEST_F(PathNamePersistentManagerTest, DifferentStoredLayoutIsReadByName)
     EXPECT_EQ(tree, file->GetTypes().at(50).GetOldType());
     EXPECT_EQ(static_cast<TestValue&>(*first).m_Value, 42);
 
-    const int32_t id = m_Manager->GetInstanceIDFromPathAndFileID("layout.asset", 1);
+    const int32_t id = m_Manager->GetInstanceIDFromPathAndFileID("layout.data", 1);
     TestValue* loaded = dynamic_instanceID_cast<TestValue*>(id);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->m_Ref.GetInstanceID(), m_Manager->GetInstanceIDFromPathAndFileID("layout.asset", 2));
+    EXPECT_EQ(loaded->m_Ref.GetInstanceID(), m_Manager->GetInstanceIDFromPathAndFileID("layout.data", 2));
     TestValue* second = loaded->m_Ref;
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->m_Value, 7);

@@ -83,21 +83,21 @@ TEST_F(PersistentManagerTest, TwoFilesWithReferencesAcrossThemRoundTrip)
     std::vector<FileIdentifier> externalsB;
     const std::vector<Object*> objectsA = {a1, a2};
     const std::vector<Object*> objectsB = {b1};
-    // b.asset must have its identity before a.asset refers to it.
+    // b.data must have its identity before a.data refers to it.
     std::vector<int32_t> bID = {b1->GetInstanceID()};
     std::vector<int32_t> bFileID = {0};
-    m_Manager->MakeObjectsPersistent(bID.data(), bFileID.data(), 1, "b.asset");
-    const std::vector<uint8_t> fileA = WriteFile("a.asset", objectsA, &externalsA);
-    const std::vector<uint8_t> fileB = WriteFile("b.asset", objectsB, &externalsB);
+    m_Manager->MakeObjectsPersistent(bID.data(), bFileID.data(), 1, "b.data");
+    const std::vector<uint8_t> fileA = WriteFile("a.data", objectsA, &externalsA);
+    const std::vector<uint8_t> fileB = WriteFile("b.data", objectsB, &externalsB);
     ASSERT_EQ(externalsA.size(), 1u);
-    EXPECT_EQ(externalsA[0].pathName, "b.asset");
+    EXPECT_EQ(externalsA[0].pathName, "b.data");
     ASSERT_EQ(externalsB.size(), 1u);
-    EXPECT_EQ(externalsB[0].pathName, "a.asset");
+    EXPECT_EQ(externalsB[0].pathName, "a.data");
 
-    Reopen({{"a.asset", &fileA}, {"b.asset", &fileB}});
+    Reopen({{"a.data", &fileA}, {"b.data", &fileB}});
     // IDs are handed out 2, 4, ... in request order, and nothing is loaded by asking.
-    const int32_t idB1 = m_Manager->GetInstanceIDFromPathAndFileID("b.asset", 1);
-    const int32_t idA1 = m_Manager->GetInstanceIDFromPathAndFileID("a.asset", 1);
+    const int32_t idB1 = m_Manager->GetInstanceIDFromPathAndFileID("b.data", 1);
+    const int32_t idA1 = m_Manager->GetInstanceIDFromPathAndFileID("a.data", 1);
     EXPECT_EQ(idB1, 2);
     EXPECT_EQ(idA1, 4);
     EXPECT_EQ(Object::IDToPointer(idA1), nullptr);
@@ -145,14 +145,14 @@ TEST_F(PersistentManagerTest, EveryWritableVersionAndByteOrderRoundTrips)
             a->m_Ref = b;
             b->m_Value = -9;
             b->m_Ref = a;
-            const std::vector<uint8_t> file = WriteFile("v.asset", {a, b}, nullptr, version, bigEndian);
-            Reopen({{"v.asset", &file}});
-            SerializedFile* serialized = m_Manager->GetSerializedFileInternal("v.asset");
+            const std::vector<uint8_t> file = WriteFile("v.data", {a, b}, nullptr, version, bigEndian);
+            Reopen({{"v.data", &file}});
+            SerializedFile* serialized = m_Manager->GetSerializedFileInternal("v.data");
             ASSERT_NE(serialized, nullptr);
             EXPECT_EQ(serialized->GetFormatVersion(), version);
             EXPECT_EQ(serialized->GetByteOrder(), bigEndian ? 1 : 0);
-            ASSERT_EQ(m_Manager->LoadFileCompletely("v.asset", nullptr, -1), 0);
-            TestValue* readA = dynamic_instanceID_cast<TestValue*>(m_Manager->GetInstanceIDFromPathAndFileID("v.asset", 1));
+            ASSERT_EQ(m_Manager->LoadFileCompletely("v.data", nullptr, -1), 0);
+            TestValue* readA = dynamic_instanceID_cast<TestValue*>(m_Manager->GetInstanceIDFromPathAndFileID("v.data", 1));
             ASSERT_NE(readA, nullptr);
             EXPECT_EQ(readA->m_Value, 7);
             TestValue* readB = readA->m_Ref;
@@ -167,8 +167,8 @@ TEST_F(PersistentManagerTest, EveryWritableVersionAndByteOrderRoundTrips)
 TEST_F(PersistentManagerTest, BigEndianObjectDataIsTheSwappedStream)
 {
     TestAsset* a = NewAsset("n", 0x01020304);
-    const std::vector<uint8_t> little = WriteFile("l.asset", {a}, nullptr, 6, false);
-    const std::vector<uint8_t> big = WriteFile("l.asset", {a}, nullptr, 6, true);
+    const std::vector<uint8_t> little = WriteFile("l.data", {a}, nullptr, 6, false);
+    const std::vector<uint8_t> big = WriteFile("l.data", {a}, nullptr, 6, true);
     // Object data: name "n" (count, 1 byte, 3 padding), m_Value, m_Flag + padding, ...
     ASSERT_GT(little.size(), 28u);
     EXPECT_EQ(std::vector<uint8_t>(little.begin() + 12, little.begin() + 24),
@@ -177,9 +177,9 @@ TEST_F(PersistentManagerTest, BigEndianObjectDataIsTheSwappedStream)
 
     a->m_Text = "xyz";
     a->m_List = {a};
-    const std::vector<uint8_t> swapped = WriteFile("l.asset", {a}, nullptr, 6, true);
-    Reopen({{"l.asset", &swapped}});
-    TestAsset* read = dynamic_instanceID_cast<TestAsset*>(m_Manager->GetInstanceIDFromPathAndFileID("l.asset", 1));
+    const std::vector<uint8_t> swapped = WriteFile("l.data", {a}, nullptr, 6, true);
+    Reopen({{"l.data", &swapped}});
+    TestAsset* read = dynamic_instanceID_cast<TestAsset*>(m_Manager->GetInstanceIDFromPathAndFileID("l.data", 1));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetName(), "n");
     EXPECT_EQ(read->m_Value, 0x01020304);

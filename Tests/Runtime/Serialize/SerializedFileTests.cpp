@@ -47,7 +47,7 @@ struct FixtureParts
 };
 
 // A format version 6 file with one TestValue (file ID 7, m_Value 42, m_Ref = (1, 5)) and one
-// external reference "other.asset".
+// external reference "other.data".
 FixtureParts TestValueFileParts(bool bigEndian)
 {
     FixtureParts parts;
@@ -64,7 +64,7 @@ FixtureParts TestValueFileParts(bool bigEndian)
     Append(m, Int32(1, bigEndian)); // external count
     Append(m, CString(""));         // leading string
     Append(m, HexBytes("00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00")); // GUID, type
-    Append(m, CString("other.asset"));
+    Append(m, CString("other.data"));
     Append(m, CString("")); // trailing string
     return parts;
 }
@@ -126,14 +126,14 @@ TEST_F(SerializedFileTest, HandWrittenFileIsReadInEitherByteOrder)
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
         const std::vector<uint8_t>& bytes = files[bigEndian ? 1 : 0];
         PersistentManager& manager = GetPersistentManager();
-        const std::string path = bigEndian ? "be.asset" : "le.asset";
+        const std::string path = bigEndian ? "be.data" : "le.data";
         manager.LoadMemoryStream(path, bytes.data(), static_cast<int>(bytes.size()));
         SerializedFile* file = manager.GetSerializedFileInternal(path);
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->GetFormatVersion(), 6);
         EXPECT_EQ(file->GetByteOrder(), bigEndian ? 1 : 0);
         ASSERT_EQ(file->GetExternalRefs().size(), 1u);
-        EXPECT_EQ(file->GetExternalRefs()[0].pathName, "other.asset");
+        EXPECT_EQ(file->GetExternalRefs()[0].pathName, "other.data");
         EXPECT_EQ(file->GetHighestID(), 7);
         EXPECT_EQ(file->GetClassID(7), 1103);
 
@@ -142,7 +142,7 @@ TEST_F(SerializedFileTest, HandWrittenFileIsReadInEitherByteOrder)
             TestValue* value = dynamic_instanceID_cast<TestValue*>(id);
             ASSERT_NE(value, nullptr);
             EXPECT_EQ(value->m_Value, 42);
-            EXPECT_EQ(value->m_Ref.GetInstanceID(), manager.GetInstanceIDFromPathAndFileID("other.asset", 5));
+            EXPECT_EQ(value->m_Ref.GetInstanceID(), manager.GetInstanceIDFromPathAndFileID("other.data", 5));
             EXPECT_TRUE(file->GetTypes().at(1103).IsStreamCompatible()) << "read by the fast reader";
         });
         EXPECT_EQ(report, "");
@@ -171,7 +171,7 @@ TEST_F(SerializedFileTest, RefusedHeadersAreRefusedSilently)
     std::vector<uint8_t> unterminatedTrailing = parts.metadata;
     unterminatedTrailing.back() = 'x';
     std::vector<uint8_t> truncatedExternal = parts.metadata;
-    truncatedExternal.resize(truncatedExternal.size() - 4); // inside "other.asset"
+    truncatedExternal.resize(truncatedExternal.size() - 4); // inside "other.data"
     std::vector<uint8_t> negativeChildren = parts.metadata;
     // The root's child count (last four bytes of the root node) made -1.
     const size_t rootChildCount = 1 + 4 + 4 + Node("TestValue", "Base", 12, 0, 0, 2, false).size() - 4;

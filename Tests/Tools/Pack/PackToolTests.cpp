@@ -52,10 +52,10 @@ TEST_F(PackToolTest, DumpShowsHeaderTypeTreesObjectsAndExternals)
     writer.AddRawObject(1, 1103, 1103, TreeOf(sample), HexBytes("2a 00 00 00  01 00 00 00  05 00 00 00"));
     writer.AddRawObject(4, 1103, 1103, TreeOf(sample), HexBytes("00 00 00 00  00 00 00 00  00 00 00 00"));
     FileIdentifier external;
-    external.pathName = "b.asset";
+    external.pathName = "b.data";
     writer.AddExternalRef(external);
     const std::vector<uint8_t> bytes = writer.Finish();
-    const std::string path = Save("a.asset", bytes);
+    const std::string path = Save("a.data", bytes);
 
     const ProcessResult result = RunProcess(kPackTool, {"dump", path});
     ASSERT_EQ(result.exitStatus, 0) << result.errors;
@@ -68,7 +68,7 @@ TEST_F(PackToolTest, DumpShowsHeaderTypeTreesObjectsAndExternals)
         "        SInt32 m_FileID (size 4, index 3, array 0, version 1, flags 0x1)\n",
         "Objects: 2\n  file ID 1: class 1103 (unregistered), type ID 1103, start 12, size 12\n"
         "  file ID 4: class 1103 (unregistered), type ID 1103, start 24, size 12\n",
-        "External references: 1\n  1: \"b.asset\", type 0, GUID 00000000000000000000000000000000, leading \"\"\n",
+        "External references: 1\n  1: \"b.data\", type 0, GUID 00000000000000000000000000000000, leading \"\"\n",
         "Trailing string: \"\"\n",
     };
     for (const std::string& line : expectedLines)
