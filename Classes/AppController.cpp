@@ -43,7 +43,8 @@ bool ProfilerInit(FrameProfiler& profiler)
 
 void PrintBlock(const char* format, const ProfilerBlock& block, int divisor, double conversion)
 {
-    const int32_t average = static_cast<int32_t>(block.sum / divisor);
+    // Kept in 64 bits: a 32-bit average turns negative past about two seconds of ticks.
+    const int64_t average = block.sum / divisor;
     std::printf(format, static_cast<double>(block.minimum) * conversion, static_cast<double>(block.maximum) * conversion,
                 static_cast<double>(average) * conversion);
 }

@@ -163,7 +163,7 @@ int ApplicationMain(const PlayerOptions& options)
             const int64_t now = PlatformClockNow();
             nextTick = now - nextTick > kTickNanoseconds ? now + kTickNanoseconds : nextTick + kTickNanoseconds;
         }
-        DeliverDueAccelerometerSamples(PlatformClockSeconds());
+        DeliverDueAccelerometerSamples(PlatformSecondsSinceStart());
         DeliverReplayEvents(loop, frame);
         Repaint();
         if (frame == options.screenshotFrame && !CaptureScreenshot(options.screenshotPath))

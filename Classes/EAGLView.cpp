@@ -1,6 +1,7 @@
 #include "Classes/EAGLView.h"
 
 #include "Classes/WindowSurface.h"
+#include "PlatformDependent/Linux/DeviceQueries.h"
 #include "PlatformDependent/Linux/PlatformClock.h"
 
 #include <SDL.h>
@@ -36,6 +37,9 @@ void EAGLView::SendTouch(TouchPhase phase, int identity, float x, float y, int t
     {
         if (phase != TouchPhase::Began)
             return; // a touch that never began
+        // With multiple touches off, a finger that goes down while another is down is never passed on.
+        if (!devicequeries::IsMultipleTouchEnabled() && !m_Touches.empty())
+            return;
         found = m_Touches.emplace(identity, TouchRecord{identity, phase, x, y, x, y, tapCount, 0.0}).first;
     }
     TouchRecord& touch = found->second;
@@ -45,7 +49,7 @@ void EAGLView::SendTouch(TouchPhase phase, int identity, float x, float y, int t
     touch.y = y;
     touch.phase = phase;
     touch.tapCount = tapCount;
-    touch.timestamp = PlatformClockSeconds();
+    touch.timestamp = PlatformSecondsSinceStart();
 
     const TouchSet changed{touch};
     TouchSet all;

@@ -7,7 +7,8 @@
 union SDL_Event;
 
 // Turns window mouse and finger events into touches and forwards them to the engine: the left
-// mouse button is touch 1, each finger a touch of its own. Holds the set of current touches.
+// mouse button is touch 1, each finger a touch of its own (only the first one down while multiple
+// touches are off). Holds the set of current touches.
 class EAGLView
 {
 public:

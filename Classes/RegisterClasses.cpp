@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/Filter.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/BaseClasses/Tags.h"
@@ -53,8 +54,9 @@ void RegisterDynamicsClasses()
 
 void RegisterRenderingClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_PlayerSettings, ForceInclude_QualitySettings,
-                                                    ForceInclude_RenderManager, ForceInclude_TextAsset};
+    static const ForceIncludeFunction classes[] = {ForceInclude_Filter, ForceInclude_PlayerSettings,
+                                                    ForceInclude_QualitySettings, ForceInclude_RenderManager,
+                                                    ForceInclude_TextAsset};
     RegisterGroup(classes);
 }
 

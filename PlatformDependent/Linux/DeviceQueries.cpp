@@ -13,6 +13,7 @@
 namespace
 {
 bool gIdleTimerDisabled = false;
+bool gMultipleTouchEnabled = true;
 
 bool IsIdentifier(const std::string& text)
 {
@@ -120,4 +121,14 @@ void devicequeries::SetIdleTimerDisabled(bool disabled)
         SDL_DisableScreenSaver();
     else
         SDL_EnableScreenSaver();
+}
+
+bool devicequeries::IsMultipleTouchEnabled()
+{
+    return gMultipleTouchEnabled;
+}
+
+void devicequeries::SetMultipleTouchEnabled(bool enabled)
+{
+    gMultipleTouchEnabled = enabled;
 }

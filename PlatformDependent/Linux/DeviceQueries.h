@@ -18,4 +18,9 @@ int GetOrientation();
 // The idle timer is the host's screen saver.
 bool IsIdleTimerDisabled();
 void SetIdleTimerDisabled(bool disabled);
+
+// Whether the window passes on more than one finger at a time (on until changed); the shell's
+// event handling asks it for every new touch.
+bool IsMultipleTouchEnabled();
+void SetMultipleTouchEnabled(bool enabled);
 } // namespace devicequeries

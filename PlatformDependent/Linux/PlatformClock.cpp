@@ -1,5 +1,6 @@
 #include "PlatformDependent/Linux/PlatformClock.h"
 
+#include <atomic>
 #include <cmath>
 #include <ctime>
 
@@ -12,20 +13,35 @@ int64_t MonotonicNow()
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-int64_t gFixedNow = 0;
-int64_t gFixedStep = 0;
+// Download threads read the clock while the main thread advances it.
+std::atomic<int64_t> gFixedNow{0};
+std::atomic<int64_t> gFixedStep{0};
 
 int64_t FixedNow()
 {
     return gFixedNow;
 }
 
-ClockSource gSource = MonotonicNow;
+std::atomic<ClockSource> gSource{MonotonicNow};
+
+// Main thread only: the reading that counts as the player's start.
+struct StartReading
+{
+    bool taken = false;
+    int64_t ticks = 0;
+};
+StartReading gStart;
+
+void ChangeSource(ClockSource source)
+{
+    gSource = source;
+    gStart = StartReading{};
+}
 } // namespace
 
 int64_t PlatformClockNow()
 {
-    return gSource();
+    return gSource.load()();
 }
 
 ClockTimebase PlatformClockTimebase()
@@ -33,16 +49,19 @@ ClockTimebase PlatformClockTimebase()
     return ClockTimebase{1, 1};
 }
 
-double PlatformClockSeconds()
+double PlatformSecondsSinceStart()
 {
-    return static_cast<double>(PlatformClockNow()) * 1e-9;
+    const int64_t now = PlatformClockNow();
+    if (!gStart.taken)
+        gStart = StartReading{true, now};
+    return static_cast<double>(now - gStart.ticks) * 1e-9;
 }
 
 void UseFixedClock(double stepSeconds)
 {
     gFixedStep = static_cast<int64_t>(std::llround(stepSeconds * 1e9));
     gFixedNow = 0;
-    gSource = FixedNow;
+    ChangeSource(FixedNow);
 }
 
 void AdvanceFixedClock()
@@ -57,10 +76,10 @@ bool IsClockFixed()
 
 void SetClockSource(ClockSource source)
 {
-    gSource = source;
+    ChangeSource(source);
 }
 
 void UseMonotonicClock()
 {
-    gSource = MonotonicNow;
+    ChangeSource(MonotonicNow);
 }

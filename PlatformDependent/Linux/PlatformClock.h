@@ -11,7 +11,9 @@ struct ClockTimebase
 
 int64_t PlatformClockNow();
 ClockTimebase PlatformClockTimebase();
-double PlatformClockSeconds();
+// Seconds since the player started (the first reading after start-up or after a change of clock):
+// the time base of touch and accelerometer timestamps, so they keep their resolution after long uptimes.
+double PlatformSecondsSinceStart();
 
 // Deterministic runs: the clock stands still and moves by the step on every AdvanceFixedClock.
 void UseFixedClock(double stepSeconds);

@@ -21,7 +21,7 @@ const int kMaxSamplesPerDelivery = 8;
 void SetAccelerometerDelegate(AccelerometerDelegate delegate)
 {
     gAccelerometer.delegate = delegate;
-    gAccelerometer.nextSampleTime = PlatformClockSeconds() + gAccelerometer.interval;
+    gAccelerometer.nextSampleTime = PlatformSecondsSinceStart() + gAccelerometer.interval;
 }
 
 AccelerometerDelegate GetAccelerometerDelegate()

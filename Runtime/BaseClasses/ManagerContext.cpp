@@ -40,6 +40,11 @@ void ManagerContext::InitializeClasses()
         m_ManagerClassIDs[slot] = Object::StringToClassID(kSlotClassNames[slot]);
 }
 
+void ReportEmptyManagerSlot(int slot, const char* operation, std::source_location where)
+{
+    ErrorString(std::string(operation) + ": no " + GetManagerContextSlotClassName(slot) + " is loaded; ignored", where);
+}
+
 ManagerContext& GetManagerContext()
 {
     return gContext;

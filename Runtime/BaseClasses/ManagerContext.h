@@ -1,5 +1,7 @@
 #pragma once
 
+#include <source_location>
+
 class Object;
 
 // The fixed table through which the engine's managers are reached: one slot per manager class.
@@ -48,6 +50,11 @@ struct ManagerContext
 
 // The class name each slot is bound to.
 const char* GetManagerContextSlotClassName(int slot);
+
+// Reports that the operation needs the manager of the slot, which is not loaded; the caller then
+// does nothing.
+void ReportEmptyManagerSlot(int slot, const char* operation,
+                            std::source_location where = std::source_location::current());
 
 ManagerContext& GetManagerContext();
 

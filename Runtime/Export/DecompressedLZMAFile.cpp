@@ -130,13 +130,15 @@ FileTableResult DecompressedLZMAFile::LoadFiles()
             result = FileTableResult::kNeedsMoreBytes;
             break;
         }
-        const int64_t fileEnd = int64_t(offset) + int64_t(size);
-        if (offset < 0 || size < 0 || fileEnd > m_Capacity || !IsValidStreamFileName(name))
+        if (!IsValidStreamFileName(name))
         {
             result = FileTableResult::kInvalid;
             break;
         }
-        if (fileEnd <= m_DecodedSize)
+        // An entry whose data can never be decoded (negative, or past the blob) is skipped like one
+        // whose data has not arrived yet; the other files stay usable.
+        const int64_t fileEnd = int64_t(offset) + int64_t(size);
+        if (offset >= 0 && size >= 0 && fileEnd <= m_DecodedSize)
             files[name] = Data{size, m_Buffer + offset};
     }
     if (result == FileTableResult::kNeedsMoreBytes && IsFullyDecoded())

@@ -121,12 +121,8 @@ void TavikWebStream::UpdateProgress(const uint8_t* data, int64_t length, bool fi
             decodeFailed = !decompressor->Feed(body, bodyLength, finished);
         }
 
+        // A level needing more than the blob holds never completes; the levels before it stay usable.
         const int64_t required = m_Header.levels[GetCompletedLevels()].second;
-        if (required > decompressor->GetCapacity())
-        {
-            SetError(kInvalidWebFileError);
-            return;
-        }
         if (decompressor->GetDecodedSize() < required)
             break;
 
@@ -145,8 +141,8 @@ void TavikWebStream::UpdateProgress(const uint8_t* data, int64_t length, bool fi
             m_Loadable.store(true, std::memory_order_release);
     }
 
-    // A failed decode, or a body that ended before all levels, can never complete.
-    if (decodeFailed || (finished && GetCompletedLevels() < levelCount))
+    // A failed decode is an error; so is a body that ended before the stream became loadable.
+    if (decodeFailed || (finished && GetCompletedLevels() < levelCount && !IsLoadable()))
         SetError(kInvalidWebFileError);
 }
 

@@ -107,7 +107,8 @@ void WWWDelayedCall(Object* object, void* userData)
     if (!record->request->IsDone())
         return;
     record->callback(object, record->userData);
-    GetDelayedCallManager().CancelCallDelayed(PPtr<Object>(object), WWWDelayedCall, MatchesRecord, record);
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->CancelCallDelayed(PPtr<Object>(object), WWWDelayedCall, MatchesRecord, record);
 }
 
 void WWWCleanupDelayedCall(void* userData)

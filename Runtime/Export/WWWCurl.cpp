@@ -4,11 +4,14 @@
 #include "Runtime/Input/TimeManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -82,6 +85,24 @@ bool HasUnsafeHeader(const WWWHeaders& headers)
     });
 }
 
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Headers that frame the message are the request's own: a caller's second length or a transfer
+// encoding would let a proxy split requests differently from the server. The exact key
+// "Content-Length" is the one the request replaces with the body's length.
+bool SetsMessageFraming(const std::string& name)
+{
+    if (name == "Content-Length")
+        return false;
+    return EqualsIgnoringCase(name, "Content-Length") || EqualsIgnoringCase(name, "Transfer-Encoding") ||
+           EqualsIgnoringCase(name, "Host");
+}
+
 // The arguments a request refuses, in the order they are tested; null when none applies.
 const char* RefusalReason(const char* postData, int postLength, const WWWHeaders& headers)
 {
@@ -93,6 +114,8 @@ const char* RefusalReason(const char* postData, int postLength, const WWWHeaders
         return "Error when creating request. POST request with a zero-sized post buffer is not supported.";
     if (HasUnsafeHeader(headers))
         return "Error when creating request. Header names and values may not contain line breaks or NUL characters.";
+    if (std::any_of(headers.begin(), headers.end(), [](const auto& header) { return SetsMessageFraming(header.first); }))
+        return "Error when creating request. Content-Length, Transfer-Encoding and Host are set by the request itself.";
     return nullptr;
 }
 } // namespace
@@ -262,6 +285,14 @@ const char* WWWCurl::GetError()
     return nullptr;
 }
 
+bool WWWCurl::HasDownloadedOrMayBlock()
+{
+    const bool transferComplete = m_WorkerState.load(std::memory_order_acquire) == kWorkerEnded && m_Result == 0;
+    if (transferComplete && m_HttpStatus >= 400)
+        return true;
+    return WWW::HasDownloadedOrMayBlock();
+}
+
 void* WWWCurl::WorkerEntryPoint(void* request)
 {
     static_cast<WWWCurl*>(request)->RunWorker();
@@ -298,6 +329,8 @@ int WWWCurl::GetURL()
     curl_easy_setopt(curl, CURLOPT_URL, m_Url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCallback);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, HeaderCallback);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
@@ -396,6 +429,33 @@ size_t WWWCurl::WriteCallback(char* data, size_t size, size_t count, void* reque
     if (!self.AppendReceived(data, bytes))
         return 0;
     self.FeedTavikWebStream(false);
+    return bytes;
+}
+
+size_t WWWCurl::HeaderCallback(char* data, size_t size, size_t count, void* request)
+{
+    WWWCurl& self = *static_cast<WWWCurl*>(request);
+    const size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    const std::string_view name = "Content-Length:";
+    if (line.size() < name.size() || !EqualsIgnoringCase(line.substr(0, name.size()), name))
+        return bytes;
+    // libcurl takes a length past 64 bits for an unknown one and reads to the end of the connection,
+    // which would pass a cut-off body as complete.
+    std::string_view value = line.substr(name.size());
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    size_t digits = 0;
+    while (digits < value.size() && value[digits] >= '0' && value[digits] <= '9')
+        ++digits;
+    uint64_t length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + digits, length);
+    if (digits > 0 && (error == std::errc::result_out_of_range ||
+                       length > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())))
+    {
+        self.m_WriteFailure = "The response's Content-Length does not fit 64 bits.";
+        return 0;
+    }
     return bytes;
 }
 

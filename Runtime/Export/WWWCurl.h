@@ -41,6 +41,8 @@ public:
     float GetUploadProgress() const override { return m_UploadProgress.load(std::memory_order_acquire); }
     const char* GetError() override;
     const char* GetUrl() const override { return m_Url.c_str(); }
+    // A server's error page is a complete body: readable next to the status error text.
+    bool HasDownloadedOrMayBlock() override;
     void BlockUntilDone() override;
 
 private:
@@ -63,6 +65,7 @@ private:
     bool AppendReceived(const char* bytes, size_t count);
 
     static size_t WriteCallback(char* data, size_t size, size_t count, void* request);
+    static size_t HeaderCallback(char* data, size_t size, size_t count, void* request);
     static size_t ReadCallback(char* buffer, size_t size, size_t count, void* request);
     static int SeekCallback(void* request, curl_off_t offset, int origin);
     static int ProgressCallback(void* request, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,

@@ -55,4 +55,14 @@ void SetIdleTimerEnabled(bool enabled)
 {
     devicequeries::SetIdleTimerDisabled(!enabled);
 }
+
+bool IsMultiTouchEnabled()
+{
+    return devicequeries::IsMultipleTouchEnabled();
+}
+
+void SetMultiTouchEnabled(bool enabled)
+{
+    devicequeries::SetMultipleTouchEnabled(enabled);
+}
 } // namespace iphone

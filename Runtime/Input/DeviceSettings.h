@@ -26,4 +26,7 @@ int GetOrientation();
 // Whether the screen may darken when the device is left alone.
 bool IsIdleTimerEnabled();
 void SetIdleTimerEnabled(bool enabled);
+// Whether the screen reports more than one finger; with it off only the first finger is a touch.
+bool IsMultiTouchEnabled();
+void SetMultiTouchEnabled(bool enabled);
 } // namespace iphone

@@ -1,5 +1,6 @@
 #include "Runtime/Input/MouseEmulation.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/ScreenManager.h"
@@ -55,12 +56,16 @@ namespace iphone
 {
 void CaptureEventMousePosition(InputEvent& event)
 {
-    const InputManager& input = GetInputManager();
     event.Init();
     event.ray = {Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)};
     event.secondRay = event.ray;
-    event.mousePosition.x = input.m_MousePosition[0];
-    event.mousePosition.y = static_cast<float>(GetScreenManager().GetHeight()) - input.m_MousePosition[1];
+    if (const InputManager* input = GetInputManagerPtr())
+    {
+        event.mousePosition.x = input->m_MousePosition[0];
+        event.mousePosition.y = static_cast<float>(GetScreenManager().GetHeight()) - input->m_MousePosition[1];
+    }
+    else
+        ReportEmptyManagerSlot(ManagerContext::kInputManager, "CaptureEventMousePosition");
     event.pressure = 1.0f;
     event.clickCount = 1;
     event.spare = 0;

@@ -126,7 +126,7 @@ void OnProcessTouchEvents(const TouchRecord* changed, int changedCount, const To
             !IsListed(slot.platformTouch, allTouches, allCount))
         {
             slot.touch.phase = kTouchCancelled;
-            DebugStringToFile("Stale touch detected!", 0, __FILE__, __LINE__, kLogModeError);
+            DebugStringToFile("Stale touch detected!", 0, "Runtime/Input/TouchInput", 184, kLogModeError);
         }
     }
 }

@@ -46,7 +46,16 @@ int DelayedCallManager::GetClassID() const
 void CallDelayed(DelayedCall call, PPtr<Object> object, float delay, void* userData, float repeatRate,
                  CleanupUserData cleanup, int mode)
 {
-    DelayedCallManager& manager = GetDelayedCallManager();
+    DelayedCallManager* const loaded = GetDelayedCallManagerPtr();
+    if (loaded == nullptr)
+    {
+        // The call never runs, so its user data is released at once.
+        ReportEmptyManagerSlot(ManagerContext::kDelayedCallManager, "CallDelayed");
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return;
+    }
+    DelayedCallManager& manager = *loaded;
     DelayedCallManager::Callback callback;
     callback.time = static_cast<float>(ActiveTime() + static_cast<double>(delay == 0.0f ? -1.0f : delay));
     callback.frame = (mode & kWaitForNextFrame) != 0 ? FrameCount() + 1 : -1;

@@ -224,7 +224,12 @@ void BuiltinResourceManager::DoRegisterBuiltinScript(int fileID, const char* cla
 {
     Object* script = GetEngineServices().scriptHost->CreateBuiltinScript(className, assemblyName, isEditorScript);
     if (script == nullptr)
+    {
+        // Until the script runtime creates them, references to these identities stay unresolved.
+        LogString(std::string("Built-in script ") + className + " (file ID " + std::to_string(fileID) +
+                  ") is skipped: the script host made no script asset for it");
         return;
+    }
     script->SetName(className);
     script->SetDirty();
     if (PersistentManager* persistent = GetPersistentManagerPtr())

@@ -132,7 +132,13 @@ std::string PlayerLoadGlobalManagers(const std::string& path)
             context.m_Managers[slot] = manager->IsDerivedFrom(kGameManagerClassID) ? manager : nullptr;
         }
         else
+        {
+            // An object the file holds here that is no global manager (a class this player does not
+            // know, for one) is damage: said aloud, then the slot gets a default manager.
+            if (storedClassID != -1)
+                ReportError(Format("Could not load global game manager #%i", slot), __LINE__);
             context.m_Managers[slot] = CreateManager(slotClassID);
+        }
     }
     const std::string error = ResetManagerContextFromLoaded();
     return error.empty() ? std::string() : Format("PlayerLoadGlobalManagers: %s\n", error.c_str());

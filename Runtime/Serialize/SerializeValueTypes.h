@@ -8,6 +8,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Math/Viewport.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstdint>
@@ -109,6 +110,26 @@ struct SerializeTraits<ColorRGBAf> : ValueTypeSerializeTraits<ColorRGBAf, 16, tr
         transfer.Transfer(data.g, "g", kMetaHideInEditor);
         transfer.Transfer(data.b, "b", kMetaHideInEditor);
         transfer.Transfer(data.a, "a", kMetaHideInEditor);
+    }
+};
+
+// The stream order differs from the memory order, and the flag is a byte of its own.
+template<>
+struct SerializeTraits<Viewport> : ValueTypeSerializeTraits<Viewport, 21, false>
+{
+    static const char* GetTypeString() { return "Viewport"; }
+    template<class TransferFunction>
+    static void Transfer(Viewport& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.nearClip, "nearClip");
+        transfer.Transfer(data.farClip, "farClip");
+        transfer.Transfer(data.fieldOfView, "fov");
+        transfer.Transfer(data.aspect, "aspect");
+        uint8_t orthographic = data.orthographic ? 1 : 0;
+        transfer.TransferWithTypeString(orthographic, "is ortho graphic", "bool");
+        if (transfer.IsReading())
+            data.orthographic = orthographic != 0;
+        transfer.Transfer(data.orthographicSize, "orthgraphic size");
     }
 };
 

@@ -6,7 +6,8 @@
 namespace
 {
 LogPreprocessor gPreprocessor = nullptr;
-int gRecursionDepth = 0;
+// Per thread: a report under way on one thread must not silence another thread's reports.
+thread_local int gRecursionDepth = 0;
 
 // The console stream is standard output, taken once; download threads print too.
 FILE* ConsoleStream()

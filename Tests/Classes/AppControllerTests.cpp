@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,26 @@ TEST_F(RepaintTest, ProfilerReportsOnTick31AndEvery30After)
     EXPECT_NE(report.find("mono> used: 0 heap: 0\n----------------------------------------\n"), std::string::npos);
 }
 
+int64_t StepByThreeSeconds()
+{
+    gFakeNow += 3000000000;
+    return gFakeNow;
+}
+
+TEST_F(RepaintTest, AveragesOfLongFramesKeepTheirSize)
+{
+    SetClockSource(StepByThreeSeconds);
+    const std::string report = RunTicks(31)[30];
+    const std::string::size_type frame = report.find("frm> min: ");
+    ASSERT_NE(frame, std::string::npos) << report;
+    double minimum = 0.0, maximum = 0.0, average = 0.0;
+    ASSERT_EQ(std::sscanf(report.c_str() + frame, "frm> min: %lf   max: %lf   avg: %lf", &minimum, &maximum, &average), 3);
+    // Every frame after the first spans several clock readings of 3 s each: the average is past the
+    // 2147 ms that a 32-bit count of nanoseconds holds.
+    EXPECT_LE(average, maximum) << report;
+    EXPECT_GT(average, 2147.483648) << report;
+}
+
 TEST_F(RepaintTest, WatchdogRegistersAgainEvery90TicksWithoutSamples)
 {
     const std::vector<std::string> outputs = RunTicks(181);
@@ -89,7 +110,7 @@ TEST_F(RepaintTest, SamplesSilenceTheWatchdog)
     std::vector<std::string> outputs;
     for (int tick = 0; tick < 100; ++tick)
     {
-        DeliverDueAccelerometerSamples(PlatformClockSeconds() + 1.0);
+        DeliverDueAccelerometerSamples(PlatformSecondsSinceStart() + 1.0);
         outputs.push_back(CaptureStdout([] { Repaint(); }));
     }
     for (const std::string& output : outputs)

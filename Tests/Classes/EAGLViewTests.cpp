@@ -1,4 +1,6 @@
 #include "Classes/EAGLView.h"
+#include "PlatformDependent/Linux/PlatformClock.h"
+#include "Runtime/Input/DeviceSettings.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
@@ -62,6 +64,50 @@ TEST_F(EAGLViewTest, EveryPhaseReachesTheTouchLayerWithTheFullSet)
     EXPECT_EQ(ended.touches[0].tapCount, 2);
     EXPECT_EQ(ended.allTouches.size(), 2u) << "the ending touch is still in the event's set";
     EXPECT_EQ(touches.calls[4].allTouches.size(), 1u);
+}
+
+// The platform clock after a day of uptime, moved by hand.
+int64_t gUptimeNow = 0;
+int64_t UptimeClock()
+{
+    return gUptimeNow;
+}
+
+TEST_F(EAGLViewTest, TouchTimestampsCountFromThePlayersStart)
+{
+    gUptimeNow = 86400LL * 1000000000LL;
+    SetClockSource(UptimeClock);
+    view.SendTouch(TouchPhase::Began, 1, 10, 20, 1);
+    gUptimeNow += 1000000; // one millisecond
+    view.SendTouch(TouchPhase::Moved, 1, 11, 20, 1);
+    UseMonotonicClock();
+    ASSERT_EQ(touches.calls.size(), 2u);
+    EXPECT_EQ(touches.calls[0].touches[0].timestamp, 0.0);
+    // Narrowed to a float, as the touch slots keep it, the millisecond is still there.
+    EXPECT_NEAR(static_cast<float>(touches.calls[1].touches[0].timestamp), 0.001f, 1e-6f);
+}
+
+TEST_F(EAGLViewTest, WithMultiTouchOffOnlyTheFirstFingerIsPassedOn)
+{
+    EXPECT_TRUE(iphone::IsMultiTouchEnabled());
+    iphone::SetMultiTouchEnabled(false);
+    EXPECT_FALSE(iphone::IsMultiTouchEnabled());
+    view.SendTouch(TouchPhase::Began, 1, 10, 20, 1);
+    view.SendTouch(TouchPhase::Began, 2, 30, 40, 1); // a second finger while the first is down
+    view.SendTouch(TouchPhase::Moved, 2, 31, 40, 1);
+    view.SendTouch(TouchPhase::Moved, 1, 11, 20, 1);
+    view.SendTouch(TouchPhase::Ended, 2, 31, 40, 1);
+    view.SendTouch(TouchPhase::Ended, 1, 11, 20, 1);
+    view.SendTouch(TouchPhase::Began, 3, 50, 60, 1); // the screen is free again
+    iphone::SetMultiTouchEnabled(true);
+
+    ASSERT_EQ(touches.calls.size(), 4u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(touches.calls[i].touches[0].identity, 1) << i;
+        EXPECT_EQ(touches.calls[i].allTouches.size(), 1u) << i;
+    }
+    EXPECT_EQ(touches.calls[3].touches[0].identity, 3);
 }
 
 TEST_F(EAGLViewTest, AFingerDownAgainCancelsItsLostTouch)

@@ -1,4 +1,7 @@
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/FakeComponentClass.h"
 #include "Tests/Support/RunProcess.h"
 #include "Tests/Support/Player/TestLogBehaviour.h"
 #include "Tests/Support/TestBundle.h"
@@ -101,6 +104,40 @@ TEST_F(PlayerStartup, StartupFailuresStopWithTheirMessages)
         const std::string tail = output.substr(output.size() > std::strlen(c.expected) ? output.size() - std::strlen(c.expected) : 0);
         EXPECT_EQ(tail, c.expected) << c.name << ":\n" << output;
     }
+}
+
+// A manager class that only this test knows: the player finds an object of an unknown class.
+using ManagerOfAnotherBuild = FakeComponentClass<9990, GlobalGameManager>;
+
+TEST_F(PlayerStartup, UnknownClassAtAGlobalManagerSlotIsReported)
+{
+    static const bool registered = [] {
+        EnsureClassesRegistered();
+        RegisterFakeClass<ManagerOfAnotherBuild>("ManagerOfAnotherBuild");
+        Object::InitializeAllClasses();
+        return true;
+    }();
+    (void)registered;
+    const int delayedCallSlot = 9;
+    const ProcessResult result = Player({"--bundle",
+                                         Bundle(TestBundleSpec{{}, delayedCallSlot, ManagerOfAnotherBuild::GetClassIDStatic(), {}}).string(),
+                                         "--headless", "--frames", "3", "--fixed-dt", "0.03"});
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_NE(result.output.find("Could not load global game manager #9 (Filename: Runtime/Misc/SaveAndLoadHelper Line: "),
+              std::string::npos)
+        << result.output;
+}
+
+TEST_F(PlayerStartup, ReportsNameSourcesRelativeToTheSourceRootFromAnyBuildFolder)
+{
+    const ProcessResult result = Player({"--bundle", Bundle().string(), "--headless", "--frames", "2"});
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+    // The start-up reports of the built-in scripts name their source file as the compiler saw it.
+    EXPECT_NE(result.output.find("(Filename: Runtime/Misc/ResourceManager.cpp Line: "), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find(TAVIK_SOURCE_DIR), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(TAVIK_BINARY_DIR), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Filename: ../"), std::string::npos) << result.output;
 }
 
 TEST_F(PlayerStartup, ScreenshotOfTheClearedSurface)
@@ -259,9 +296,17 @@ TEST_F(PlayerStartup, SampleBundleRunsFromARelativePath)
         Player({"--bundle", sample.string(), "--headless", "--frames", "100", "--fixed-dt", "0.0333"});
     ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
     const std::string output = AfterClassLinking(result.output);
-    EXPECT_EQ(output.rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\n\n\nEnd Load File completely ", 0),
+    const std::string skipped = " is skipped: the script host made no script asset for it (Filename: "
+                                "Runtime/Misc/ResourceManager.cpp Line: ";
+    const std::string::size_type loaded = output.find("\n\n\nEnd Load File completely ");
+    ASSERT_NE(loaded, std::string::npos) << output;
+    const std::string start = output.substr(0, loaded);
+    EXPECT_EQ(start.rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\nBuilt-in script Terrain (file ID 12000)" +
+                              skipped, 0),
               0u)
         << output;
+    EXPECT_NE(start.find("\nBuilt-in script GUISkin (file ID 12001)" + skipped), std::string::npos) << output;
+    EXPECT_NE(start.find("\nBuilt-in script ViewArea (file ID 13001)" + skipped), std::string::npos) << output;
 }
 
 TEST_F(PlayerStartup, FirstLevelRunsBehavioursAndLevelLoadedCalls)

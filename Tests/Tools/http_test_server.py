@@ -120,6 +120,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(pattern(0, sent))
             self.close_connection = True
             return
+        if name == "length-past-64-bits":
+            self.send_response(200)
+            self.send_header("Content-Length", "99999999999999999999999")
+            self.end_headers()
+            self.wfile.write(pattern(0, 10))
+            self.close_connection = True
+            return
         if name == "status":
             code = int(argument)
             return self.send_body(code, b"status %d" % code, "text/plain")

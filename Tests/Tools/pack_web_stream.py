@@ -24,11 +24,13 @@ def cstring(text):
     return text.encode("utf-8") + b"\0"
 
 
-def build_blob(levels):
-    """Returns the decompressed blob and the bytes each level needs."""
+def build_blob(levels, entry_past_blob=None):
+    """Returns the decompressed blob and the bytes each level needs. entry_past_blob names one more
+    table entry whose data would lie behind the end of the blob."""
     entries = [(name, data) for files in levels for name, data in files]
-    table_size = 4 + sum(len(cstring(name)) + 8 for name, _ in entries)
-    table = bytearray(be32(len(entries)))
+    extra = [entry_past_blob] if entry_past_blob else []
+    table_size = 4 + sum(len(cstring(name)) + 8 for name, _ in entries) + sum(len(cstring(n)) + 8 for n in extra)
+    table = bytearray(be32(len(entries) + len(extra)))
     payload = bytearray()
     level_ends = []
     for files in levels:
@@ -36,6 +38,8 @@ def build_blob(levels):
             table += cstring(name) + be32(table_size + len(payload)) + be32(len(data))
             payload += data
         level_ends.append(table_size + len(payload))
+    for name in extra:
+        table += cstring(name) + be32(table_size + len(payload)) + be32(16)
     return bytes(table + payload), level_ends
 
 
@@ -48,8 +52,8 @@ def compress(blob, unknown_size):
     return bytes(compressed)
 
 
-def pack(levels, levels_needed=1, unknown_size=False, version_strings=("1.0", "2.1.0f1")):
-    blob, level_ends = build_blob(levels)
+def pack(levels, levels_needed=1, unknown_size=False, version_strings=("1.0", "2.1.0f1"), entry_past_blob=None):
+    blob, level_ends = build_blob(levels, entry_past_blob)
     body = compress(blob, unknown_size)
     head = SIGNATURE + be32(1) + cstring(version_strings[0]) + cstring(version_strings[1])
     fixed_size = len(head) + 4 * 4 + 8 * len(levels)
@@ -80,9 +84,11 @@ def main(argv):
     parser.add_argument("--levels-needed", type=int, default=1)
     parser.add_argument("--unknown-size", action="store_true",
                         help="leave the uncompressed size in the LZMA header unknown")
+    parser.add_argument("--entry-past-blob", metavar="NAME",
+                        help="add a file table entry whose data lies behind the end of the blob")
     args = parser.parse_args(argv)
     levels = [parse_level(entries) for entries in args.level]
-    stream = pack(levels, args.levels_needed, args.unknown_size)
+    stream = pack(levels, args.levels_needed, args.unknown_size, entry_past_blob=args.entry_past_blob)
     with open(args.output, "wb") as output:
         output.write(stream)
     return 0

@@ -22,7 +22,7 @@ std::vector<int> RegisteredClassIDs()
 
 TEST_F(ClassRegistryTest, TheClassesBuiltHereAreRegistered)
 {
-    for (int id : {0, 3, 6, 9, 18, 130, 155})
+    for (int id : {0, 3, 6, 9, 16, 18, 130, 155})
         EXPECT_TRUE(Object::IsClassRegistered(id)) << id;
     const std::vector<int> registered = RegisteredClassIDs();
     ASSERT_FALSE(registered.empty());
@@ -164,7 +164,7 @@ TEST_F(ClassRegistryTest, InitializersRunInAscendingClassIDOrder)
 TEST_F(ClassRegistryTest, EveryRecordedClassOfThisFolderHasItsRegistrationFunction)
 {
     const std::vector<RegisterClassCallbackStruct>& callbacks = GetRegisterClassCallbacks();
-    for (int id : {3, 6, 9, 18, 130, 155})
+    for (int id : {3, 6, 9, 16, 18, 130, 155})
     {
         ASSERT_LT(static_cast<size_t>(id), callbacks.size());
         EXPECT_NE(callbacks[id].registerClass, nullptr) << id;

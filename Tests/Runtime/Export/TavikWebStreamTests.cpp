@@ -294,7 +294,7 @@ TEST_F(TavikWebStreamTest, BrokenStreamsReportTheirError)
     badRangeCoder[body + 13] = 0x80;
     Bytes truncated(good.begin(), good.end() - 200);
     Bytes levelTooLarge = good;
-    PatchBigEndian(levelTooLarge, kPackedLevelTableOffset + 12, 0x7fffffff);
+    PatchBigEndian(levelTooLarge, kPackedLevelTableOffset + 4, 0x7fffffff);
     Bytes notAStream = TextBytes("<html>not found</html>");
 
     const std::pair<const char*, const Bytes*> cases[] = {
@@ -309,6 +309,31 @@ TEST_F(TavikWebStreamTest, BrokenStreamsReportTheirError)
         ASSERT_NE(stream->GetError(), nullptr) << name;
         EXPECT_STREQ(stream->GetError(), "Invalid Tavik Web File.") << name;
         EXPECT_EQ(stream->GetCompressedFile(), nullptr) << name;
+    }
+}
+
+TEST_F(TavikWebStreamTest, UnusableEntriesAreSkippedAndLoadableLevelsKept)
+{
+    // A file entry whose data lies past the blob is never decoded: skipped like data still to come.
+    const Bytes pastTheBlob = PackWebStream(folder, "past.web", {{{"level0", first}}}, 1, false, "ghost");
+    // A later level that needs more bytes than the blob holds can never complete; the first stays.
+    Bytes levelTooLarge = PackWebStream(folder, "large.web", {{{"level0", first}}, {{"level1", second}}});
+    ASSERT_FALSE(pastTheBlob.empty() || levelTooLarge.empty());
+    PatchBigEndian(levelTooLarge, kPackedLevelTableOffset + 12, 0x7fffffff);
+
+    const std::pair<const char*, const Bytes*> cases[] = {{"entry past the blob", &pastTheBlob},
+                                                          {"level too large", &levelTooLarge}};
+    for (const auto& [name, bytes] : cases)
+    {
+        StreamHolder stream;
+        FeedInChunks(stream.stream, *bytes, 512);
+        EXPECT_EQ(stream->GetError(), nullptr) << name;
+        EXPECT_EQ(stream->GetCompletedLevels(), 1) << name;
+        EXPECT_TRUE(stream->IsLoadable()) << name;
+        EXPECT_TRUE(FileEquals(stream.stream, "level0", first)) << name;
+        DecompressedDataFile::Data data;
+        ASSERT_NE(stream->GetCompressedFile(), nullptr) << name;
+        EXPECT_FALSE(stream->GetCompressedFile()->Find("ghost", data)) << name;
     }
 }
 

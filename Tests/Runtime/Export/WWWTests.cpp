@@ -153,6 +153,8 @@ TEST_F(WWWTest, RefusedRequestsAreDoneAtOnceWithoutTraffic)
     };
     const char* const unsafeHeader =
         "Error when creating request. Header names and values may not contain line breaks or NUL characters.";
+    const char* const framingHeader =
+        "Error when creating request. Content-Length, Transfer-Encoding and Host are set by the request itself.";
     const RefusalCase cases[] = {
         {nullptr, 5, {}, "Internal error when creating request. Post data is NULL but length is larger than 0"},
         {nullptr, -1, {{"X-A", "1"}}, "Error when creating request. GET request with custom headers is not supported."},
@@ -161,6 +163,9 @@ TEST_F(WWWTest, RefusedRequestsAreDoneAtOnceWithoutTraffic)
         {"a", 1, {{"X-A\nX-B", "1"}}, unsafeHeader},
         {"a", 1, {{"X-A", std::string("1\0" "2", 3)}}, unsafeHeader},
         {"a", 1, {{"X-A", "1\r"}}, unsafeHeader},
+        {"a", 1, {{"Transfer-Encoding", "chunked"}}, framingHeader},
+        {"a", 1, {{"content-length", "5"}}, framingHeader},
+        {"a", 1, {{"HOST", "elsewhere"}}, framingHeader},
     };
     for (const RefusalCase& c : cases)
     {
@@ -183,10 +188,19 @@ TEST_F(WWWTest, StatusErrorIsReportedAndTheBodyStaysReadable)
     ASSERT_NE(request->GetError(), nullptr);
     EXPECT_STREQ(request->GetError(), "The requested URL returned error: 404");
     EXPECT_EQ(request.Text(), "status 404");
+    // Scripts read the server's error page like any body.
+    const std::string output = CaptureStdout([&] { EXPECT_TRUE(request->HasDownloadedOrMayBlock()); });
+    EXPECT_EQ(output, "");
+}
+
+TEST_F(WWWTest, ALengthPast64BitsIsAnErrorNotACompleteDownload)
+{
+    Request request(server.Url("/length-past-64-bits"));
+    ASSERT_TRUE(request.WaitDone());
+    ASSERT_NE(request->GetError(), nullptr);
+    EXPECT_STREQ(request->GetError(), "The response's Content-Length does not fit 64 bits.");
     const std::string output = CaptureStdout([&] { EXPECT_FALSE(request->HasDownloadedOrMayBlock()); });
-    EXPECT_EQ(output, "You are trying to load data from a www stream which had the following error when "
-                      "downloading.\nThe requested URL returned error: 404 \n(Filename: Runtime/Export/WWW Line: "
-                      "652)\n\n");
+    EXPECT_NE(output.find("had the following error when downloading."), std::string::npos) << output;
 }
 
 TEST_F(WWWTest, RedirectsAreLimitedToTenAndToHttp)

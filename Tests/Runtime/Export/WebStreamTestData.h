@@ -70,13 +70,19 @@ private:
 
 // Packs the levels into a stream file in the folder and returns the stream's bytes (empty on failure).
 inline Bytes PackWebStream(const TemporaryFolder& folder, const std::string& streamName,
-                           const std::vector<StreamLevel>& levels, int levelsNeeded = 1, bool unknownSize = false)
+                           const std::vector<StreamLevel>& levels, int levelsNeeded = 1, bool unknownSize = false,
+                           const std::string& entryPastTheBlob = {})
 {
     const std::string script = std::string(TAVIK_SOURCE_DIR) + "/Tests/Tools/pack_web_stream.py";
     const std::string output = folder.Path() + "/" + streamName;
     std::vector<std::string> arguments = {"python3", script, output, "--levels-needed", std::to_string(levelsNeeded)};
     if (unknownSize)
         arguments.push_back("--unknown-size");
+    if (!entryPastTheBlob.empty())
+    {
+        arguments.push_back("--entry-past-blob");
+        arguments.push_back(entryPastTheBlob);
+    }
     int fileNumber = 0;
     for (const StreamLevel& level : levels)
     {

@@ -13,9 +13,11 @@
 namespace
 {
 std::vector<std::string> gLogged;
-void RecordLog(std::string& message, int, std::string&, int&, int, const Object*)
+std::vector<std::string> gLoggedSources;
+void RecordLog(std::string& message, int, std::string& file, int& line, int, const Object*)
 {
     gLogged.push_back(message);
+    gLoggedSources.push_back(file + " " + std::to_string(line));
 }
 
 TouchRecord Finger(int identity, TouchPhase phase, float x, float y, float previousX, float previousY,
@@ -43,6 +45,7 @@ protected:
         EnsureClassesRegistered();
         iphone::InputInit();
         gLogged.clear();
+        gLoggedSources.clear();
         RegisterLogPreprocessor(RecordLog);
     }
     void TearDown() override
@@ -169,6 +172,7 @@ TEST_F(TouchInputTest, FingerMissingFromThePlatformListIsCancelledAsStale)
     Send({Finger(1, TouchPhase::Moved, 1, 0, 0, 0)});
     ASSERT_EQ(gLogged.size(), 1u);
     EXPECT_EQ(gLogged[0], "Stale touch detected!");
+    EXPECT_EQ(gLoggedSources[0], "Runtime/Input/TouchInput 184");
     EXPECT_EQ(iphone::gTouches[1].touch.phase, iphone::kTouchCancelled);
     EXPECT_EQ(iphone::gTouches[0].touch.phase, iphone::kTouchBegan);
 }

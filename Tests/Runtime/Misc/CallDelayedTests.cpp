@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CallDelayed.h"
+#include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,18 @@ TEST_F(CallDelayedTest, DestroyedTargetDropsTheCallWithCleanup)
     EXPECT_TRUE(gRan.empty());
     EXPECT_EQ(gCleanups, 1);
     EXPECT_EQ(calls->GetQueuedCallCount(), 0u);
+}
+
+TEST_F(CallDelayedTest, WithoutTheManagerACallIsReportedAndReleased)
+{
+    GetManagerContext().m_Managers[ManagerContext::kDelayedCallManager] = nullptr;
+    const std::string output = CaptureStdout([&] { Schedule("orphan", 0.0f, kRunDynamicFrameRate, 0.0f, CountCleanup); });
+    GetManagerContext().m_Managers[ManagerContext::kDelayedCallManager] = calls;
+    EXPECT_NE(output.find("CallDelayed: no DelayedCallManager is loaded; ignored"), std::string::npos) << output;
+    EXPECT_EQ(gCleanups, 1);
+    NextFrame(0.1);
+    calls->Update(kRunDynamicFrameRate);
+    EXPECT_TRUE(gRan.empty());
 }
 
 TEST_F(CallDelayedTest, RepeatingCallsRunUntilCancelled)

@@ -67,6 +67,20 @@ TEST_F(BuiltinResourceTest, DuplicateFileIDsAreReportedAndKept)
     DestroyObject(again);
 }
 
+TEST_F(BuiltinResourceTest, BuiltinScriptsWithoutAScriptRuntimeAreSkippedWithAReport)
+{
+    BuiltinResourceManager resources;
+    const std::string output = CaptureStdout([&] { resources.RegisterBuiltinScripts(); });
+    for (const char* row : {"Terrain (file ID 12000)", "GUISkin (file ID 12001)", "ViewArea (file ID 13001)"})
+        EXPECT_NE(output.find(std::string("Built-in script ") + row +
+                              " is skipped: the script host made no script asset for it"),
+                  std::string::npos)
+            << output;
+    for (const int32_t fileID : {12000, 12001, 13001})
+        EXPECT_EQ(Object::IDToPointer(GetPersistentManager().GetInstanceIDFromPathAndFileID(kResourcePath, fileID)),
+                  nullptr);
+}
+
 TEST(BuiltinResourceTable, EveryFileIDOnce)
 {
     EnsureClassesRegistered();

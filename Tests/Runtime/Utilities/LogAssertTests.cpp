@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace
 {
 struct FormatCase
@@ -64,6 +68,40 @@ TEST(DebugStringToFile, PreprocessorRewritesUnlessModeSkipsIt)
     EXPECT_EQ(hooked, "rewritten (Filename: script.cs Line: 3)\n");
     EXPECT_EQ(bypassed, "m (Filename: f Line: 12)\n");
     EXPECT_EQ(gHookCalls, 1);
+}
+
+TEST(DebugStringToFile, ReportersNameTheirSourceRelativeToTheSourceRoot)
+{
+    const std::string output = CaptureStdout([] { ErrorString("relative"); });
+    EXPECT_EQ(output.rfind("relative (Filename: Tests/Runtime/Utilities/LogAssertTests.cpp Line: ", 0), 0u) << output;
+}
+
+std::atomic<bool> gOtherThreadLogged{false};
+void WaitForTheOtherThread(std::string& message, int, std::string&, int&, int, const Object*)
+{
+    if (message != "first")
+        return;
+    for (int wait = 0; wait < 5000 && !gOtherThreadLogged; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(DebugStringToFile, AReportOnOneThreadDoesNotSilenceAnother)
+{
+    RegisterLogPreprocessor(WaitForTheOtherThread);
+    gOtherThreadLogged = false;
+    const std::string output = CaptureStdout([] {
+        std::thread first([] { DebugStringToFile("first", 0, "f", 1, kLogModeLog); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the first report is under way
+        std::thread second([] {
+            DebugStringToFile("second", 0, "f", 2, kLogModeLog);
+            gOtherThreadLogged = true;
+        });
+        second.join();
+        first.join();
+    });
+    RegisterLogPreprocessor(nullptr);
+    EXPECT_NE(output.find("second (Filename: f Line: 2)\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("first (Filename: f Line: 1)\n"), std::string::npos) << output;
 }
 
 TEST(PrintfConsole, WritesTextUnchanged)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace
 {
 template<class T>
@@ -139,6 +141,39 @@ TEST(ValueTypeTransfer, TreeShapesOfTheValueTypes)
     EXPECT_EQ(FieldTree<ColorRGBAf>().m_Children.front().m_MetaFlag, 0x2001);
     EXPECT_EQ(FieldTree<AABB>().m_Children.front().m_Type, "Vector3f");
     EXPECT_EQ(FieldTree<BitField>().m_Children.front().m_Type, "UInt32");
+}
+
+TEST(ValueTypeTransfer, ViewportStreamsClipsFieldOfViewAspectFlagThenSize)
+{
+    const TypeTree tree = FieldTree<Viewport>();
+    EXPECT_EQ(tree.m_Type, "Viewport");
+    EXPECT_EQ(ChildNames(tree), (std::vector<std::string>{"nearClip", "farClip", "fov", "aspect", "is ortho graphic",
+                                                          "orthgraphic size"}));
+    const TypeTree& flag = *std::next(tree.m_Children.begin(), 4);
+    EXPECT_EQ(flag.m_Type, "bool");
+    EXPECT_EQ(flag.m_ByteSize, 1);
+
+    Holder<Viewport> viewport;
+    viewport.value.orthographic = true;
+    viewport.value.orthographicSize = 5;
+    std::vector<uint8_t> expected = FloatBytes({0.1f, 1000, 47, 1});
+    expected.push_back(1);
+    const std::vector<uint8_t> size = FloatBytes({5});
+    expected.insert(expected.end(), size.begin(), size.end());
+    EXPECT_EQ(WriteStream(viewport), expected);
+
+    Holder<Viewport> read;
+    std::vector<uint8_t> stored = FloatBytes({0.5f, 200, 60, 1.5f}, true);
+    stored.push_back(1);
+    const std::vector<uint8_t> storedSize = FloatBytes({12}, true);
+    stored.insert(stored.end(), storedSize.begin(), storedSize.end());
+    ReadStream<true>(stored, read);
+    EXPECT_EQ(read.value.nearClip, 0.5f);
+    EXPECT_EQ(read.value.farClip, 200);
+    EXPECT_EQ(read.value.fieldOfView, 60);
+    EXPECT_EQ(read.value.aspect, 1.5f);
+    EXPECT_TRUE(read.value.orthographic);
+    EXPECT_EQ(read.value.orthographicSize, 12);
 }
 
 TEST(ValueTypeTransfer, VectorOfVector3IsCountAndFloats)
