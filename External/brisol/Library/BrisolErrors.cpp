@@ -2,49 +2,38 @@
 
 #include "Runtime/Utilities/LogAssert.h"
 
-#include <set>
-#include <tuple>
-
-namespace
-{
-struct ParseError
-{
-    std::string message;
-    int line;
-    int kind;
-
-    // Ordered by line, then message; one record per line and message.
-    bool operator<(const ParseError& other) const
-    {
-        return std::tie(line, message) < std::tie(other.line, other.message);
-    }
-};
-
-std::set<ParseError>& ParseErrors()
-{
-    static std::set<ParseError> errors;
-    return errors;
-}
-
-bool gHasErrorsSinceMarker = false;
-} // namespace
-
 namespace Brisol
 {
+namespace
+{
+ParseErrors& GetErrorSet()
+{
+    static ParseErrors s_ParseErrors;
+    return s_ParseErrors;
+}
+
+bool s_HasErrorsSinceMarker = false;
+} // namespace
+
 void AddParseError(const std::string& message, int line, int kind)
 {
-    ParseErrors().insert(ParseError{message, line, kind});
+    GetErrorSet().insert(ParseError{message, line, kind});
     DebugStringToFile("Brisol error: " + message, 0, "External/brisol/Library/BrisolErrors", 33, kLogModeError);
-    gHasErrorsSinceMarker = true;
+    s_HasErrorsSinceMarker = true;
 }
 
 void SetParseErrorMarker()
 {
-    gHasErrorsSinceMarker = false;
+    s_HasErrorsSinceMarker = false;
 }
 
 bool HasParseErrorsSinceMarker()
 {
-    return gHasErrorsSinceMarker;
+    return s_HasErrorsSinceMarker;
+}
+
+const ParseErrors& GetParseErrors()
+{
+    return GetErrorSet();
 }
 } // namespace Brisol

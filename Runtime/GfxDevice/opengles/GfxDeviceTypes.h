@@ -1,5 +1,6 @@
 #pragma once
 
+#include "External/brisol/Library/TextureStageTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector4.h"
 
@@ -80,26 +81,6 @@ enum DepthWriteMode
     kDepthWriteOn,
     kDepthWriteApp,
     kDepthWriteCount
-};
-
-enum TexGenMode
-{
-    kTexGenDisabled = 0,
-    kTexGenSphereMap,
-    kTexGenObject,
-    kTexGenEyeLinear,
-    kTexGenCubeReflect,
-    kTexGenCubeNormal
-};
-
-enum TextureDimension
-{
-    kTexDimNone = 0,
-    kTexDim2D = 2,
-    kTexDim3D,
-    kTexDimCUBE,
-    kTexDimRect,
-    kTexDimAny
 };
 
 // ShaderType: 0 none, 1 vertex, 2 fragment. ShaderImplType: the kind of a GPU program, -1 for none.
