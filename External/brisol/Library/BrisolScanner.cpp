@@ -316,6 +316,7 @@ int yylex()
     }
     ScanBuffer& buffer = *s_Buffer;
     const std::string& text = buffer.text;
+    yylval.intValue = 0;
     for (;;)
     {
         if (buffer.position >= text.size())
