@@ -1,5 +1,6 @@
 #include "External/brisol/Library/BrisolParseMessages.h"
 
+#include "External/brisol/Library/BrisolErrors.h"
 #include "External/brisol/Library/BrisolScanner.h"
 
 namespace Brisol
@@ -19,6 +20,7 @@ std::string SyntaxErrorMessage(const std::string& what)
 
 void RecordParseError(const std::string& message, int line, int kind)
 {
+    AddParseError(message, line, kind);
     s_MessagesOfLastParse.push_back(ParseMessage{message, line, kind});
 }
 

@@ -20,7 +20,8 @@ struct ParseMessage
 // "Syntax error in %s: %s at line %i" with the current shader name and line.
 std::string SyntaxErrorMessage(const std::string& what);
 
-// Records a parse error with the library's error set and keeps it among the messages of the current parse.
+// Records a parse error with the library's error set (AddParseError) and keeps it among the messages of the
+// current parse.
 void RecordParseError(const std::string& message, int line, int kind);
 
 // The errors recorded since the last parse began, in recording order (for the tools that show them).

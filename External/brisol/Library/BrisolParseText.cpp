@@ -1,5 +1,6 @@
 #include "External/brisol/Library/BrisolParseText.h"
 
+#include "External/brisol/Library/BrisolErrors.h"
 #include "External/brisol/Library/BrisolParseMessages.h"
 #include "External/brisol/Library/BrisolScanner.h"
 
@@ -18,6 +19,7 @@ bool ParseShaderText(const char* text, ParsedShader& shader, int rendererType)
         return false;
     }
     s_AlreadyParsing = 1;
+    SetParseErrorMarker();
     ClearMessagesOfLastParse();
     g_LastParsedShaderName.clear();
 
@@ -26,7 +28,7 @@ bool ParseShaderText(const char* text, ParsedShader& shader, int rendererType)
     TearDownLexer();
 
     s_AlreadyParsing = 0;
-    return result == kGrammarAccepted && MessagesOfLastParse().empty();
+    return result == kGrammarAccepted && !HasParseErrorsSinceMarker();
 }
 
 bool IsParsingShader()
