@@ -14,6 +14,7 @@ constexpr int kGLBGRA = 0x80E1;
 constexpr int kGLCompressedRGBPVRTC4 = 0x8C00;
 constexpr int kGLCompressedRGBAPVRTC2 = 0x8C03;
 constexpr unsigned kTexture = 42;
+constexpr int kGLTextureMaxAnisotropy = 0x84FE;
 
 std::vector<uint8_t> MipChain(int width, int height, TextureFormat format, int levels)
 {
@@ -196,6 +197,7 @@ TEST_F(TexturesGLES, TrilinearWithoutMipMapsIsBilinear)
 {
     SetTextureParams(*device, kTexture, kTexDim2D, kTexFilterTrilinear, kTexWrapRepeat, 1, false);
     EXPECT_EQ(ParameterCalls(gl), (std::vector<GLCall>{
+                                      Call("glTexParameteri", {GL_TEXTURE_2D, kGLTextureMaxAnisotropy, 1}),
                                       Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT}),
                                       Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT}),
                                       Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR}),
@@ -205,7 +207,7 @@ TEST_F(TexturesGLES, TrilinearWithoutMipMapsIsBilinear)
     SetTextureParams(*device, kTexture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, true);
     EXPECT_EQ(ParameterCalls(gl).back(),
               Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST}));
-    EXPECT_EQ(ParameterCalls(gl).front(), Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}));
+    EXPECT_EQ(ParameterCalls(gl)[1], Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}));
 }
 
 TEST_F(TexturesGLES, UnsupportedWrapModesClampToEdge)
@@ -213,7 +215,7 @@ TEST_F(TexturesGLES, UnsupportedWrapModesClampToEdge)
     const std::string output = CaptureStdout(
         [&] { SetTextureParams(*device, kTexture, kTexDim2D, kTexFilterBilinear, static_cast<TextureWrapMode>(4), 1, true); });
     EXPECT_NE(output.find("Wrap mode not supported by OpenGLES!"), std::string::npos);
-    EXPECT_EQ(ParameterCalls(gl).front(), Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}));
+    EXPECT_EQ(ParameterCalls(gl)[1], Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}));
     EXPECT_EQ(ParameterCalls(gl).back(),
               Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST}));
 }
@@ -231,14 +233,14 @@ TEST_F(TexturesGLES, DeletingATextureForgetsItOnItsUnit)
     EXPECT_EQ(gl.CallsNamed("glBindTexture").size(), 1u);
 }
 
-// Anisotropy as the device receives it, with the filtering extension switched on for the test.
+// Anisotropy as the device receives it; the device's maximum is raised for the test so that the
+// level chosen before the device clamps it shows.
 class TextureSettingsApply : public TexturesGLES
 {
 protected:
     void SetUp() override
     {
         TexturesGLES::SetUp();
-        gGraphicsCaps.hasAnisoFilter = true;
         gGraphicsCaps.maxAnisoLevel = 16;
         const uint8_t pixel[4] = {};
         UploadTexture2D(*device, kTexture, kTexDim2D, pixel, 1, 1, kTexFormatRGBA32, 1, false, 0);
@@ -267,6 +269,9 @@ TEST_F(TextureSettingsApply, PointFilteringAndTheLimitsDecideTheAnisotropy)
     TextureSettings::SetAnisoLimits(9, 16);
     EXPECT_EQ(AppliedAniso(settings), 9);
     settings.m_FilterMode = kTexFilterNearest;
+    EXPECT_EQ(AppliedAniso(settings), 1);
+    settings.m_FilterMode = kTexFilterBilinear;
+    gGraphicsCaps.InitGLES(); // this device's maximum: 1
     EXPECT_EQ(AppliedAniso(settings), 1);
 }
 
