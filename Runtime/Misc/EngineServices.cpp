@@ -124,6 +124,17 @@ struct PhysicsServicesNotBuilt final : PhysicsServices
     void RecreateScene() override {}
 };
 
+// Without the physics kit nothing is cooked and no physics mesh is made.
+struct PhysicsCookingServicesNotBuilt final : PhysicsCookingServices
+{
+    bool CookConvexMesh(const CollisionMeshDescription&, std::vector<uint8_t>&) override { return false; }
+    bool CookTriangleMesh(const CollisionMeshDescription&, std::vector<uint8_t>&) override { return false; }
+    NxConvexMesh* CreateConvexMesh(const std::vector<uint8_t>&) override { return nullptr; }
+    NxTriangleMesh* CreateTriangleMesh(const std::vector<uint8_t>&) override { return nullptr; }
+    void ReleaseConvexMesh(NxConvexMesh&) override {}
+    void ReleaseTriangleMesh(NxTriangleMesh&) override {}
+};
+
 struct GUIServicesNotBuilt final : GUIServices
 {
     void SendQueuedEvents() override {}
@@ -194,6 +205,7 @@ ShaderServicesNotBuilt gShadersNotBuilt;
 ScriptComponentServicesNotBuilt gScriptComponentsNotBuilt;
 MeshServicesNotBuilt gMeshesNotBuilt;
 RendererServicesNotBuilt gRenderersNotBuilt;
+PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 
 EngineServices NotBuiltServices()
 {
@@ -217,6 +229,7 @@ EngineServices NotBuiltServices()
     services.scriptComponents = &gScriptComponentsNotBuilt;
     services.meshes = &gMeshesNotBuilt;
     services.renderers = &gRenderersNotBuilt;
+    services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;
 }
 

@@ -190,6 +190,44 @@ struct PhysicsServices
     virtual void RecreateScene() = 0;
 };
 
+class NxTriangleMesh;
+class NxConvexMesh;
+
+// A mesh's collision triangles as the physics kit cooks them.
+struct CollisionMeshDescription
+{
+    uint32_t pointCount = 0;
+    uint32_t triangleCount = 0;
+    uint32_t pointStrideBytes = 0;
+    uint32_t triangleStrideBytes = 0;
+    // pointCount positions (three floats) and triangleCount triangles (three 32-bit indices).
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    // 1 flips the normals; 4 (convex meshes) computes the convex hull.
+    uint32_t flags = 0;
+    // Triangle meshes only: no material indices, not a height field (axis 0xFF), and the edge
+    // threshold below which edges count as convex.
+    uint32_t materialIndexStride = 0;
+    const void* materialIndices = nullptr;
+    uint32_t heightFieldVerticalAxis = 0xFF;
+    float heightFieldVerticalExtent = 0;
+    float convexEdgeThreshold = 0.001F;
+};
+
+// Cooking of collision meshes and the physics SDK's mesh objects made from cooked data.
+struct PhysicsCookingServices
+{
+    virtual ~PhysicsCookingServices() = default;
+    // Appends the cooked data to the stream; false when nothing could be cooked.
+    virtual bool CookConvexMesh(const CollisionMeshDescription& description, std::vector<uint8_t>& stream) = 0;
+    virtual bool CookTriangleMesh(const CollisionMeshDescription& description, std::vector<uint8_t>& stream) = 0;
+    // Null when the SDK refuses the data.
+    virtual NxConvexMesh* CreateConvexMesh(const std::vector<uint8_t>& stream) = 0;
+    virtual NxTriangleMesh* CreateTriangleMesh(const std::vector<uint8_t>& stream) = 0;
+    virtual void ReleaseConvexMesh(NxConvexMesh& mesh) = 0;
+    virtual void ReleaseTriangleMesh(NxTriangleMesh& mesh) = 0;
+};
+
 struct GUIServices
 {
     virtual ~GUIServices() = default;
@@ -275,6 +313,7 @@ struct EngineServices
     ScriptComponentServices* scriptComponents;
     MeshServices* meshes;
     RendererServices* renderers;
+    PhysicsCookingServices* physicsCooking;
 };
 
 EngineServices& GetEngineServices();
