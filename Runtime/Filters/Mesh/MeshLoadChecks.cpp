@@ -110,9 +110,11 @@ void Mesh::MendLoadedData()
         IndexContainer packed;
         for (SubMesh& part : m_SubMeshes)
         {
-            const auto first = m_IndexBuffer.begin() + part.firstByte;
+            const size_t first = part.firstByte;
             part.firstByte = static_cast<uint32_t>(packed.size());
-            packed.insert(packed.end(), first, first + part.indexCount * indexSize);
+            if (part.indexCount > 0)
+                packed.insert(packed.end(), m_IndexBuffer.begin() + first,
+                              m_IndexBuffer.begin() + first + part.indexCount * indexSize);
         }
         m_IndexBuffer.swap(packed);
     }
