@@ -75,16 +75,9 @@ struct RendererServices
     // Bounds in the game object's local space and in world space.
     virtual void GetRendererLocalAABB(Tavik::Component& renderer, AABB& bounds) = 0;
     virtual void GetRendererWorldAABB(Tavik::Component& renderer, AABB& bounds) = 0;
-};
-
-// Mesh filter components (class 33).
-struct MeshServices
-{
-    virtual ~MeshServices() = default;
-    // Makes the referenced mesh the filter's mesh (instance ID 0 = none).
-    virtual void SetSharedMesh(Tavik::Component& meshFilter, int32_t meshInstanceID) = 0;
-    // The stored bounds of the filter's mesh; false when the filter has no mesh.
-    virtual bool GetSharedMeshBounds(Tavik::Component& meshFilter, AABB& bounds) = 0;
+    // The mesh of a mesh renderer (class 23), by instance ID (0 = none).
+    virtual void SetRendererSharedMesh(Tavik::Component& meshRenderer, int32_t meshInstanceID) = 0;
+    virtual int32_t GetRendererSharedMesh(Tavik::Component& meshRenderer) = 0;
 };
 
 // Script runtime.
@@ -242,6 +235,10 @@ struct ParticleServices
 {
     virtual ~ParticleServices() = default;
     virtual void UpdateAllParticleSystems() = 0;
+    // The mesh of a mesh particle emitter (class 87), by instance ID (0 = none); setting marks the
+    // emitter dirty.
+    virtual void SetEmitterMesh(Tavik::Component& emitter, int32_t meshInstanceID) = 0;
+    virtual int32_t GetEmitterMesh(Tavik::Component& emitter) = 0;
 };
 
 struct AnimationServices
@@ -311,7 +308,6 @@ struct EngineServices
     LevelLoadServices* levelLoad;
     ShaderServices* shaders;
     ScriptComponentServices* scriptComponents;
-    MeshServices* meshes;
     RendererServices* renderers;
     PhysicsCookingServices* physicsCooking;
 };

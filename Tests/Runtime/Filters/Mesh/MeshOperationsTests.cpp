@@ -1,7 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
-#include "Tests/Support/FakeComponentClass.h"
 
 #include <functional>
 #include <string>
@@ -17,41 +16,13 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// A mesh user that records the mesh messages it receives.
-using MeshUserProbe = FakeComponentClass<980, Tavik::Component>;
-std::vector<std::string> gReceived;
-
-template <int kWhich>
-void RecordMessage(Object*, int, MessageData&)
-{
-    static const char* const kNames[] = {"mesh", "bounds", "delete"};
-    gReceived.push_back(kNames[kWhich]);
-}
-
-void EnsureProbeRegistered()
-{
-    static const bool registered = [] {
-        EnsureClassesRegistered();
-        RegisterFakeClass<MeshUserProbe>("MeshUserProbe");
-        Object::InitializeAllClasses();
-        Tavik::GameObject::InitializeMessageIdentifiers();
-        Tavik::GameObject::RegisterMessageHandler(980, kDidModifyMesh, &RecordMessage<0>, nullptr);
-        Tavik::GameObject::RegisterMessageHandler(980, kDidModifyBounds, &RecordMessage<1>, nullptr);
-        Tavik::GameObject::RegisterMessageHandler(980, kDidDeleteMesh, &RecordMessage<2>, nullptr);
-        Tavik::GameObject::InitializeMessageHandlers();
-        return true;
-    }();
-    (void)registered;
-}
-
 // Listens to one mesh for the length of a test.
 struct ListeningProbe
 {
     ListeningProbe(Mesh& mesh) : probe(new MeshUserProbe(kCreateObjectDefault)), node(probe)
     {
-        EnsureProbeRegistered();
         mesh.GetObjectUsers().push_back(node);
-        gReceived.clear();
+        gMeshMessages.clear();
     }
     ~ListeningProbe()
     {
@@ -357,20 +328,20 @@ TEST(MeshOperations, ChangesTellTheObjectUsers)
     ListeningProbe probe(*mesh);
     const std::vector<Vector3f> positions = Positions(4);
     ASSERT_TRUE(mesh->SetVertices(positions.data(), 4));
-    EXPECT_EQ(gReceived, (std::vector<std::string>{"bounds", "mesh"}));
-    gReceived.clear();
+    EXPECT_EQ(gMeshMessages, (std::vector<std::string>{"bounds", "mesh"}));
+    gMeshMessages.clear();
     ASSERT_TRUE(mesh->SetUV(nullptr, 0));
     mesh->SetSubMeshCount(2);
     const Matrix4x4f pose;
     mesh->SetBindposes(&pose, 1);
-    EXPECT_TRUE(gReceived.empty());
+    EXPECT_TRUE(gMeshMessages.empty());
     const uint16_t triangles[] = {0, 1, 2};
     ASSERT_TRUE(mesh->SetTriangles(triangles, 3, 1, false));
     mesh->RecalculateBounds();
-    EXPECT_EQ(gReceived, (std::vector<std::string>{"mesh", "bounds"}));
-    gReceived.clear();
+    EXPECT_EQ(gMeshMessages, (std::vector<std::string>{"mesh", "bounds"}));
+    gMeshMessages.clear();
     mesh.reset();
-    EXPECT_EQ(gReceived, (std::vector<std::string>{"delete"}));
+    EXPECT_EQ(gMeshMessages, (std::vector<std::string>{"delete"}));
     EXPECT_FALSE(probe.node.IsInList());
 }
 } // namespace

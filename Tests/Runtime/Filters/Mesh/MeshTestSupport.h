@@ -1,14 +1,57 @@
 #pragma once
 
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/FakeComponentClass.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
+
+// Classes the mesh filter hands its mesh to, not built yet, and a mesh user that records the mesh
+// messages it receives.
+using FakeRenderer = FakeComponentClass<25, Tavik::Component>;
+using FakeMeshRenderer = FakeComponentClass<23, FakeRenderer>;
+using FakeParticleEmitter = FakeComponentClass<88, Tavik::Component>;
+using FakeMeshParticleEmitter = FakeComponentClass<87, FakeParticleEmitter>;
+using MeshUserProbe = FakeComponentClass<980, Tavik::Component>;
+
+inline std::vector<std::string> gMeshMessages;
+
+template <int kWhich>
+void RecordMeshMessage(Object*, int, MessageData&)
+{
+    static const char* const kNames[] = {"mesh", "bounds", "delete"};
+    gMeshMessages.push_back(kNames[kWhich]);
+}
+
+// Registers the doubles and builds the message tables with the mesh filter's and the probe's handlers.
+inline void EnsureMeshTestClasses()
+{
+    static const bool registered = [] {
+        EnsureClassesRegistered();
+        RegisterFakeClass<FakeRenderer>("Renderer", true);
+        RegisterFakeClass<FakeMeshRenderer>("MeshRenderer");
+        RegisterFakeClass<FakeParticleEmitter>("ParticleEmitter", true);
+        RegisterFakeClass<FakeMeshParticleEmitter>("MeshParticleEmitter");
+        RegisterFakeClass<MeshUserProbe>("MeshUserProbe");
+        Object::InitializeAllClasses();
+        Tavik::GameObject::InitializeMessageIdentifiers();
+        MeshFilter::InitializeClass();
+        const int probe = MeshUserProbe::GetClassIDStatic();
+        Tavik::GameObject::RegisterMessageHandler(probe, kDidModifyMesh, &RecordMeshMessage<0>, nullptr);
+        Tavik::GameObject::RegisterMessageHandler(probe, kDidModifyBounds, &RecordMeshMessage<1>, nullptr);
+        Tavik::GameObject::RegisterMessageHandler(probe, kDidDeleteMesh, &RecordMeshMessage<2>, nullptr);
+        Tavik::GameObject::InitializeMessageHandlers();
+        return true;
+    }();
+    (void)registered;
+}
 
 // Meshes made by a test and destroyed with it.
 struct MeshDeleter
@@ -19,7 +62,7 @@ using MeshHolder = std::unique_ptr<Mesh, MeshDeleter>;
 
 inline MeshHolder MakeMesh()
 {
-    EnsureClassesRegistered();
+    EnsureMeshTestClasses();
     return MeshHolder(new Mesh(kCreateObjectDefault));
 }
 
