@@ -362,8 +362,8 @@ def source_text(registry, source_name, header_include, queue_units):
     out = ["// Generated from %s by Tools/Bindings/generate_bindings.py. Do not edit." % source_name,
            '#include "%s"' % header_include, ""]
     if queue_units:
-        out += ['#include "Runtime/BaseClasses/ModuleInitialization.h"',
-                '#include "Runtime/Mono/MonoRuntimeStartup.h"', ""]
+        out.append('#include "Runtime/BaseClasses/ModuleInitialization.h"')
+    out += ['#include "Runtime/Mono/MonoRuntimeStartup.h"', ""]
     out += ["#include <array>", "#include <cstddef>", ""]
     for unit, calls in registry.units:
         out.append("namespace Export%sTables" % unit)
