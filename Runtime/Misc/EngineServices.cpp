@@ -23,10 +23,11 @@ struct GraphicsServicesNotBuilt final : GraphicsServices
     void InvalidateState() override {}
 };
 
+// Without shader assets there is no default shader and no shader to find.
 struct ShaderServicesNotBuilt final : ShaderServices
 {
-    void InitBrisol() override {}
     void CreateDefaultShader() override {}
+    Brisol::IntShader* FindBrisolShader(const std::string&) override { return nullptr; }
 };
 
 struct RenderingServicesNotBuilt final : RenderingServices
