@@ -8,6 +8,7 @@
 #include "External/brisol/Library/PropertyInfo.h"
 #include "External/brisol/Library/SubShader.h"
 #include "External/brisol/Library/TextureBinding.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/ScopedEngineServices.h"
@@ -56,6 +57,7 @@ class ParseShaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        gGraphicsCaps.InitGLES();
         InitBrisol();
         GetEngineServices().shaders = &m_Table;
     }

@@ -2,6 +2,7 @@
 #include "External/brisol/Library/BrisolParseShader.h"
 #include "External/brisol/Library/GlobalShaderState.h"
 #include "External/brisol/Library/IntShader.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "External/brisol/Library/BrisolParseText.h"
 #include "External/brisol/Library/BrisolScanner.h"
 
@@ -131,6 +132,7 @@ TEST(BrisolParserFuzz, DeepInputIsASyntaxErrorNotAStackOverflow)
 // shader globals are what they were before.
 TEST(BrisolParserFuzz, MutatedTextsBuildOrFailWithTheGlobalsRestored)
 {
+    gGraphicsCaps.InitGLES();
     InitBrisol();
     const std::vector<std::string> corpus = CorpusTexts();
     std::mt19937 random(4208);
