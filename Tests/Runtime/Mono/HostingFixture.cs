@@ -96,3 +96,28 @@ namespace TavikEngine
         public static string Where() { return "engine probe"; }
     }
 }
+
+namespace TavikHostingFixture
+{
+    public class WithOwnConstructor
+    {
+        public int Value;
+        public WithOwnConstructor() { Value = 5; }
+    }
+
+    public class OnlyParameterConstructor : WithOwnConstructor
+    {
+        public OnlyParameterConstructor(int value) { Value = value; }
+    }
+
+    public class ThrowingConstructor
+    {
+        public ThrowingConstructor() { throw new InvalidOperationException("from the constructor"); }
+    }
+
+    // A handle on a reference-counted native object: the native address is its first field.
+    public class CountedHandle
+    {
+        public IntPtr native;
+    }
+}
