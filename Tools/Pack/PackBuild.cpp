@@ -68,7 +68,7 @@ public:
                 if (entry.file == &file)
                     instanceIDs.push_back(entry.object->GetInstanceID());
             }
-            SerializedFileWriter writer;
+            SerializedFileWriter writer(SerializedFileFormat::kNewestVersion, file.bigEndian);
             if (!GetPersistentManager().WriteFile(file.name, instanceIDs, writer))
                 return Refused(error, "file \"" + file.name + "\": the engine could not write its objects");
             (*files)[file.name] = writer.Finish();

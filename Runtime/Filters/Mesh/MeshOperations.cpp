@@ -54,6 +54,8 @@ bool AllIndicesBelow(const uint8_t* bytes, size_t count, unsigned vertexCount)
 
 bool Mesh::SetVertices(const Vector3f* positions, unsigned count)
 {
+    if (positions == nullptr && count > 0)
+        return false;
     bool indicesChanged = false;
     bool wasEmpty = false;
     if (count == m_Vertices.size())

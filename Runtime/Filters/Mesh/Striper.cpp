@@ -30,6 +30,12 @@ void Striper::FreeUsedRam()
     m_Tags = nullptr;
     delete m_Adjacencies;
     m_Adjacencies = nullptr;
+    for (int j = 0; j < 3; ++j)
+    {
+        m_TryStrips[j].reset();
+        m_TryFaces[j].reset();
+    }
+    m_TryCapacity = 0;
 }
 
 bool Striper::Init(const STRIPERCREATE& create)
@@ -138,38 +144,49 @@ uint32_t Striper::TrackStrip(uint32_t face, uint32_t oldest, uint32_t middle, ui
     }
 }
 
-uint32_t Striper::ComputeBestStrip(uint32_t face)
+bool Striper::ReserveTryBuffers()
 {
     const uint32_t faceCount = m_Adjacencies->m_FaceCount;
+    if (m_TryCapacity == faceCount && m_TryStrips[0] != nullptr)
+        return true;
+    for (int j = 0; j < 3; ++j)
+    {
+        m_TryStrips[j].reset(new (std::nothrow) uint32_t[faceCount + 5]);
+        m_TryFaces[j].reset(new (std::nothrow) uint32_t[faceCount + 2]);
+        if (m_TryStrips[j] == nullptr || m_TryFaces[j] == nullptr)
+            return false;
+    }
+    m_TryCapacity = faceCount;
+    return true;
+}
+
+uint32_t Striper::ComputeBestStrip(uint32_t face)
+{
+    // The buffers of the three tries are made once per striper and reused for every strip.
+    if (!ReserveTryBuffers())
+        return 0;
     const uint32_t* vertices = m_Adjacencies->m_Faces[face].m_Vertices;
     // Three start edges, each in the triangle's own cyclic order.
     const uint32_t starts[3][2] = {{vertices[0], vertices[1]}, {vertices[2], vertices[0]}, {vertices[1], vertices[2]}};
 
-    std::unique_ptr<uint32_t[]> strips[3];
-    std::unique_ptr<uint32_t[]> faces[3];
     uint32_t lengths[3] = {0, 0, 0};
     uint32_t firstLengths[3] = {0, 0, 0};
     for (int j = 0; j < 3; ++j)
     {
-        strips[j].reset(new (std::nothrow) uint32_t[faceCount + 5]);
-        faces[j].reset(new (std::nothrow) uint32_t[faceCount + 2]);
-        std::unique_ptr<bool[]> tags(new (std::nothrow) bool[faceCount]);
-        if (strips[j] == nullptr || faces[j] == nullptr || tags == nullptr)
-            return 0;
-        std::memset(strips[j].get(), 0xFF, sizeof(uint32_t) * (faceCount + 5));
-        std::memset(faces[j].get(), 0xFF, sizeof(uint32_t) * (faceCount + 2));
-        std::copy(m_Tags, m_Tags + faceCount, tags.get());
-
-        uint32_t* strip = strips[j].get();
-        uint32_t* stripFaces = faces[j].get();
-        const uint32_t firstLength = TrackStrip(face, starts[j][0], starts[j][1], strip, stripFaces, tags.get());
+        uint32_t* strip = m_TryStrips[j].get();
+        uint32_t* stripFaces = m_TryFaces[j].get();
+        // Each try tags the shared tags as it goes and untags exactly what it tagged afterwards, which
+        // is the same as tracking on a copy of them.
+        const uint32_t firstLength = TrackStrip(face, starts[j][0], starts[j][1], strip, stripFaces, m_Tags);
         std::reverse(strip, strip + firstLength);
         std::reverse(stripFaces, stripFaces + firstLength - 2);
         // Extends beyond the start triangle, rewriting its three indices in place.
         const uint32_t secondLength = TrackStrip(face, strip[firstLength - 3], strip[firstLength - 2],
-                                                 strip + firstLength - 3, stripFaces + firstLength - 3, tags.get());
+                                                 strip + firstLength - 3, stripFaces + firstLength - 3, m_Tags);
         lengths[j] = firstLength + secondLength - 3;
         firstLengths[j] = firstLength;
+        for (uint32_t i = 0; i < lengths[j] - 2; ++i)
+            m_Tags[stripFaces[i]] = false;
     }
 
     int best = 0;
@@ -177,11 +194,11 @@ uint32_t Striper::ComputeBestStrip(uint32_t face)
         if (lengths[j] > lengths[best])
             best = j;
 
-    uint32_t* strip = strips[best].get();
+    uint32_t* strip = m_TryStrips[best].get();
     uint32_t length = lengths[best];
     const uint32_t triangleCount = length - 2;
     for (uint32_t i = 0; i < triangleCount; ++i)
-        m_Tags[faces[best][i]] = true;
+        m_Tags[m_TryFaces[best][i]] = true;
 
     if (m_KeepWinding && (firstLengths[best] & 1) != 0)
     {

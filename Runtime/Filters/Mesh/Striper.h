@@ -4,6 +4,7 @@
 #include "Runtime/Filters/Mesh/CustomArray.h"
 
 #include <cstdint>
+#include <memory>
 
 // The strip builder's input.
 struct STRIPERCREATE
@@ -59,4 +60,11 @@ public:
     bool m_KeepWinding = false;
     bool m_SortByConnectivity = false;
     bool m_ConnectAll = false;
+
+private:
+    // Strip and face buffers of the three tries of a strip.
+    bool ReserveTryBuffers();
+    std::unique_ptr<uint32_t[]> m_TryStrips[3];
+    std::unique_ptr<uint32_t[]> m_TryFaces[3];
+    uint32_t m_TryCapacity = 0;
 };
