@@ -1,5 +1,6 @@
 #include "Classes/RegisterClasses.h"
 
+#include "External/brisol/Library/CGProgram.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/Filter.h"
@@ -54,7 +55,7 @@ void RegisterDynamicsClasses()
 
 void RegisterRenderingClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_Filter, ForceInclude_PlayerSettings,
+    static const ForceIncludeFunction classes[] = {ForceInclude_Filter, ForceInclude_CGProgram, ForceInclude_PlayerSettings,
                                                     ForceInclude_QualitySettings, ForceInclude_RenderManager,
                                                     ForceInclude_TextAsset};
     RegisterGroup(classes);
