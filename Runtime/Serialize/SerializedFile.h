@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Serialize/CacheBase.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/vector_map.h"
 
 #include <cstdint>
 #include <map>
@@ -48,7 +49,8 @@ public:
     };
 
     using TypeMap = std::map<int32_t, Type>;
-    using ObjectMap = std::map<int32_t, ObjectInfo>;
+    // The object table, sorted by file ID.
+    using ObjectMap = vector_map<int32_t, ObjectInfo>;
 
     SerializedFile() = default;
     SerializedFile(const SerializedFile&) = delete;
