@@ -29,15 +29,6 @@ void OnStopSignal(int)
     gStopRequested = 1;
 }
 
-void InstallStopSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
 struct RunLoop
 {
     const PlayerOptions& options;
@@ -119,6 +110,15 @@ bool CaptureScreenshot(const std::string& path)
 }
 } // namespace
 
+void InstallStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 int ApplicationMain(const PlayerOptions& options)
 {
     RunLoop loop{options, {}, {}, 0, false};
@@ -140,7 +140,6 @@ int ApplicationMain(const PlayerOptions& options)
         std::fprintf(stderr, "tavik_player: cannot start the event system: %s\n", SDL_GetError());
         return 1;
     }
-    InstallStopSignals();
     if (options.fixedDeltaTime > 0.0)
         UseFixedClock(options.fixedDeltaTime);
 

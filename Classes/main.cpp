@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    InstallStopSignals();
     // Console writes to a closed pipe are dropped instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
     RunModuleInitializers();

@@ -9,6 +9,7 @@ packages=(
   libopenal-dev libbullet-dev liblzma-dev xz-utils lzma-dev
   libcurl4-openssl-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsquish-dev  # reference DXT coder for the graphics tests and benchmark only; never linked into the player
 )
 if [ "${TAVIK_WITH_BENCH_DEPS:-0}" = 1 ]; then
   packages+=(libglm-dev)

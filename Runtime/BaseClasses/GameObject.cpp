@@ -79,6 +79,7 @@ GameObject::~GameObject()
 void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    DropComponentsOfWrongClass();
     SetSupportedMessagesDirty();
     UpdateActiveGONode();
 }
@@ -148,6 +149,23 @@ void GameObject::CheckConsistency()
         m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
     }
     SetSupportedMessagesDirty();
+}
+
+void GameObject::DropComponentsOfWrongClass()
+{
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const Component* component = m_Component[i].component;
+        if (component == nullptr || Object::IsDerivedFromClassID(component->GetClassID(), m_Component[i].classID))
+        {
+            ++i;
+            continue;
+        }
+        ErrorStringObject("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
+                              ")! Removing it!",
+                          this);
+        m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 Component* GameObject::QueryComponentImplementation(int classID) const

@@ -147,6 +147,10 @@ public:
 private:
     friend void ClearActiveBitHack(GameObject& gameObject);
 
+    // Entries are queried and sent messages by their stored class ID: a loaded entry whose
+    // component is not of that class is reported and dropped.
+    void DropComponentsOfWrongClass();
+
     Container m_Component;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;

@@ -21,6 +21,11 @@ const float kMaximumDeltaTime = 1.0f / 3.0f;
 const float kSecondFrameStep = 0.02f;
 const float kMinimumFixedStep = 0.0001f;
 const float kMaximumFixedStep = 10.0f;
+const float kDefaultFixedStep = 0.02f;
+const float kDefaultTimeScale = 1.0f;
+// A longest frame at time scale 1 with the smallest step (plus the forced first step) stays below
+// this; only a scaled-up clock reaches it, and the steps it cannot run are dropped.
+const int kMaximumFixedStepsPerFrame = static_cast<int>(kMaximumDeltaTime / kMinimumFixedStep) + 2;
 
 struct StartupClock
 {
@@ -30,9 +35,22 @@ struct StartupClock
 };
 StartupClock gStartupClock;
 
+// A step that is not a number falls back to the default instead of stalling the fixed loop.
 float ClampFixedStep(float step)
 {
-    return std::clamp(step, kMinimumFixedStep, kMaximumFixedStep);
+    return std::isnan(step) ? kDefaultFixedStep : std::clamp(step, kMinimumFixedStep, kMaximumFixedStep);
+}
+
+// Scales of 100 and more, infinities and NaN are refused: they would stall the fixed loop.
+bool IsAcceptedTimeScale(float scale)
+{
+    return std::isfinite(scale) && scale < 100.0f;
+}
+
+void ReportTimeScaleOutOfRange()
+{
+    DebugStringToFile("Time.timeScale is out of range. Needs to be between 0.01 and 100.", 0,
+                      "Runtime/Input/TimeManager", 280, kLogModeError);
 }
 } // namespace
 
@@ -64,6 +82,12 @@ int TimeManager::GetClassID() const
 void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // A stored scale passes the setter's check.
+    if (!IsAcceptedTimeScale(m_StoredTimeScale))
+    {
+        ReportTimeScaleOutOfRange();
+        m_StoredTimeScale = kDefaultTimeScale;
+    }
     m_TimeScale = m_StoredTimeScale;
     m_FixedTimestep = ClampFixedStep(m_FixedTimestep);
     m_FixedTime.m_DeltaTime = m_FixedTimestep;
@@ -93,6 +117,7 @@ void TimeManager::Update()
 {
     ++m_FrameCount;
     ++m_RenderFrameCount;
+    m_FixedStepsThisFrame = 0;
     if (m_IsFrozen)
         return;
 
@@ -142,6 +167,16 @@ bool TimeManager::StepFixedTime()
         m_ActiveTime = m_DynamicTime;
         return false;
     }
+    if (m_FixedStepsThisFrame >= kMaximumFixedStepsPerFrame)
+    {
+        // Drop the whole steps still due so that the next frame starts level with the frame clock.
+        const double behind = m_DynamicTime.m_CurFrameTime - m_FixedTime.m_CurFrameTime;
+        m_FixedTime.m_CurFrameTime += std::floor(behind / m_FixedTime.m_DeltaTime) * m_FixedTime.m_DeltaTime;
+        m_IsInsideFixedStep = false;
+        m_ActiveTime = m_DynamicTime;
+        return false;
+    }
+    ++m_FixedStepsThisFrame;
     m_FixedTime.m_LastFrameTime = m_FixedTime.m_CurFrameTime;
     if (!m_FirstFixedFrameAfterReset)
         m_FixedTime.m_CurFrameTime = next;
@@ -172,6 +207,7 @@ void TimeManager::ResetTime()
     m_FirstFrameAfterReset = true;
     m_SecondFrameAfterReset = true;
     m_FirstFixedFrameAfterReset = true;
+    m_FixedStepsThisFrame = 0;
 
     m_LevelLoadOffset = 0.0;
     m_FrameRealTime = 0.0;
@@ -185,10 +221,9 @@ void TimeManager::DidFinishLoadingLevel()
 
 void TimeManager::SetTimeScale(float scale)
 {
-    if (scale >= 100.0f)
+    if (!IsAcceptedTimeScale(scale))
     {
-        DebugStringToFile("Time.timeScale is out of range. Needs to be between 0.01 and 100.", 0,
-                          "Runtime/Input/TimeManager", 280, kLogModeError);
+        ReportTimeScaleOutOfRange();
         return;
     }
     m_TimeScale = scale;

@@ -40,7 +40,8 @@ public:
         transfer.Transfer(m_StoredTimeScale, "m_TimeScale", kSimpleEditorMetaFlag);
     }
 
-    // True while one more fixed step is due; switches the active time to the fixed clock.
+    // True while one more fixed step is due; switches the active time to the fixed clock. The steps
+    // of one frame are capped, so no stored value can stall the loop.
     bool StepFixedTime();
     void ResetTime();
     void SetTime(double time);
@@ -81,6 +82,7 @@ private:
     bool m_FirstFrameAfterReset = true;
     bool m_SecondFrameAfterReset = true;
     bool m_FirstFixedFrameAfterReset = true;
+    int m_FixedStepsThisFrame = 0;
     int m_FrameCount = 0;
     int m_RenderFrameCount = 0;
     int m_CaptureFramerate = 0;

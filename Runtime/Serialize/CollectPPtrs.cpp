@@ -5,39 +5,51 @@
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
-// Follows strong references into the objects they name; never changes a reference.
-class IDCollectorFunctor : public GenerateIDFunctor
+// Gathers the strong references of one object in field order; never changes a reference.
+class StrongReferenceGatherer : public GenerateIDFunctor
 {
 public:
-    explicit IDCollectorFunctor(std::set<int32_t>& collected) : m_Collected(collected) {}
+    explicit StrongReferenceGatherer(std::vector<int32_t>& found) : m_Found(found) {}
 
     int32_t GenerateInstanceID(int32_t oldInstanceID, int metaFlags) override
     {
-        if ((metaFlags & kMetaStrongReference) == 0)
-            return oldInstanceID;
-        Object* object = dynamic_instanceID_cast<Object*>(oldInstanceID);
-        if (object == nullptr)
-            return oldInstanceID;
-        if (!m_Collected.insert(oldInstanceID).second)
-            return oldInstanceID;
-
-        RemapPPtrTransfer transfer(0);
-        transfer.SetGenerateIDFunctor(this);
-        object->VirtualRedirectTransfer(transfer);
+        if ((metaFlags & kMetaStrongReference) != 0 && oldInstanceID != 0)
+            m_Found.push_back(oldInstanceID);
         return oldInstanceID;
     }
 
 private:
-    std::set<int32_t>& m_Collected;
+    std::vector<int32_t>& m_Found;
 };
 } // namespace
 
 void CollectPPtrs(Object& object, std::set<int32_t>& collected)
 {
-    IDCollectorFunctor collector(collected);
-    collector.GenerateInstanceID(object.GetInstanceID(), kMetaStrongReference);
+    // An explicit work list instead of recursion, so deep hierarchies cannot exhaust the stack. The
+    // references of each object are pushed in reverse, so objects are visited depth-first in field
+    // order, as a recursive walk would visit them.
+    std::vector<int32_t> pending{object.GetInstanceID()};
+    std::vector<int32_t> found;
+    while (!pending.empty())
+    {
+        const int32_t instanceID = pending.back();
+        pending.pop_back();
+        Object* current = dynamic_instanceID_cast<Object*>(instanceID);
+        if (current == nullptr || !collected.insert(instanceID).second)
+            continue;
+
+        found.clear();
+        StrongReferenceGatherer gatherer(found);
+        RemapPPtrTransfer transfer(0);
+        transfer.SetGenerateIDFunctor(&gatherer);
+        current->VirtualRedirectTransfer(transfer);
+        pending.insert(pending.end(), found.rbegin(), found.rend());
+    }
 }
 
 void CollectAndProduceIsland(Object& object, std::map<int32_t, int32_t>& remap)

@@ -62,6 +62,9 @@ public:
     // (directly after it in walks from the last node).
     void insert_after(ListNode_& node, ListNode_& position) { insert_before(node, position); }
 
+    // Unlinks the node, then links it next to position in whatever list position is in.
+    static void InsertNextTo(ListNode_& node, ListNode_& position) { insert_before(node, position); }
+
     // Nothing happens for a node in no list.
     static void RemoveNode(ListNode_& node)
     {

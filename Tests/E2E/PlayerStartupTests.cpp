@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
@@ -58,9 +59,9 @@ protected:
         return output.substr(start);
     }
 
-    ProcessResult Player(const std::vector<std::string>& arguments, int signalAfterMs = 0, int signal = 0)
+    ProcessResult Player(const std::vector<std::string>& arguments, int signal = 0, const std::string& signalAfterText = {})
     {
-        return RunProcess(TAVIK_PLAYER_PATH, arguments, kEnvironment, 60, signalAfterMs, signal);
+        return RunProcess(TAVIK_PLAYER_PATH, arguments, kEnvironment, 60, signal, signalAfterText);
     }
 };
 
@@ -154,8 +155,66 @@ TEST_F(PlayerStartup, StopsCleanlyOnSignals)
     for (const int signal : {SIGTERM, SIGINT})
     {
         const ProcessResult result =
-            Player({"--bundle", Bundle().string(), "--headless"}, 500, signal);
+            Player({"--bundle", Bundle().string(), "--headless"}, signal, "Player: init engine");
         EXPECT_EQ(result.exitStatus, 0) << "signal " << signal << ": " << result.errors;
+    }
+}
+
+// Whether the process sleeps in a pipe write (or sleeps at all where the kernel hides the wait channel).
+bool IsBlockedInPipeWrite(pid_t process)
+{
+    std::ifstream statFile("/proc/" + std::to_string(process) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const std::string::size_type nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size() || stat[nameEnd + 2] != 'S')
+        return false;
+    std::ifstream wchanFile("/proc/" + std::to_string(process) + "/wchan");
+    std::string wchan;
+    wchanFile >> wchan;
+    return wchan == "0" || wchan.find("pipe") != std::string::npos;
+}
+
+// The player's first console write meets a full standard-error pipe and blocks; a stop signal sent
+// then must already find the handlers in place.
+TEST_F(PlayerStartup, StopsCleanlyOnASignalDuringItsFirstConsoleWrite)
+{
+    const std::string bundle = Bundle().string();
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        int errors[2];
+        ASSERT_EQ(pipe(errors), 0);
+        fcntl(errors[1], F_SETFL, O_NONBLOCK);
+        const std::string filler(4096, '.');
+        while (write(errors[1], filler.data(), filler.size()) > 0)
+        {
+        }
+        fcntl(errors[1], F_SETFL, 0);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            dup2(errors[1], STDERR_FILENO);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            close(errors[0]);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(TAVIK_PLAYER_PATH, TAVIK_PLAYER_PATH, "--bundle", bundle.c_str(), "--headless",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(errors[1]);
+        for (int wait = 0; wait < 2000 && !IsBlockedInPipeWrite(child); ++wait)
+            usleep(5000);
+        kill(child, signal);
+        char buffer[4096];
+        while (read(errors[0], buffer, sizeof(buffer)) > 0)
+        {
+        }
+        close(errors[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "signal " << signal << " ended it by signal "
+                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "signal " << signal;
     }
 }
 

@@ -25,7 +25,7 @@ void Drain(int fd, std::string& into, bool& open)
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment, int timeoutSeconds,
-                         int signalAfterMilliseconds, int signalNumber)
+                         int signalNumber, const std::string& signalAfterText)
 {
     ProcessResult result;
     int outPipe[2], errPipe[2];
@@ -64,7 +64,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
             Drain(errPipe[0], result.errors, errOpen);
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        if (signalNumber != 0 && !signalled && elapsed >= signalAfterMilliseconds)
+        const bool textSeen = signalAfterText.empty()
+                                  ? !result.output.empty() || !result.errors.empty()
+                                  : result.output.find(signalAfterText) != std::string::npos ||
+                                        result.errors.find(signalAfterText) != std::string::npos;
+        if (signalNumber != 0 && !signalled && textSeen)
         {
             kill(child, signalNumber);
             signalled = true;

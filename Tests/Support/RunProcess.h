@@ -11,7 +11,8 @@ struct ProcessResult
 };
 
 // Runs the program with the arguments and environment additions ("NAME=value"), waits at most
-// timeoutSeconds (then kills it), and collects its output.
+// timeoutSeconds (then kills it), and collects its output. With a signal number, the signal is sent
+// once standard output or standard error holds signalAfterText (at the first output when empty).
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment = {}, int timeoutSeconds = 60,
-                         int signalAfterMilliseconds = 0, int signalNumber = 0);
+                         int signalNumber = 0, const std::string& signalAfterText = {});

@@ -159,4 +159,24 @@ TEST_F(GameObjectTransferTest, ConsistencyCheckDropsComponentsThatCannotBeLoaded
     EXPECT_EQ(gameObject->GetComponentAtIndex(0), kept);
     DestroyObject(gameObject);
 }
+TEST_F(GameObjectTransferTest, LoadedEntryOfAnotherClassThanStoredIsDropped)
+{
+    GameObject* source = new GameObject(kCreateObjectDefault);
+    Component* plain = new Component(kCreateObjectDefault);
+    source->AddComponent(*plain);
+    std::vector<uint8_t> stream;
+    WriteObjectToVector(*source, stream);
+    // The entry's class ID follows the count: a plain component stored as a transform.
+    const int32_t transformClassID = Transform::GetClassIDStatic();
+    std::memcpy(stream.data() + 4, &transformClassID, 4);
+
+    GameObject* loaded = new GameObject(kCreateObjectDefault);
+    ReadObjectFromVector(*loaded, stream);
+    const std::string output = CaptureStdout([&] { loaded->AwakeFromLoad(kDidLoadFromDisk); });
+    EXPECT_NE(output.find("Failed to load component (Transform)! Removing it!"), std::string::npos) << output;
+    EXPECT_EQ(loaded->QueryComponent<Transform>(), nullptr);
+    EXPECT_EQ(loaded->GetComponentCount(), 0);
+    DestroyObject(loaded);
+    DestroyObject(source);
+}
 } // namespace

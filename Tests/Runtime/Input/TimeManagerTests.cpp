@@ -3,9 +3,14 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Tests/Support/CaptureOutput.h"
+#include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -134,6 +139,72 @@ TEST_F(TimeManagerTest, FixedStepIsClampedAndLevelLoadOffset)
     AdvanceSeconds(0.1);
     time->Update();
     EXPECT_NEAR(time->GetTimeSinceLevelLoad(), 0.1, 1e-6);
+}
+
+// The two serialized floats are the last eight bytes of the stream: the fixed step, then the scale.
+TimeManager* LoadTimeManager(TimeManager& source, float fixedStep, float timeScale)
+{
+    std::vector<uint8_t> bytes = WriteStream(source);
+    std::memcpy(bytes.data() + bytes.size() - 8, &fixedStep, 4);
+    std::memcpy(bytes.data() + bytes.size() - 4, &timeScale, 4);
+    TimeManager* loaded = new TimeManager(kCreateObjectDefault);
+    ReadStream<false>(bytes, *loaded);
+    loaded->AwakeFromLoad(kDidLoadFromDisk);
+    loaded->ResetTime();
+    return loaded;
+}
+
+TEST_F(TimeManagerTest, DamagedStoredValuesCannotStallTheFixedLoop)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        float fixedStep;
+        float timeScale;
+        bool refusedScale;
+    };
+    const Case cases[] = {
+        {"huge scale", 0.02f, 1e9f, true},
+        {"infinite scale", 0.02f, infinity, true},
+        {"NaN scale", 0.02f, nan, true},
+        {"NaN step", nan, 1.0f, false},
+        {"largest accepted scale, smallest step", 0.0f, 99.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        TimeManager* loaded = nullptr;
+        const std::string output = CaptureStdout([&] { loaded = LoadTimeManager(*time, c.fixedStep, c.timeScale); });
+        EXPECT_EQ(output.find("Time.timeScale is out of range.") != std::string::npos, c.refusedScale) << c.name;
+        EXPECT_TRUE(std::isfinite(loaded->GetTimeScale()) && loaded->GetTimeScale() < 100.0f) << c.name;
+        EXPECT_TRUE(std::isfinite(loaded->GetFixedDeltaTime()) && loaded->GetFixedDeltaTime() > 0.0f) << c.name;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            AdvanceSeconds(1.0);
+            loaded->Update();
+            int steps = 0;
+            while (loaded->StepFixedTime() && steps <= 100000)
+                ++steps;
+            EXPECT_LE(steps, 3335) << c.name << ", frame " << frame;
+        }
+        // Time moves on after the capped frames; the dropped steps are not owed to the next frame.
+        EXPECT_TRUE(std::isfinite(loaded->GetCurTime())) << c.name;
+        EXPECT_LE(loaded->GetCurTime() - loaded->GetFixedTime(), loaded->GetFixedDeltaTime()) << c.name;
+        DestroyObject(loaded);
+    }
+}
+
+TEST_F(TimeManagerTest, SetterRefusesTimeScalesThatAreNotNumbers)
+{
+    for (const float scale : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        const std::string refused = CaptureStdout([&] { time->SetTimeScale(scale); });
+        EXPECT_NE(refused.find("Time.timeScale is out of range."), std::string::npos);
+        EXPECT_EQ(time->GetTimeScale(), 1.0f);
+    }
+    time->SetFixedDeltaTime(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(time->GetFixedDeltaTime(), 0.02f);
 }
 
 TEST_F(TimeManagerTest, PlayerLoopSlotDrivesTheContextManager)

@@ -32,6 +32,24 @@ TEST_F(RemapTest, CollectPPtrsStopsAtCyclesAndSkipsDanglingReferences)
     EXPECT_EQ(island, (std::set<int32_t>{parent->GetInstanceID(), child->GetInstanceID(), grandchild->GetInstanceID()}));
 }
 
+TEST_F(RemapTest, CollectPPtrsWalksAFiftyThousandDeepChain)
+{
+    const int depth = 50000;
+    RemapTestNode* top = MakeNode();
+    RemapTestNode* link = top;
+    for (int i = 1; i < depth; ++i)
+    {
+        RemapTestNode* next = MakeNode();
+        link->children.push_back(next);
+        next->father = link;
+        link = next;
+    }
+    std::set<int32_t> island;
+    CollectPPtrs(*top, island);
+    EXPECT_EQ(island.size(), static_cast<size_t>(depth));
+    EXPECT_EQ(island.count(link->GetInstanceID()), 1u);
+}
+
 TEST_F(RemapTest, CollectAndProduceIslandMakesCopiesOnlyForUnmappedObjects)
 {
     MakeHierarchy();

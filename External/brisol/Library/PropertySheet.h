@@ -1,0 +1,127 @@
+#pragma once
+
+#include "External/brisol/Library/FastPropertyName.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+
+#include <map>
+
+namespace Brisol
+{
+class TexEnv;
+
+// The current values of one owner's shader properties: floats, vectors (colours, matrix rows and
+// texel sizes among them), matrices and texture environments, each keyed by interned name.
+// Entries are never removed, so references into the maps stay valid for the sheet's life.
+class PropertySheet
+{
+public:
+    // The value of a texture property: its environment (owned) and its texel-size vector in the
+    // same sheet's vector map, null when the property has none.
+    struct TexEnvProperty
+    {
+        TexEnv* texEnv = nullptr;
+        Vector4f* texelSize = nullptr;
+    };
+
+    using Floats = std::map<FastPropertyName, float>;
+    using Vectors = std::map<FastPropertyName, Vector4f>;
+    using Matrices = std::map<FastPropertyName, Matrix4x4f>;
+    using TexEnvs = std::map<FastPropertyName, TexEnvProperty>;
+
+    PropertySheet() = default;
+    PropertySheet(const PropertySheet& other);
+    PropertySheet& operator=(const PropertySheet&) = delete;
+    ~PropertySheet();
+
+    float GetFloat(const FastPropertyName& name) const;
+    const float* FindFloat(const FastPropertyName& name) const;
+    const Vector4f& GetVector(const FastPropertyName& name) const;
+    const ColorRGBAf* FindColor(const FastPropertyName& name) const;
+    Matrix4x4f* GetMatrix(const FastPropertyName& name);
+    const Matrix4x4f* FindMatrix(const FastPropertyName& name) const;
+    TexEnv* GetTexEnv(const FastPropertyName& name) const;
+    bool HasProperty(const FastPropertyName& name) const;
+
+    void SetFloat(const FastPropertyName& name, float value);
+    void SetVector(const FastPropertyName& name, float x, float y, float z, float w);
+    void SetVector(const FastPropertyName& name, const float* values);
+    // Component 0..3 of the vector, inserting (0, 0, 0, 0) first when absent; other components are ignored.
+    void SetVectorIndexed(const FastPropertyName& name, int component, float value);
+    // The matrix and its four rows, as the vectors named like it with "_0" to "_3" appended.
+    void SetMatrix(const FastPropertyName& name, const Matrix4x4f& matrix);
+
+    void SetTextureScale(const FastPropertyName& name, float x, float y);
+    void SetTextureOffset(const FastPropertyName& name, float x, float y);
+    void SetTextureRotation(const FastPropertyName& name, float degrees);
+    void SetTextureScaleAndOffsetIndexed(const FastPropertyName& name, int index, float value);
+
+    TexEnvProperty& GetOrCreateTexEnvProperty(const FastPropertyName& name);
+    // Gives the record the vector named like the property with "_TexelSize" appended, made as (1, 1, 0, 0).
+    void SetupTexEnvTexelSize(const FastPropertyName& name, TexEnvProperty& property);
+    // Copies the source's texel size into this sheet's own vector, or clears the target's.
+    void SetupTexEnvProperty(const FastPropertyName& name, TexEnvProperty& target, const TexEnvProperty* source);
+
+    // Takes the other sheet's values: over equal names when overwrite is set, else only new names.
+    void AddSheet(const PropertySheet& other, bool overwrite);
+    // Floats and vectors of a blended towards b by t; names only in b are ignored.
+    void LerpProperties(const PropertySheet& a, const PropertySheet& b, float t);
+
+    const Floats& GetFloatsMap() const { return m_Floats; }
+    const Vectors& GetVectorMap() const { return m_Vectors; }
+    const Matrices& GetMatrixMap() const { return m_Matrices; }
+    const TexEnvs& GetTexEnvsMap() const { return m_TexEnvs; }
+
+protected:
+    Floats m_Floats;
+    Vectors m_Vectors;
+    Matrices m_Matrices;
+    TexEnvs m_TexEnvs;
+};
+
+// Overwrites an existing entry (false) or inserts at the searched position (true), with one search.
+template <class Map>
+bool add_or_update(Map& map, const typename Map::key_type& key, const typename Map::mapped_type& value)
+{
+    auto found = map.lower_bound(key);
+    if (found != map.end() && !(map.key_comp()(key, found->first)))
+    {
+        found->second = value;
+        return false;
+    }
+    map.emplace_hint(found, key, value);
+    return true;
+}
+
+// A sheet with fixed common slots that the renderer writes without a search.
+class GlobalPropertySheet : public PropertySheet
+{
+public:
+    GlobalPropertySheet() = default;
+    GlobalPropertySheet(const GlobalPropertySheet&) = delete;
+    ~GlobalPropertySheet();
+
+    void AddCommonColor(CommonColorProperty color);
+    void AddCommonMatrix(CommonMatrixProperty matrix);
+    // (v.x, v.y, v.z, 1).
+    void SetCommonColor(CommonColorProperty color, const Vector3f& v);
+    void SetCommonColor(CommonColorProperty color, float x, float y, float z, float w);
+    void SetCommonMatrix(CommonMatrixProperty matrix, const Matrix4x4f& m);
+
+private:
+    Vectors::iterator* m_CommonColors = nullptr;
+    Matrices::iterator* m_CommonMatrices = nullptr;
+};
+
+enum GlobalSheetIndex
+{
+    kShaderGlobalSheet = 0,
+    kLightGlobalSheet = 1,
+};
+
+// The installed global sheet, or null; the table does not own the sheets.
+GlobalPropertySheet* GetGlobalProperties(GlobalSheetIndex index);
+void SetGlobalProperties(GlobalSheetIndex index, GlobalPropertySheet* sheet);
+} // namespace Brisol

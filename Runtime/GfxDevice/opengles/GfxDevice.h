@@ -1,0 +1,243 @@
+#pragma once
+
+#include "Runtime/GfxDevice/opengles/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
+#include "Runtime/Math/Vector4.h"
+
+#include <memory>
+#include <vector>
+
+class VBO;
+class DynamicVBO;
+class DynamicGLESVBO;
+class ImageReference;
+
+const int kMaxSupportedTextureUnits = 16;
+const int kMaxSupportedVertexLights = 8;
+
+// What the device last set on one texture unit.
+struct TextureUnitStateGLES
+{
+    unsigned texture;
+    unsigned colorCombiner;
+    unsigned alphaCombiner;
+    float envColor[4]; // stored at each application, never compared
+    int texGen;        // TexGenMode
+    float matrix[16];  // column-major, loaded before each draw
+    float bias;
+    bool enabled; // GL_TEXTURE_2D enabled on the unit by the device
+
+    void Invalidate();
+};
+
+struct VertexLightStateGLES
+{
+    int enabled;
+    float quadAtten;
+    float spotAngle;
+};
+
+// The cache of GL state: a setter calls GL only when the requested value differs from it.
+struct DeviceStateGL
+{
+    int depthFunc;
+    int depthWrite;
+    int blending;
+    int srcBlend;
+    int destBlend;
+    int alphaFunc;
+    float alphaValue;
+    int alphaToMask;
+    int culling;
+    bool appBackfaceMode = false;
+    bool userBackfaceMode = false;
+    bool invertProjectionMatrix = false;
+    int normalization;
+    int scissor;
+    int lighting;
+    float matDiffuse[4];
+    float matAmbient[4];
+    float matSpecular[4];
+    float matEmissive[4];
+    float ambient[4];
+    float matShininess;
+    int colorMaterial;
+    int fogMode;
+    float fogColor[4];
+    float fogStart;
+    float fogEnd;
+    float fogDensity;
+    int colorWriteMask;
+    TextureUnitStateGLES textures[kMaxSupportedTextureUnits];
+    VertexLightStateGLES lights[kMaxSupportedVertexLights];
+    std::unique_ptr<DynamicGLESVBO> dynamicVBO;
+    int viewport[4] = {};
+    int scissorRect[4] = {};
+
+    DeviceStateGL();
+    ~DeviceStateGL();
+    // Forgets every cached value and issues the fixed defaults.
+    void Invalidate();
+};
+
+// Which stage or light was last applied to a texture unit or fixed-function light.
+struct DeviceSlot
+{
+    int identity = 0;
+    int changeCount = 0;
+};
+
+// Texture scale-and-offset values for GPU program parameters; this device has none.
+struct ScaleOffsetShaderParams
+{
+    struct Entry
+    {
+        int propertyID;
+        Vector4f value;
+    };
+    Entry entries[16] = {};
+    int count = 0;
+
+    void SetValue(int propertyID, const float* value);
+};
+
+// The one rendering device: OpenGL ES 1.x fixed-function calls, with redundant state filtered out.
+class GfxDevice
+{
+public:
+    GfxDevice();
+    ~GfxDevice();
+    GfxDevice(const GfxDevice&) = delete;
+    GfxDevice& operator=(const GfxDevice&) = delete;
+
+    // Frames.
+    bool BeginFrame() { return true; }
+    void EndFrame() {}
+    void PresentFrame();
+    void InvalidateState();
+
+    // Render state.
+    void SetDepthParams(DepthWriteMode write, CompareFunction func);
+    void SetAppDepthWriteMode(bool write);
+    void SetPolygonOffset(float factor, float units) {}
+    void SetColorWriteMask(int mask);
+    void SetAlphaTest(CompareFunction func, float ref, bool alphaToMask);
+    void SetCulling(CullMode mode);
+    void SetAppBackfaceMode(bool flip);
+    void SetUserBackfaceMode(bool flip);
+    void SetInvertProjectionMatrix(bool invert);
+    bool GetInvertProjectionMatrix() const { return m_State.invertProjectionMatrix; }
+    void SetNormalization(NormalizationMode mode);
+    void SetAppBlendModes(BlendMode src, BlendMode dst);
+    void SetBlending(BlendMode src, BlendMode dst);
+    void SetLighting(bool on, bool separateSpecular);
+    void SetColorMaterial(ColorMaterialMode mode);
+    void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emission,
+                     float shininess);
+    void SetAmbient(const float* color);
+    void SetColor(const float* color);
+    void SetBlendColor(const float* color) {}
+    void SetViewport(int x, int y, int width, int height);
+    void GetViewport(int* out) const;
+    void SetScissor(bool on);
+    void SetScissorRect(int x, int y, int width, int height);
+    void Clear(bool color, bool depth, const float* clearColor, float clearDepth);
+
+    // Matrices; the modelview matrix is current outside these calls.
+    void SetProjectionMatrix(const float* matrix, bool cameraProjection);
+    void SetMatrix(const float* matrix);
+    void MultMatrix(const float* matrix);
+    void SetIdentityMatrix();
+    void PushMatrix();
+    void PopMatrix();
+    void GetMatrix(float* out) const;
+    void PushMVPMatrices();
+    void PopMVPMatrices();
+
+    // Fixed-function lights 0..7.
+    void SetLight(int light, const GfxVertexLight& data, bool);
+    void EnableLight(int light);
+    void DisableLight(int light);
+
+    // Fog.
+    void EnableFog(FogMode mode, float start, float end, float density, const float* color);
+    void DisableFog();
+
+    // Texture units.
+    void SetTexture(int unit, unsigned texture, TextureDimension dim, bool);
+    void ClearTexture(int unit);
+    void ActivateTextureUnit(int unit);
+    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float* matrix,
+                             int, const float*);
+    void SetTextureBias(int unit, float bias);
+    void SetTextureBorder(unsigned texture, TextureDimension dim, const float* color);
+    bool IsPositionRequiredForTexGen(int unit) const;
+    bool IsNormalRequiredForTexGen(int unit) const;
+    // Loads the texture matrices of the enabled units; every draw calls it after binding its arrays.
+    void BeforeDrawCall();
+    const TextureUnitStateGLES& GetTextureUnitState(int unit) const { return m_State.textures[unit]; }
+    TextureUnitStateGLES& GetTextureUnitState(int unit) { return m_State.textures[unit]; }
+
+    // Vertex buffers.
+    VBO* CreateVBO();
+    void DeleteVBO(VBO* vbo);
+    DynamicVBO& GetDynamicVBO();
+    // Client memory that GL may still read until the frame is presented.
+    void FreeAfterPresent(unsigned char* block);
+
+    // Operations this device does not have.
+    void SetShaders(ShaderImplType vertexType, unsigned vertexProgram, ShaderImplType fragmentType,
+                    unsigned fragmentProgram);
+    bool IsShaderActive(ShaderType) const { return false; }
+    RenderTextureHandle CreateRenderTexture(int textureName, int width, int height, DepthBufferFormat depthFormat,
+                                            bool powerOfTwo, bool cubemap, bool mipMap, RenderTextureFormat format,
+                                            int& deviceValue)
+    {
+        return {};
+    }
+    void DestroyRenderTexture(RenderTextureHandle& handle, int) {}
+    void SetActiveRenderTexture(RenderTextureHandle handle, CubemapFace face) {}
+    RenderTextureHandle GetActiveRenderTexture() const { return {}; }
+    CubemapFace GetActiveRenderFace() const { return -1; }
+    void ImmediateBegin(GfxPrimitiveType) {}
+    void ImmediateVertex(float, float, float) {}
+    void ImmediateColor(float, float, float, float) {}
+    void ImmediateTexCoord(int, float, float, float) {}
+    void ImmediateTexCoordAll(float, float, float) {}
+    void ImmediateEnd() {}
+    bool CaptureScreenshot(int x, int y, int width, int height, unsigned char* out) { return false; }
+    bool ReadbackImage(ImageReference& image, int, int, int, int, int, int) { return false; }
+
+    GfxDeviceStats& GetStats() { return m_Stats; }
+    ScaleOffsetShaderParams& GetScaleOffsetParams() { return m_ScaleOffsetParams; }
+    DeviceSlot& GetTextureUnitSlot(int unit) { return m_TextureUnitSlots[unit]; }
+    DeviceSlot& GetLightSlot(int light) { return m_LightSlots[light]; }
+
+    int GetRenderer() const { return m_Renderer; }
+    bool UsesRenderTexturesUpright() const { return m_RenderTexturesUpright; }
+    bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
+    bool UsesNPOTRenderTexturePixelCoordinates() const { return m_NPOTRenderTexturePixelCoords; }
+
+private:
+    void IssueFrontFace();
+    bool IsValidTextureUnit(int unit, const char* operation) const;
+    bool IsValidLight(int light, const char* operation) const;
+
+    DeviceStateGL m_State;
+    std::vector<unsigned char*> m_FreeAfterPresent;
+    ScaleOffsetShaderParams m_ScaleOffsetParams;
+    DeviceSlot m_TextureUnitSlots[kMaxSupportedTextureUnits];
+    DeviceSlot m_LightSlots[kMaxSupportedVertexLights];
+    GfxDeviceStats m_Stats;
+    int m_Renderer = 3;
+    bool m_RenderTexturesUpright = true;
+    bool m_UsesHalfTexelOffset = false;
+    bool m_NPOTRenderTexturePixelCoords = true;
+    // The blend-factor and depth-write tables; their application entries are set at run time.
+    int m_BlendFactors[kBlendCount];
+    int m_DepthWriteModes[kDepthWriteCount];
+};
+
+// The device, null before InitializeGfxDevice made it.
+GfxDevice* GetGfxDevice();
+void SetGfxDevice(GfxDevice* device);

@@ -1,0 +1,35 @@
+#include "External/brisol/Library/BrisolParseText.h"
+#include "Tools/Brisolc/ShaderDump.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+const char* const kUsage = "usage: brisolc --dump FILE\n";
+}
+
+// Exit status: 0 when the text parsed, 1 when it did not (the dump lists the errors), 2 for a bad call.
+int main(int argc, char** argv)
+{
+    if (argc != 3 || std::strcmp(argv[1], "--dump") != 0)
+    {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::ifstream file(argv[2], std::ios::binary);
+    if (!file)
+    {
+        std::fprintf(stderr, "brisolc: cannot read %s\n", argv[2]);
+        return 2;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Brisol::ParsedShader shader;
+    const bool parsed = Brisol::ParseShaderText(text.c_str(), shader);
+    const std::string dump = DumpParsedShader(shader, Brisol::MessagesOfLastParse(), parsed);
+    std::fwrite(dump.data(), 1, dump.size(), stdout);
+    return parsed ? 0 : 1;
+}
