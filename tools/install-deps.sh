@@ -12,7 +12,7 @@ packages=(
   libsquish-dev  # reference DXT coder for the graphics tests and benchmark only; never linked into the player
 )
 if [ "${TAVIK_WITH_BENCH_DEPS:-0}" = 1 ]; then
-  packages+=(libglm-dev)
+  packages+=(libglm-dev libmeshoptimizer-dev)
 fi
 
 missing=()

@@ -47,12 +47,8 @@ struct RendererServicesNotBuilt final : RendererServices
     bool IsRendererVisible(Tavik::Component&) override { return false; }
     void GetRendererLocalAABB(Tavik::Component&, AABB& bounds) override { bounds = AABB(Vector3f::zero, Vector3f::zero); }
     void GetRendererWorldAABB(Tavik::Component&, AABB& bounds) override { bounds = AABB(Vector3f::zero, Vector3f::zero); }
-};
-
-struct MeshServicesNotBuilt final : MeshServices
-{
-    void SetSharedMesh(Tavik::Component&, int32_t) override {}
-    bool GetSharedMeshBounds(Tavik::Component&, AABB&) override { return false; }
+    void SetRendererSharedMesh(Tavik::Component&, int32_t) override {}
+    int32_t GetRendererSharedMesh(Tavik::Component&) override { return 0; }
 };
 
 // No script runtime is started yet, so there is nothing that can fail to start.
@@ -124,6 +120,17 @@ struct PhysicsServicesNotBuilt final : PhysicsServices
     void RecreateScene() override {}
 };
 
+// Without the physics kit nothing is cooked and no physics mesh is made.
+struct PhysicsCookingServicesNotBuilt final : PhysicsCookingServices
+{
+    bool CookConvexMesh(const CollisionMeshDescription&, std::vector<uint8_t>&) override { return false; }
+    bool CookTriangleMesh(const CollisionMeshDescription&, std::vector<uint8_t>&) override { return false; }
+    NxConvexMesh* CreateConvexMesh(const std::vector<uint8_t>&) override { return nullptr; }
+    NxTriangleMesh* CreateTriangleMesh(const std::vector<uint8_t>&) override { return nullptr; }
+    void ReleaseConvexMesh(NxConvexMesh&) override {}
+    void ReleaseTriangleMesh(NxTriangleMesh&) override {}
+};
+
 struct GUIServicesNotBuilt final : GUIServices
 {
     void SendQueuedEvents() override {}
@@ -135,6 +142,8 @@ struct GUIServicesNotBuilt final : GUIServices
 struct ParticleServicesNotBuilt final : ParticleServices
 {
     void UpdateAllParticleSystems() override {}
+    void SetEmitterMesh(Tavik::Component&, int32_t) override {}
+    int32_t GetEmitterMesh(Tavik::Component&) override { return 0; }
 };
 
 struct AnimationServicesNotBuilt final : AnimationServices
@@ -192,8 +201,8 @@ BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
 ShaderServicesNotBuilt gShadersNotBuilt;
 ScriptComponentServicesNotBuilt gScriptComponentsNotBuilt;
-MeshServicesNotBuilt gMeshesNotBuilt;
 RendererServicesNotBuilt gRenderersNotBuilt;
+PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 
 EngineServices NotBuiltServices()
 {
@@ -215,8 +224,8 @@ EngineServices NotBuiltServices()
     services.levelLoad = &gLevelLoadNotBuilt;
     services.shaders = &gShadersNotBuilt;
     services.scriptComponents = &gScriptComponentsNotBuilt;
-    services.meshes = &gMeshesNotBuilt;
     services.renderers = &gRenderersNotBuilt;
+    services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;
 }
 

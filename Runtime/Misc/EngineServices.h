@@ -75,16 +75,9 @@ struct RendererServices
     // Bounds in the game object's local space and in world space.
     virtual void GetRendererLocalAABB(Tavik::Component& renderer, AABB& bounds) = 0;
     virtual void GetRendererWorldAABB(Tavik::Component& renderer, AABB& bounds) = 0;
-};
-
-// Mesh filter components (class 33).
-struct MeshServices
-{
-    virtual ~MeshServices() = default;
-    // Makes the referenced mesh the filter's mesh (instance ID 0 = none).
-    virtual void SetSharedMesh(Tavik::Component& meshFilter, int32_t meshInstanceID) = 0;
-    // The stored bounds of the filter's mesh; false when the filter has no mesh.
-    virtual bool GetSharedMeshBounds(Tavik::Component& meshFilter, AABB& bounds) = 0;
+    // The mesh of a mesh renderer (class 23), by instance ID (0 = none).
+    virtual void SetRendererSharedMesh(Tavik::Component& meshRenderer, int32_t meshInstanceID) = 0;
+    virtual int32_t GetRendererSharedMesh(Tavik::Component& meshRenderer) = 0;
 };
 
 // Script runtime.
@@ -190,6 +183,44 @@ struct PhysicsServices
     virtual void RecreateScene() = 0;
 };
 
+class NxTriangleMesh;
+class NxConvexMesh;
+
+// A mesh's collision triangles as the physics kit cooks them.
+struct CollisionMeshDescription
+{
+    uint32_t pointCount = 0;
+    uint32_t triangleCount = 0;
+    uint32_t pointStrideBytes = 0;
+    uint32_t triangleStrideBytes = 0;
+    // pointCount positions (three floats) and triangleCount triangles (three 32-bit indices).
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    // 1 flips the normals; 4 (convex meshes) computes the convex hull.
+    uint32_t flags = 0;
+    // Triangle meshes only: no material indices, not a height field (axis 0xFF), and the edge
+    // threshold below which edges count as convex.
+    uint32_t materialIndexStride = 0;
+    const void* materialIndices = nullptr;
+    uint32_t heightFieldVerticalAxis = 0xFF;
+    float heightFieldVerticalExtent = 0;
+    float convexEdgeThreshold = 0.001F;
+};
+
+// Cooking of collision meshes and the physics SDK's mesh objects made from cooked data.
+struct PhysicsCookingServices
+{
+    virtual ~PhysicsCookingServices() = default;
+    // Appends the cooked data to the stream; false when nothing could be cooked.
+    virtual bool CookConvexMesh(const CollisionMeshDescription& description, std::vector<uint8_t>& stream) = 0;
+    virtual bool CookTriangleMesh(const CollisionMeshDescription& description, std::vector<uint8_t>& stream) = 0;
+    // Null when the SDK refuses the data.
+    virtual NxConvexMesh* CreateConvexMesh(const std::vector<uint8_t>& stream) = 0;
+    virtual NxTriangleMesh* CreateTriangleMesh(const std::vector<uint8_t>& stream) = 0;
+    virtual void ReleaseConvexMesh(NxConvexMesh& mesh) = 0;
+    virtual void ReleaseTriangleMesh(NxTriangleMesh& mesh) = 0;
+};
+
 struct GUIServices
 {
     virtual ~GUIServices() = default;
@@ -204,6 +235,10 @@ struct ParticleServices
 {
     virtual ~ParticleServices() = default;
     virtual void UpdateAllParticleSystems() = 0;
+    // The mesh of a mesh particle emitter (class 87), by instance ID (0 = none); setting marks the
+    // emitter dirty.
+    virtual void SetEmitterMesh(Tavik::Component& emitter, int32_t meshInstanceID) = 0;
+    virtual int32_t GetEmitterMesh(Tavik::Component& emitter) = 0;
 };
 
 struct AnimationServices
@@ -273,8 +308,8 @@ struct EngineServices
     LevelLoadServices* levelLoad;
     ShaderServices* shaders;
     ScriptComponentServices* scriptComponents;
-    MeshServices* meshes;
     RendererServices* renderers;
+    PhysicsCookingServices* physicsCooking;
 };
 
 EngineServices& GetEngineServices();

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/GameObjectBounds.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/EngineServices.h"
@@ -11,7 +12,6 @@ using Tavik::GameObject;
 namespace
 {
 constexpr int kRendererClassID = 25;
-constexpr int kMeshFilterClassID = 33;
 
 // The renderer whose bounds count, or null.
 Component* BoundingRenderer(GameObject& gameObject)
@@ -20,10 +20,15 @@ Component* BoundingRenderer(GameObject& gameObject)
     return renderer != nullptr && HasAABB(*renderer) ? renderer : nullptr;
 }
 
+// The stored bounds of the mesh filter's mesh; false without a filter or mesh.
 bool MeshBounds(GameObject& gameObject, AABB& bounds)
 {
-    Component* meshFilter = gameObject.QueryComponentImplementation(kMeshFilterClassID);
-    return meshFilter != nullptr && GetEngineServices().meshes->GetSharedMeshBounds(*meshFilter, bounds);
+    const MeshFilter* meshFilter = gameObject.QueryComponent<MeshFilter>();
+    const Mesh* mesh = meshFilter != nullptr ? static_cast<Mesh*>(meshFilter->GetSharedMesh()) : nullptr;
+    if (mesh == nullptr)
+        return false;
+    bounds = mesh->GetBounds();
+    return true;
 }
 
 bool NoBounds(AABB& bounds)

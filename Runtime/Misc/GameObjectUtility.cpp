@@ -1,6 +1,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -18,9 +19,7 @@ namespace
 {
 constexpr int kGameObjectClassID = 1;
 constexpr int kComponentClassID = 2;
-constexpr int kMeshClassID = 43;
 constexpr int kMaterialClassID = 21;
-constexpr int kMeshFilterClassID = 33;
 constexpr int kColliderClassID = 56;
 constexpr int kRendererClassID = 25;
 // Hide flags of the built-in meshes and material given to primitives.
@@ -364,8 +363,8 @@ GameObject* CreatePrimitive(int type)
     GameObject* gameObject = CreateGameObject(primitive.name, {"MeshFilter", primitive.colliderClassName, "MeshRenderer"});
 
     EngineServices& services = GetEngineServices();
-    if (Component* meshFilter = gameObject->QueryComponentImplementation(kMeshFilterClassID))
-        services.meshes->SetSharedMesh(*meshFilter, BuiltinResourceID(kMeshClassID, primitive.meshName));
+    if (MeshFilter* meshFilter = gameObject->QueryComponent<MeshFilter>())
+        meshFilter->SetSharedMesh(PPtr<Mesh>::FromInstanceID(BuiltinResourceID(Mesh::GetClassIDStatic(), primitive.meshName)));
     if (Component* collider = gameObject->QueryComponentImplementation(kColliderClassID))
         collider->Reset();
     if (Component* renderer = gameObject->QueryComponentImplementation(kRendererClassID))

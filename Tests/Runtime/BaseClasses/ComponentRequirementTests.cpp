@@ -148,7 +148,7 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
     for (size_t i = 0; i < groups.size(); ++i)
         EXPECT_EQ(groups[i].name, names[i]);
 
-    EXPECT_EQ(EntryNames(groups[0]), (std::vector<std::string>{"MeshFilter:-1", "TextMesh:-1", "-", "MeshRenderer:923"}));
+    EXPECT_EQ(EntryNames(groups[0]), (std::vector<std::string>{"MeshFilter:33", "TextMesh:-1", "-", "MeshRenderer:923"}));
     EXPECT_EQ(EntryNames(groups[3]), (std::vector<std::string>{"AudioListener:-1", "AudioSource:982"}));
     EXPECT_EQ(groups[2].entries.size(), 17u);
     EXPECT_EQ(groups[4].entries.size(), 14u);

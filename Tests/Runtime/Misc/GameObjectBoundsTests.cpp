@@ -14,16 +14,23 @@ const AABB kMeshBox(Vector3f(1, 0, 0), Vector3f(1, 1, 1));
 class GameObjectBoundsTest : public GameObjectTestWithDoubles
 {
 protected:
+    // A mesh whose stored bounds are kMeshBox.
+    Mesh& MakeBoxMesh()
+    {
+        auto* mesh = Own(new Mesh(kCreateObjectDefault));
+        mesh->SetBounds(kMeshBox);
+        return *mesh;
+    }
     // A game object with transform, mesh filter and mesh renderer.
     GameObject& MakeRenderedObject(bool hasMesh, bool visible)
     {
         GameObject& gameObject = MakeGameObject("Shape");
-        Component* meshFilter = AddComponent(gameObject, "MeshFilter", nullptr);
+        auto* meshFilter = static_cast<MeshFilter*>(AddComponent(gameObject, "MeshFilter", nullptr));
         Component* renderer = AddComponent(gameObject, "MeshRenderer", nullptr);
         EXPECT_NE(meshFilter, nullptr);
         EXPECT_NE(renderer, nullptr);
         if (hasMesh)
-            m_Meshes.meshBounds[meshFilter] = kMeshBox;
+            meshFilter->SetSharedMesh(&MakeBoxMesh());
         m_Renderers.visible[renderer] = visible;
         return gameObject;
     }
@@ -85,9 +92,9 @@ TEST_F(GameObjectBoundsTest, WorldBoundsTransformTheMeshBounds)
 TEST_F(GameObjectBoundsTest, MeshBoundsWithoutTransformGiveNoWorldBounds)
 {
     GameObject& gameObject = MakeGameObject("Loose");
-    auto* meshFilter = new FakeMeshFilter(kCreateObjectDefault);
+    auto* meshFilter = new MeshFilter(kCreateObjectDefault);
     gameObject.AddComponent(*meshFilter);
-    m_Meshes.meshBounds[meshFilter] = kMeshBox;
+    meshFilter->SetSharedMesh(&MakeBoxMesh());
 
     AABB bounds;
     EXPECT_TRUE(CalculateLocalAABB(gameObject, bounds));
@@ -111,7 +118,7 @@ TEST_F(GameObjectBoundsTest, HasAABBNeedsAnActiveGameObjectAndVisibility)
     EXPECT_FALSE(HasAABB(*loose));
 }
 
-TEST(GameObjectBoundsNotBuilt, WithoutRenderersAndMeshesNothingHasBounds)
+TEST(GameObjectBoundsNotBuilt, WithoutRenderersOrAMeshNothingHasBounds)
 {
     RegisterGameObjectTestClasses();
     ScopedEngineServices savedServices;

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/EngineServices.h"
@@ -64,7 +65,6 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<FakeScriptComponent>(mode); }
 };
 
-using FakeMeshFilter = FakeComponentClass<33, Tavik::Component>;
 using FakeSphereCollider = FakeComponentClass<135, FakeCollider>;
 using FakeCapsuleCollider = FakeComponentClass<136, FakeCollider>;
 using FakeBoxCollider = FakeComponentClass<65, FakeCollider>;
@@ -86,7 +86,6 @@ inline void RegisterGameObjectTestClasses()
                               typeid(FakeCollider*).name(), static_cast<int>(sizeof(FakeCollider)),
                               &ProduceNothing<FakeCollider>, true);
         RegisterFakeClass<FakeScriptComponent>("MonoBehaviour");
-        RegisterFakeClass<FakeMeshFilter>("MeshFilter");
         RegisterFakeClass<FakeSphereCollider>("SphereCollider");
         RegisterFakeClass<FakeCapsuleCollider>("CapsuleCollider");
         RegisterFakeClass<FakeBoxCollider>("BoxCollider");
@@ -194,24 +193,6 @@ struct FakeScriptHost final : ScriptComponentServices
     }
 };
 
-struct FakeMeshes final : MeshServices
-{
-    std::map<Tavik::Component*, AABB> meshBounds;
-
-    void SetSharedMesh(Tavik::Component& meshFilter, int32_t meshInstanceID) override
-    {
-        gDoubleCalls.push_back("SetSharedMesh " + meshFilter.GetClassName() + " " + std::to_string(meshInstanceID));
-    }
-    bool GetSharedMeshBounds(Tavik::Component& meshFilter, AABB& bounds) override
-    {
-        const auto found = meshBounds.find(&meshFilter);
-        if (found == meshBounds.end())
-            return false;
-        bounds = found->second;
-        return true;
-    }
-};
-
 struct FakeRenderers final : RendererServices
 {
     std::map<Tavik::Component*, bool> visible;
@@ -226,6 +207,13 @@ struct FakeRenderers final : RendererServices
     bool IsRendererVisible(Tavik::Component& renderer) override { return visible[&renderer]; }
     void GetRendererLocalAABB(Tavik::Component&, AABB& bounds) override { bounds = localBounds; }
     void GetRendererWorldAABB(Tavik::Component&, AABB& bounds) override { bounds = worldBounds; }
+    void SetRendererSharedMesh(Tavik::Component& renderer, int32_t meshInstanceID) override
+    {
+        gDoubleCalls.push_back("SetRendererMesh " + renderer.GetClassName() + " " + std::to_string(meshInstanceID));
+        meshes[&renderer] = meshInstanceID;
+    }
+    int32_t GetRendererSharedMesh(Tavik::Component& renderer) override { return meshes[&renderer]; }
+    std::map<Tavik::Component*, int32_t> meshes;
 };
 
 // Installs the doubles and destroys the game objects a test made.
@@ -240,7 +228,6 @@ protected:
         gDoubleCalls.clear();
         EngineServices& services = GetEngineServices();
         services.scriptComponents = &m_Scripts;
-        services.meshes = &m_Meshes;
         services.renderers = &m_Renderers;
     }
     void TearDown() override
@@ -281,7 +268,6 @@ protected:
     }
 
     FakeScriptHost m_Scripts;
-    FakeMeshes m_Meshes;
     FakeRenderers m_Renderers;
     std::vector<Object*> m_Owned;
 };

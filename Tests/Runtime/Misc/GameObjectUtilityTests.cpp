@@ -360,8 +360,9 @@ TEST_F(GameObjectUtilityTest, PrimitivesGetMeshColliderAndRenderer)
         EXPECT_EQ(primitive->GetName(), entry.name);
         EXPECT_EQ(ComponentClassNames(*primitive),
                   (std::vector<std::string>{"Transform", "MeshFilter", entry.collider, "MeshRenderer"}));
-        // The built-in mesh and material are missing here: null references.
-        EXPECT_EQ(gDoubleCalls, (std::vector<std::string>{"SetSharedMesh MeshFilter 0", "SetMaterial MeshRenderer 0 0"}))
+        // The built-in mesh and material are missing here: null references, handed on to the renderer.
+        EXPECT_TRUE(primitive->QueryComponent<MeshFilter>()->GetSharedMesh().IsNull()) << entry.name;
+        EXPECT_EQ(gDoubleCalls, (std::vector<std::string>{"SetRendererMesh MeshRenderer 0", "SetMaterial MeshRenderer 0 0"}))
             << entry.name;
         // Two resets when added, one more to fit the mesh.
         EXPECT_EQ(primitive->QueryComponent<FakeCollider>()->resetCount, 3) << entry.name;

@@ -96,6 +96,8 @@ struct RecordingParticles final : ParticleServices
     Log& log;
     explicit RecordingParticles(Log& l) : log(l) {}
     void UpdateAllParticleSystems() override { log.push_back("Particles"); }
+    void SetEmitterMesh(Tavik::Component&, int32_t) override {}
+    int32_t GetEmitterMesh(Tavik::Component&) override { return 0; }
 };
 
 struct RecordingAnimation final : AnimationServices

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -360,6 +361,39 @@ std::string Linked(const std::string& id, const std::string& transformFields = "
            transformFields + "}}";
 }
 } // namespace
+
+TEST_F(PackBuildTest, AMeshWithRawIndexBytesAndItsFilterLoadBack)
+{
+    // Indices are the index buffer's raw bytes: 16-bit values in the machine's byte order.
+    const std::string mesh = R"({"id": "quad", "class": "Mesh", "fields": {"m_Name": "Quad",
+        "m_IndexBuffer": [0, 0, 2, 0, 1, 0, 1, 0, 2, 0, 3, 0],
+        "m_SubMeshes": [{"firstByte": 0, "indexCount": 6, "isTriStrip": 0, "triangleCount": 2}],
+        "m_Vertices": [{"x": 0, "y": 0, "z": 0}, {"x": 1, "y": 0, "z": 0}, {"x": 0, "y": 1, "z": 0}, {"x": 1, "y": 1, "z": 0}],
+        "m_Colors": [{"rgba": 4278190335}, {"rgba": 4278190335}, {"rgba": 4278255360}, {"rgba": 4294901760}],
+        "m_LocalAABB": {"m_Center": {"x": 0.5, "y": 0.5, "z": 0}, "m_Extent": {"x": 0.5, "y": 0.5, "z": 0}}}})";
+    const std::string shape = R"({"id": "shape", "class": "GameObject", "fields": {"m_Component": [
+        {"first": 4, "second": "@shapeT"}, {"first": 33, "second": "@shapeF"}]}},
+        {"id": "shapeT", "class": "Transform", "fields": {"m_GameObject": "@shape"}},
+        {"id": "shapeF", "class": "MeshFilter", "fields": {"m_GameObject": "@shape", "m_Mesh": "@quad"}})";
+    const ProcessResult result = Build(Level(mesh + ", " + shape));
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+
+    DataFolderLoad load(Output());
+    ASSERT_EQ(load.m_Manager->LoadFileCompletely("level0", nullptr, -1), 0);
+    Mesh* quad = load.Load<Mesh>("level0", 1);
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(quad->GetName(), "Quad");
+    TemporaryIndexContainer triangles;
+    quad->GetTriangles(triangles);
+    EXPECT_EQ(std::vector<uint32_t>(triangles.begin(), triangles.end()), (std::vector<uint32_t>{0, 2, 1, 1, 2, 3}));
+    ASSERT_EQ(quad->m_Colors.size(), 4u);
+    EXPECT_EQ(quad->m_Colors[0], ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(quad->m_Colors[3], ColorRGBA32(0, 0, 255, 255));
+    EXPECT_EQ(quad->GetBounds().m_Center, Vector3f(0.5F, 0.5F, 0));
+    MeshFilter* filter = load.Load<MeshFilter>("level0", 4);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->GetSharedMesh().GetInstanceID(), quad->GetInstanceID());
+}
 
 TEST_F(PackBuildTest, RefusedHierarchiesAndLevelManagers)
 {
