@@ -4,7 +4,7 @@
 #   tavik_data_folder(NAME <target> DESCRIPTION <file.json> OUTPUT <folder>)
 #
 # adds the target <target> (built by default) that runs "tavik_pack build <file.json> -o <folder>"
-# whenever the description or the tool changed. A relative DESCRIPTION is taken from the current
+# whenever the description or the tool changed, and copies the managed assemblies into the folder. A relative DESCRIPTION is taken from the current
 # source folder, a relative OUTPUT from the current binary folder.
 
 function(tavik_data_folder)
@@ -16,10 +16,12 @@ function(tavik_data_folder)
   get_filename_component(output ${ARG_OUTPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   # The files a description makes are known only to the tool, so a stamp stands for them.
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}.data_folder_stamp)
+  get_property(assemblies GLOBAL PROPERTY TAVIK_MANAGED_ASSEMBLY_FILES)
   add_custom_command(OUTPUT ${stamp}
     COMMAND $<TARGET_FILE:tavik_pack> build ${description} -o ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${assemblies} ${output}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${description} tavik_pack
+    DEPENDS ${description} tavik_pack ${assemblies} tavik_managed_assemblies
     COMMENT "Building data folder ${output}"
     VERBATIM)
   add_custom_target(${ARG_NAME} ALL DEPENDS ${stamp})

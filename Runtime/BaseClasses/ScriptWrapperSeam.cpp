@@ -3,24 +3,24 @@
 namespace
 {
 const ScriptWrapperFunctions kNotBuilt = {
-    &CreatePinnedHandleScriptHostNotBuilt,
-    &FreeHandleScriptHostNotBuilt,
-    &ClearNativePointerScriptHostNotBuilt,
+    &CreatePinnedHandleWithoutScriptRuntime,
+    &FreeHandleWithoutScriptRuntime,
+    &ClearNativePointerWithoutScriptRuntime,
 };
 
 ScriptWrapperFunctions gScriptWrapperFunctions = kNotBuilt;
 } // namespace
 
-uint32_t CreatePinnedHandleScriptHostNotBuilt(MonoObject*)
+uint32_t CreatePinnedHandleWithoutScriptRuntime(MonoObject*)
 {
     return 0;
 }
 
-void FreeHandleScriptHostNotBuilt(uint32_t)
+void FreeHandleWithoutScriptRuntime(uint32_t)
 {
 }
 
-void ClearNativePointerScriptHostNotBuilt(MonoObject*)
+void ClearNativePointerWithoutScriptRuntime(MonoObject*)
 {
 }
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // What an object asks of the script host about its cached managed wrapper. The script host
-// installs its functions when it starts; until then the defaults below stand in and hold nothing.
+// installs its functions when it starts; in a process without a running script runtime no wrapper
+// exists, and the defaults below hold nothing.
 struct ScriptWrapperFunctions
 {
     // Creates a pinned garbage-collector handle for the wrapper (0 = none).
@@ -15,9 +16,9 @@ struct ScriptWrapperFunctions
     void (*clearNativePointer)(MonoObject* wrapper);
 };
 
-uint32_t CreatePinnedHandleScriptHostNotBuilt(MonoObject* wrapper);
-void FreeHandleScriptHostNotBuilt(uint32_t handle);
-void ClearNativePointerScriptHostNotBuilt(MonoObject* wrapper);
+uint32_t CreatePinnedHandleWithoutScriptRuntime(MonoObject* wrapper);
+void FreeHandleWithoutScriptRuntime(uint32_t handle);
+void ClearNativePointerWithoutScriptRuntime(MonoObject* wrapper);
 
 void SetScriptWrapperFunctions(const ScriptWrapperFunctions& functions);
 void ResetScriptWrapperFunctions();

@@ -1,0 +1,37 @@
+using System;
+
+namespace TavikEngine
+{
+    // The component types a script class needs on its game object; unused slots stay null.
+    [AttributeUsage(AttributeTargets.Class, AllowMultiple = true)]
+    public sealed class RequiredComponentsAttribute : Attribute
+    {
+        public Type m_Type0;
+        public Type m_Type1;
+        public Type m_Type2;
+
+        public RequiredComponentsAttribute(Type requiredComponent)
+        {
+            m_Type0 = requiredComponent;
+        }
+
+        public RequiredComponentsAttribute(Type requiredComponent, Type requiredComponent2)
+        {
+            m_Type0 = requiredComponent;
+            m_Type1 = requiredComponent2;
+        }
+
+        public RequiredComponentsAttribute(Type requiredComponent, Type requiredComponent2, Type requiredComponent3)
+        {
+            m_Type0 = requiredComponent;
+            m_Type1 = requiredComponent2;
+            m_Type2 = requiredComponent3;
+        }
+    }
+
+    // Marks a script class that only runs in the editor.
+    [AttributeUsage(AttributeTargets.Class)]
+    public sealed class EditorScriptAttribute : Attribute
+    {
+    }
+}

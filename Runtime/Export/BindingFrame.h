@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/ManagedObjectLayout.h"
+#include "Runtime/Mono/MonoExceptions.h"
+
+#include <mono/utils/mono-publib.h>
+
+typedef struct _MonoString MonoString;
+typedef struct _MonoArray MonoArray;
+
+// A managed engine object passed where a live native object of class T is required. It holds the
+// managed object as passed (one pointer, so it crosses like one).
+template <class T>
+class Reference
+{
+public:
+    // The native object: the cached pointer, else the instance ID resolved (loading from a data
+    // file when needed; an object of another class counts as missing). Null or missing raises a
+    // null-reference exception with the empty message.
+    T* GetReference() const
+    {
+        if (m_Object == nullptr)
+            RaiseNullException(m_Object);
+        const ManagedObjectFields& fields = GetManagedObjectFields(m_Object);
+        if (fields.nativeObject != nullptr)
+            return static_cast<T*>(fields.nativeObject);
+        T* object = ResolveInstanceIDAs<T>(fields.instanceID, false);
+        if (object == nullptr)
+            RaiseNullException(m_Object);
+        return object;
+    }
+    MonoObject* GetManagedObject() const { return m_Object; }
+
+private:
+    MonoObject* m_Object;
+};
+
+// The function every internal call is registered with: it calls the binding and turns a C++ error
+// thrown inside it (after the binding's destructors ran) into the managed caller's pending exception.
+template <auto Function>
+struct BindingThunk;
+
+template <class Result, class... Arguments, Result (*Function)(Arguments...)>
+struct BindingThunk<Function>
+{
+    static Result Call(Arguments... arguments)
+    {
+        try
+        {
+            return Function(arguments...);
+        }
+        catch (...)
+        {
+            SetPendingManagedExceptionFromCurrent();
+            return Result();
+        }
+    }
+};
+
+template <auto Function>
+const void* BindingThunkAddress()
+{
+    return reinterpret_cast<const void*>(&BindingThunk<Function>::Call);
+}

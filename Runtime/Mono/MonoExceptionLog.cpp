@@ -1,0 +1,79 @@
+#include "Runtime/Mono/MonoExceptionLog.h"
+
+#include "Runtime/Mono/MonoClassCache.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstdlib>
+
+bool ExtractLineAndPath(const std::string& text, unsigned long& position, int& line, std::string& path)
+{
+    position = text.find("(at ", position);
+    if (position == std::string::npos)
+        return false;
+    position += 4;
+    const std::string::size_type colon = text.find(':', position);
+    if (colon == std::string::npos)
+        return false;
+    path = text.substr(position, colon - position);
+    line = std::atoi(text.c_str() + colon + 1);
+    position = colon;
+    return true;
+}
+
+bool IsScriptAssetPath(const std::string& path)
+{
+    if (path.compare(0, File::GetCurrentDirectory().size(), File::GetCurrentDirectory()) == 0)
+        return true;
+    return !path.empty() && path[0] != '/';
+}
+
+bool ExceptionToLineAndPath(const std::string& text, int& line, std::string& path)
+{
+    unsigned long position = 0;
+    int foundLine = 0;
+    std::string foundPath;
+    if (!ExtractLineAndPath(text, position, foundLine, foundPath))
+        return false;
+    line = foundLine;
+    path = foundPath;
+    if (IsScriptAssetPath(path))
+        return false;
+    while (ExtractLineAndPath(text, position, foundLine, foundPath))
+    {
+        if (!foundPath.empty() && foundPath[0] == '/')
+            continue;
+        line = foundLine;
+        path = foundPath;
+        break;
+    }
+    return true;
+}
+
+void LogException(MonoException* exception, const Object* context, const std::string& prefix)
+{
+    MonoString* extracted = nullptr;
+    const CommonMonoClasses* common = GetCommonMonoClasses();
+    if (common != nullptr && common->extractStringFromException != nullptr)
+    {
+        void* arguments[] = {exception};
+        MonoObject* thrown = nullptr;
+        extracted = reinterpret_cast<MonoString*>(
+            mono_runtime_invoke(common->extractStringFromException, nullptr, arguments, &thrown));
+        if (thrown != nullptr)
+        {
+            DebugStringToFile("Couldn't extract exception string from exception", 0, "Runtime/Mono/MonoUtility", 257,
+                              kLogModeLog, context);
+            return;
+        }
+    }
+    std::string text = extracted != nullptr ? MonoStringToCpp(extracted) : std::string();
+    if (!prefix.empty())
+        text = prefix + text;
+    int line = -1;
+    std::string path;
+    ExceptionToLineAndPath(text, line, path);
+    DebugStringToFile(text, 0, path.c_str(), line, kLogModeScriptException, context);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Runtime/BaseClasses/ObjectDefines.h"
+
+#include <string>
+
+typedef struct _MonoArray MonoArray;
+typedef struct _MonoClass MonoClass;
+typedef struct _MonoException MonoException;
+typedef struct _MonoString MonoString;
+class RefCounted;
+
+// Strings. A null native string is the empty managed string and a null managed string the empty
+// native one; text that is not valid UTF-8 becomes the empty managed string.
+MonoString* MonoStringNew(const char* utf8);
+MonoString* MonoStringNew(const std::string& utf8);
+// The first length bytes (ending at a NUL among them).
+MonoString* MonoStringNewLength(const char* bytes, int length);
+// UTF-8 of a managed string; short ASCII strings are copied unit by unit, keeping NUL units.
+std::string MonoStringToCpp(MonoString* string);
+// Copies count UTF-16 units one byte each while they are below 128; false at the first that is not.
+bool FastTestAndConvertUtf16ToAscii(char* target, const unsigned short* source, int count);
+
+// A new managed array of count elements of the class, filled by one copy of the native elements
+// (empty when elements is null); the stride form copies element by element, stride bytes apart.
+MonoArray* CreateStructArray(const void* elements, int count, MonoClass* elementClass);
+MonoArray* CreateStructArrayStride(const void* elements, int count, MonoClass* elementClass, int stride);
+// The element count; 0 for null.
+int mono_array_length_safe(MonoArray* array);
+
+// True only for a boxed boolean that is not 0.
+bool MonoObjectToBool(MonoObject* object);
+// The class a System.Type object stands for; null for null.
+MonoClass* mono_reflection_type_get_class(MonoObject* type);
+// The native class ID of a managed class or its nearest engine base (ScriptableObject counts as
+// MonoBehaviour); -1 when none.
+int GetClassIDFromMonoClass(MonoClass* klass);
+// Binds a wrapper to its native object: instance ID and address into the wrapper, the wrapper cached
+// (pinned) in the object. Returns the wrapper.
+MonoObject* SetWrappedPtr(MonoObject* wrapper, Object* object);
+// A new managed handle of a reference-counted native object (one more script reference); null for
+// null.
+MonoObject* RefCountedToMonoObjectImpl(RefCounted* object, MonoClass* klass);
+// Runs the parameterless constructor declared by the object's own class; none: exception null.
+void mono_runtime_object_init_exception(MonoObject* object, MonoException** exception);

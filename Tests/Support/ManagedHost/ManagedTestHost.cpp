@@ -1,0 +1,88 @@
+// Runs the tests of a managed test assembly inside the embedded script runtime, started as the
+// player starts it, and prints "N passed, N failed".
+//
+//   tavik_managed_test_host ASSEMBLY [FILTER]
+//
+// Exit status 0 when every test passed, 1 when one failed or none ran, 2 for a bad command line or an
+// assembly that does not load.
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ModuleInitialization.h"
+#include "Runtime/Mono/MonoAssemblyLoading.h"
+#include "Runtime/Mono/MonoClassCache.h"
+#include "Runtime/Mono/MonoExceptionLog.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoRuntimeStartup.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/File.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+MonoImage* Load(const std::string& path)
+{
+    MonoAssembly* assembly = LoadAssemblyWrapper(nullptr, 0, path.c_str());
+    return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3)
+    {
+        std::fprintf(stderr, "usage: tavik_managed_test_host ASSEMBLY [FILTER]\n");
+        return 2;
+    }
+    const std::string assemblyPath = argv[1];
+    const std::string filter = argc == 3 ? argv[2] : "";
+
+    RunModuleInitializers();
+    Object::InitializeAllClasses();
+    GetManagerContext().InitializeClasses();
+
+    const std::string managed = TAVIK_MANAGED_DIR;
+    if (!InitializeMonoFromMain(managed, managed, 0, nullptr))
+    {
+        std::fprintf(stderr, "the script runtime did not start\n");
+        return 2;
+    }
+    File::SetCurrentDirectory(TAVIK_SOURCE_DIR);
+    MonoImage* engine = Load(gTavikEngineDLL);
+    MonoImage* tests = Load(assemblyPath);
+    if (engine == nullptr || tests == nullptr)
+    {
+        std::fprintf(stderr, "cannot load %s\n", engine == nullptr ? gTavikEngineDLL.c_str() : assemblyPath.c_str());
+        return 2;
+    }
+    MonoClassCache classCache;
+    classCache.SetImages({engine, nullptr, tests}, {"Tavik Engine Special", "", "Tests"});
+    classCache.RebuildClassIDToMonoClass(engine, nullptr);
+    classCache.RebuildCommonMonoClasses();
+
+    MonoClass* runner = mono_class_from_name(tests, "TavikTests", "TestRunner");
+    MonoMethod* runAll = runner != nullptr ? mono_class_get_method_from_name(runner, "RunAll", 1) : nullptr;
+    if (runAll == nullptr)
+    {
+        std::fprintf(stderr, "%s holds no TavikTests.TestRunner\n", assemblyPath.c_str());
+        return 2;
+    }
+    void* arguments[] = {MonoStringNew(filter)};
+    MonoObject* exception = nullptr;
+    MonoObject* counts = mono_runtime_invoke(runAll, nullptr, arguments, &exception);
+    if (exception != nullptr || counts == nullptr)
+    {
+        if (exception != nullptr)
+            LogException(reinterpret_cast<MonoException*>(exception), nullptr, "The test runner failed: ");
+        return 1;
+    }
+    MonoArray* array = reinterpret_cast<MonoArray*>(counts);
+    const int passed = mono_array_get(array, int32_t, 0);
+    const int failed = mono_array_get(array, int32_t, 1);
+    std::fflush(stdout);
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 && passed > 0 ? 0 : 1;
+}

@@ -1,0 +1,473 @@
+#!/usr/bin/env python3
+"""Generates the internal-call bindings of one managed assembly from its registry file.
+
+    generate_bindings.py REGISTRY --header H --source CPP --csharp CS [--queue-units]
+
+The registry (format described at the top of Runtime/Export/InternalCallRegistry.txt) is the one
+place where an internal call is described. From it this writes:
+  - H:   declarations of the native functions and of the units' Export functions;
+  - CPP: per unit the parallel name and function arrays (every function behind its binding thunk),
+         the Export function, and the table the verifier test reads;
+  - CS:  the C# extern declarations, as partial classes.
+With --queue-units each unit's static initialisation queues its Export function for the script host.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+PRIMITIVES = {
+    # C# keyword: (runtime type name, native type)
+    "void": ("System.Void", "void"),
+    "bool": ("System.Boolean", "MonoBoolean"),
+    "byte": ("System.Byte", "uint8_t"),
+    "sbyte": ("System.SByte", "int8_t"),
+    "short": ("System.Int16", "int16_t"),
+    "ushort": ("System.UInt16", "uint16_t"),
+    "int": ("System.Int32", "int32_t"),
+    "uint": ("System.UInt32", "uint32_t"),
+    "long": ("System.Int64", "int64_t"),
+    "ulong": ("System.UInt64", "uint64_t"),
+    "char": ("System.Char", "mono_unichar2"),
+    "float": ("System.Single", "float"),
+    "double": ("System.Double", "double"),
+    "IntPtr": ("System.IntPtr", "void*"),
+    "System.IntPtr": ("System.IntPtr", "void*"),
+    "string": ("System.String", "MonoString*"),
+    "System.String": ("System.String", "MonoString*"),
+    "object": ("System.Object", "MonoObject*"),
+    "System.Object": ("System.Object", "MonoObject*"),
+    "Type": ("System.Type", "MonoObject*"),
+    "System.Type": ("System.Type", "MonoObject*"),
+}
+
+MODIFIERS = {"public", "private", "internal", "protected", "static", "new"}
+
+
+class RegistryError(Exception):
+    pass
+
+
+class ManagedType:
+    def __init__(self, kind, full_name, native, fields=None):
+        self.kind = kind  # value, object, managed, enum
+        self.full_name = full_name
+        self.native = native
+        self.fields = fields or []  # (managed field, native member designator)
+
+
+class Parameter:
+    def __init__(self, modifier, type_text, name, native_override):
+        self.modifier = modifier  # "", "ref" or "out"
+        self.type_text = type_text
+        self.name = name
+        self.native_override = native_override
+
+
+class Call:
+    def __init__(self, unit, klass, managed_member, native_function, is_static, return_type, parameters, line):
+        self.unit = unit
+        self.klass = klass
+        self.managed_member = managed_member
+        self.native_function = native_function
+        self.is_static = is_static
+        self.return_type = return_type
+        self.parameters = parameters
+        self.line = line
+
+    @property
+    def managed_name(self):
+        return self.klass.full_name + "::" + self.managed_member
+
+
+class ManagedClass:
+    def __init__(self, full_name, is_struct, receiver):
+        self.full_name = full_name
+        self.is_struct = is_struct
+        self.receiver = receiver
+        self.namespace, _, self.name = full_name.rpartition(".")
+        self.declarations = []  # C# text per member, in registry order
+
+
+class Registry:
+    def __init__(self):
+        self.assembly = None
+        self.includes = []
+        self.types = {}
+        self.units = []  # (name, [Call])
+        self.classes = []
+
+    def resolve(self, type_text, context):
+        """Returns (runtime type name, ManagedType or None, primitive native or None)."""
+        array = type_text.endswith("[]")
+        base = type_text[:-2] if array else type_text
+        if base in PRIMITIVES:
+            name, native = PRIMITIVES[base]
+            return (name + ("[]" if array else ""), None, native, array)
+        candidates = [base]
+        if "." not in base:
+            candidates = [context.namespace + "." + base, "TavikEngine." + base]
+        for candidate in candidates:
+            if candidate in self.types:
+                managed = self.types[candidate]
+                return (managed.full_name + ("[]" if array else ""), managed, None, array)
+        raise RegistryError("unknown type '%s' (declare it with value, object, managed or enum)" % type_text)
+
+    def native_parameter(self, parameter, context):
+        if parameter.native_override:
+            return parameter.native_override
+        _, managed, primitive, array = self.resolve(parameter.type_text, context)
+        if array:
+            native = "MonoArray*"
+        elif primitive is not None:
+            native = primitive
+        elif managed.kind == "value" or managed.kind == "enum":
+            native = managed.native
+        elif managed.kind == "object":
+            native = "Reference<%s>" % managed.native
+        else:
+            native = "MonoObject*"
+        if parameter.modifier == "ref":
+            return "const %s&" % native if managed is not None and managed.kind == "value" else native + "*"
+        if parameter.modifier == "out":
+            return native + "&" if managed is not None and managed.kind == "value" else native + "*"
+        return native
+
+    def native_return(self, type_text, context):
+        _, managed, primitive, array = self.resolve(type_text, context)
+        if array:
+            return "MonoArray*"
+        if primitive is not None:
+            return primitive
+        if managed.kind in ("value", "enum"):
+            return managed.native
+        return "MonoObject*"
+
+    def managed_signature(self, call):
+        parts = []
+        for parameter in call.parameters:
+            name = self.resolve(parameter.type_text, call.klass)[0]
+            parts.append(name + ("&" if parameter.modifier else ""))
+        prefix = "static " if call.is_static else ""
+        return "%s%s(%s)" % (prefix, self.resolve(call.return_type, call.klass)[0], ",".join(parts))
+
+    def native_signature(self, call):
+        parameters = []
+        if not call.is_static:
+            receiver = call.klass.receiver
+            if receiver is None:
+                managed = self.types.get(call.klass.full_name)
+                if managed is None:
+                    raise RegistryError("line %d: instance call of %s needs a type line or a receiver" %
+                                        (call.line, call.klass.full_name))
+                receiver = self.native_parameter(Parameter("", managed.full_name, "self", None), call.klass)
+                if managed.kind == "value":
+                    receiver = managed.native + "*"
+            parameters.append(receiver)
+        for parameter in call.parameters:
+            parameters.append(self.native_parameter(parameter, call.klass))
+        return self.native_return(call.return_type, call.klass), parameters
+
+
+PARAMETER = re.compile(r"^(?:(ref|out)\s+)?([\w.]+(?:\[\])?)\s+(\w+)(?:\s*:\s*(.+))?$")
+METHOD = re.compile(r"^((?:\w+\s+)*?)([\w.]+(?:\[\])?\s+)?([\w.]+|\.ctor)\s*\((.*)\)\s*=\s*(\w+)$")
+PROPERTY = re.compile(r"^((?:\w+\s+)*?)([\w.]+(?:\[\])?)\s+(\w+)\s*\{(.*)\}$")
+ACCESSOR = re.compile(r"^(get|set)\s*=\s*(\w+)$")
+
+
+def split_modifiers(text, line):
+    words = text.split()
+    for word in words:
+        if word not in MODIFIERS:
+            raise RegistryError("line %d: unknown modifier '%s'" % (line, word))
+    return words
+
+
+def parse_parameters(text, line):
+    parameters = []
+    text = text.strip()
+    if not text:
+        return parameters
+    for piece in text.split(","):
+        match = PARAMETER.match(piece.strip())
+        if not match:
+            raise RegistryError("line %d: cannot read parameter '%s'" % (line, piece.strip()))
+        parameters.append(Parameter(match.group(1) or "", match.group(2), match.group(3),
+                                    match.group(4).strip() if match.group(4) else None))
+    return parameters
+
+
+def csharp_parameters(parameters):
+    return ", ".join(("%s " % p.modifier if p.modifier else "") + "%s %s" % (p.type_text, p.name) for p in parameters)
+
+
+def parse(path):
+    registry = Registry()
+    unit = None
+    klass = None
+    with open(path, encoding="utf-8") as registry_file:
+        lines = registry_file.read().splitlines()
+    for number, raw in enumerate(lines, 1):
+        text = raw.split("#", 1)[0].strip()
+        if not text:
+            continue
+        keyword, _, rest = text.partition(" ")
+        rest = rest.strip()
+        words = rest.split()
+        if keyword == "assembly":
+            registry.assembly = rest
+        elif keyword == "include":
+            registry.includes.append(rest)
+        elif keyword == "unit":
+            unit = (rest, [])
+            registry.units.append(unit)
+            klass = None
+        elif keyword in ("value", "object", "managed", "enum"):
+            if not words:
+                raise RegistryError("line %d: %s needs a managed type name" % (number, keyword))
+            native = words[1] if len(words) > 1 else ("int32_t" if keyword == "enum" else None)
+            if keyword in ("value", "object") and native is None:
+                raise RegistryError("line %d: %s %s needs a native type" % (number, keyword, words[0]))
+            fields = []
+            for field in words[2:]:
+                managed_field, _, native_field = field.partition("=")
+                fields.append((managed_field, native_field or managed_field))
+            if keyword == "value" and not fields:
+                raise RegistryError("line %d: value %s needs its fields" % (number, words[0]))
+            if words[0] in registry.types:
+                raise RegistryError("line %d: type %s declared twice" % (number, words[0]))
+            registry.types[words[0]] = ManagedType(keyword, words[0], native, fields)
+        elif keyword == "class":
+            if unit is None:
+                raise RegistryError("line %d: class outside a unit" % number)
+            if not words or "." not in words[0]:
+                raise RegistryError("line %d: class needs its full managed name" % number)
+            is_struct = "struct" in words[1:]
+            receiver = None
+            if "receiver" in words:
+                receiver = " ".join(words[words.index("receiver") + 1:])
+            klass = ManagedClass(words[0], is_struct, receiver)
+            registry.classes.append((unit[0], klass))
+        else:
+            if klass is None:
+                raise RegistryError("line %d: member outside a class" % number)
+            parse_member(registry, unit, klass, text, number)
+    if registry.assembly is None:
+        raise RegistryError("the registry names no assembly")
+    return registry
+
+
+def parse_member(registry, unit, klass, text, number):
+    match = PROPERTY.match(text)
+    if match:
+        modifiers = split_modifiers(match.group(1), number)
+        type_text, name = match.group(2), match.group(3)
+        accessors = []
+        for accessor in match.group(4).split(";"):
+            accessor = accessor.strip()
+            if not accessor:
+                continue
+            found = ACCESSOR.match(accessor)
+            if not found:
+                raise RegistryError("line %d: cannot read accessor '%s'" % (number, accessor))
+            accessors.append((found.group(1), found.group(2)))
+        is_static = "static" in modifiers
+        for kind, native in accessors:
+            if kind == "get":
+                call = Call(unit[0], klass, "get_" + name, native, is_static, type_text, [], number)
+            else:
+                call = Call(unit[0], klass, "set_" + name, native, is_static, "void",
+                            [Parameter("", type_text, "value", None)], number)
+            unit[1].append(call)
+        body = " ".join("[MethodImplAttribute(MethodImplOptions.InternalCall)] %s;" % kind for kind, _ in accessors)
+        klass.declarations.append("%s extern %s %s { %s }" % (" ".join(modifiers), type_text, name, body))
+        return
+    match = METHOD.match(text)
+    if not match:
+        raise RegistryError("line %d: cannot read member '%s'" % (number, text))
+    modifiers = split_modifiers(match.group(1), number)
+    return_type = (match.group(2) or "").strip()
+    name = match.group(3)
+    parameters = parse_parameters(match.group(4), number)
+    is_static = "static" in modifiers
+    if name == ".ctor":
+        if return_type:
+            raise RegistryError("line %d: a constructor has no return type" % number)
+        call = Call(unit[0], klass, ".ctor", match.group(5), False, "void", parameters, number)
+        declaration = "%s extern %s(%s);" % (" ".join(modifiers), klass.name, csharp_parameters(parameters))
+    else:
+        if not return_type:
+            raise RegistryError("line %d: method %s needs a return type" % (number, name))
+        call = Call(unit[0], klass, name, match.group(5), is_static, return_type, parameters, number)
+        declaration = "%s extern %s %s(%s);" % (" ".join(modifiers), return_type, name,
+                                                 csharp_parameters(parameters))
+    unit[1].append(call)
+    klass.declarations.append("[MethodImplAttribute(MethodImplOptions.InternalCall)]\n        " + declaration)
+
+
+def check(registry):
+    names = {}
+    natives = {}
+    for unit, calls in registry.units:
+        for call in calls:
+            if call.managed_name in names:
+                raise RegistryError("line %d: %s is registered twice" % (call.line, call.managed_name))
+            if call.native_function in natives:
+                raise RegistryError("line %d: native function %s is registered twice" %
+                                    (call.line, call.native_function))
+            names[call.managed_name] = call
+            natives[call.native_function] = call
+            registry.native_signature(call)
+            registry.managed_signature(call)
+
+
+def write_if_changed(path, text):
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as existing:
+            if existing.read() == text:
+                return
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as output:
+        output.write(text)
+
+
+def c_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def identifier(text):
+    return re.sub(r"\W", "_", text)
+
+
+def header_text(registry, source_name):
+    out = ["// Generated from %s by Tools/Bindings/generate_bindings.py. Do not edit." % source_name,
+           "#pragma once", "", '#include "Runtime/Export/BindingFrame.h"',
+           '#include "Runtime/Export/InternalCallRegistryTable.h"']
+    out += ['#include "%s"' % include for include in registry.includes]
+    out.append("")
+    for unit, calls in registry.units:
+        out.append("// Unit %s" % unit)
+        for call in calls:
+            result, parameters = registry.native_signature(call)
+            out.append("%s %s(%s);" % (result, call.native_function, ", ".join(parameters)))
+        out.append("void Export%s();" % unit)
+        out.append("")
+    out.append("// The calls of assembly %s as the registry describes them." % registry.assembly)
+    out.append("const InternalCallRegistryTable& Get%sInternalCallRegistry();" % identifier(registry.assembly))
+    return "\n".join(out) + "\n"
+
+
+def source_text(registry, source_name, header_include, queue_units):
+    out = ["// Generated from %s by Tools/Bindings/generate_bindings.py. Do not edit." % source_name,
+           '#include "%s"' % header_include, ""]
+    if queue_units:
+        out.append('#include "Runtime/BaseClasses/ModuleInitialization.h"')
+    out += ['#include "Runtime/Mono/MonoRuntimeStartup.h"', ""]
+    out += ["#include <array>", "#include <cstddef>", ""]
+    for unit, calls in registry.units:
+        out.append("namespace Export%sTables" % unit)
+        out.append("{")
+        out.append("constexpr std::array<const char*, %d> s_IcallNames = {" % len(calls))
+        out += ["    %s," % c_string(call.managed_name) for call in calls]
+        out.append("};")
+        out.append("const std::array<const void*, %d> s_IcallFuncs = {" % len(calls))
+        out += ["    BindingThunkAddress<&%s>()," % call.native_function for call in calls]
+        out.append("};")
+        out.append("} // namespace Export%sTables" % unit)
+        out.append("")
+        out.append("void Export%s()" % unit)
+        out.append("{")
+        out.append("    for (size_t i = 0; i < Export%sTables::s_IcallNames.size(); ++i)" % unit)
+        out.append("        RegisterInternalCall(Export%sTables::s_IcallNames[i], Export%sTables::s_IcallFuncs[i]);"
+                   % (unit, unit))
+        out.append("}")
+        out.append("")
+        if queue_units:
+            out.append("namespace")
+            out.append("{")
+            out.append("void QueueExport%s()" % unit)
+            out.append("{")
+            out.append("    SetRegisterInternalCalls(&Export%s);" % unit)
+            out.append("}")
+            out.append('const ModuleInitializerRegistration gExport%sModule("Export%s", &QueueExport%s);'
+                       % (unit, unit, unit))
+            out.append("} // namespace")
+            out.append("")
+    out.append("namespace")
+    out.append("{")
+    calls = [call for _, unit_calls in registry.units for call in unit_calls]
+    out.append("const InternalCallDescription kCalls[] = {")
+    for call in calls:
+        out.append("    {%s, %s, %s, %s}," % (c_string(call.unit), c_string(call.managed_name),
+                                              c_string(registry.managed_signature(call)),
+                                              c_string(call.native_function)))
+    out.append("    {nullptr, nullptr, nullptr, nullptr},")
+    out.append("};")
+    values = [t for t in registry.types.values() if t.kind == "value"]
+    for index, value in enumerate(values):
+        out.append("const ValueTypeField kFields%d[] = {" % index)
+        for managed_field, native_field in value.fields:
+            out.append("    {%s, offsetof(%s, %s)}," % (c_string(managed_field), value.native, native_field))
+        out.append("};")
+    out.append("const ValueTypeLayout kLayouts[] = {")
+    for index, value in enumerate(values):
+        out.append("    {%s, %s, sizeof(%s), kFields%d, %d}," % (c_string(value.full_name), c_string(value.native),
+                                                             value.native, index, len(value.fields)))
+    out.append("    {nullptr, nullptr, 0, nullptr, 0},")
+    out.append("};")
+    out.append("} // namespace")
+    out.append("")
+    out.append("const InternalCallRegistryTable& Get%sInternalCallRegistry()" % identifier(registry.assembly))
+    out.append("{")
+    out.append("    static const InternalCallRegistryTable table = {%s, kCalls, %d, kLayouts, %d};"
+               % (c_string(registry.assembly), len(calls), len(values)))
+    out.append("    return table;")
+    out.append("}")
+    return "\n".join(out) + "\n"
+
+
+def csharp_text(registry, source_name):
+    out = ["// Generated from %s by Tools/Bindings/generate_bindings.py. Do not edit." % source_name,
+           "using System;", "using System.Runtime.CompilerServices;", ""]
+    for _, klass in registry.classes:
+        if not klass.declarations:
+            continue
+        out.append("namespace %s" % klass.namespace)
+        out.append("{")
+        out.append("    partial %s %s" % ("struct" if klass.is_struct else "class", klass.name))
+        out.append("    {")
+        for declaration in klass.declarations:
+            out.append("        " + declaration)
+        out.append("    }")
+        out.append("}")
+        out.append("")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("registry")
+    parser.add_argument("--header", required=True)
+    parser.add_argument("--header-include", required=True, help="how the source includes the header")
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--csharp", required=True)
+    parser.add_argument("--source-name", help="registry path written into the generated files")
+    parser.add_argument("--queue-units", action="store_true")
+    arguments = parser.parse_args()
+    source_name = arguments.source_name or arguments.registry
+    try:
+        registry = parse(arguments.registry)
+        check(registry)
+    except RegistryError as error:
+        sys.stderr.write("%s: %s\n" % (arguments.registry, error))
+        return 1
+    write_if_changed(arguments.header, header_text(registry, source_name))
+    write_if_changed(arguments.source, source_text(registry, source_name, arguments.header_include,
+                                                   arguments.queue_units))
+    write_if_changed(arguments.csharp, csharp_text(registry, source_name))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
