@@ -433,29 +433,45 @@ int PersistentManager::LoadFileCompletely(const std::string& path, const int32_t
 bool PersistentManager::WriteFile(const std::string& path, const std::vector<int32_t>& instanceIDs,
                                   SerializedFileWriter& writer)
 {
+    BeginWritingFile(path, writer);
+    bool complete = true;
+    for (int32_t instanceID : instanceIDs)
+        complete = WriteObjectToFile(instanceID) && complete;
+    EndWritingFile();
+    return complete;
+}
+
+void PersistentManager::BeginWritingFile(const std::string& path, SerializedFileWriter& writer)
+{
     const int pathID = InsertPathName(path, true);
     UnloadStream(path);
     m_GlobalToLocal[pathID][pathID] = 0;
     m_LocalToGlobal[pathID][0] = pathID;
-
-    bool complete = true;
     m_ActiveStreams.push_back(pathID);
     m_Writing = &writer;
-    for (int32_t instanceID : instanceIDs)
-    {
-        Object* object = Object::IDToPointer(instanceID);
-        if (object == nullptr || m_Remapper.GetPathID(instanceID) != pathID)
-        {
-            complete = false;
-            continue;
-        }
-        writer.AddObject(GetFileID(instanceID), *object);
-    }
+}
+
+bool PersistentManager::WriteObjectToFile(int32_t instanceID)
+{
+    if (m_Writing == nullptr)
+        return false;
+    const int32_t pathID = m_ActiveStreams.back();
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr || m_Remapper.GetPathID(instanceID) != pathID)
+        return false;
+    m_Writing->AddObject(GetFileID(instanceID), *object);
+    return true;
+}
+
+void PersistentManager::EndWritingFile()
+{
+    if (m_Writing == nullptr)
+        return;
+    const int32_t pathID = m_ActiveStreams.back();
     m_Writing = nullptr;
     m_ActiveStreams.pop_back();
     m_GlobalToLocal[pathID].clear();
     m_LocalToGlobal[pathID].clear();
-    return complete;
 }
 
 void PersistentManager::FileIDToMemoryID(int32_t localFileIndex, int32_t fileID, int32_t* instanceID)

@@ -100,6 +100,11 @@ public:
     // become file-relative, and files they refer to join the writer's external references. An open
     // stream of path is unloaded first. False when an object is missing or not persistent at path.
     bool WriteFile(const std::string& path, const std::vector<int32_t>& instanceIDs, SerializedFileWriter& writer);
+    // WriteFile one object at a time: objects are written as they are made. Begin unloads an open
+    // stream of path; WriteObjectToFile is false when the object is missing or not persistent at path.
+    void BeginWritingFile(const std::string& path, SerializedFileWriter& writer);
+    bool WriteObjectToFile(int32_t instanceID);
+    void EndWritingFile();
 
     // Stored-reference conversion relative to the file being read or written.
     void FileIDToMemoryID(int32_t localFileIndex, int32_t fileID, int32_t* instanceID);

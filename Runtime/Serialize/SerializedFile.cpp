@@ -333,7 +333,10 @@ Object* SerializedFile::ReadObject(int32_t fileID, int32_t instanceID, ObjectCre
     {
         object->Reset();
         SafeBinaryRead reader;
-        reader.Init(type.GetOldType(), info.byteStart, info.byteSize, nullptr, flags);
+        std::unique_ptr<SafeReadMatchCache>& matches = m_MatchCaches[info.typeID];
+        if (matches == nullptr)
+            matches = std::make_unique<SafeReadMatchCache>();
+        reader.Init(type.GetOldType(), info.byteStart, info.byteSize, nullptr, flags, matches.get());
         reader.InitRead(*m_Reader, info.byteStart, info.byteSize);
         object->VirtualRedirectTransfer(reader);
         const int endPosition = reader.End();
