@@ -89,9 +89,9 @@ void QualitySettings::SetCurrentIndex(int level)
 
 void QualitySettings::Apply(int)
 {
-    GraphicsServices& graphics = *GetEngineServices().graphics;
-    graphics.SetAnisoLimit(Current().anisotropicTextures);
-    graphics.SetMasterTextureLimit(Current().textureQuality);
+    TextureServices& textures = *GetEngineServices().textures;
+    textures.SetAnisoLimit(Current().anisotropicTextures);
+    textures.SetMasterTextureLimit(Current().textureQuality);
 }
 
 void QualitySettings::SetPixelLightCount(int count)

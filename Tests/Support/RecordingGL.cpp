@@ -148,6 +148,10 @@ const GLFunctions kRecordingGL = {
             pixels);
     },
     []() { Rec("glFinish", {}); },
+    [](GLuint texture) -> GLboolean {
+        Rec("glIsTexture", {double(texture)});
+        return GL_FALSE;
+    },
 };
 } // namespace
 

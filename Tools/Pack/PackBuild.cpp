@@ -60,7 +60,7 @@ public:
         auto entry = m_Produced.begin();
         for (DescribedFile& file : m_Description.files)
         {
-            SerializedFileWriter writer;
+            SerializedFileWriter writer(SerializedFileFormat::kNewestVersion, file.bigEndian);
             PersistentManager& persistent = GetPersistentManager();
             persistent.BeginWritingFile(file.name, writer);
             bool written = true;

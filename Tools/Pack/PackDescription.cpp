@@ -161,7 +161,7 @@ bool ReadDescription(JsonValue& root, Description* description, std::string* err
     {
         if (fileValue.kind != JsonValue::Kind::Object)
             return Refuse(error, "a file must be an object", fileValue);
-        if (!OnlyKeys(fileValue, {"name", "objects"}, "file", error))
+        if (!OnlyKeys(fileValue, {"name", "objects", "byteOrder"}, "file", error))
             return false;
         const JsonValue* name = fileValue.Find("name");
         if (name == nullptr || name->kind != JsonValue::Kind::String || !IsPlainName(name->text))
@@ -172,6 +172,13 @@ bool ReadDescription(JsonValue& root, Description* description, std::string* err
             return Refuse(error, "file \"" + name->text + "\": listed twice", *name);
         DescribedFile& file = description->files.emplace_back();
         file.name = name->text;
+        if (const JsonValue* byteOrder = fileValue.Find("byteOrder"))
+        {
+            if (byteOrder->kind != JsonValue::Kind::String || (byteOrder->text != "little" && byteOrder->text != "big"))
+                return Refuse(error, "file \"" + file.name + "\": \"byteOrder\" must be \"little\" or \"big\"",
+                              *byteOrder);
+            file.bigEndian = byteOrder->text == "big";
+        }
         JsonValue* objects = fileValue.Find("objects");
         if (objects == nullptr || objects->kind != JsonValue::Kind::Array)
             return Refuse(error, "file \"" + file.name + "\": needs an \"objects\" array",

@@ -22,6 +22,7 @@ struct DescribedObject
 struct DescribedFile
 {
     std::string name;
+    bool bigEndian = false; // "byteOrder": "big"
     std::vector<DescribedObject> objects;
 };
 

@@ -65,6 +65,7 @@ const GLFunctions kRealGL = {
     ::glGetError,
     ::glReadPixels,
     ::glFinish,
+    ::glIsTexture,
 };
 
 GLuint gNullTextureName = 0;
@@ -146,6 +147,7 @@ const GLFunctions kNullGL = {
     []() -> GLenum { return GL_NO_ERROR; },
     [](GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*) {},
     []() {},
+    [](GLuint) -> GLboolean { return GL_FALSE; },
 };
 
 const GLFunctions* gCurrentGL = &kRealGL;

@@ -88,6 +88,8 @@ struct GLFunctions
     void (*glReadPixels)(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                          GLvoid* pixels);
     void (*glFinish)();
+    // Texture names.
+    GLboolean (*glIsTexture)(GLuint texture);
 };
 
 // The table every engine GL call goes through; the real library's unless a test installed another.

@@ -94,28 +94,20 @@ TEST_F(SettingsTest, PlayerSettingsRepairNames)
     File::SetCurrentDirectory("");
 }
 
-struct RecordingLimits final : GraphicsServices
+struct RecordingLimits final : TextureServices
 {
     std::vector<std::pair<int, int>> applied;
     int aniso = -1;
-    void InitGLESCaps() override {}
-    bool CreateDevice() override { return true; }
-    bool BeginFrame() override { return true; }
-    void EndFrame() override {}
-    void PresentFrame() override {}
-    void ResetFrameStats() override {}
-    long long GetFrameDrawTime() override { return 0; }
     void GarbageCollectRenderBuffers() override {}
     void SetAnisoLimit(int limit) override { aniso = limit; }
     void SetMasterTextureLimit(int limit) override { applied.emplace_back(aniso, limit); }
     void ReleaseAllRenderTextures() override {}
-    void InvalidateState() override {}
 };
 
 TEST_F(SettingsTest, QualityLevelsFromPreferenceAndSwitching)
 {
     RecordingLimits limits;
-    GetEngineServices().graphics = &limits;
+    GetEngineServices().textures = &limits;
     QualitySettings* quality = new QualitySettings(kCreateObjectDefault);
     quality->Reset();
 
