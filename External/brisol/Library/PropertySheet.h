@@ -8,6 +8,8 @@
 
 #include <map>
 
+class Texture;
+
 namespace Brisol
 {
 class TexEnv;
@@ -52,6 +54,14 @@ public:
     void SetVectorIndexed(const FastPropertyName& name, int component, float value);
     // The matrix and its four rows, as the vectors named like it with "_0" to "_3" appended.
     void SetMatrix(const FastPropertyName& name, const Matrix4x4f& matrix);
+
+    // Binds the texture (null for none) and returns the property's TexEnv. A rectangle texture keeps its
+    // texel size in the vector named like the property with "_TexelSize" appended. A dimension other
+    // than the declared one is reported; the texture stays assigned.
+    TexEnv* SetTexture(const FastPropertyName& name, Texture* texture);
+    // The same, placing a texture with the given scale and offset.
+    TexEnv* SetTextureWithPlacement(const FastPropertyName& name, Texture* texture, float scaleX, float scaleY,
+                                    float offsetX, float offsetY);
 
     void SetTextureScale(const FastPropertyName& name, float x, float y);
     void SetTextureOffset(const FastPropertyName& name, float x, float y);

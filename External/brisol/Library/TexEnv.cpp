@@ -77,6 +77,7 @@ void TexEnv::SetTextureInfo(int textureInstanceID, int textureName, TextureDimen
     m_UVScale[0] = m_UVScale[1] = 1;
     m_TextureInstanceID = textureInstanceID;
     m_Dimension = dimension;
+    AttachToTexture(textureInstanceID);
     ++m_ChangeCount;
 }
 

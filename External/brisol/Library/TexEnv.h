@@ -34,6 +34,7 @@ public:
 
     void Reset();
     // Binds a texture; a texture name of 0 takes the global default texture of the declared default name.
+    // A live texture of that instance ID gives its UV scale and mip bias and lists this TexEnv as a user.
     void SetTextureInfo(int textureInstanceID, int textureName, TextureDimension dimension);
     // Shows a texture through another GL name at the given UV scale (the texture link is dropped).
     void OverrideTextureInfo(int textureName, float uvScaleX, float uvScaleY);
@@ -83,6 +84,8 @@ public:
     void ApplyTexEnv(unsigned unit, int scaleOffsetKey);
 
 private:
+    // Takes the UV scale and mip bias of a live texture of that instance ID and joins its users.
+    void AttachToTexture(int textureInstanceID);
     // The matrix and scale-offset of this apply; false identity when anything was folded in.
     void BuildTextureMatrix(Matrix4x4f& matrix, float scaleOffset[4], bool& identity);
 
