@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -196,6 +197,14 @@ void PresentSurface(MyEAGLSurface* surface)
     if (error != GL_NO_ERROR)
         std::printf("OpenGLES error 0x%04X in %s\n", error, "PresentSurface");
     GetGLESExtensions().glBindRenderbufferOES(GL_RENDERBUFFER_OES, surface->colorRenderbuffer);
+    // Nobody sees an offscreen window: skip reading the frame back and drawing it (screenshots read
+    // the frame themselves).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "offscreen") == 0)
+    {
+        RestoreContext(previous);
+        return;
+    }
     int width = 0, height = 0;
     if (!ReadSurfacePixels(*surface, gPresenter.pixels, width, height) ||
         !ShowOnWindow(gPresenter.pixels, width, height))

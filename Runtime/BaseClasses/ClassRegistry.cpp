@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 int Object::ms_ClassIDCount = 0;
 const uint32_t* Object::ms_IsDerivedFromBitMap = nullptr;
@@ -23,6 +24,8 @@ using ClassIDByName = std::map<const char*, int, smaller_cstring>;
 struct ClassRegistry
 {
     std::map<int, Object::RTTI> rtti;
+    // The records again, indexed by class ID, for the look-up every object load makes.
+    std::vector<Object::RTTI*> rttiByClassID;
     ClassIDByName stringToClassID;
     ClassIDByName typeIDToClassID;
     dynamic_bitset isDerivedFromBitMap;
@@ -120,6 +123,9 @@ void Object::RegisterClass(int classID, int baseClassID, const std::string& name
     record.typeInformationName = typeInformationName;
     record.size = size;
     record.isAbstract = isAbstract;
+    if (registry.rttiByClassID.size() <= static_cast<size_t>(classID))
+        registry.rttiByClassID.resize(static_cast<size_t>(classID) + 1, nullptr);
+    registry.rttiByClassID[static_cast<size_t>(classID)] = &record;
     registry.stringToClassID[record.className.c_str()] = classID;
     registry.typeIDToClassID[record.typeInformationName] = classID;
 }
@@ -144,9 +150,8 @@ void Object::CallInitializeClass()
 
 Object::RTTI* Object::ClassIDToRTTI(int classID)
 {
-    std::map<int, RTTI>& rtti = Registry().rtti;
-    const auto found = rtti.find(classID);
-    return found == rtti.end() ? nullptr : &found->second;
+    const std::vector<RTTI*>& records = Registry().rttiByClassID;
+    return classID >= 0 && static_cast<size_t>(classID) < records.size() ? records[static_cast<size_t>(classID)] : nullptr;
 }
 
 const std::string& Object::ClassIDToString(int classID)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 
 namespace
 {
@@ -19,7 +20,8 @@ size_t InstanceIDTable::NextPrimeBucketCount(size_t count)
     return found == std::end(kPrimeBucketCounts) ? *(std::end(kPrimeBucketCounts) - 1) : *found;
 }
 
-InstanceIDTable::InstanceIDTable(size_t sizeHint) : m_Buckets(NextPrimeBucketCount(sizeHint), nullptr)
+InstanceIDTable::InstanceIDTable(size_t sizeHint)
+    : m_Buckets(NextPrimeBucketCount(sizeHint), nullptr), m_NodePool(sizeof(Node), 1024, "InstanceIDTable")
 {
 }
 
@@ -59,7 +61,7 @@ bool InstanceIDTable::Insert(int32_t instanceID, Object* object)
     for (const Node* node = head; node != nullptr; node = node->next)
         if (node->instanceID == instanceID)
             return false;
-    head = new Node{head, instanceID, object};
+    head = new (m_NodePool.Allocate()) Node{head, instanceID, object};
     ++m_Size;
     return true;
 }
@@ -73,7 +75,7 @@ bool InstanceIDTable::Erase(int32_t instanceID)
         {
             Node* erased = *link;
             *link = erased->next;
-            delete erased;
+            m_NodePool.Deallocate(erased);
             --m_Size;
             return true;
         }
@@ -96,7 +98,7 @@ void InstanceIDTable::Clear()
         while (head != nullptr)
         {
             Node* next = head->next;
-            delete head;
+            m_NodePool.Deallocate(head);
             head = next;
         }
     }

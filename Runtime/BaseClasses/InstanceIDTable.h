@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Utilities/MemoryPool.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -59,4 +61,6 @@ private:
 
     std::vector<Node*> m_Buckets;
     size_t m_Size = 0;
+    // Nodes come from a pool: one table entry per live object.
+    MemoryPool m_NodePool;
 };

@@ -269,7 +269,8 @@ bool InvertMatrix4x4_General3D(const float* inMatrix, float* out)
 
 bool InvertMatrix4x4_Full(const float* in, float* out)
 {
-    // Gauss-Jordan elimination with partial pivoting on the rows [M | I].
+    // Gauss-Jordan elimination with partial pivoting on the rows [M | I]. Every row operation spans all
+    // eight columns, so each is one fixed-length loop; columns left of the pivot are never read again.
     float rows[4][8];
     for (int row = 0; row < 4; ++row)
     {
@@ -279,40 +280,37 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
             rows[row][column + 4] = row == column ? 1.0F : 0.0F;
         }
     }
-    float* r[4] = {rows[0], rows[1], rows[2], rows[3]};
+    int order[4] = {0, 1, 2, 3};
 
     for (int pivotColumn = 0; pivotColumn < 4; ++pivotColumn)
     {
         int best = pivotColumn;
         for (int row = pivotColumn + 1; row < 4; ++row)
         {
-            if (std::fabs(r[row][pivotColumn]) > std::fabs(r[best][pivotColumn]))
+            if (std::fabs(rows[order[row]][pivotColumn]) > std::fabs(rows[order[best]][pivotColumn]))
                 best = row;
         }
-        std::swap(r[pivotColumn], r[best]);
-        const float pivot = r[pivotColumn][pivotColumn];
+        std::swap(order[pivotColumn], order[best]);
+        float* const pivotRow = rows[order[pivotColumn]];
+        const float pivot = pivotRow[pivotColumn];
         if (pivot == 0.0F)
             return false;
 
-        // Columns left of the pivot are already reduced in every row.
         const float invPivot = 1.0F / pivot;
-        float* pivotRow = r[pivotColumn];
-        for (int column = pivotColumn; column < 8; ++column)
+        for (int column = 0; column < 8; ++column)
             pivotRow[column] *= invPivot;
-        for (int row = 0; row < 4; ++row)
+        for (int step = 1; step < 4; ++step)
         {
-            if (row == pivotColumn)
-                continue;
-            float* target = r[row];
+            float* const target = rows[order[(pivotColumn + step) & 3]];
             const float factor = target[pivotColumn];
-            for (int column = pivotColumn; column < 8; ++column)
+            for (int column = 0; column < 8; ++column)
                 target[column] -= factor * pivotRow[column];
         }
     }
 
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            At(out, row, column) = r[row][column + 4];
+            At(out, row, column) = rows[order[row]][column + 4];
     return true;
 }
 

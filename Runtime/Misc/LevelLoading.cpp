@@ -164,8 +164,7 @@ void LevelLoading::LoadLevel(int index, const std::string& path)
             SetKeepMark(*object, false);
 
     m_LoadedLevelIndex = index;
-    std::set<int32_t> loaded;
-    GameReleaseLoadLevel(path, &loaded, true);
+    GameReleaseLoadLevel(path, nullptr, true);
 
     for (const int32_t instanceID : toReactivate)
     {

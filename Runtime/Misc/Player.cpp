@@ -167,7 +167,6 @@ bool PlayerInitEngineGraphics(bool batchMode)
 void PlayerLoadFirstLevel()
 {
     GetEngineServices().levelLoad->ResetLevelLoadRequest();
-    std::set<int32_t> loaded;
-    GameReleaseLoadLevel(kMainData, &loaded, false);
+    GameReleaseLoadLevel(kMainData, nullptr, false);
     GetEngineServices().time->ResetTime();
 }

@@ -219,16 +219,19 @@ void GameReleaseLoadLevel(const std::string& path, std::set<int32_t>* loadedIDs,
         ReportError("couldn't load scene: " + path, 647);
 
     PersistentManager& persistent = GetPersistentManager();
-    std::set<int32_t> ids;
+    std::vector<int32_t> ids;
     persistent.GetObjectIDsAtPath(path, &ids);
+    std::vector<int32_t> sceneObjects;
+    sceneObjects.reserve(ids.size());
     for (const int32_t instanceID : ids)
     {
         Object* object = Object::IDToPointer(instanceID);
         if (object == nullptr || !object->IsDerivedFrom(kGlobalGameManagerClassID))
-            persistent.MakeObjectUnpersistent(instanceID, kDontDestroyFromFile);
+            sceneObjects.push_back(instanceID);
     }
+    persistent.MakeObjectsUnpersistent(sceneObjects, kDontDestroyFromFile);
     if (loadedIDs != nullptr)
-        *loadedIDs = ids;
+        *loadedIDs = std::set<int32_t>(ids.begin(), ids.end());
 
     GetEngineServices().touchInput->ResetInput();
     if (notFirstLevel)
@@ -255,10 +258,9 @@ void GameReleaseLoadLevelAdditive(const std::string& path)
     std::vector<int32_t> rest(fileIDs.begin() + static_cast<std::ptrdiff_t>(start), fileIDs.end());
     persistent.LoadFileCompletely(path, rest.data(), static_cast<int>(rest.size()));
 
-    std::set<int32_t> ids;
+    std::vector<int32_t> ids;
     persistent.GetObjectIDsAtPath(path, &ids);
-    for (const int32_t instanceID : ids)
-        persistent.MakeObjectUnpersistent(instanceID, kDontDestroyFromFile);
+    persistent.MakeObjectsUnpersistent(ids, kDontDestroyFromFile);
 }
 
 void CollectOnDemandSceneObjects(std::vector<int32_t>* out)

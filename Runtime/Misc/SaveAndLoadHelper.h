@@ -21,7 +21,8 @@ std::string ResetManagerContextFromLoaded();
 Object* CreateManager(int classID);
 // Fills the context for the scene and reads every object of the file; 0 on success.
 int LoadSceneCompletely(const std::string& path);
-// The complete load of a level: its objects leave the file and live on in memory.
+// The complete load of a level: its objects leave the file and live on in memory. loadedIDs, when
+// given, receives the instance IDs of all the level's objects.
 void GameReleaseLoadLevel(const std::string& path, std::set<int32_t>* loadedIDs, bool notFirstLevel);
 // Adds a level's objects, without its managers, to the current world.
 void GameReleaseLoadLevelAdditive(const std::string& path);

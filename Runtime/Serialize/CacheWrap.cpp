@@ -65,6 +65,15 @@ void CacheWrap::LockCacheBlockBounded()
 
 void CacheWrap::SetPosition(int position)
 {
+    // A position inside the current block (and, when reading, inside the range) needs no checks.
+    const int64_t offset = static_cast<int64_t>(position) - static_cast<int64_t>(m_Block) * m_CacheSize;
+    const bool insideRange = !m_ReadMode || (offset <= m_CacheEnd - m_CacheStart && position >= m_RangeStart &&
+                                             position <= m_RangeEnd);
+    if (!m_ErrorReported && m_Block >= 0 && position >= 0 && offset >= 0 && offset < m_CacheSize && insideRange)
+    {
+        m_Cursor = m_CacheStart + offset;
+        return;
+    }
     OutOfBoundsError(position, 0);
     if (m_ErrorReported)
         return;
@@ -83,13 +92,16 @@ void CacheWrap::OutOfBoundsError(int64_t position, int64_t size)
 {
     if (m_ErrorReported)
         return;
+    const int64_t end = position + size;
+    if (position >= 0 && size >= 0 &&
+        (!m_ReadMode || (end <= m_RangeEnd && position >= m_RangeStart && end <= m_Cacher->GetFileLength())))
+        return;
     struct Test
     {
         bool failed;
         const char* text;
         int line;
     };
-    const int64_t end = position + size;
     const Test tests[] = {
         {position < 0, "[Position smaller than 0]", 223},
         {size < 0, "[Size smaller than 0]", 229},

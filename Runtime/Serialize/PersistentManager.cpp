@@ -8,6 +8,8 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
+
 
 namespace
 {
@@ -85,9 +87,7 @@ PersistentManager::~PersistentManager()
 
 int32_t PersistentManager::GetFileID(int32_t instanceID) const
 {
-    const auto& identities = m_Remapper.GetActivatedInstanceIDs();
-    const auto found = identities.find(instanceID);
-    return found != identities.end() ? found->second.fileID : 0;
+    return m_Remapper.GetFileID(instanceID);
 }
 
 void PersistentManager::SetPathRemap(const std::string& from, const std::string& to)
@@ -227,6 +227,23 @@ void PersistentManager::GetObjectIDsAtPath(const std::string& path, std::set<int
     m_Remapper.GetAllLoadedObjectsAtPath(pathID, out);
 }
 
+void PersistentManager::GetObjectIDsAtPath(const std::string& path, std::vector<int32_t>* out)
+{
+    const int pathID = InsertPathName(path, true);
+    SerializedFile* file = GetStreamNameSpace(pathID).stream.get();
+    std::vector<int32_t> fileIDs;
+    if (file != nullptr)
+        file->GetAllFileIDs(&fileIDs);
+    out->reserve(out->size() + fileIDs.size());
+    for (int32_t fileID : fileIDs)
+        out->push_back(m_Remapper.GetOrGenerateMemoryID(pathID, fileID));
+    // Live objects of the path that the file does not list (file IDs come in ascending order).
+    m_Remapper.ForEachLoadedObjectAtPath(pathID, [&](int32_t fileID, int32_t instanceID) {
+        if (!std::binary_search(fileIDs.begin(), fileIDs.end(), fileID))
+            out->push_back(instanceID);
+    });
+}
+
 int PersistentManager::CountObjectIDsAtPath(const std::string& path)
 {
     std::set<int32_t> ids;
@@ -364,6 +381,12 @@ void PersistentManager::MakeObjectUnpersistent(int32_t instanceID, UnpersistMode
         object->SetIsPersistent(false);
 }
 
+void PersistentManager::MakeObjectsUnpersistent(const std::vector<int32_t>& instanceIDs, UnpersistMode mode)
+{
+    for (const int32_t instanceID : instanceIDs)
+        MakeObjectUnpersistent(instanceID, mode);
+}
+
 void PersistentManager::DestroyFromFile(int32_t instanceID)
 {
     const int32_t pathID = m_Remapper.GetPathID(instanceID);
@@ -410,29 +433,45 @@ int PersistentManager::LoadFileCompletely(const std::string& path, const int32_t
 bool PersistentManager::WriteFile(const std::string& path, const std::vector<int32_t>& instanceIDs,
                                   SerializedFileWriter& writer)
 {
+    BeginWritingFile(path, writer);
+    bool complete = true;
+    for (int32_t instanceID : instanceIDs)
+        complete = WriteObjectToFile(instanceID) && complete;
+    EndWritingFile();
+    return complete;
+}
+
+void PersistentManager::BeginWritingFile(const std::string& path, SerializedFileWriter& writer)
+{
     const int pathID = InsertPathName(path, true);
     UnloadStream(path);
     m_GlobalToLocal[pathID][pathID] = 0;
     m_LocalToGlobal[pathID][0] = pathID;
-
-    bool complete = true;
     m_ActiveStreams.push_back(pathID);
     m_Writing = &writer;
-    for (int32_t instanceID : instanceIDs)
-    {
-        Object* object = Object::IDToPointer(instanceID);
-        if (object == nullptr || m_Remapper.GetPathID(instanceID) != pathID)
-        {
-            complete = false;
-            continue;
-        }
-        writer.AddObject(GetFileID(instanceID), *object);
-    }
+}
+
+bool PersistentManager::WriteObjectToFile(int32_t instanceID)
+{
+    if (m_Writing == nullptr)
+        return false;
+    const int32_t pathID = m_ActiveStreams.back();
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr || m_Remapper.GetPathID(instanceID) != pathID)
+        return false;
+    m_Writing->AddObject(GetFileID(instanceID), *object);
+    return true;
+}
+
+void PersistentManager::EndWritingFile()
+{
+    if (m_Writing == nullptr)
+        return;
+    const int32_t pathID = m_ActiveStreams.back();
     m_Writing = nullptr;
     m_ActiveStreams.pop_back();
     m_GlobalToLocal[pathID].clear();
     m_LocalToGlobal[pathID].clear();
-    return complete;
 }
 
 void PersistentManager::FileIDToMemoryID(int32_t localFileIndex, int32_t fileID, int32_t* instanceID)

@@ -73,6 +73,8 @@ public:
     // Objects of a file.
     void GetAllFileIDs(const std::string& path, std::vector<int32_t>* out);
     void GetObjectIDsAtPath(const std::string& path, std::set<int32_t>* out);
+    // The same, appended to the vector in no particular order, without duplicates.
+    void GetObjectIDsAtPath(const std::string& path, std::vector<int32_t>* out);
     int CountObjectIDsAtPath(const std::string& path);
     void GetLoadedObjectIDsAtPath(const std::string& path, std::set<int32_t>* out);
     int32_t GetInstanceIDFromPathAndFileID(const std::string& path, int32_t fileID);
@@ -85,6 +87,7 @@ public:
     void MakeObjectsPersistent(const int32_t* instanceIDs, int32_t* fileIDs, int count, const std::string& path);
     void MakeObjectPersistentAtFileID(int32_t instanceID, int32_t fileID, const std::string& path);
     void MakeObjectUnpersistent(int32_t instanceID, UnpersistMode mode);
+    void MakeObjectsUnpersistent(const std::vector<int32_t>& instanceIDs, UnpersistMode mode);
     void DestroyFromFile(int32_t instanceID);
     // The file ID of an instance ID, 0 when it has no identity.
     int32_t GetFileID(int32_t instanceID) const;
@@ -97,6 +100,11 @@ public:
     // become file-relative, and files they refer to join the writer's external references. An open
     // stream of path is unloaded first. False when an object is missing or not persistent at path.
     bool WriteFile(const std::string& path, const std::vector<int32_t>& instanceIDs, SerializedFileWriter& writer);
+    // WriteFile one object at a time: objects are written as they are made. Begin unloads an open
+    // stream of path; WriteObjectToFile is false when the object is missing or not persistent at path.
+    void BeginWritingFile(const std::string& path, SerializedFileWriter& writer);
+    bool WriteObjectToFile(int32_t instanceID);
+    void EndWritingFile();
 
     // Stored-reference conversion relative to the file being read or written.
     void FileIDToMemoryID(int32_t localFileIndex, int32_t fileID, int32_t* instanceID);

@@ -79,6 +79,23 @@ private:
     bool m_Swap;
 };
 
+// Writers store the table in file-ID order; any other order is sorted, and of entries with equal file
+// IDs the last one stands.
+void SortObjectTable(std::vector<std::pair<int32_t, SerializedFile::ObjectInfo>>& objects)
+{
+    const auto byFileID = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto notAfter = [](const auto& a, const auto& b) { return a.first >= b.first; };
+    if (std::adjacent_find(objects.begin(), objects.end(), notAfter) == objects.end())
+        return;
+    std::stable_sort(objects.begin(), objects.end(), byFileID);
+    std::vector<std::pair<int32_t, SerializedFile::ObjectInfo>> unique;
+    unique.reserve(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (i + 1 == objects.size() || objects[i + 1].first != objects[i].first)
+            unique.push_back(objects[i]);
+    objects.swap(unique);
+}
+
 // The smallest stored tree node of any format version: two empty strings and four 32-bit values
 // (version 3).
 constexpr int64_t kMinTypeEntrySize = 2 + 4 * 4;
@@ -219,6 +236,9 @@ bool SerializedFile::ReadMetadata(uint32_t metadataSize, bool swap)
     int32_t objectCount = 0;
     if (!cursor.ReadInt(objectCount) || !cursor.Fits(objectCount, SerializedFileFormat::kObjectEntrySize))
         return false;
+    std::vector<std::pair<int32_t, ObjectInfo>>& objects = m_Objects.get_vector();
+    objects.clear();
+    objects.reserve(static_cast<size_t>(std::max(objectCount, 0)));
     for (int32_t i = 0; i < objectCount; ++i)
     {
         int32_t fileID = 0;
@@ -229,8 +249,9 @@ bool SerializedFile::ReadMetadata(uint32_t metadataSize, bool swap)
         cursor.ReadInt(info.typeID);
         cursor.ReadInt(info.classID);
         cursor.ReadInt(info.isDestroyed);
-        m_Objects[fileID] = info;
+        objects.emplace_back(fileID, info);
     }
+    SortObjectTable(objects);
 
     int32_t externalCount = 0;
     if (!cursor.ReadInt(externalCount) || externalCount < 0 || !cursor.Fits(externalCount, kMinExternalSize))
@@ -312,7 +333,10 @@ Object* SerializedFile::ReadObject(int32_t fileID, int32_t instanceID, ObjectCre
     {
         object->Reset();
         SafeBinaryRead reader;
-        reader.Init(type.GetOldType(), info.byteStart, info.byteSize, nullptr, flags);
+        std::unique_ptr<SafeReadMatchCache>& matches = m_MatchCaches[info.typeID];
+        if (matches == nullptr)
+            matches = std::make_unique<SafeReadMatchCache>();
+        reader.Init(type.GetOldType(), info.byteStart, info.byteSize, nullptr, flags, matches.get());
         reader.InitRead(*m_Reader, info.byteStart, info.byteSize);
         object->VirtualRedirectTransfer(reader);
         const int endPosition = reader.End();
@@ -351,7 +375,7 @@ void SerializedFile::GetAllFileIDs(std::vector<int32_t>* out) const
 
 int32_t SerializedFile::GetHighestID() const
 {
-    return m_Objects.empty() ? 0 : m_Objects.rbegin()->first;
+    return m_Objects.empty() ? 0 : m_Objects.get_vector().back().first;
 }
 
 bool SerializedFile::DestroyObject(int32_t fileID)

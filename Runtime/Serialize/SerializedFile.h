@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Serialize/CacheBase.h"
+#include "Runtime/Serialize/TransferFunctions/SafeReadMatchCache.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/vector_map.h"
 
 #include <cstdint>
 #include <map>
@@ -48,7 +50,8 @@ public:
     };
 
     using TypeMap = std::map<int32_t, Type>;
-    using ObjectMap = std::map<int32_t, ObjectInfo>;
+    // The object table, sorted by file ID.
+    using ObjectMap = vector_map<int32_t, ObjectInfo>;
 
     SerializedFile() = default;
     SerializedFile(const SerializedFile&) = delete;
@@ -104,6 +107,8 @@ private:
     int m_Options = 0;
     std::vector<FileIdentifier> m_Externals;
     std::unique_ptr<CacheBase> m_Reader;
+    // Per type ID, what tolerant reads learned about the stored tree.
+    std::map<int32_t, std::unique_ptr<SafeReadMatchCache>> m_MatchCaches;
     std::string m_PathName;
 };
 

@@ -148,6 +148,7 @@ private:
             if (Peek() == '}')
             {
                 ++m_Position;
+                value->members.shrink_to_fit(); // large descriptions keep no slack per value
                 return true;
             }
             return Fail("expected ',' or '}' in an object");
@@ -180,6 +181,7 @@ private:
             if (Peek() == ']')
             {
                 ++m_Position;
+                value->items.shrink_to_fit();
                 return true;
             }
             return Fail("expected ',' or ']' in an array");
@@ -353,6 +355,11 @@ const JsonValue* JsonValue::Find(const std::string& key) const
             return &member;
     }
     return nullptr;
+}
+
+JsonValue* JsonValue::Find(const std::string& key)
+{
+    return const_cast<JsonValue*>(static_cast<const JsonValue&>(*this).Find(key));
 }
 
 const char* JsonKindName(JsonValue::Kind kind)

@@ -30,6 +30,7 @@ struct JsonValue
 
     // The member named key, null when absent.
     const JsonValue* Find(const std::string& key) const;
+    JsonValue* Find(const std::string& key);
 };
 
 // The kind's name as used in error messages ("a number", "an object", ...).

@@ -28,14 +28,15 @@ void CountEngineErrors(std::string&, int, std::string&, int&, int mode, const Ob
 struct Produced
 {
     const DescribedFile* file;
-    const DescribedObject* described;
+    DescribedObject* described;
     Object* object;
 };
 
 class FolderBuilder
 {
 public:
-    explicit FolderBuilder(const Description& description) : m_Description(description) {}
+    // The described fields are released as their objects are written.
+    explicit FolderBuilder(Description& description) : m_Description(description) {}
     FolderBuilder(const FolderBuilder&) = delete;
     FolderBuilder& operator=(const FolderBuilder&) = delete;
     // The objects were made only to be written.
@@ -49,33 +50,38 @@ public:
                 DestroyObject(object);
     }
 
+    // Every object is produced first, so references resolve; then each file's objects are filled
+    // and written one by one, and their described fields are let go.
     bool Build(std::map<std::string, std::vector<uint8_t>>* files, std::string* error)
     {
         if (!Produce(error))
             return false;
-        for (const Produced& entry : m_Produced)
+        m_Built.reserve(m_Produced.size());
+        auto entry = m_Produced.begin();
+        for (DescribedFile& file : m_Description.files)
         {
-            if (!Fill(entry, error))
-                return false;
-        }
-        if (!CheckContent(m_Built, error))
-            return false;
-        for (const DescribedFile& file : m_Description.files)
-        {
-            std::vector<int32_t> instanceIDs;
-            for (const Produced& entry : m_Produced)
-            {
-                if (entry.file == &file)
-                    instanceIDs.push_back(entry.object->GetInstanceID());
-            }
             SerializedFileWriter writer(SerializedFileFormat::kNewestVersion, file.bigEndian);
-            if (!GetPersistentManager().WriteFile(file.name, instanceIDs, writer))
+            PersistentManager& persistent = GetPersistentManager();
+            persistent.BeginWritingFile(file.name, writer);
+            bool written = true;
+            for (; entry != m_Produced.end() && entry->file == &file; ++entry)
+            {
+                if (!Fill(*entry, error))
+                {
+                    persistent.EndWritingFile();
+                    return false;
+                }
+                written = persistent.WriteObjectToFile(entry->object->GetInstanceID()) && written;
+                entry->described->fields = JsonValue();
+            }
+            persistent.EndWritingFile();
+            if (!written)
                 return Refused(error, "file \"" + file.name + "\": the engine could not write its objects");
             (*files)[file.name] = writer.Finish();
             if ((*files)[file.name].empty())
                 return Refused(error, "file \"" + file.name + "\": the engine could not lay out the data file");
         }
-        return true;
+        return CheckContent(m_Built, error);
     }
 
 private:
@@ -87,9 +93,9 @@ private:
 
     bool Produce(std::string* error)
     {
-        for (const DescribedFile& file : m_Description.files)
+        for (DescribedFile& file : m_Description.files)
         {
-            for (const DescribedObject& described : file.objects)
+            for (DescribedObject& described : file.objects)
             {
                 Object* object = Object::Produce(described.classID, 0, kCreateObjectDefault);
                 if (object == nullptr)
@@ -126,11 +132,11 @@ private:
     }
 
     // The described fields, with the build settings' content version filled in or checked.
-    bool FieldsOf(const Produced& entry, JsonValue* fields, std::string* error) const
+    bool FieldsOf(const Produced& entry, std::string* error) const
     {
-        *fields = entry.described->fields;
         if (entry.described->className != "BuildSettings")
             return true;
+        JsonValue* fields = &entry.described->fields;
         const JsonValue* version = fields->Find("m_Version");
         if (version == nullptr)
         {
@@ -151,9 +157,9 @@ private:
     bool Fill(const Produced& entry, std::string* error)
     {
         const std::string label = ObjectLabel(*entry.file, *entry.described);
-        JsonValue fields;
-        if (!FieldsOf(entry, &fields, error))
+        if (!FieldsOf(entry, error))
             return false;
+        const JsonValue& fields = entry.described->fields;
         TypeTree tree;
         GenerateTypeTree(*entry.object, tree, 0);
         std::vector<uint8_t> defaults;
@@ -179,10 +185,11 @@ private:
         std::string decodeError;
         if (!DecodeStream(tree, stored, &built.stored, &decodeError))
             return Refused(error, label + ": " + decodeError);
+        KeepFieldsTheChecksRead(&built.stored);
         return true;
     }
 
-    const Description& m_Description;
+    Description& m_Description;
     std::vector<Produced> m_Produced;
     std::map<std::string, std::map<std::string, Object*>> m_ByName;
     std::vector<BuiltObject> m_Built;
@@ -244,12 +251,16 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
     }
     JsonValue root;
     Description description;
-    if (!ParseJson(std::string(bytes.begin(), bytes.end()), &root, &error) ||
-        !ReadDescription(root, &description, &error) || !CheckManagerPlacement(description, &error))
+    std::string text(bytes.begin(), bytes.end());
+    std::vector<uint8_t>().swap(bytes);
+    const bool parsed = ParseJson(text, &root, &error);
+    std::string().swap(text);
+    if (!parsed || !ReadDescription(root, &description, &error) || !CheckManagerPlacement(description, &error))
     {
         std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(), error.c_str());
         return 1;
     }
+    root = JsonValue();
 
     CreatePathNamePersistentManager(0, 2);
     RegisterLogPreprocessor(&CountEngineErrors);

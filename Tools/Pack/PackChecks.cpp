@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -301,6 +303,21 @@ private:
 bool CheckManagerPlacement(const Description& description, std::string* error)
 {
     return CheckGlobalManagers(description, error) && CheckLevelManagers(description, error);
+}
+
+void KeepFieldsTheChecksRead(StoredValue* stored)
+{
+    static const char* const kReadFields[] = {"m_Component", "m_GameObject", "m_Father", "m_Children", "m_Container"};
+    auto& fields = stored->fields;
+    fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                [](const std::pair<std::string, StoredValue>& field) {
+                                    return std::none_of(std::begin(kReadFields), std::end(kReadFields),
+                                                        [&](const char* name) { return field.first == name; });
+                                }),
+                 fields.end());
+    fields.shrink_to_fit();
+    stored->items.clear();
+    stored->items.shrink_to_fit();
 }
 
 bool CheckContent(const std::vector<BuiltObject>& objects, std::string* error)

@@ -22,6 +22,10 @@ struct BuiltObject
 // "levelN"), at most one of each class, before the file's other objects.
 bool CheckManagerPlacement(const Description& description, std::string* error);
 
+// Drops the fields of a decoded object that CheckContent does not read, so that every object's
+// decoded stream can be kept until the checks run.
+void KeepFieldsTheChecksRead(StoredValue* stored);
+
 // What the loader relies on in the content: game objects and their components name each other,
 // transforms and their children name each other without cycles, resource container keys are lower case.
 bool CheckContent(const std::vector<BuiltObject>& objects, std::string* error);

@@ -56,7 +56,7 @@ std::string Lower(std::string text)
     return text;
 }
 
-bool ReadObject(const JsonValue& value, const std::string& fileName, DescribedObject* object, std::string* error)
+bool ReadObject(JsonValue& value, const std::string& fileName, DescribedObject* object, std::string* error)
 {
     const std::string where = "file \"" + fileName + "\", object";
     if (value.kind != JsonValue::Kind::Object)
@@ -96,11 +96,12 @@ bool ReadObject(const JsonValue& value, const std::string& fileName, DescribedOb
     object->fields.kind = JsonValue::Kind::Object;
     object->fields.line = value.line;
     object->fields.column = value.column;
-    if (const JsonValue* fields = value.Find("fields"))
+    if (JsonValue* fields = value.Find("fields"))
     {
         if (fields->kind != JsonValue::Kind::Object)
             return Refuse(error, named + ": \"fields\" must be an object", *fields);
-        object->fields = *fields;
+        // The description's tree is not read again: the fields move instead of being copied.
+        object->fields = std::move(*fields);
     }
     return true;
 }
@@ -146,17 +147,17 @@ std::string ObjectLabel(const DescribedFile& file, const DescribedObject& object
     return label + "(" + object.className + ", file ID " + std::to_string(object.fileID) + ")";
 }
 
-bool ReadDescription(const JsonValue& root, Description* description, std::string* error)
+bool ReadDescription(JsonValue& root, Description* description, std::string* error)
 {
     if (root.kind != JsonValue::Kind::Object)
         return Refuse(error, "the description must be an object", root);
     if (!OnlyKeys(root, {"files"}, "description", error))
         return false;
-    const JsonValue* files = root.Find("files");
+    JsonValue* files = root.Find("files");
     if (files == nullptr || files->kind != JsonValue::Kind::Array)
         return Refuse(error, "the description needs a \"files\" array", files != nullptr ? *files : root);
     std::set<std::string> names;
-    for (const JsonValue& fileValue : files->items)
+    for (JsonValue& fileValue : files->items)
     {
         if (fileValue.kind != JsonValue::Kind::Object)
             return Refuse(error, "a file must be an object", fileValue);
@@ -178,11 +179,12 @@ bool ReadDescription(const JsonValue& root, Description* description, std::strin
                               *byteOrder);
             file.bigEndian = byteOrder->text == "big";
         }
-        const JsonValue* objects = fileValue.Find("objects");
+        JsonValue* objects = fileValue.Find("objects");
         if (objects == nullptr || objects->kind != JsonValue::Kind::Array)
             return Refuse(error, "file \"" + file.name + "\": needs an \"objects\" array",
                           objects != nullptr ? *objects : fileValue);
-        for (const JsonValue& objectValue : objects->items)
+        file.objects.reserve(objects->items.size());
+        for (JsonValue& objectValue : objects->items)
         {
             if (!ReadObject(objectValue, file.name, &file.objects.emplace_back(), error))
                 return false;

@@ -37,8 +37,9 @@ extern const char* const kMainDataName;
 constexpr int32_t kFirstMainDataObjectFileID = 18;
 
 // Checks the shape of the description, the class names and ids, and gives every object a file ID.
-// False with a message (naming the file, object and line) in error.
-bool ReadDescription(const JsonValue& root, Description* description, std::string* error);
+// The objects' fields are moved out of root. False with a message (naming the file, object and line)
+// in error.
+bool ReadDescription(JsonValue& root, Description* description, std::string* error);
 
 // "file \"level0\", object \"camera\" (Camera, file ID 3)".
 std::string ObjectLabel(const DescribedFile& file, const DescribedObject& object);

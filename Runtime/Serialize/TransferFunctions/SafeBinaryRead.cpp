@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/dynamic_bitset.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -119,8 +120,10 @@ bool SafeBinaryRead::AllowTypeNameConversion(const char* oldType, const char* ne
     return false;
 }
 
-void SafeBinaryRead::Init(const TypeTree* oldBase, int position, int size, const dynamic_bitset* fieldMask, int flags)
+void SafeBinaryRead::Init(const TypeTree* oldBase, int position, int size, const dynamic_bitset* fieldMask, int flags,
+                          SafeReadMatchCache* matches)
 {
+    m_Matches = matches;
     m_OldBaseType = oldBase;
     m_BaseBytePosition = position;
     m_BaseByteSize = size;
@@ -137,7 +140,7 @@ void SafeBinaryRead::Init(const SafeBinaryRead& parent)
     const StackedInfo& level = *parent.m_CurrentStackInfo;
     const int position = level.bytePosition;
     const int size = ClampPosition(static_cast<int64_t>(parent.m_BaseBytePosition) + parent.m_BaseByteSize - position);
-    Init(level.type, position, size, parent.m_FieldMask, parent.m_Flags);
+    Init(level.type, position, size, parent.m_FieldMask, parent.m_Flags, parent.m_Matches);
     InitRead(*parent.GetSource(), position, size);
 }
 
@@ -207,7 +210,7 @@ bool SafeBinaryRead::CountFits(int position, int64_t count, int64_t elementSize)
 
 SafeBinaryRead::StackedInfo& SafeBinaryRead::PushLevel(const TypeTree& type, const char* typeName, int position)
 {
-    m_StackInfo.push_back(StackedInfo{&type, typeName, position, 1, position, type.m_Children.begin()});
+    m_StackInfo.push_back(StackedInfo{&type, typeName, position, 1, position, type.m_Children.begin(), 0});
     m_CurrentStackInfo = &m_StackInfo.back();
     return *m_CurrentStackInfo;
 }
@@ -217,6 +220,7 @@ void SafeBinaryRead::SetupCurrentLevel(int position)
     m_CurrentStackInfo->bytePosition = position;
     m_CurrentStackInfo->cachedBytePosition = position;
     m_CurrentStackInfo->cachedIterator = m_CurrentStackInfo->type->m_Children.begin();
+    m_CurrentStackInfo->cachedIndex = 0;
 }
 
 bool SafeBinaryRead::FindChild(const char* name, TypeTree::TypeTreeList::const_iterator& found, int& position)
@@ -248,6 +252,81 @@ bool SafeBinaryRead::FindChild(const char* name, TypeTree::TypeTreeList::const_i
         position = Walk(*it, position);
     }
     return false;
+}
+
+const SafeReadMatchCache::Node& SafeReadMatchCache::GetNode(const TypeTree& node)
+{
+    const auto [entry, inserted] = m_Nodes.try_emplace(&node);
+    Node& info = entry->second;
+    if (!inserted)
+        return info;
+    const size_t count = node.m_Children.size();
+    info.plainBytesBefore.assign(count + 1, 0);
+    info.nextNonPlain.assign(count, static_cast<int>(count));
+    for (auto it = node.m_Children.begin(); it != node.m_Children.end(); ++it)
+    {
+        const size_t i = info.children.size();
+        info.children.push_back(it);
+        // What Walk does for such a child: add its size, nothing else.
+        const bool plain = SkippableBySize(*it) && (it->m_MetaFlag & kAlignBytesFlag) == 0;
+        info.plain.push_back(plain);
+        info.plainBytesBefore[i + 1] = info.plainBytesBefore[i] + (plain ? it->m_ByteSize : 0);
+    }
+    for (size_t i = count; i-- > 0;)
+        info.nextNonPlain[i] = !info.plain[i] ? static_cast<int>(i) : (i + 1 < count ? info.nextNonPlain[i + 1] : static_cast<int>(count));
+    return info;
+}
+
+int SafeBinaryRead::WalkChildren(const SafeReadMatchCache::Node& node, int from, int to, int position)
+{
+    int64_t at = position;
+    for (int i = from; i < to;)
+    {
+        if (node.plain[static_cast<size_t>(i)])
+        {
+            const int end = std::min(node.nextNonPlain[static_cast<size_t>(i)], to);
+            at = ClampPosition(at + node.plainBytesBefore[static_cast<size_t>(end)] - node.plainBytesBefore[static_cast<size_t>(i)]);
+            i = end;
+        }
+        else
+            at = Walk(*node.children[static_cast<size_t>(i++)], static_cast<int>(at));
+    }
+    return static_cast<int>(at);
+}
+
+bool SafeBinaryRead::FindChildThroughCache(const char* name, TypeTree::TypeTreeList::const_iterator& found,
+                                           int& position, int& foundIndex)
+{
+    StackedInfo& level = *m_CurrentStackInfo;
+    const SafeReadMatchCache::Node& node = m_Matches->GetNode(*level.type);
+    const auto allowedOldName = [&level, name](const char* oldName) {
+        const auto names = gAllowNameConversion().find(StringPair(level.currentTypeName, name));
+        return names != gAllowNameConversion().end() && names->second.count(oldName) != 0;
+    };
+    const SafeReadMatchCache::Match& match =
+        m_Matches->GetMatch(*level.type, node, level.currentTypeName, name, allowedOldName);
+    const int count = static_cast<int>(node.children.size());
+
+    const auto exact = std::lower_bound(match.exact.begin(), match.exact.end(), level.cachedIndex);
+    if (exact != match.exact.end())
+    {
+        foundIndex = *exact;
+        position = WalkChildren(node, level.cachedIndex, foundIndex, level.cachedBytePosition);
+    }
+    else
+    {
+        // The search from the cached child walked on to the end before starting over.
+        WalkChildren(node, level.cachedIndex, count, level.cachedBytePosition);
+        if (match.firstByAnyName < 0)
+        {
+            WalkChildren(node, 0, count, level.bytePosition);
+            return false;
+        }
+        foundIndex = match.firstByAnyName;
+        position = WalkChildren(node, 0, foundIndex, level.bytePosition);
+    }
+    found = node.children[static_cast<size_t>(foundIndex)];
+    return true;
 }
 
 int SafeBinaryRead::ElementPosition(const TypeTree& element, int dataPosition)
@@ -289,12 +368,14 @@ int SafeBinaryRead::BeginTransfer(const char* name, const char* typeName, Conver
 
     TypeTree::TypeTreeList::const_iterator found;
     int position = 0;
-    if (!FindChild(name, found, position))
+    int foundIndex = 0;
+    if (m_Matches != nullptr ? !FindChildThroughCache(name, found, position, foundIndex) : !FindChild(name, found, position))
         return kNotFound;
 
     StackedInfo& level = *m_CurrentStackInfo;
     level.cachedIterator = found;
     level.cachedBytePosition = position;
+    level.cachedIndex = foundIndex;
 
     const TypeTree& child = *found;
     if (level.type->m_IsArray != 0 && found != level.type->m_Children.begin() && m_CurrentPositionInArray != nullptr)

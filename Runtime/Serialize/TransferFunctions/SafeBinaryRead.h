@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/ResizeTrimmed.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TransferFunctions/SafeReadMatchCache.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ public:
         int32_t version;
         int32_t cachedBytePosition;
         TypeTree::TypeTreeList::const_iterator cachedIterator;
+        // The cached iterator's place among the children (kept when a match cache is in use).
+        int32_t cachedIndex = 0;
     };
 
     struct ArrayPositionInfo
@@ -55,8 +58,10 @@ public:
     int GetFlags() const { return m_Flags; }
 
     // Reads the object stored at [position, position + size) through the stored tree. The caller then
-    // initialises the cursor with InitRead.
-    void Init(const TypeTree* oldBase, int position, int size, const dynamic_bitset* fieldMask, int flags);
+    // initialises the cursor with InitRead. A match cache, when given, keeps which stored field answers
+    // each requested one across every object read through the same stored tree.
+    void Init(const TypeTree* oldBase, int position, int size, const dynamic_bitset* fieldMask, int flags,
+              SafeReadMatchCache* matches = nullptr);
     // Reads the parent's current field on its own, with its stored type, through the parent's source.
     void Init(const SafeBinaryRead& parent);
 
@@ -130,6 +135,11 @@ private:
     StackedInfo& PushLevel(const TypeTree& type, const char* typeName, int position);
     void SetupCurrentLevel(int position);
     bool FindChild(const char* name, TypeTree::TypeTreeList::const_iterator& found, int& position);
+    // FindChild through the match cache: the same child, position and walks over stored fields that
+    // read, without walking plain fixed-size fields one by one or comparing names again.
+    bool FindChildThroughCache(const char* name, TypeTree::TypeTreeList::const_iterator& found, int& position,
+                               int& foundIndex);
+    int WalkChildren(const SafeReadMatchCache::Node& node, int from, int to, int position);
     int ElementPosition(const TypeTree& element, int dataPosition);
     // Position just past the current level's cached child (after an array's "size": its first element).
     int PositionAfterCachedChild();
@@ -146,6 +156,7 @@ private:
     std::vector<ArrayPositionInfo> m_PositionInArray;
     int m_Flags = 0;
     const dynamic_bitset* m_FieldMask = nullptr;
+    SafeReadMatchCache* m_Matches = nullptr;
 };
 
 // The fewest bytes one stored value of this node takes in the stream (alignment only adds), used to

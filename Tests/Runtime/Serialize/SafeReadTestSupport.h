@@ -38,11 +38,11 @@ std::vector<uint8_t> WriteStream(T& object)
 // balanced.
 template<class T>
 bool SafeRead(T& object, const TypeTree& stored, const std::vector<uint8_t>& bytes, int flags = 0,
-              const dynamic_bitset* mask = nullptr)
+              const dynamic_bitset* mask = nullptr, SafeReadMatchCache* matches = nullptr)
 {
     MemoryCacherRead source(bytes.data(), static_cast<int>(bytes.size()));
     SafeBinaryRead reader;
-    reader.Init(&stored, 0, static_cast<int>(bytes.size()), mask, flags);
+    reader.Init(&stored, 0, static_cast<int>(bytes.size()), mask, flags, matches);
     reader.InitRead(source, 0, static_cast<int>(bytes.size()));
     reader.TransferWithTypeString(object, "Base", T::GetTypeString());
     reader.End();

@@ -401,6 +401,46 @@ TEST_F(SafeBinaryReadTest, RenameIsKeyedByTheEnclosingTypeName)
     EXPECT_EQ(current.newName, -1.0f);
 }
 
+// One match cache serves every object read through the same stored tree: each reads what the reader
+// without it reads, whatever its array lengths, and a rename stays keyed by the enclosing type.
+TEST_F(SafeBinaryReadTest, MatchCacheReadsEveryObjectLikeTheReaderWithoutIt)
+{
+    OldThing old;
+    const TypeTree stored = GenerateTree(old);
+    SafeReadMatchCache matches;
+    for (int round = 0; round < 3; ++round)
+    {
+        old.keep = round;
+        old.numbers.push_back(round);
+        old.items.push_back({round % 2 == 0, round});
+        old.strings.resize(static_cast<size_t>(round));
+        const std::vector<uint8_t> bytes = WriteStream(old);
+
+        NewThing plain;
+        NewThing cached;
+        EXPECT_TRUE(SafeRead(plain, stored, bytes));
+        EXPECT_TRUE(SafeRead(cached, stored, bytes, 0, nullptr, &matches));
+        EXPECT_EQ(cached.last, plain.last);
+        EXPECT_EQ(cached.keep, round);
+        EXPECT_EQ(cached.newName, plain.newName);
+        EXPECT_EQ(cached.missing, plain.missing);
+        EXPECT_EQ(cached.strings, plain.strings);
+        EXPECT_EQ(cached.flag, plain.flag);
+        EXPECT_EQ(cached.shortValue, plain.shortValue);
+        ASSERT_EQ(cached.items.size(), plain.items.size());
+        for (size_t i = 0; i < plain.items.size(); ++i)
+        {
+            EXPECT_EQ(cached.items[i].flag, plain.items[i].flag);
+            EXPECT_EQ(cached.items[i].number, plain.items[i].number);
+        }
+        EXPECT_EQ(cached.numbers, plain.numbers);
+
+        Renamed renamed;
+        SafeRead(renamed, stored, bytes, 0, nullptr, &matches);
+        EXPECT_EQ(renamed.newName, -1.0f);
+    }
+}
+
 // Counts that cannot fit in the bytes left are refused before anything is allocated.
 TEST_F(SafeBinaryReadTest, CountBeyondTheBytesLeftIsRefusedWithTheCorruptionReport)
 {
