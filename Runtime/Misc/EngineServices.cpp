@@ -17,8 +17,6 @@ struct GraphicsServicesNotBuilt final : GraphicsServices
     void ResetFrameStats() override {}
     long long GetFrameDrawTime() override { return 0; }
     void GarbageCollectRenderBuffers() override {}
-    void SetAnisoLimit(int) override {}
-    void SetMasterTextureLimit(int) override {}
     void ReleaseAllRenderTextures() override {}
     void InvalidateState() override {}
 };

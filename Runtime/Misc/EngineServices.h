@@ -32,9 +32,6 @@ struct GraphicsServices
     virtual void ResetFrameStats() = 0;
     virtual long long GetFrameDrawTime() = 0;
     virtual void GarbageCollectRenderBuffers() = 0;
-    // Global texture limits of the quality settings.
-    virtual void SetAnisoLimit(int limit) = 0;
-    virtual void SetMasterTextureLimit(int limit) = 0;
     // After a level load: render textures released, cached render state forgotten.
     virtual void ReleaseAllRenderTextures() = 0;
     virtual void InvalidateState() = 0;

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
-#include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Graphics/Texture.h"
 
 #include <algorithm>
 
@@ -89,9 +89,8 @@ void QualitySettings::SetCurrentIndex(int level)
 
 void QualitySettings::Apply(int)
 {
-    GraphicsServices& graphics = *GetEngineServices().graphics;
-    graphics.SetAnisoLimit(Current().anisotropicTextures);
-    graphics.SetMasterTextureLimit(Current().textureQuality);
+    Texture::SetAnisoLimit(Current().anisotropicTextures);
+    Texture::SetMasterTextureLimit(Current().textureQuality);
 }
 
 void QualitySettings::SetPixelLightCount(int count)

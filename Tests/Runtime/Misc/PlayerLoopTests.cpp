@@ -28,8 +28,6 @@ struct RecordingGraphics final : GraphicsServices
     void ResetFrameStats() override { log.push_back("ResetFrame"); }
     long long GetFrameDrawTime() override { return 0; }
     void GarbageCollectRenderBuffers() override { log.push_back("RenderBufferGC"); }
-    void SetAnisoLimit(int) override {}
-    void SetMasterTextureLimit(int) override {}
     void ReleaseAllRenderTextures() override {}
     void InvalidateState() override {}
 };

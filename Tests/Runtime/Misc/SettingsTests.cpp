@@ -1,4 +1,5 @@
 #include "PlatformDependent/Linux/PlayerPrefs.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -94,34 +95,20 @@ TEST_F(SettingsTest, PlayerSettingsRepairNames)
     File::SetCurrentDirectory("");
 }
 
-struct RecordingLimits final : GraphicsServices
+// The global texture limits a quality level applies, as (anisotropy setting, master texture limit).
+std::pair<int, int> TextureLimits()
 {
-    std::vector<std::pair<int, int>> applied;
-    int aniso = -1;
-    void InitGLESCaps() override {}
-    bool CreateDevice() override { return true; }
-    bool BeginFrame() override { return true; }
-    void EndFrame() override {}
-    void PresentFrame() override {}
-    void ResetFrameStats() override {}
-    long long GetFrameDrawTime() override { return 0; }
-    void GarbageCollectRenderBuffers() override {}
-    void SetAnisoLimit(int limit) override { aniso = limit; }
-    void SetMasterTextureLimit(int limit) override { applied.emplace_back(aniso, limit); }
-    void ReleaseAllRenderTextures() override {}
-    void InvalidateState() override {}
-};
+    return {Texture::GetAnisoLimit(), Texture::GetMasterTextureLimit()};
+}
 
 TEST_F(SettingsTest, QualityLevelsFromPreferenceAndSwitching)
 {
-    RecordingLimits limits;
-    GetEngineServices().graphics = &limits;
     QualitySettings* quality = new QualitySettings(kCreateObjectDefault);
     quality->Reset();
 
     quality->AwakeFromLoad(kDidLoadFromDisk); // no preference: the stored level
     EXPECT_EQ(quality->GetCurrentIndex(), QualitySettings::kGood);
-    EXPECT_EQ(limits.applied.back(), std::make_pair(1, 0));
+    EXPECT_EQ(TextureLimits(), std::make_pair(1, 0));
 
     const std::pair<int, int> preferences[] = {{9, 5}, {-2, 0}, {6, 5}};
     for (const auto& [stored, expected] : preferences)
@@ -132,14 +119,17 @@ TEST_F(SettingsTest, QualityLevelsFromPreferenceAndSwitching)
     }
 
     PlayerPrefs::DeleteAll();
-    limits.applied.clear();
+    Texture::SetAnisoLimit(7); // values no level has, to show that nothing is applied
+    Texture::SetMasterTextureLimit(7);
     quality->SetCurrentIndex(5); // already current: nothing stored or applied
     EXPECT_FALSE(PlayerPrefs::HasKey("TavikGraphicsQuality"));
-    EXPECT_TRUE(limits.applied.empty());
+    EXPECT_EQ(TextureLimits(), std::make_pair(7, 7));
     quality->SetCurrentIndex(4);
     EXPECT_EQ(PlayerPrefs::GetInt("TavikGraphicsQuality", -1), 4);
-    EXPECT_EQ(limits.applied.back(), std::make_pair(2, 0));
+    EXPECT_EQ(TextureLimits(), std::make_pair(2, 0));
     DestroyObject(quality);
+    Texture::SetAnisoLimit(1);
+    Texture::SetMasterTextureLimit(0);
 }
 
 TEST_F(SettingsTest, QualityConsistencyAndSetters)
