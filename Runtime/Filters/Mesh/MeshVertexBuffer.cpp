@@ -1,4 +1,5 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshDevice.h"
 #include "Runtime/GfxDevice/opengles/VBO.h"
 
 #include <cstddef>
@@ -86,7 +87,12 @@ bool Mesh::CopyToVBO(unsigned long channels, unsigned long& missing, VBO& target
 VBO* Mesh::GetSharedVBO(unsigned long channels, unsigned long& missing)
 {
     // A mesh without drawable indices yields no buffer, so nothing draws out of its bounds.
-    if (m_IndexBuffer.empty() || !HasDrawableIndices() || m_VBO == nullptr)
+    if (m_IndexBuffer.empty() || !HasDrawableIndices())
+        return nullptr;
+    // A mesh made before the device existed gets its buffer now.
+    if (m_VBO == nullptr)
+        m_VBO = CreateMeshVBO();
+    if (m_VBO == nullptr)
         return nullptr;
     const uint32_t wanted = static_cast<uint32_t>(channels) | m_VBOChannels;
     if (m_VerticesDirty || m_IndicesDirty || wanted != m_VBOChannels)

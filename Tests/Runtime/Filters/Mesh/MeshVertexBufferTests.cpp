@@ -189,4 +189,18 @@ TEST_F(MeshVertexBufferTest, ACopyBakesTheMatrixIntoPositionsAndNormals)
     unsigned long missing = 0;
     EXPECT_NE(target->GetSharedVBO(kVertex, missing), nullptr);
 }
+TEST(MeshVertexBufferWithoutDevice, AMeshMadeBeforeTheDeviceGetsItsBufferOnTheFirstRequest)
+{
+    MeshHolder mesh = MakeQuadMesh();
+    unsigned long missing = 0;
+    EXPECT_EQ(mesh->GetSharedVBO(kVertex, missing), nullptr);
+    RecordingGL gl;
+    gGraphicsCaps.InitGLES();
+    auto device = std::make_unique<GfxDevice>();
+    SetGfxDevice(device.get());
+    VBO* vbo = mesh->GetSharedVBO(kVertex, missing);
+    EXPECT_NE(vbo, nullptr);
+    mesh.reset();
+    SetGfxDevice(nullptr);
+}
 } // namespace
