@@ -1,24 +1,16 @@
 #include "Runtime/Misc/EngineServices.h"
 
-#include "PlatformDependent/Linux/EntryPoints.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
 
 namespace
 {
-// Until the graphics device exists, frames are presented straight through the shell and no device
-// statistics are kept.
-struct GraphicsServicesNotBuilt final : GraphicsServices
+struct TextureServicesNotBuilt final : TextureServices
 {
-    void InitGLESCaps() override {}
-    bool CreateDevice() override { return true; }
-    bool BeginFrame() override { return true; }
-    void EndFrame() override {}
-    void PresentFrame() override { PresentContextGLES(); }
-    void ResetFrameStats() override {}
-    long long GetFrameDrawTime() override { return 0; }
     void GarbageCollectRenderBuffers() override {}
+    void SetAnisoLimit(int) override {}
+    void SetMasterTextureLimit(int) override {}
     void ReleaseAllRenderTextures() override {}
-    void InvalidateState() override {}
 };
 
 struct ShaderServicesNotBuilt final : ShaderServices
@@ -182,7 +174,7 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-GraphicsServicesNotBuilt gGraphicsNotBuilt;
+TextureServicesNotBuilt gTexturesNotBuilt;
 RenderingServicesNotBuilt gRenderingNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
@@ -205,7 +197,7 @@ PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 EngineServices NotBuiltServices()
 {
     EngineServices services;
-    services.graphics = &gGraphicsNotBuilt;
+    services.graphics = &GetGfxDeviceServices();
     services.rendering = &gRenderingNotBuilt;
     services.scriptHost = &gScriptHostNotBuilt;
     services.touchInput = &gTouchInputNotBuilt;
@@ -222,6 +214,7 @@ EngineServices NotBuiltServices()
     services.levelLoad = &gLevelLoadNotBuilt;
     services.shaders = &gShadersNotBuilt;
     services.scriptComponents = &gScriptComponentsNotBuilt;
+    services.textures = &gTexturesNotBuilt;
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;

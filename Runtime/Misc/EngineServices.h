@@ -18,7 +18,7 @@ typedef struct _MonoClass MonoClass;
 // Every slot starts with an implementation whose name ends in NotBuilt: it does nothing and
 // reports no work done. A subsystem replaces its slot when its module initialises.
 
-// Graphics device (textures, render buffers, frame statistics).
+// The graphics device: made after the window surface, frames begun, ended and presented, statistics.
 struct GraphicsServices
 {
     virtual ~GraphicsServices() = default;
@@ -31,10 +31,20 @@ struct GraphicsServices
     virtual void PresentFrame() = 0;
     virtual void ResetFrameStats() = 0;
     virtual long long GetFrameDrawTime() = 0;
-    virtual void GarbageCollectRenderBuffers() = 0;
-    // After a level load: render textures released, cached render state forgotten.
-    virtual void ReleaseAllRenderTextures() = 0;
+    // After a level load: cached render state forgotten.
     virtual void InvalidateState() = 0;
+};
+
+// Textures and render textures.
+struct TextureServices
+{
+    virtual ~TextureServices() = default;
+    virtual void GarbageCollectRenderBuffers() = 0;
+    // Global texture limits of the quality settings.
+    virtual void SetAnisoLimit(int limit) = 0;
+    virtual void SetMasterTextureLimit(int limit) = 0;
+    // After a level load.
+    virtual void ReleaseAllRenderTextures() = 0;
 };
 
 // The shader library.
@@ -305,10 +315,11 @@ struct EngineServices
     LevelLoadServices* levelLoad;
     ShaderServices* shaders;
     ScriptComponentServices* scriptComponents;
+    TextureServices* textures;
     RendererServices* renderers;
     PhysicsCookingServices* physicsCooking;
 };
 
 EngineServices& GetEngineServices();
-// Puts every slot back to its NotBuilt implementation.
+// Puts every slot back to its NotBuilt implementation (or the built subsystem's, once it exists).
 void ResetEngineServicesToNotBuilt();

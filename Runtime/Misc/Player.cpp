@@ -65,7 +65,7 @@ bool PlayerLoop(bool noRender)
     if (playing)
         services.levelLoad->LoadLevelIfWanted();
 
-    graphics.GarbageCollectRenderBuffers();
+    services.textures->GarbageCollectRenderBuffers();
     services.gui->GarbageCollectTextLayouts();
     if (playing)
         services.inputManager->ProcessInput();

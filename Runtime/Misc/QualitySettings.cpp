@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Misc/EngineServices.h"
 
 #include <algorithm>
 
@@ -89,8 +89,9 @@ void QualitySettings::SetCurrentIndex(int level)
 
 void QualitySettings::Apply(int)
 {
-    Texture::SetAnisoLimit(Current().anisotropicTextures);
-    Texture::SetMasterTextureLimit(Current().textureQuality);
+    TextureServices& textures = *GetEngineServices().textures;
+    textures.SetAnisoLimit(Current().anisotropicTextures);
+    textures.SetMasterTextureLimit(Current().textureQuality);
 }
 
 void QualitySettings::SetPixelLightCount(int count)

@@ -314,7 +314,7 @@ void CleanupAfterLoad()
 {
     EngineServices& services = GetEngineServices();
     services.gui->FlushTextLayouts();
-    services.graphics->ReleaseAllRenderTextures();
+    services.textures->ReleaseAllRenderTextures();
     services.graphics->InvalidateState();
     services.scriptHost->CollectGarbage();
     services.particles->UpdateAllParticleSystems();

@@ -1,6 +1,8 @@
 #include "Classes/AppController.h"
 #include "PlatformDependent/Linux/PlatformClock.h"
 #include "PlatformDependent/Linux/SyntheticAccelerometer.h"
+#include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
 #include "Tests/Support/CaptureOutput.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,12 +37,21 @@ protected:
         ResetPlayerLoopState();
         ResetAppControllerState();
         SetAccelerometerDelegate(nullptr);
+        // The player loop presents through the device; this one draws nowhere.
+        SetGLFunctions(&GetNullGLFunctions());
+        device = std::make_unique<GfxDevice>();
+        SetGfxDevice(device.get());
     }
     void TearDown() override
     {
+        SetGfxDevice(nullptr);
+        device.reset();
+        SetGLFunctions(nullptr);
         SetAccelerometerDelegate(nullptr);
         UseMonotonicClock();
     }
+
+    std::unique_ptr<GfxDevice> device;
 
     // The output of each tick, index 0 for tick 1.
     std::vector<std::string> RunTicks(int count)

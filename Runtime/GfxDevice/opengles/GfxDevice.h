@@ -209,6 +209,7 @@ public:
     bool ReadbackImage(ImageReference& image, int, int, int, int, int, int) { return false; }
 
     GfxDeviceStats& GetStats() { return m_Stats; }
+    const GfxDeviceStats& GetStats() const { return m_Stats; }
     ScaleOffsetShaderParams& GetScaleOffsetParams() { return m_ScaleOffsetParams; }
     DeviceSlot& GetTextureUnitSlot(int unit) { return m_TextureUnitSlots[unit]; }
     DeviceSlot& GetLightSlot(int light) { return m_LightSlots[light]; }

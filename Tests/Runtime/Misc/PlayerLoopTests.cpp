@@ -27,9 +27,17 @@ struct RecordingGraphics final : GraphicsServices
     void PresentFrame() override { log.push_back("PresentFrame"); }
     void ResetFrameStats() override { log.push_back("ResetFrame"); }
     long long GetFrameDrawTime() override { return 0; }
-    void GarbageCollectRenderBuffers() override { log.push_back("RenderBufferGC"); }
-    void ReleaseAllRenderTextures() override {}
     void InvalidateState() override {}
+};
+
+struct RecordingTextures final : TextureServices
+{
+    Log& log;
+    explicit RecordingTextures(Log& l) : log(l) {}
+    void GarbageCollectRenderBuffers() override { log.push_back("RenderBufferGC"); }
+    void SetAnisoLimit(int) override {}
+    void SetMasterTextureLimit(int) override {}
+    void ReleaseAllRenderTextures() override {}
 };
 
 struct RecordingRendering final : RenderingServices
@@ -160,6 +168,7 @@ protected:
     ScopedEngineServices savedServices;
     Log log;
     RecordingGraphics graphics{log};
+    RecordingTextures textures{log};
     RecordingRendering rendering{log};
     RecordingInput input{log};
     RecordingScreen screen{log};
@@ -177,6 +186,7 @@ protected:
     {
         EngineServices& services = GetEngineServices();
         services.graphics = &graphics;
+        services.textures = &textures;
         services.rendering = &rendering;
         services.inputManager = &input;
         services.screen = &screen;

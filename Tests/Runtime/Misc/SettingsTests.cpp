@@ -1,5 +1,4 @@
 #include "PlatformDependent/Linux/PlayerPrefs.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -95,20 +94,26 @@ TEST_F(SettingsTest, PlayerSettingsRepairNames)
     File::SetCurrentDirectory("");
 }
 
-// The global texture limits a quality level applies, as (anisotropy setting, master texture limit).
-std::pair<int, int> TextureLimits()
+struct RecordingLimits final : TextureServices
 {
-    return {Texture::GetAnisoLimit(), Texture::GetMasterTextureLimit()};
-}
+    std::vector<std::pair<int, int>> applied;
+    int aniso = -1;
+    void GarbageCollectRenderBuffers() override {}
+    void SetAnisoLimit(int limit) override { aniso = limit; }
+    void SetMasterTextureLimit(int limit) override { applied.emplace_back(aniso, limit); }
+    void ReleaseAllRenderTextures() override {}
+};
 
 TEST_F(SettingsTest, QualityLevelsFromPreferenceAndSwitching)
 {
+    RecordingLimits limits;
+    GetEngineServices().textures = &limits;
     QualitySettings* quality = new QualitySettings(kCreateObjectDefault);
     quality->Reset();
 
     quality->AwakeFromLoad(kDidLoadFromDisk); // no preference: the stored level
     EXPECT_EQ(quality->GetCurrentIndex(), QualitySettings::kGood);
-    EXPECT_EQ(TextureLimits(), std::make_pair(1, 0));
+    EXPECT_EQ(limits.applied.back(), std::make_pair(1, 0));
 
     const std::pair<int, int> preferences[] = {{9, 5}, {-2, 0}, {6, 5}};
     for (const auto& [stored, expected] : preferences)
@@ -119,17 +124,14 @@ TEST_F(SettingsTest, QualityLevelsFromPreferenceAndSwitching)
     }
 
     PlayerPrefs::DeleteAll();
-    Texture::SetAnisoLimit(7); // values no level has, to show that nothing is applied
-    Texture::SetMasterTextureLimit(7);
+    limits.applied.clear();
     quality->SetCurrentIndex(5); // already current: nothing stored or applied
     EXPECT_FALSE(PlayerPrefs::HasKey("TavikGraphicsQuality"));
-    EXPECT_EQ(TextureLimits(), std::make_pair(7, 7));
+    EXPECT_TRUE(limits.applied.empty());
     quality->SetCurrentIndex(4);
     EXPECT_EQ(PlayerPrefs::GetInt("TavikGraphicsQuality", -1), 4);
-    EXPECT_EQ(TextureLimits(), std::make_pair(2, 0));
+    EXPECT_EQ(limits.applied.back(), std::make_pair(2, 0));
     DestroyObject(quality);
-    Texture::SetAnisoLimit(1);
-    Texture::SetMasterTextureLimit(0);
 }
 
 TEST_F(SettingsTest, QualityConsistencyAndSetters)

@@ -143,6 +143,7 @@ TEST_F(DeviceProbeTest, TriangleQuadChunkAndTwoUnitCombinerOnTheSurface)
     const GLuint first = MakeTexture(1, {255, 128, 255, 255});
     const GLuint second = MakeTexture(2, {128, 255, 255, 255, 255, 255, 0, 255});
     device->SetTexture(0, first, kTexDim2D, false);
+    device->SetTextureBias(0, -0.25f); // the level-of-detail bias environment is accepted
     device->SetTextureTransform(0, kTexDim2D, kTexGenDisabled, true, identity, 0, nullptr);
     ApplyCombinerGLES(device->GetTextureUnitState(0).colorCombiner, device->GetTextureUnitState(0).alphaCombiner,
                       kDefaultColorCombiner, kDefaultAlphaCombiner);
