@@ -3,6 +3,9 @@
 //
 //   tavik_managed_test_host ASSEMBLY [FILTER]
 //
+// TAVIK_MONO_OPTIMIZATIONS, when set, changes the JIT's optimisations for the test code (for example
+// "-float32" to run float arithmetic in double, as a check that results do not depend on it).
+//
 // Exit status 0 when every test passed, 1 when one failed or none ran, 2 for a bad command line or an
 // assembly that does not load.
 
@@ -17,9 +20,15 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/File.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+// Exported by the runtime without a public declaration.
+extern "C" void mono_set_defaults(int verboseLevel, uint32_t optimizations);
+extern "C" uint32_t mono_parse_default_optimizations(const char* options);
 
 namespace
 {
@@ -50,6 +59,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the script runtime did not start\n");
         return 2;
     }
+    // Set after start-up: the start-up sets the defaults, and the code under test is compiled later.
+    if (const char* optimizations = std::getenv("TAVIK_MONO_OPTIMIZATIONS"))
+        mono_set_defaults(0, mono_parse_default_optimizations(optimizations));
     File::SetCurrentDirectory(TAVIK_SOURCE_DIR);
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);
