@@ -1,5 +1,6 @@
 #include "Classes/RegisterClasses.h"
 
+#include "External/brisol/Library/CGProgram.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
@@ -53,8 +54,9 @@ void RegisterDynamicsClasses()
 
 void RegisterRenderingClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_PlayerSettings, ForceInclude_QualitySettings,
-                                                    ForceInclude_RenderManager, ForceInclude_TextAsset};
+    static const ForceIncludeFunction classes[] = {ForceInclude_CGProgram, ForceInclude_PlayerSettings,
+                                                    ForceInclude_QualitySettings, ForceInclude_RenderManager,
+                                                    ForceInclude_TextAsset};
     RegisterGroup(classes);
 }
 

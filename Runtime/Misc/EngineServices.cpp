@@ -13,10 +13,11 @@ struct TextureServicesNotBuilt final : TextureServices
     void ReleaseAllRenderTextures() override {}
 };
 
+// Without shader assets there is no default shader and no shader to find.
 struct ShaderServicesNotBuilt final : ShaderServices
 {
-    void InitBrisol() override {}
     void CreateDefaultShader() override {}
+    Brisol::IntShader* FindBrisolShader(const std::string&) override { return nullptr; }
 };
 
 struct RenderingServicesNotBuilt final : RenderingServices

@@ -10,6 +10,10 @@ namespace Tavik
 {
 class Component;
 }
+namespace Brisol
+{
+class IntShader;
+}
 // Managed classes of the script runtime (its own type name).
 typedef struct _MonoClass MonoClass;
 
@@ -47,13 +51,14 @@ struct TextureServices
     virtual void ReleaseAllRenderTextures() = 0;
 };
 
-// The shader library.
+// Shader assets and their lookup by name.
 struct ShaderServices
 {
     virtual ~ShaderServices() = default;
-    virtual void InitBrisol() = 0;
     // Creates the built-in default shader before any level loads.
     virtual void CreateDefaultShader() = 0;
+    // The linked shader of that name, parsed on demand; null when there is none.
+    virtual Brisol::IntShader* FindBrisolShader(const std::string& name) = 0;
 };
 
 // Cameras, renderers and screenshots.

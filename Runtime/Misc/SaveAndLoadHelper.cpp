@@ -1,5 +1,6 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 
+#include "External/brisol/Library/GlobalShaderState.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -90,7 +91,7 @@ bool InitializeEngineGraphics(bool)
     if (gEngineGraphicsInitialized)
         return true;
     EngineServices& services = GetEngineServices();
-    services.shaders->InitBrisol();
+    Brisol::InitBrisol();
     Object::CallInitializeClass();
     Tavik::GameObject::InitializeMessageHandlers();
     GetBuiltinResourceManager().InitializeResources();

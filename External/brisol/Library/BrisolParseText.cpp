@@ -11,7 +11,8 @@ namespace
 int s_AlreadyParsing = 0;
 }
 
-bool ParseShaderText(const char* text, ParsedShader& shader, int rendererType)
+bool ParseShaderText(const char* text, ParsedShader& shader, int rendererType,
+                     const std::function<void(const ParsedShader&)>& whileParsing)
 {
     if (s_AlreadyParsing != 0)
     {
@@ -26,6 +27,8 @@ bool ParseShaderText(const char* text, ParsedShader& shader, int rendererType)
     SetupLexer(text, 0);
     const int result = ParseShaderGrammar(shader, rendererType);
     TearDownLexer();
+    if (result == kGrammarAccepted && whileParsing)
+        whileParsing(shader);
 
     s_AlreadyParsing = 0;
     return result == kGrammarAccepted && !HasParseErrorsSinceMarker();

@@ -2,10 +2,27 @@
 
 #include "External/brisol/Library/FastPropertyName.h"
 
+struct ColorRGBAf;
+
 namespace Brisol
 {
 class IntShader;
 class Pass;
+class ShaderState;
+
+// Once per process, before the first shader is parsed: the base state, the shader-global property
+// sheet with its common slots and encoding vectors, and the lightmap state.
+void InitBrisol();
+// The state every parsed block inherits from; null before InitBrisol.
+extern ShaderState* baseState;
+// A copy of the state without its channel bindings, or a default state for null.
+void SetBaseState(const ShaderState* state);
+// Ambient, diffuse, specular and emission colours and the shininess, with their property bindings.
+void CopyMaterialVals(const ShaderState* from, ShaderState* to);
+// Fog colour, mode, mode value, density, start and end.
+void CopyFogVals(const ShaderState* from, ShaderState* to);
+// Clears the current render target.
+void ClearBuffers(bool clearColor, bool clearDepth, const ColorRGBAf& color, float depth);
 
 // The shader property bindings resolve against; null when none is current.
 extern IntShader* currentShader;

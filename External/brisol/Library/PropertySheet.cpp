@@ -151,6 +151,16 @@ PropertySheet::TexEnvProperty& PropertySheet::GetOrCreateTexEnvProperty(const Fa
     return m_TexEnvs.emplace_hint(found, name, record)->second;
 }
 
+void PropertySheet::StoreTexEnvProperty(const FastPropertyName& name, const TexEnvProperty& record)
+{
+    const auto [entry, inserted] = m_TexEnvs.try_emplace(name, record);
+    if (inserted)
+        return;
+    if (entry->second.texEnv != record.texEnv)
+        delete entry->second.texEnv;
+    entry->second = record;
+}
+
 void PropertySheet::SetTextureScale(const FastPropertyName& name, float x, float y)
 {
     GetOrCreateTexEnvProperty(name).texEnv->SetTextureScale(x, y);

@@ -59,6 +59,8 @@ public:
     void SetTextureScaleAndOffsetIndexed(const FastPropertyName& name, int index, float value);
 
     TexEnvProperty& GetOrCreateTexEnvProperty(const FastPropertyName& name);
+    // Stores the record under the name, destroying the TexEnv of an earlier one.
+    void StoreTexEnvProperty(const FastPropertyName& name, const TexEnvProperty& record);
     // Gives the record the vector named like the property with "_TexelSize" appended, made as (1, 1, 0, 0).
     void SetupTexEnvTexelSize(const FastPropertyName& name, TexEnvProperty& property);
     // Copies the source's texel size into this sheet's own vector, or clears the target's.

@@ -79,7 +79,13 @@ public:
     int GetInstanceID() const { return m_InstanceID; }
     int GetChangeCount() const { return m_ChangeCount; }
 
+    // Puts the environment on a texture unit of the device; key names the scale-offset parameter.
+    void ApplyTexEnv(unsigned unit, int scaleOffsetKey);
+
 private:
+    // The matrix and scale-offset of this apply; false identity when anything was folded in.
+    void BuildTextureMatrix(Matrix4x4f& matrix, float scaleOffset[4], bool& identity);
+
     TextureDimension m_Dimension;
     TextureDimension m_DeclaredDimension;
     int m_TextureInstanceID;

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/opengles/SetTextures.h"
 #include "Runtime/Math/Vector4.h"
 
 #include <memory>
@@ -177,6 +178,13 @@ public:
     void BeforeDrawCall();
     const TextureUnitStateGLES& GetTextureUnitState(int unit) const { return m_State.textures[unit]; }
     TextureUnitStateGLES& GetTextureUnitState(int unit) { return m_State.textures[unit]; }
+
+    // Set-textures objects: a pass's texture stages as the device applies them. Applying a null
+    // handle switches every unit off.
+    SetTexturesHandle CreateSetTextures(int count, const Brisol::TextureBinding* bindings, bool vertexColor,
+                                        bool separateSpecular);
+    void ApplySetTextures(SetTexturesHandle handle, int firstUnit);
+    void DeleteSetTextures(SetTexturesHandle& handle);
 
     // Vertex buffers.
     VBO* CreateVBO();

@@ -1,4 +1,8 @@
 #include "External/brisol/Library/BrisolParseMessages.h"
+#include "External/brisol/Library/BrisolParseShader.h"
+#include "External/brisol/Library/GlobalShaderState.h"
+#include "External/brisol/Library/IntShader.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "External/brisol/Library/BrisolParseText.h"
 #include "External/brisol/Library/BrisolScanner.h"
 
@@ -122,6 +126,26 @@ TEST(BrisolParserFuzz, DeepInputIsASyntaxErrorNotAStackOverflow)
         EXPECT_EQ(MessagesOfLastParse().size(), 1u) << opener;
         ExpectParserAtRest();
     }
+}
+
+// The whole road from text to linked shader: objects are built and linked or the text is refused, and the
+// shader globals are what they were before.
+TEST(BrisolParserFuzz, MutatedTextsBuildOrFailWithTheGlobalsRestored)
+{
+    gGraphicsCaps.InitGLES();
+    InitBrisol();
+    const std::vector<std::string> corpus = CorpusTexts();
+    std::mt19937 random(4208);
+    IntShader outer;
+    currentShader = &outer;
+    for (int round = 0; round < 1500; ++round)
+    {
+        const std::string text = Mutate(corpus[random() % corpus.size()], random);
+        delete ParseShader(text.c_str());
+        ASSERT_EQ(currentShader, &outer) << text;
+        ExpectParserAtRest();
+    }
+    currentShader = nullptr;
 }
 
 TEST(BrisolParserFuzz, RandomBytesNeverCrash)

@@ -1,0 +1,110 @@
+#include "External/brisol/Library/TexEnv.h"
+
+#include "External/brisol/Library/GlobalShaderState.h"
+#include "External/brisol/Library/IntShader.h"
+#include "Runtime/GfxDevice/opengles/GfxDevice.h"
+
+namespace Brisol
+{
+namespace
+{
+// Built-in textures are not built yet: no dimension has a default texture.
+unsigned GetDefaultTextureNotBuilt(TextureDimension)
+{
+    return 0;
+}
+} // namespace
+
+void TexEnv::BuildTextureMatrix(Matrix4x4f& matrix, float scaleOffset[4], bool& identity)
+{
+    scaleOffset[0] = m_Scale[0];
+    scaleOffset[1] = m_Scale[1];
+    scaleOffset[2] = m_Offset[0];
+    scaleOffset[3] = m_Offset[1];
+    identity = m_Identity;
+    if (m_MatrixName == -1)
+    {
+        matrix = m_Matrix;
+    }
+    else
+    {
+        matrix = IntShader::GetMatrixOf(currentShader, PropertyNameFromIndex(m_MatrixName));
+        identity = false;
+        // Fetched again at the next apply: the property may change without this TexEnv knowing.
+        ++m_ChangeCount;
+    }
+    if (m_UVScale[0] != 1.0F || m_UVScale[1] != 1.0F)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            matrix.Get(0, column) *= m_UVScale[0];
+            matrix.Get(1, column) *= m_UVScale[1];
+        }
+        scaleOffset[0] *= m_UVScale[0];
+        scaleOffset[1] *= m_UVScale[1];
+        identity = false;
+    }
+    if (m_LightmapMode)
+    {
+        const float* st = GetCurrentLightmapST();
+        if (st[0] != 1.0F || st[1] != 1.0F || st[2] != 0.0F || st[3] != 0.0F)
+        {
+            for (int column = 0; column < 3; ++column)
+            {
+                matrix.Get(0, column) *= st[0];
+                matrix.Get(1, column) *= st[1];
+            }
+            matrix.Get(0, 3) = st[2] + st[0] * matrix.Get(0, 3);
+            matrix.Get(1, 3) = st[3] + st[1] * matrix.Get(1, 3);
+            scaleOffset[0] *= st[0];
+            scaleOffset[1] *= st[1];
+            scaleOffset[2] += st[2];
+            scaleOffset[3] += st[3];
+            identity = false;
+        }
+        // The lightmap changes per object.
+        ++m_ChangeCount;
+    }
+}
+
+void TexEnv::ApplyTexEnv(unsigned unit, int scaleOffsetKey)
+{
+    GfxDevice& device = *GetGfxDevice();
+    const int unitIndex = static_cast<int>(unit);
+    if (m_TextureName == 0)
+    {
+        m_TextureName = GetDefaultTextureNotBuilt(m_DeclaredDimension);
+        if (m_Dimension == kTexDimNone || m_Dimension == kTexDimAny)
+            m_Dimension = kTexDim2D;
+        ++m_ChangeCount;
+    }
+
+    unsigned texture = m_TextureName;
+    if (GetCurrentLightmapTexture() != 0 && m_LightmapMode)
+        texture = static_cast<unsigned>(GetCurrentLightmapTexture());
+    device.SetTexture(unitIndex, texture, m_Dimension, false);
+
+    DeviceSlot& slot = device.GetTextureUnitSlot(unitIndex);
+    if (slot.identity == m_InstanceID && slot.changeCount == m_ChangeCount)
+    {
+        device.ActivateTextureUnit(unitIndex);
+        device.GetScaleOffsetParams().SetValue(scaleOffsetKey, m_AppliedScaleOffset);
+        return;
+    }
+
+    // Recorded before the build, whose own increments force the next apply to build again.
+    slot.identity = m_InstanceID;
+    slot.changeCount = m_ChangeCount;
+    Matrix4x4f matrix;
+    float scaleOffset[4];
+    bool identity;
+    BuildTextureMatrix(matrix, scaleOffset, identity);
+
+    device.ActivateTextureUnit(unitIndex);
+    device.SetTextureTransform(unitIndex, m_Dimension, m_TexGen, identity, matrix.GetPtr(), scaleOffsetKey,
+                               scaleOffset);
+    for (int i = 0; i < 4; ++i)
+        m_AppliedScaleOffset[i] = scaleOffset[i];
+    device.SetTextureBias(unitIndex, m_MipBias);
+}
+} // namespace Brisol

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "External/brisol/Library/ChannelAssigns.h"
+#include "External/brisol/Library/FastPropertyName.h"
+#include "External/brisol/Library/ShaderState.h"
+#include "Runtime/GfxDevice/opengles/CombinerGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
+
+#include <cstdint>
+
+namespace Brisol
+{
+class TexEnv;
+
+// One SetTexture stage of a pass: the texture property it shows, an optional matrix property, its
+// colour and alpha combiner words and its constant colour.
+struct TextureBinding
+{
+    TextureBinding() { constantColor.set(0, 0, 0, 0); }
+
+    int textureName = -1;
+    int matrixName = -1;
+    uint32_t colorCombiner = kDefaultColorCombiner;
+    uint32_t alphaCombiner = kDefaultAlphaCombiner;
+    vec4 constantColor;
+    bool hasConstantColor = false;
+};
+
+// Whether this device can show a texture property of that dimension (the tex-gen mode is not consulted).
+bool IsTexEnvSupported(const FastPropertyName& name, TextureDimension dimension, TexGenMode mode);
+// The dimension and tex-gen mode of the TexEnv the current shader sees under the name; -1 and -1 for none.
+void GetTexEnvInfoFromName(const FastPropertyName& name, TextureDimension& dimension, TexGenMode& mode);
+// The TexEnv the current shader shows for the stage, made to follow the stage's matrix property.
+TexEnv* GetTexEnvForBinding(const TextureBinding& binding);
+// Binds what a stage's tex-gen mode needs: normals for the sphere and cube modes, nothing for object
+// linear, the first texture coordinate otherwise.
+void BindChannelsForTexGen(ChannelAssigns& out, int texGenMode, int stage);
+} // namespace Brisol

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
+
+namespace Brisol
+{
+struct TextureBinding;
+}
+
+// A pass's texture stages as the device applies them: the stage count and the pass's own bindings
+// (not copied; the pass keeps them alive while the object exists).
+struct TextureCombinersGLES
+{
+    int count;
+    const Brisol::TextureBinding* bindings;
+
+    // Null when the device cannot draw the stages: more than its texture units, a three-operand colour
+    // combiner other than interpolation, or a texture property it cannot show.
+    static TextureCombinersGLES* Create(int count, const Brisol::TextureBinding* bindings);
+};
+
+struct SetTextures_Tag;
+// Null means the pass cannot be drawn on this device.
+using SetTexturesHandle = ObjectHandle<SetTextures_Tag>;
