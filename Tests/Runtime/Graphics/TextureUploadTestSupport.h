@@ -16,6 +16,7 @@
 // One texture level handed to GL, with a copy of its pixels taken during the call.
 struct UploadedLevel
 {
+    unsigned texture; // bound when the level went up
     bool compressed;
     int level;
     int internalFormat;
@@ -83,7 +84,7 @@ private:
                                                                                                : 4;
         const size_t size = pixels == nullptr ? 0 : static_cast<size_t>(width) * height * bytesPerPixel;
         const auto* bytes = static_cast<const uint8_t*>(pixels);
-        uploads.push_back(UploadedLevel{false, level, internalFormat, width, height, static_cast<int>(format),
+        uploads.push_back(UploadedLevel{boundTexture, false, level, internalFormat, width, height, static_cast<int>(format),
                                         static_cast<int>(type), static_cast<int>(size),
                                         std::vector<uint8_t>(bytes, bytes + size)});
     }
@@ -94,7 +95,7 @@ private:
         s_Recording->glCompressedTexImage2D(target, level, internalFormat, width, height, border, imageSize, data);
         createdTextures.insert(boundTexture);
         const auto* bytes = static_cast<const uint8_t*>(data);
-        uploads.push_back(UploadedLevel{true, level, static_cast<int>(internalFormat), width, height, 0, 0, imageSize,
+        uploads.push_back(UploadedLevel{boundTexture, true, level, static_cast<int>(internalFormat), width, height, 0, 0, imageSize,
                                         std::vector<uint8_t>(bytes, bytes + (bytes ? imageSize : 0))});
     }
 

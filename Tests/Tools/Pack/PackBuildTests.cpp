@@ -1,6 +1,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/GfxDevice/opengles/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -9,6 +12,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
+#include "Tests/Support/RecordingGL.h"
 #include "Tests/Support/RunProcess.h"
 
 #include <gtest/gtest.h>
@@ -466,4 +470,46 @@ TEST_F(PackBuildTest, BadArguments)
     const ProcessResult missing = RunProcess(kPackTool, {"build", m_Folder + "/missing.json", "-o", Output()});
     EXPECT_EQ(missing.exitStatus, 1);
     EXPECT_NE(missing.errors.find("cannot open"), std::string::npos);
+}
+
+TEST_F(PackBuildTest, TexturesInEitherByteOrderLoadAndUpload)
+{
+    // A 2x1 RGB565 texture, pixels 0x1234 and 0xabcd: stored little-endian in one file and
+    // big-endian in the other, where the loader swaps them back.
+    const std::string fields = R"("m_Width": 2, "m_Height": 1, "m_CompleteImageSize": 4, "m_TextureFormat": 7,
+        "m_ImageCount": 1, "m_TextureDimension": 2,
+        "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1})";
+    const std::string files =
+        R"(, {"name": "little", "objects": [{"class": "Texture2D", "fields": {)" + fields +
+        R"(, "image data": [52, 18, 205, 171]}}]},
+        {"name": "big", "byteOrder": "big", "objects": [{"class": "Texture2D", "fields": {)" + fields +
+        R"(, "image data": [18, 52, 171, 205]}}]})";
+    const ProcessResult result = Build(Describe(DescriptionParts().Files(files)));
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+
+    RecordingGL gl;
+    gGraphicsCaps.InitGLES();
+    GfxDevice device;
+    SetGfxDevice(&device);
+    {
+        DataFolderLoad load(Output());
+        for (const char* file : {"little", "big"})
+        {
+            gl.Clear();
+            ASSERT_EQ(load.m_Manager->LoadFileCompletely(file, nullptr, -1), 0) << file;
+            Texture2D* texture = load.Load<Texture2D>(file, 1);
+            ASSERT_NE(texture, nullptr) << file;
+            EXPECT_EQ(texture->GetDataWidth(), 2) << file;
+            EXPECT_EQ(texture->GetSettings().m_WrapMode, 1) << file;
+            const uint8_t* pixels = texture->GetSourceRepresentation().data;
+            ASSERT_NE(pixels, nullptr) << file;
+            EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 4), (std::vector<uint8_t>{0x34, 0x12, 0xcd, 0xab})) << file;
+            const std::vector<GLCall> uploads = gl.CallsNamed("glTexImage2D");
+            ASSERT_EQ(uploads.size(), 1u) << file;
+            EXPECT_EQ(uploads[0], Call("glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGB, 2, 1, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+                                       pixels))
+                << file;
+        }
+    }
+    SetGfxDevice(nullptr);
 }
