@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Shaders/ShaderAssetServices.h"
 
 namespace
 {
@@ -11,13 +12,6 @@ struct TextureServicesNotBuilt final : TextureServices
     void SetAnisoLimit(int) override {}
     void SetMasterTextureLimit(int) override {}
     void ReleaseAllRenderTextures() override {}
-};
-
-// Without shader assets there is no default shader and no shader to find.
-struct ShaderServicesNotBuilt final : ShaderServices
-{
-    void CreateDefaultShader() override {}
-    Brisol::IntShader* FindBrisolShader(const std::string&) override { return nullptr; }
 };
 
 struct RenderingServicesNotBuilt final : RenderingServices
@@ -190,7 +184,6 @@ TimeServicesNotBuilt gTimeNotBuilt;
 DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
-ShaderServicesNotBuilt gShadersNotBuilt;
 ScriptComponentServicesNotBuilt gScriptComponentsNotBuilt;
 RendererServicesNotBuilt gRenderersNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
@@ -213,7 +206,7 @@ EngineServices NotBuiltServices()
     services.delayedCalls = &gDelayedCallsNotBuilt;
     services.behaviours = &gBehavioursNotBuilt;
     services.levelLoad = &gLevelLoadNotBuilt;
-    services.shaders = &gShadersNotBuilt;
+    services.shaders = &GetShaderAssetServices();
     services.scriptComponents = &gScriptComponentsNotBuilt;
     services.textures = &gTexturesNotBuilt;
     services.renderers = &gRenderersNotBuilt;
