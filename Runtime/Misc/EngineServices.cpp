@@ -2,15 +2,14 @@
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/TextureServices.h"
 #include "Runtime/Shaders/ShaderAssetServices.h"
 
 namespace
 {
-struct TextureServicesNotBuilt final : TextureServices
+struct RenderTextureServicesNotBuilt final : RenderTextureServices
 {
     void GarbageCollectRenderBuffers() override {}
-    void SetAnisoLimit(int) override {}
-    void SetMasterTextureLimit(int) override {}
     void ReleaseAllRenderTextures() override {}
 };
 
@@ -169,7 +168,7 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-TextureServicesNotBuilt gTexturesNotBuilt;
+RenderTextureServicesNotBuilt gRenderTexturesNotBuilt;
 RenderingServicesNotBuilt gRenderingNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
@@ -208,7 +207,8 @@ EngineServices NotBuiltServices()
     services.levelLoad = &gLevelLoadNotBuilt;
     services.shaders = &GetShaderAssetServices();
     services.scriptComponents = &gScriptComponentsNotBuilt;
-    services.textures = &gTexturesNotBuilt;
+    services.textures = &GetTextureServices();
+    services.renderTextures = &gRenderTexturesNotBuilt;
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;
