@@ -3,14 +3,13 @@
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/TextureServices.h"
 
 namespace
 {
-struct TextureServicesNotBuilt final : TextureServices
+struct RenderTextureServicesNotBuilt final : RenderTextureServices
 {
     void GarbageCollectRenderBuffers() override {}
-    void SetAnisoLimit(int) override {}
-    void SetMasterTextureLimit(int) override {}
     void ReleaseAllRenderTextures() override {}
 };
 
@@ -165,7 +164,7 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-TextureServicesNotBuilt gTexturesNotBuilt;
+RenderTextureServicesNotBuilt gRenderTexturesNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
 InputManagerServicesNotBuilt gInputManagerNotBuilt;
@@ -204,7 +203,8 @@ EngineServices NotBuiltServices()
     services.levelLoad = &gLevelLoadNotBuilt;
     services.shaders = &gShadersNotBuilt;
     services.scriptComponents = &gScriptComponentsNotBuilt;
-    services.textures = &gTexturesNotBuilt;
+    services.textures = &GetTextureServices();
+    services.renderTextures = &gRenderTexturesNotBuilt;
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;
