@@ -1,5 +1,6 @@
 #include "Runtime/Misc/EngineServices.h"
 
+#include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/TextureServices.h"
@@ -11,17 +12,6 @@ struct RenderTextureServicesNotBuilt final : RenderTextureServices
 {
     void GarbageCollectRenderBuffers() override {}
     void ReleaseAllRenderTextures() override {}
-};
-
-struct RenderingServicesNotBuilt final : RenderingServices
-{
-    void RenderCameras() override {}
-    void UpdateAllRenderers() override {}
-    void UpdateAllSkinnedMeshes() override {}
-    void ClearIntermediateRenderers() override {}
-    void UpdateCaptureScreenshot() override {}
-    void FlushCullers() override {}
-    void SetRender2TextureRequired(bool) override {}
 };
 
 // Without renderers nothing is visible and no bounds are known.
@@ -169,7 +159,6 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
 };
 
 RenderTextureServicesNotBuilt gRenderTexturesNotBuilt;
-RenderingServicesNotBuilt gRenderingNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
 InputManagerServicesNotBuilt gInputManagerNotBuilt;
@@ -191,7 +180,7 @@ EngineServices NotBuiltServices()
 {
     EngineServices services;
     services.graphics = &GetGfxDeviceServices();
-    services.rendering = &gRenderingNotBuilt;
+    services.rendering = &GetRenderingServices();
     services.scriptHost = &gScriptHostNotBuilt;
     services.touchInput = &gTouchInputNotBuilt;
     services.inputManager = &gInputManagerNotBuilt;
