@@ -2,14 +2,13 @@
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/TextureServices.h"
 
 namespace
 {
-struct TextureServicesNotBuilt final : TextureServices
+struct RenderTextureServicesNotBuilt final : RenderTextureServices
 {
     void GarbageCollectRenderBuffers() override {}
-    void SetAnisoLimit(int) override {}
-    void SetMasterTextureLimit(int) override {}
     void ReleaseAllRenderTextures() override {}
 };
 
@@ -175,7 +174,7 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-TextureServicesNotBuilt gTexturesNotBuilt;
+RenderTextureServicesNotBuilt gRenderTexturesNotBuilt;
 RenderingServicesNotBuilt gRenderingNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
@@ -215,7 +214,8 @@ EngineServices NotBuiltServices()
     services.levelLoad = &gLevelLoadNotBuilt;
     services.shaders = &gShadersNotBuilt;
     services.scriptComponents = &gScriptComponentsNotBuilt;
-    services.textures = &gTexturesNotBuilt;
+    services.textures = &GetTextureServices();
+    services.renderTextures = &gRenderTexturesNotBuilt;
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;
