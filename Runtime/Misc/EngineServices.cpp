@@ -1,5 +1,6 @@
 #include "Runtime/Misc/EngineServices.h"
 
+#include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/TextureServices.h"
@@ -17,17 +18,6 @@ struct ShaderServicesNotBuilt final : ShaderServices
 {
     void CreateDefaultShader() override {}
     Brisol::IntShader* FindBrisolShader(const std::string&) override { return nullptr; }
-};
-
-struct RenderingServicesNotBuilt final : RenderingServices
-{
-    void RenderCameras() override {}
-    void UpdateAllRenderers() override {}
-    void UpdateAllSkinnedMeshes() override {}
-    void ClearIntermediateRenderers() override {}
-    void UpdateCaptureScreenshot() override {}
-    void FlushCullers() override {}
-    void SetRender2TextureRequired(bool) override {}
 };
 
 // Without renderers nothing is visible and no bounds are known.
@@ -175,7 +165,6 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
 };
 
 RenderTextureServicesNotBuilt gRenderTexturesNotBuilt;
-RenderingServicesNotBuilt gRenderingNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
 InputManagerServicesNotBuilt gInputManagerNotBuilt;
@@ -198,7 +187,7 @@ EngineServices NotBuiltServices()
 {
     EngineServices services;
     services.graphics = &GetGfxDeviceServices();
-    services.rendering = &gRenderingNotBuilt;
+    services.rendering = &GetRenderingServices();
     services.scriptHost = &gScriptHostNotBuilt;
     services.touchInput = &gTouchInputNotBuilt;
     services.inputManager = &gInputManagerNotBuilt;
