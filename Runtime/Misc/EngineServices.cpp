@@ -120,6 +120,17 @@ struct ParticleServicesNotBuilt final : ParticleServices
     int32_t GetEmitterMesh(Tavik::Component&) override { return 0; }
 };
 
+// Without the halo and flare managers no entry is made, so lights keep handle 0.
+struct LightEffectServicesNotBuilt final : LightEffectServices
+{
+    int AddHalo() override { return 0; }
+    void UpdateHalo(int, const Vector3f&, const ColorRGBA32&, float, uint32_t) override {}
+    void DeleteHalo(int) override {}
+    int AddFlare() override { return 0; }
+    void UpdateFlare(int, Object*, const Vector3f&, bool, float, uint32_t, const ColorRGBAf&) override {}
+    void DeleteFlare(int) override {}
+};
+
 struct AnimationServicesNotBuilt final : AnimationServices
 {
     void Update() override {}
@@ -175,6 +186,7 @@ LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
 ScriptComponentServicesNotBuilt gScriptComponentsNotBuilt;
 RendererServicesNotBuilt gRenderersNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
+LightEffectServicesNotBuilt gLightEffectsNotBuilt;
 
 EngineServices NotBuiltServices()
 {
@@ -200,6 +212,7 @@ EngineServices NotBuiltServices()
     services.renderTextures = &gRenderTexturesNotBuilt;
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
+    services.lightEffects = &gLightEffectsNotBuilt;
     return services;
 }
 
