@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Filter.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
@@ -57,7 +58,7 @@ void RegisterRenderingClasses()
 {
     static const ForceIncludeFunction classes[] = {ForceInclude_Filter, ForceInclude_CGProgram, ForceInclude_PlayerSettings,
                                                     ForceInclude_QualitySettings, ForceInclude_RenderManager,
-                                                    ForceInclude_TextAsset};
+                                                    ForceInclude_Scene,           ForceInclude_TextAsset};
     RegisterGroup(classes);
 }
 
