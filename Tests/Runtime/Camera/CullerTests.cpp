@@ -96,7 +96,7 @@ TEST_F(CullerTest, NotificationsComeVisibleThenInvisibleThenWillRender)
     std::vector<SceneSlot*> visible;
     Cull(culler, visible);
     Events first = TakeEvents();
-    ASSERT_EQ(first.size(), 4u);
+    ASSERT_EQ(first.size(), 4u) << ::testing::PrintToString(first);
     EXPECT_EQ(Events(first.begin(), first.begin() + 2), (Events{"visible staying", "visible leaving"}))
         << "walk order: newest first";
     std::sort(first.begin() + 2, first.end());

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Geometry/AABB.h"
@@ -72,7 +73,9 @@ public:
     std::vector<int> fills;
     std::function<void()> onVisible;
 
-    static int GetClassIDStatic() { return 991; }
+    // An ID no engine class uses, below the engine's component IDs: message handlers are accepted only
+    // up to the highest component class ID, which the first registration caches.
+    static int GetClassIDStatic() { return 19; }
     static void RegisterClass() {}
     static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<BoxRenderer>(mode); }
 };
@@ -82,6 +85,8 @@ inline void RecordWillRender(Object* receiver, int, MessageData&)
     BoxRenderer::Events().push_back("will-render " + static_cast<BoxRenderer*>(receiver)->label);
 }
 
+// The classes of this folder's tests, and the message tables with the handlers of the camera and
+// the box renderer (building the tables drops every registration made before, so there is one place).
 inline void EnsureCullingTestClasses()
 {
     static const bool registered = [] {
@@ -89,6 +94,7 @@ inline void EnsureCullingTestClasses()
         RegisterFakeClass<BoxRenderer>("BoxRenderer");
         Object::InitializeAllClasses();
         Tavik::GameObject::InitializeMessageIdentifiers();
+        Camera::InitializeClass();
         Tavik::GameObject::RegisterMessageHandler(BoxRenderer::GetClassIDStatic(), Tavik::kOnWillRenderObject,
                                                   &RecordWillRender, nullptr);
         Tavik::GameObject::InitializeMessageHandlers();
@@ -97,18 +103,18 @@ inline void EnsureCullingTestClasses()
     (void)registered;
 }
 
-// A scene installed in its context slot for the test's lifetime.
-class SceneTest : public ::testing::Test
+// A scene installed in its context slot, and renderers filed in it, for a test's lifetime.
+class TestScene
 {
-protected:
-    void SetUp() override
+public:
+    TestScene()
     {
         EnsureCullingTestClasses();
         BoxRenderer::Events().clear();
         m_Scene = new Tavik::Scene(kCreateObjectDefault);
         GetManagerContext().m_Managers[ManagerContext::kScene] = m_Scene;
     }
-    void TearDown() override
+    ~TestScene()
     {
         for (BoxRenderer* renderer : m_Renderers)
         {
@@ -120,6 +126,10 @@ protected:
             DestroyObject(gameObject);
         DestroyObject(m_Scene);
     }
+    TestScene(const TestScene&) = delete;
+    TestScene& operator=(const TestScene&) = delete;
+
+    Tavik::Scene& Get() { return *m_Scene; }
 
     // A renderer with a box of that centre and half size, not filed yet.
     BoxRenderer& MakeRenderer(const std::string& label, const Vector3f& center,
@@ -143,9 +153,27 @@ protected:
         return renderer;
     }
 
+private:
     Tavik::Scene* m_Scene = nullptr;
     std::vector<BoxRenderer*> m_Renderers;
     std::vector<Tavik::GameObject*> m_GameObjects;
+};
+
+class SceneTest : public ::testing::Test
+{
+protected:
+    BoxRenderer& MakeRenderer(const std::string& label, const Vector3f& center,
+                              const Vector3f& extent = Vector3f(0.5F, 0.5F, 0.5F), int layer = 0)
+    {
+        return m_TestScene.MakeRenderer(label, center, extent, layer);
+    }
+    BoxRenderer& MakeRendererOnGameObject(const std::string& label, const Vector3f& center)
+    {
+        return m_TestScene.MakeRendererOnGameObject(label, center);
+    }
+
+    TestScene m_TestScene;
+    Tavik::Scene* m_Scene = &m_TestScene.Get();
 };
 
 // World-to-clip matrix of a camera at the origin looking down -z, seeing x and y in [-10, 10] and
