@@ -1,18 +1,11 @@
 #include "Runtime/Misc/EngineServices.h"
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
+#include "Runtime/Graphics/TextureServicesSlot.h"
 #include "Runtime/Geometry/AABB.h"
 
 namespace
 {
-struct TextureServicesNotBuilt final : TextureServices
-{
-    void GarbageCollectRenderBuffers() override {}
-    void SetAnisoLimit(int) override {}
-    void SetMasterTextureLimit(int) override {}
-    void ReleaseAllRenderTextures() override {}
-};
-
 // Without shader assets there is no default shader and no shader to find.
 struct ShaderServicesNotBuilt final : ShaderServices
 {
@@ -175,7 +168,6 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-TextureServicesNotBuilt gTexturesNotBuilt;
 RenderingServicesNotBuilt gRenderingNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
@@ -215,7 +207,7 @@ EngineServices NotBuiltServices()
     services.levelLoad = &gLevelLoadNotBuilt;
     services.shaders = &gShadersNotBuilt;
     services.scriptComponents = &gScriptComponentsNotBuilt;
-    services.textures = &gTexturesNotBuilt;
+    services.textures = &GetTextureServicesSlot();
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;
