@@ -1,8 +1,9 @@
 #include "Runtime/Misc/EngineServices.h"
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
-#include "Runtime/Graphics/TextureServicesSlot.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/RenderTextureServices.h"
+#include "Runtime/Graphics/TextureServices.h"
 
 namespace
 {
@@ -207,7 +208,8 @@ EngineServices NotBuiltServices()
     services.levelLoad = &gLevelLoadNotBuilt;
     services.shaders = &gShadersNotBuilt;
     services.scriptComponents = &gScriptComponentsNotBuilt;
-    services.textures = &GetTextureServicesSlot();
+    services.textures = &GetTextureServices();
+    services.renderTextures = &GetRenderTextureServices();
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;

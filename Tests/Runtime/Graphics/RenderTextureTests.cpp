@@ -391,7 +391,7 @@ TEST_F(RenderTextureTest, ReleaseAllThroughTheServiceSlotReleasesEveryTarget)
     RenderTexture& second = Make(32, 32, true);
     RenderTexture::SetActive(&first, -1);
     second.Create();
-    const std::string output = CaptureStdout([] { GetEngineServices().textures->ReleaseAllRenderTextures(); });
+    const std::string output = CaptureStdout([] { GetEngineServices().renderTextures->ReleaseAllRenderTextures(); });
     EXPECT_EQ(output, "");
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     EXPECT_FALSE(first.IsCreated());
@@ -442,7 +442,7 @@ TEST_F(RenderBufferPoolTest, AReleasedTextureComesBackForFiveCollectionsAndIsGon
     const int32_t instanceID = texture->GetInstanceID();
     RenderBufferManager::ReleaseTempBuffer(texture);
     for (int i = 0; i < 5; ++i)
-        GetEngineServices().textures->GarbageCollectRenderBuffers();
+        GetEngineServices().renderTextures->GarbageCollectRenderBuffers();
     EXPECT_EQ(RenderBufferManager::GetTempBuffer(40, 20, kDepthFormat24, 0, false, false), texture);
 
     RenderBufferManager::ReleaseTempBuffer(texture);

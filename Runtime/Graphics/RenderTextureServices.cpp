@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/TextureServicesSlot.h"
+#include "Runtime/Graphics/RenderTextureServices.h"
 
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -6,17 +6,15 @@
 
 namespace
 {
-struct TextureSlot final : TextureServices
+struct RenderTextureSlot final : RenderTextureServices
 {
     void GarbageCollectRenderBuffers() override { RenderBufferManager::GarbageCollect(); }
-    void SetAnisoLimit(int limit) override { Texture::SetAnisoLimit(limit); }
-    void SetMasterTextureLimit(int limit) override { Texture::SetMasterTextureLimit(limit); }
     void ReleaseAllRenderTextures() override { RenderTexture::ReleaseAll(); }
 };
 } // namespace
 
-TextureServices& GetTextureServicesSlot()
+RenderTextureServices& GetRenderTextureServices()
 {
-    static TextureSlot slot;
+    static RenderTextureSlot slot;
     return slot;
 }
