@@ -1,5 +1,6 @@
 #include "Runtime/Misc/EngineServices.h"
 
+#include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
@@ -12,17 +13,6 @@ struct ShaderServicesNotBuilt final : ShaderServices
 {
     void CreateDefaultShader() override {}
     Brisol::IntShader* FindBrisolShader(const std::string&) override { return nullptr; }
-};
-
-struct RenderingServicesNotBuilt final : RenderingServices
-{
-    void RenderCameras() override {}
-    void UpdateAllRenderers() override {}
-    void UpdateAllSkinnedMeshes() override {}
-    void ClearIntermediateRenderers() override {}
-    void UpdateCaptureScreenshot() override {}
-    void FlushCullers() override {}
-    void SetRender2TextureRequired(bool) override {}
 };
 
 // Without renderers nothing is visible and no bounds are known.
@@ -169,7 +159,6 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-RenderingServicesNotBuilt gRenderingNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
 InputManagerServicesNotBuilt gInputManagerNotBuilt;
@@ -192,7 +181,7 @@ EngineServices NotBuiltServices()
 {
     EngineServices services;
     services.graphics = &GetGfxDeviceServices();
-    services.rendering = &gRenderingNotBuilt;
+    services.rendering = &GetRenderingServices();
     services.scriptHost = &gScriptHostNotBuilt;
     services.touchInput = &gTouchInputNotBuilt;
     services.inputManager = &gInputManagerNotBuilt;
