@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -20,11 +22,17 @@ int s_TempBuffers = 0;
 
 const int kFramesKeptFree = 5;
 
-// The render manager's current camera and its pixel viewport arrive with the cameras, which are not
-// built yet: there is never a current camera.
-bool GetCurrentCameraViewportSizeNotBuilt(int&, int&)
+// The render manager's current camera's pixel viewport; false without a current camera.
+bool GetCurrentCameraViewportSize(int& width, int& height)
 {
-    return false;
+    RenderManager* manager = GetRenderManagerPtr();
+    const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    const Rectf viewport = camera->GetScreenViewportRect();
+    width = static_cast<int>(viewport.width);
+    height = static_cast<int>(viewport.height);
+    return true;
 }
 
 bool IsPowerOfTwo(int value)
@@ -74,7 +82,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, DepthBu
     {
         int cameraWidth = 0;
         int cameraHeight = 0;
-        if (cubemap || !GetCurrentCameraViewportSizeNotBuilt(cameraWidth, cameraHeight))
+        if (cubemap || !GetCurrentCameraViewportSize(cameraWidth, cameraHeight))
             return nullptr;
         width = CalcSize(width, cameraWidth);
         height = CalcSize(height, cameraHeight);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
@@ -30,12 +31,6 @@ void ReportRenderTextureError(const char* message, int line, const Object* textu
 bool IsPowerOfTwo(int value)
 {
     return value > 0 && (value & (value - 1)) == 0;
-}
-
-// The viewport adaptation to the screen orientation belongs to the cameras, which are not built
-// yet: the rectangle stays as it is.
-void FlipScreenRectIfNeededNotBuilt(const GfxDevice&, int[4])
-{
 }
 } // namespace
 
@@ -305,7 +300,7 @@ void RenderTexture::SetActive(RenderTexture* texture, CubemapFace face)
             const Rectf& window = manager->GetWindowRect();
             int viewport[4] = {static_cast<int>(window.x), static_cast<int>(window.y), static_cast<int>(window.width),
                                static_cast<int>(window.height)};
-            FlipScreenRectIfNeededNotBuilt(device, viewport);
+            FlipScreenRectIfNeeded(device, viewport);
             device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         }
         invertProjection = GetScreenManager().GetInvertProjectionMatrix();
