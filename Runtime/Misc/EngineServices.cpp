@@ -5,16 +5,10 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/Shaders/ShaderAssetServices.h"
 
 namespace
 {
-// Without shader assets there is no default shader and no shader to find.
-struct ShaderServicesNotBuilt final : ShaderServices
-{
-    void CreateDefaultShader() override {}
-    Brisol::IntShader* FindBrisolShader(const std::string&) override { return nullptr; }
-};
-
 // Without renderers nothing is visible and no bounds are known.
 struct RendererServicesNotBuilt final : RendererServices
 {
@@ -172,7 +166,6 @@ TimeServicesNotBuilt gTimeNotBuilt;
 DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
-ShaderServicesNotBuilt gShadersNotBuilt;
 ScriptComponentServicesNotBuilt gScriptComponentsNotBuilt;
 RendererServicesNotBuilt gRenderersNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
@@ -195,7 +188,7 @@ EngineServices NotBuiltServices()
     services.delayedCalls = &gDelayedCallsNotBuilt;
     services.behaviours = &gBehavioursNotBuilt;
     services.levelLoad = &gLevelLoadNotBuilt;
-    services.shaders = &gShadersNotBuilt;
+    services.shaders = &GetShaderAssetServices();
     services.scriptComponents = &gScriptComponentsNotBuilt;
     services.textures = &GetTextureServices();
     services.renderTextures = &GetRenderTextureServices();
