@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
@@ -68,10 +69,10 @@ void RegisterRenderingClasses()
     static const ForceIncludeFunction classes[] = {ForceInclude_Filter,          ForceInclude_CGProgram,
                                                     ForceInclude_Camera,          ForceInclude_PlayerSettings,
                                                     ForceInclude_QualitySettings, ForceInclude_RenderLayer,
-                                                    ForceInclude_RenderManager,   ForceInclude_TextAsset,
-                                                    ForceInclude_Shader,          ForceInclude_Material,
-                                                    ForceInclude_Light,           ForceInclude_RenderSettings,
-                                                    ForceInclude_LightmapSettings};
+                                                    ForceInclude_RenderManager,   ForceInclude_Scene,
+                                                    ForceInclude_TextAsset,       ForceInclude_Shader,
+                                                    ForceInclude_Material,        ForceInclude_Light,
+                                                    ForceInclude_RenderSettings,  ForceInclude_LightmapSettings};
     RegisterGroup(classes);
 }
 

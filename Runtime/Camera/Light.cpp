@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -23,7 +24,6 @@ template class TransferRedirects<Light, Behaviour>;
 namespace
 {
 constexpr const char* kLightSource = "Runtime/Camera/Light";
-constexpr int kCubemapClassID = 89;
 
 const char* const kLightKeywordNames[Light::kLightKeywordCount] = {
     "SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT", "POINT_COOKIE", "POINT_NOATT",
@@ -159,7 +159,7 @@ void Light::CheckConsistency()
     Super::CheckConsistency();
     if (Texture* cookie = m_Cookie)
     {
-        const bool isCubemap = cookie->GetClassID() == kCubemapClassID || cookie->IsDerivedFrom(kCubemapClassID);
+        const bool isCubemap = cookie->IsDerivedFrom(Cubemap::GetClassIDStatic());
         if (m_Type == kLightPoint && !isCubemap)
             m_Cookie = PPtr<Texture>();
         else if ((m_Type == kLightSpot || m_Type == kLightDirectional) && isCubemap)

@@ -1,7 +1,9 @@
 // Which lights touch a renderer, and as what: pixel lights, device vertex lights or ambient.
 #include "External/brisol/Library/PropertySheet.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SceneNodes.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/Sphere.h"
@@ -266,6 +268,17 @@ void RenderSettings::ClassifyLights(const LightTarget& target, int pixelLightBud
         result.pixelLightCount = 0;
     }
     scratch.SetUsed(scratchStart);
+}
+
+void RenderSettings::ClassifyLights(const RendererNode& node, int pixelLightBudget, bool hasPixelPasses,
+                                    DumbMemoryBlock& output, DumbMemoryBlock& scratch) const
+{
+    LightTarget target;
+    target.worldBounds = node.m_WorldAABB;
+    target.localBounds = node.m_SceneSlot->m_LocalAABB;
+    target.objectToWorld = node.m_SceneSlot->m_Matrix;
+    target.layerMask = node.m_Renderer->GetLayerMask();
+    ClassifyLights(target, pixelLightBudget, hasPixelPasses, output, scratch);
 }
 
 void RenderSettings::SetupAmbient(const SortableLights& lights, const ColorRGBAf& modelColor) const

@@ -15,6 +15,7 @@
 #include <map>
 
 class Light;
+struct RendererNode;
 
 // One light that touches a renderer, in its role after classification.
 struct SortableLight
@@ -110,6 +111,10 @@ public:
     // Appends the target's SortableLights record to the output block; the scratch block ends at
     // its size before the call.
     void ClassifyLights(const LightTarget& target, int pixelLightBudget, bool hasPixelPasses, DumbMemoryBlock& output,
+                        DumbMemoryBlock& scratch) const;
+    // The same for a visible renderer: its world bounds, its scene slot's local bounds and matrix,
+    // and its layer mask.
+    void ClassifyLights(const RendererNode& node, int pixelLightBudget, bool hasPixelPasses, DumbMemoryBlock& output,
                         DumbMemoryBlock& scratch) const;
     // The renderer's ambient colours in the shader globals and on the device.
     void SetupAmbient(const SortableLights& lights, const ColorRGBAf& modelColor) const;

@@ -231,6 +231,35 @@ TEST_F(LightClassificationTest, AmbientTakesAQuarterOfTheFoldedLight)
     EXPECT_FLOAT_EQ(static_cast<float>(model[0].args[4]), 0.625F);
 }
 
+TEST_F(LightClassificationTest, AVisibleRendererIsClassifiedFromItsSceneEntry)
+{
+    Light& near = MakeLight(kLightPoint, Vector3f(10, 0, 1.5F));
+    near.SetRange(2);
+    Light& onLayerTwo = MakeKeyedLight(1);
+    onLayerTwo.SetCullingMask(1u << 2);
+
+    BoxRenderer& renderer = Keep(new BoxRenderer(kCreateObjectDefault));
+    renderer.layer = 2;
+    RendererNode node(&renderer);
+    SceneSlot slot;
+    node.m_SceneSlot = &slot;
+    node.m_WorldAABB = AABB(Vector3f(10, 0, 0), Vector3f(1, 1, 1));
+    slot.m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    slot.m_Matrix.SetTranslate(Vector3f(10, 0, 0));
+    m_Settings->ClassifyLights(node, 4, true, m_Output, m_Scratch);
+
+    const SortableLights& header = m_Output.At<SortableLights>(0);
+    ASSERT_EQ(header.pixelLightCount, 2);
+    // The light half a unit off the box's face reaches it through the slot's matrix.
+    EXPECT_EQ(header.GetLights()[0].light, &onLayerTwo);
+    EXPECT_EQ(header.GetLights()[1].light, &near);
+
+    renderer.layer = 0;
+    const size_t second = m_Output.GetUsed();
+    m_Settings->ClassifyLights(node, 4, true, m_Output, m_Scratch);
+    EXPECT_EQ(m_Output.At<SortableLights>(second).pixelLightCount, 1);
+}
+
 TEST_F(LightClassificationTest, RandomLightSetsKeepEveryRuleOfTheClassification)
 {
     std::mt19937 random(20261213);

@@ -13,7 +13,6 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/EngineSetup.h"
-#include "Tests/Support/FakeComponentClass.h"
 #include "Tests/Support/RecordingGL.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +21,13 @@
 #include <string>
 #include <vector>
 
-// Cube maps are not built yet: a double under their class ID and name stands in for cube cookies.
-using FakeCubemap = FakeComponentClass<89, Texture2D>;
-
-// The classes with the light's transform handler, and the shader globals, once per run.
+// The folder's classes and message tables, the old-name rule of the render settings and the
+// shader globals, once per run.
 inline void EnsureLightTestClasses()
 {
     static const bool initialized = [] {
-        EnsureClassesRegistered();
-        RegisterFakeClass<FakeCubemap>("Cubemap");
-        Object::InitializeAllClasses();
-        Tavik::GameObject::InitializeMessageIdentifiers();
-        Light::InitializeClass();
+        EnsureCameraTestClasses();
         RenderSettings::InitializeClass();
-        Tavik::GameObject::InitializeMessageHandlers();
         Brisol::InitBrisol();
         return true;
     }();

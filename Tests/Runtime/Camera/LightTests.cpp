@@ -1,4 +1,5 @@
 #include "External/brisol/Library/Keywords.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
@@ -19,7 +20,7 @@ Texture2D& MakeTexture(int width, int height)
 
 Texture2D& MakeCubemap(int side)
 {
-    auto* cubemap = new FakeCubemap(kCreateObjectDefault);
+    auto* cubemap = new Cubemap(kCreateObjectDefault);
     cubemap->Reset();
     EXPECT_TRUE(cubemap->InitTexture(side, side, kTexFormatRGBA32, false, 1));
     return *cubemap;
