@@ -12,6 +12,9 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 
 #include <cstdio>
 #include <span>
@@ -44,7 +47,8 @@ void RegisterManagerClasses()
     static const ForceIncludeFunction classes[] = {ForceInclude_BaseBehaviourManager, ForceInclude_Behaviour,
                                                     ForceInclude_BehaviourManager,     ForceInclude_FixedBehaviourManager,
                                                     ForceInclude_DelayedCallManager,   ForceInclude_LateBehaviourManager,
-                                                    ForceInclude_MasterServerInterface, ForceInclude_TagManager};
+                                                    ForceInclude_MasterServerInterface, ForceInclude_MonoBehaviour,
+                                                    ForceInclude_MonoManager, ForceInclude_TagManager};
     RegisterGroup(classes);
 }
 
@@ -57,7 +61,7 @@ void RegisterRenderingClasses()
 {
     static const ForceIncludeFunction classes[] = {ForceInclude_Filter, ForceInclude_CGProgram, ForceInclude_PlayerSettings,
                                                     ForceInclude_QualitySettings, ForceInclude_RenderManager,
-                                                    ForceInclude_TextAsset};
+                                                    ForceInclude_TextAsset, ForceInclude_MonoScript};
     RegisterGroup(classes);
 }
 
