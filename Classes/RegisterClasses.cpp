@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/Filter.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Pipeline.h"
+#include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -59,15 +62,18 @@ void RegisterDynamicsClasses()
 
 void RegisterRenderingClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_Filter, ForceInclude_CGProgram, ForceInclude_PlayerSettings,
-                                                    ForceInclude_QualitySettings, ForceInclude_RenderManager,
-                                                    ForceInclude_TextAsset, ForceInclude_MonoScript};
+    static const ForceIncludeFunction classes[] = {ForceInclude_Filter,          ForceInclude_CGProgram,
+                                                    ForceInclude_Camera,          ForceInclude_PlayerSettings,
+                                                    ForceInclude_QualitySettings, ForceInclude_RenderLayer,
+                                                    ForceInclude_RenderManager,   ForceInclude_TextAsset,
+                                                    ForceInclude_MonoScript};
     RegisterGroup(classes);
 }
 
 void RegisterAuxClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_BuildSettings, ForceInclude_EditorExtension};
+    static const ForceIncludeFunction classes[] = {ForceInclude_BuildSettings, ForceInclude_EditorExtension,
+                                                    ForceInclude_Pipeline, ForceInclude_PipelineManager};
     RegisterGroup(classes);
 }
 

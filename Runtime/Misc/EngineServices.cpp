@@ -1,16 +1,16 @@
 #include "Runtime/Misc/EngineServices.h"
 
+#include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/TextureServices.h"
 #include "Runtime/Mono/MonoScriptHost.h"
 
 namespace
 {
-struct TextureServicesNotBuilt final : TextureServices
+struct RenderTextureServicesNotBuilt final : RenderTextureServices
 {
     void GarbageCollectRenderBuffers() override {}
-    void SetAnisoLimit(int) override {}
-    void SetMasterTextureLimit(int) override {}
     void ReleaseAllRenderTextures() override {}
 };
 
@@ -19,17 +19,6 @@ struct ShaderServicesNotBuilt final : ShaderServices
 {
     void CreateDefaultShader() override {}
     Brisol::IntShader* FindBrisolShader(const std::string&) override { return nullptr; }
-};
-
-struct RenderingServicesNotBuilt final : RenderingServices
-{
-    void RenderCameras() override {}
-    void UpdateAllRenderers() override {}
-    void UpdateAllSkinnedMeshes() override {}
-    void ClearIntermediateRenderers() override {}
-    void UpdateCaptureScreenshot() override {}
-    void FlushCullers() override {}
-    void SetRender2TextureRequired(bool) override {}
 };
 
 // Without renderers nothing is visible and no bounds are known.
@@ -144,8 +133,7 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-TextureServicesNotBuilt gTexturesNotBuilt;
-RenderingServicesNotBuilt gRenderingNotBuilt;
+RenderTextureServicesNotBuilt gRenderTexturesNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
 InputManagerServicesNotBuilt gInputManagerNotBuilt;
 ScreenServicesNotBuilt gScreenNotBuilt;
@@ -166,7 +154,7 @@ EngineServices NotBuiltServices()
 {
     EngineServices services;
     services.graphics = &GetGfxDeviceServices();
-    services.rendering = &gRenderingNotBuilt;
+    services.rendering = &GetRenderingServices();
     services.scriptHost = &GetScriptHostServices();
     services.touchInput = &gTouchInputNotBuilt;
     services.inputManager = &gInputManagerNotBuilt;
@@ -182,7 +170,8 @@ EngineServices NotBuiltServices()
     services.levelLoad = &gLevelLoadNotBuilt;
     services.shaders = &gShadersNotBuilt;
     services.scriptComponents = &GetScriptComponentServices();
-    services.textures = &gTexturesNotBuilt;
+    services.textures = &GetTextureServices();
+    services.renderTextures = &gRenderTexturesNotBuilt;
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;

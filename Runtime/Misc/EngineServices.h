@@ -39,14 +39,19 @@ struct GraphicsServices
     virtual void InvalidateState() = 0;
 };
 
-// Textures and render textures.
+// Global texture limits of the quality settings.
 struct TextureServices
 {
     virtual ~TextureServices() = default;
-    virtual void GarbageCollectRenderBuffers() = 0;
-    // Global texture limits of the quality settings.
     virtual void SetAnisoLimit(int limit) = 0;
     virtual void SetMasterTextureLimit(int limit) = 0;
+};
+
+// Render textures and their buffers.
+struct RenderTextureServices
+{
+    virtual ~RenderTextureServices() = default;
+    virtual void GarbageCollectRenderBuffers() = 0;
     // After a level load.
     virtual void ReleaseAllRenderTextures() = 0;
 };
@@ -323,6 +328,7 @@ struct EngineServices
     ShaderServices* shaders;
     ScriptComponentServices* scriptComponents;
     TextureServices* textures;
+    RenderTextureServices* renderTextures;
     RendererServices* renderers;
     PhysicsCookingServices* physicsCooking;
 };

@@ -65,7 +65,7 @@ bool PlayerLoop(bool noRender)
     if (playing)
         services.levelLoad->LoadLevelIfWanted();
 
-    services.textures->GarbageCollectRenderBuffers();
+    services.renderTextures->GarbageCollectRenderBuffers();
     services.gui->GarbageCollectTextLayouts();
     if (playing)
         services.inputManager->ProcessInput();

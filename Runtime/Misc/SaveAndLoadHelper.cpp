@@ -323,7 +323,7 @@ void CleanupAfterLoad()
 {
     EngineServices& services = GetEngineServices();
     services.gui->FlushTextLayouts();
-    services.textures->ReleaseAllRenderTextures();
+    services.renderTextures->ReleaseAllRenderTextures();
     services.graphics->InvalidateState();
     services.scriptHost->CollectGarbage();
     services.particles->UpdateAllParticleSystems();

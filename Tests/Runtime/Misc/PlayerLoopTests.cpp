@@ -30,13 +30,11 @@ struct RecordingGraphics final : GraphicsServices
     void InvalidateState() override {}
 };
 
-struct RecordingTextures final : TextureServices
+struct RecordingRenderTextures final : RenderTextureServices
 {
     Log& log;
-    explicit RecordingTextures(Log& l) : log(l) {}
+    explicit RecordingRenderTextures(Log& l) : log(l) {}
     void GarbageCollectRenderBuffers() override { log.push_back("RenderBufferGC"); }
-    void SetAnisoLimit(int) override {}
-    void SetMasterTextureLimit(int) override {}
     void ReleaseAllRenderTextures() override {}
 };
 
@@ -168,7 +166,7 @@ protected:
     ScopedEngineServices savedServices;
     Log log;
     RecordingGraphics graphics{log};
-    RecordingTextures textures{log};
+    RecordingRenderTextures renderTextures{log};
     RecordingRendering rendering{log};
     RecordingInput input{log};
     RecordingScreen screen{log};
@@ -186,7 +184,7 @@ protected:
     {
         EngineServices& services = GetEngineServices();
         services.graphics = &graphics;
-        services.textures = &textures;
+        services.renderTextures = &renderTextures;
         services.rendering = &rendering;
         services.inputManager = &input;
         services.screen = &screen;

@@ -1,4 +1,5 @@
 #include "PlatformDependent/Linux/PlayerPrefs.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -94,26 +95,17 @@ TEST_F(SettingsTest, PlayerSettingsRepairNames)
     File::SetCurrentDirectory("");
 }
 
-struct RecordingLimits final : TextureServices
-{
-    std::vector<std::pair<int, int>> applied;
-    int aniso = -1;
-    void GarbageCollectRenderBuffers() override {}
-    void SetAnisoLimit(int limit) override { aniso = limit; }
-    void SetMasterTextureLimit(int limit) override { applied.emplace_back(aniso, limit); }
-    void ReleaseAllRenderTextures() override {}
-};
-
+// The quality level's limits become the textures' global limits.
 TEST_F(SettingsTest, QualityLevelsFromPreferenceAndSwitching)
 {
-    RecordingLimits limits;
-    GetEngineServices().textures = &limits;
     QualitySettings* quality = new QualitySettings(kCreateObjectDefault);
     quality->Reset();
+    Texture::SetAnisoLimit(0);
 
     quality->AwakeFromLoad(kDidLoadFromDisk); // no preference: the stored level
     EXPECT_EQ(quality->GetCurrentIndex(), QualitySettings::kGood);
-    EXPECT_EQ(limits.applied.back(), std::make_pair(1, 0));
+    EXPECT_EQ(Texture::GetAnisoLimit(), 1);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
 
     const std::pair<int, int> preferences[] = {{9, 5}, {-2, 0}, {6, 5}};
     for (const auto& [stored, expected] : preferences)
@@ -124,14 +116,19 @@ TEST_F(SettingsTest, QualityLevelsFromPreferenceAndSwitching)
     }
 
     PlayerPrefs::DeleteAll();
-    limits.applied.clear();
+    Texture::SetAnisoLimit(1);
     quality->SetCurrentIndex(5); // already current: nothing stored or applied
     EXPECT_FALSE(PlayerPrefs::HasKey("TavikGraphicsQuality"));
-    EXPECT_TRUE(limits.applied.empty());
+    EXPECT_EQ(Texture::GetAnisoLimit(), 1);
+    quality->SetCurrentIndex(0);
+    EXPECT_EQ(PlayerPrefs::GetInt("TavikGraphicsQuality", -1), 0);
+    EXPECT_EQ(Texture::GetAnisoLimit(), 0);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 1);
     quality->SetCurrentIndex(4);
-    EXPECT_EQ(PlayerPrefs::GetInt("TavikGraphicsQuality", -1), 4);
-    EXPECT_EQ(limits.applied.back(), std::make_pair(2, 0));
+    EXPECT_EQ(Texture::GetAnisoLimit(), 2);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
     DestroyObject(quality);
+    Texture::SetAnisoLimit(1);
 }
 
 TEST_F(SettingsTest, QualityConsistencyAndSetters)
