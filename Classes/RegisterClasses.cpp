@@ -18,6 +18,9 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <cstdio>
 #include <span>
@@ -51,7 +54,8 @@ void RegisterManagerClasses()
                                                     ForceInclude_BehaviourManager,     ForceInclude_FixedBehaviourManager,
                                                     ForceInclude_DelayedCallManager,   ForceInclude_LateBehaviourManager,
                                                     ForceInclude_MasterServerInterface, ForceInclude_MonoBehaviour,
-                                                    ForceInclude_MonoManager, ForceInclude_TagManager};
+                                                    ForceInclude_MonoManager, ForceInclude_TagManager,
+                                                    ForceInclude_ScriptMapper};
     RegisterGroup(classes);
 }
 
@@ -66,6 +70,7 @@ void RegisterRenderingClasses()
                                                     ForceInclude_Camera,          ForceInclude_PlayerSettings,
                                                     ForceInclude_QualitySettings, ForceInclude_RenderLayer,
                                                     ForceInclude_RenderManager,   ForceInclude_TextAsset,
+                                                    ForceInclude_Shader,          ForceInclude_Material,
                                                     ForceInclude_MonoScript};
     RegisterGroup(classes);
 }

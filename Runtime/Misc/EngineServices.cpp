@@ -5,6 +5,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/TextureServices.h"
 #include "Runtime/Mono/MonoScriptHost.h"
+#include "Runtime/Shaders/ShaderAssetServices.h"
 
 namespace
 {
@@ -12,13 +13,6 @@ struct RenderTextureServicesNotBuilt final : RenderTextureServices
 {
     void GarbageCollectRenderBuffers() override {}
     void ReleaseAllRenderTextures() override {}
-};
-
-// Without shader assets there is no default shader and no shader to find.
-struct ShaderServicesNotBuilt final : ShaderServices
-{
-    void CreateDefaultShader() override {}
-    Brisol::IntShader* FindBrisolShader(const std::string&) override { return nullptr; }
 };
 
 // Without renderers nothing is visible and no bounds are known.
@@ -146,7 +140,6 @@ TimeServicesNotBuilt gTimeNotBuilt;
 DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
-ShaderServicesNotBuilt gShadersNotBuilt;
 RendererServicesNotBuilt gRenderersNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 
@@ -168,7 +161,7 @@ EngineServices NotBuiltServices()
     services.delayedCalls = &gDelayedCallsNotBuilt;
     services.behaviours = &gBehavioursNotBuilt;
     services.levelLoad = &gLevelLoadNotBuilt;
-    services.shaders = &gShadersNotBuilt;
+    services.shaders = &GetShaderAssetServices();
     services.scriptComponents = &GetScriptComponentServices();
     services.textures = &GetTextureServices();
     services.renderTextures = &gRenderTexturesNotBuilt;
