@@ -3,18 +3,13 @@
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
 #include "Runtime/Mono/MonoScriptHost.h"
 #include "Runtime/Shaders/ShaderAssetServices.h"
 
 namespace
 {
-struct RenderTextureServicesNotBuilt final : RenderTextureServices
-{
-    void GarbageCollectRenderBuffers() override {}
-    void ReleaseAllRenderTextures() override {}
-};
-
 // Without renderers nothing is visible and no bounds are known.
 struct RendererServicesNotBuilt final : RendererServices
 {
@@ -127,7 +122,6 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-RenderTextureServicesNotBuilt gRenderTexturesNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
 InputManagerServicesNotBuilt gInputManagerNotBuilt;
 ScreenServicesNotBuilt gScreenNotBuilt;
@@ -164,7 +158,7 @@ EngineServices NotBuiltServices()
     services.shaders = &GetShaderAssetServices();
     services.scriptComponents = &GetScriptComponentServices();
     services.textures = &GetTextureServices();
-    services.renderTextures = &gRenderTexturesNotBuilt;
+    services.renderTextures = &GetRenderTextureServices();
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;
