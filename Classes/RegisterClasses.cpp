@@ -5,13 +5,20 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/Filter.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Pipeline.h"
+#include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <cstdio>
 #include <span>
@@ -44,7 +51,8 @@ void RegisterManagerClasses()
     static const ForceIncludeFunction classes[] = {ForceInclude_BaseBehaviourManager, ForceInclude_Behaviour,
                                                     ForceInclude_BehaviourManager,     ForceInclude_FixedBehaviourManager,
                                                     ForceInclude_DelayedCallManager,   ForceInclude_LateBehaviourManager,
-                                                    ForceInclude_MasterServerInterface, ForceInclude_TagManager};
+                                                    ForceInclude_MasterServerInterface, ForceInclude_TagManager,
+                                                    ForceInclude_ScriptMapper};
     RegisterGroup(classes);
 }
 
@@ -55,15 +63,19 @@ void RegisterDynamicsClasses()
 
 void RegisterRenderingClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_Filter, ForceInclude_CGProgram, ForceInclude_PlayerSettings,
-                                                    ForceInclude_QualitySettings, ForceInclude_RenderManager,
-                                                    ForceInclude_TextAsset};
+    static const ForceIncludeFunction classes[] = {ForceInclude_Filter,          ForceInclude_CGProgram,
+                                                    ForceInclude_Camera,          ForceInclude_PlayerSettings,
+                                                    ForceInclude_QualitySettings, ForceInclude_RenderLayer,
+                                                    ForceInclude_RenderManager,   ForceInclude_Scene,
+                                                    ForceInclude_TextAsset,       ForceInclude_Shader,
+                                                    ForceInclude_Material};
     RegisterGroup(classes);
 }
 
 void RegisterAuxClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_BuildSettings, ForceInclude_EditorExtension};
+    static const ForceIncludeFunction classes[] = {ForceInclude_BuildSettings, ForceInclude_EditorExtension,
+                                                    ForceInclude_Pipeline, ForceInclude_PipelineManager};
     RegisterGroup(classes);
 }
 

@@ -1,35 +1,14 @@
 #include "Runtime/Misc/EngineServices.h"
 
+#include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/Shaders/ShaderAssetServices.h"
 
 namespace
 {
-struct RenderTextureServicesNotBuilt final : RenderTextureServices
-{
-    void GarbageCollectRenderBuffers() override {}
-    void ReleaseAllRenderTextures() override {}
-};
-
-// Without shader assets there is no default shader and no shader to find.
-struct ShaderServicesNotBuilt final : ShaderServices
-{
-    void CreateDefaultShader() override {}
-    Brisol::IntShader* FindBrisolShader(const std::string&) override { return nullptr; }
-};
-
-struct RenderingServicesNotBuilt final : RenderingServices
-{
-    void RenderCameras() override {}
-    void UpdateAllRenderers() override {}
-    void UpdateAllSkinnedMeshes() override {}
-    void ClearIntermediateRenderers() override {}
-    void UpdateCaptureScreenshot() override {}
-    void FlushCullers() override {}
-    void SetRender2TextureRequired(bool) override {}
-};
-
 // Without renderers nothing is visible and no bounds are known.
 struct RendererServicesNotBuilt final : RendererServices
 {
@@ -174,8 +153,6 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-RenderTextureServicesNotBuilt gRenderTexturesNotBuilt;
-RenderingServicesNotBuilt gRenderingNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
 InputManagerServicesNotBuilt gInputManagerNotBuilt;
@@ -189,7 +166,6 @@ TimeServicesNotBuilt gTimeNotBuilt;
 DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
-ShaderServicesNotBuilt gShadersNotBuilt;
 ScriptComponentServicesNotBuilt gScriptComponentsNotBuilt;
 RendererServicesNotBuilt gRenderersNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
@@ -198,7 +174,7 @@ EngineServices NotBuiltServices()
 {
     EngineServices services;
     services.graphics = &GetGfxDeviceServices();
-    services.rendering = &gRenderingNotBuilt;
+    services.rendering = &GetRenderingServices();
     services.scriptHost = &gScriptHostNotBuilt;
     services.touchInput = &gTouchInputNotBuilt;
     services.inputManager = &gInputManagerNotBuilt;
@@ -212,10 +188,10 @@ EngineServices NotBuiltServices()
     services.delayedCalls = &gDelayedCallsNotBuilt;
     services.behaviours = &gBehavioursNotBuilt;
     services.levelLoad = &gLevelLoadNotBuilt;
-    services.shaders = &gShadersNotBuilt;
+    services.shaders = &GetShaderAssetServices();
     services.scriptComponents = &gScriptComponentsNotBuilt;
     services.textures = &GetTextureServices();
-    services.renderTextures = &gRenderTexturesNotBuilt;
+    services.renderTextures = &GetRenderTextureServices();
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/FakeComponentClass.h"
@@ -22,10 +24,16 @@ using FakeJoint = FakeComponentClass<957, Component>;
 using FakeFixedJoint = FakeComponentClass<938, FakeJoint>;
 using FakeSpringJoint = FakeComponentClass<945, FakeJoint>;
 using FakeHingeJoint = FakeComponentClass<959, FakeJoint>;
-using FakeCamera = FakeComponentClass<920, Component>;
-using FakeRenderLayer = FakeComponentClass<921, Component>;
-using FakeGUILayer = FakeComponentClass<962, FakeRenderLayer>;
-using FakeSkybox = FakeComponentClass<946, FakeRenderLayer>;
+// A render layer that draws nothing, as the base of the layer doubles.
+class DrawNothingLayer : public RenderLayer
+{
+public:
+    using RenderLayer::RenderLayer;
+    void PreRender(Shader*, const std::string&) override {}
+    void PostRender(Shader*, const std::string&) override {}
+};
+using FakeGUILayer = FakeComponentClass<962, DrawNothingLayer>;
+using FakeSkybox = FakeComponentClass<946, DrawNothingLayer>;
 using FakeEllipsoidParticleEmitter = FakeComponentClass<915, Component>;
 using FakeMeshParticleEmitter = FakeComponentClass<988, Component>;
 using FakeAudioSource = FakeComponentClass<982, Component>;
@@ -45,8 +53,6 @@ void RegisterRequirementTestClasses()
         RegisterFakeClass<FakeFixedJoint>("FixedJoint");
         RegisterFakeClass<FakeSpringJoint>("SpringJoint");
         RegisterFakeClass<FakeHingeJoint>("HingeJoint");
-        RegisterFakeClass<FakeCamera>("Camera");
-        RegisterFakeClass<FakeRenderLayer>("RenderLayer", true);
         RegisterFakeClass<FakeGUILayer>("GUILayer");
         RegisterFakeClass<FakeSkybox>("Skybox");
         RegisterFakeClass<FakeEllipsoidParticleEmitter>("EllipsoidParticleEmitter");
@@ -84,8 +90,8 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
         // Not transitive: a joint needs a rigidbody, not a transform.
         {FakeFixedJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
         {FakeSpringJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
-        {FakeGUILayer::GetClassIDStatic(), {FakeCamera::GetClassIDStatic()}},
-        {FakeSkybox::GetClassIDStatic(), {FakeCamera::GetClassIDStatic()}},
+        {FakeGUILayer::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
+        {FakeSkybox::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {FakeEllipsoidParticleEmitter::GetClassIDStatic(), {kTransform}},
         // The emitter rule names the ellipsoid emitter only.
         {FakeMeshParticleEmitter::GetClassIDStatic(), {}},
@@ -154,7 +160,7 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
     EXPECT_EQ(groups[4].entries.size(), 14u);
     // Every non-abstract component class named in no group, ascending, under its registered name.
     EXPECT_EQ(EntryNames(groups[5]),
-              (std::vector<std::string>{"Component:2", "Transform:4", "SkinnedMeshRenderer:937"}));
+              (std::vector<std::string>{"Component:2", "Transform:4", "Pipeline:17", "SkinnedMeshRenderer:937"}));
 }
 
 TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
@@ -172,6 +178,6 @@ TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
         EXPECT_FALSE(DoesComponentAllowMultipleInclusion(FakeLight::GetClassIDStatic()));
     }
     EXPECT_EQ(&FindRequiredComponentsForComponent(FakeMeshRenderer::GetClassIDStatic()), &before);
-    EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 3u);
+    EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 4u);
 }
 } // namespace

@@ -1,9 +1,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -137,6 +140,7 @@ std::string Describe(const DescriptionParts& parts)
         {"class": "PlayerSettings", "fileID": 1, "fields": )" + parts.player + R"(},
         {"class": "InputManager", "fileID": 2},
         {"class": "TagManager", "fileID": 3},
+        {"class": "ScriptMapper", "fileID": 5},
         {"class": "RenderManager", "fileID": 7},
         {"class": "TimeManager", "fileID": 8},
         {"class": "DelayedCallManager", "fileID": 10},
@@ -512,4 +516,72 @@ TEST_F(PackBuildTest, TexturesInEitherByteOrderLoadAndUpload)
         }
     }
     SetGfxDevice(nullptr);
+}
+
+TEST_F(PackBuildTest, CubeVolumeAndRectangleTexturesLoadWithTheirImages)
+{
+    // 1 x 1 ARGB32 images: six faces, four slices, one rectangle.
+    const auto texture = [](const char* className, int images) {
+        std::string bytes;
+        for (int i = 0; i < images * 4; ++i)
+            bytes += (i == 0 ? "" : ", ") + std::to_string(i * 3);
+        return std::string(R"({"class": ")") + className +
+               R"(", "fields": {"m_Width": 1, "m_Height": 1, "m_CompleteImageSize": 4, "m_TextureFormat": 5,
+               "m_ImageCount": )" + std::to_string(images) + R"(, "m_TextureDimension": 2, "image data": [)" + bytes + "]}}";
+    };
+    const std::string files = R"(, {"name": "shapes", "objects": [)" + texture("Cubemap", 6) + ", " +
+                              texture("Texture3D", 4) + ", " + texture("TextureRect", 1) + "]}";
+    const ProcessResult result = Build(Describe(DescriptionParts().Files(files)));
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+
+    DataFolderLoad load(Output());
+    ASSERT_EQ(load.m_Manager->LoadFileCompletely("shapes", nullptr, -1), 0);
+    Cubemap* cube = load.Load<Cubemap>("shapes", 1);
+    Texture3D* volume = load.Load<Texture3D>("shapes", 2);
+    TextureRect* rect = load.Load<TextureRect>("shapes", 3);
+    ASSERT_NE(cube, nullptr);
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(cube->GetImageCount(), 6);
+    EXPECT_EQ(cube->GetDimension(), kTexDimCUBE);
+    EXPECT_EQ(volume->GetImageCount(), 4);
+    EXPECT_EQ(volume->GetDimension(), kTexDim3D);
+    EXPECT_EQ(rect->GetDimension(), kTexDimRect);
+    // Face 5's pixel, ARGB bytes 60, 63, 66, 69.
+    EXPECT_EQ(cube->GetPixel(5, 0, 0), ColorRGBA32(63, 66, 69, 60));
+    EXPECT_EQ(volume->GetPixel(3, 0, 0), ColorRGBA32(39, 42, 45, 36));
+}
+
+TEST_F(PackBuildTest, ASceneIsWrittenWithItsTreesAndAnUnsoundTreeIsRefused)
+{
+    const std::string box = R"({"m_Center": {"x": 0, "y": 0, "z": 0}, "m_Extent": {"x": 10, "y": 10, "z": 10}})";
+    const std::string scene = R"({"class": "Scene", "fields": {
+        "m_KDTree": [{"m_Bounds": )" + box + R"(, "m_Children[0]": 1, "m_Children[1]": -1},
+                     {"m_Bounds": )" + box + R"(, "m_Children[0]": -1, "m_Children[1]": -1}],
+        "m_VisibilityKDTree": [{"m_Bounds": )" + box + R"(, "m_Children[0]": -1, "m_Children[1]": -1,
+                                "m_VisibleDataIndex": 0, "m_VisibleDataSize": 2}],
+        "m_VisibleData": [0, 1]}})";
+    const ProcessResult result = Build(Level(scene));
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+    {
+        DataFolderLoad load(Output());
+        ASSERT_EQ(load.m_Manager->LoadFileCompletely("level0", nullptr, -1), 0);
+        auto* loaded = load.Load<Tavik::Scene>("level0", 1);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->GetKDTree().size(), 2u);
+        EXPECT_EQ(loaded->GetKDTree()[0].m_Children[0], 1);
+        EXPECT_EQ(loaded->GetKDTree()[1].m_Bounds.m_Extent, Vector3f(10, 10, 10));
+        ASSERT_EQ(loaded->GetVisibilityKDTree().size(), 1u);
+        EXPECT_EQ(loaded->GetVisibilityKDTree()[0].m_VisibleDataSize, 2);
+        EXPECT_EQ(loaded->GetVisibleData(), (std::vector<int32_t>{0, 1}));
+    }
+    std::filesystem::remove_all(m_Folder + "/Bundle");
+
+    std::string unsound = scene;
+    unsound.replace(unsound.find("\"m_Children[0]\": 1"), 18, "\"m_Children[0]\": 9");
+    const ProcessResult refused = Build(Level(unsound));
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_NE(refused.errors.find("the engine reported errors while reading the filled fields"), std::string::npos)
+        << refused.errors;
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Bundle"));
 }
