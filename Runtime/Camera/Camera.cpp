@@ -503,6 +503,12 @@ void Camera::SetFromViewport(const Viewport& viewport)
     m_Orthographic = viewport.orthographic;
 }
 
+void CalcClearFlagsFromBackgroundMode(uint32_t mode, bool& clearColor, bool& clearDepth)
+{
+    clearColor = mode == kCameraClearSolidColor;
+    clearDepth = mode == kCameraClearSolidColor || mode == kCameraClearDepthOnly;
+}
+
 void Camera::RegisterClass()
 {
     RegisterClassWithBase<Camera>("Camera", false);

@@ -254,4 +254,7 @@ void Camera::TransferOldFormat(TransferFunction& transfer)
     SetFromViewport(viewport);
 }
 
+// What a background mode clears: solid colour both, depth only the depth, any other mode nothing.
+void CalcClearFlagsFromBackgroundMode(uint32_t mode, bool& clearColor, bool& clearDepth);
+
 void ForceInclude_Camera();

@@ -160,13 +160,33 @@ TEST_F(CameraComponentTest, AZeroSizeViewportConvertsNoScreenPoint)
     EXPECT_EQ(camera.ScreenPointToRay(240, 160).direction, Vector3f(0, 0, 1));
 }
 
-TEST_F(CameraComponentTest, RelativeCullDistancesAreMeasuredFromTheFarPlane)
+TEST_F(CameraComponentTest, TheFarPlaneSpansTheViewportWidthAtTheFarDistance)
 {
     Camera& camera = MakeCamera();
-    float distances[32];
-    camera.GetRelativeCullDistances(distances);
-    for (const float distance : distances)
-        EXPECT_EQ(distance, 0.0F);
+    camera.SetAspect(1.5F);
+    camera.SetFar(100);
+    // Half the width at distance d is d tan(fov / 2) times the aspect.
+    const float expected = 2.0F * 100.0F * std::tan(30.0F * 3.14159265F / 180.0F) * 1.5F;
+    EXPECT_NEAR(camera.CalculateFarPlaneWorldSpaceLength(), expected, expected * 1e-4F);
+}
+
+TEST(CameraClearFlags, BackgroundModesClearColourAndDepthAsTheyName)
+{
+    struct Case
+    {
+        uint32_t mode;
+        bool color;
+        bool depth;
+    };
+    const Case cases[] = {{1, false, false}, {2, true, true}, {3, false, true}, {4, false, false}, {0x4100, false, false}};
+    for (const Case& entry : cases)
+    {
+        bool color = !entry.color;
+        bool depth = !entry.depth;
+        CalcClearFlagsFromBackgroundMode(entry.mode, color, depth);
+        EXPECT_EQ(color, entry.color) << entry.mode;
+        EXPECT_EQ(depth, entry.depth) << entry.mode;
+    }
 }
 
 TEST_F(CameraComponentTest, OldClearFlagMasksBecomeBackgroundModes)
