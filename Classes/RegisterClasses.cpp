@@ -15,6 +15,9 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <cstdio>
 #include <span>
@@ -47,7 +50,8 @@ void RegisterManagerClasses()
     static const ForceIncludeFunction classes[] = {ForceInclude_BaseBehaviourManager, ForceInclude_Behaviour,
                                                     ForceInclude_BehaviourManager,     ForceInclude_FixedBehaviourManager,
                                                     ForceInclude_DelayedCallManager,   ForceInclude_LateBehaviourManager,
-                                                    ForceInclude_MasterServerInterface, ForceInclude_TagManager};
+                                                    ForceInclude_MasterServerInterface, ForceInclude_TagManager,
+                                                    ForceInclude_ScriptMapper};
     RegisterGroup(classes);
 }
 
@@ -61,7 +65,8 @@ void RegisterRenderingClasses()
     static const ForceIncludeFunction classes[] = {ForceInclude_Filter,          ForceInclude_CGProgram,
                                                     ForceInclude_Camera,          ForceInclude_PlayerSettings,
                                                     ForceInclude_QualitySettings, ForceInclude_RenderLayer,
-                                                    ForceInclude_RenderManager,   ForceInclude_TextAsset};
+                                                    ForceInclude_RenderManager,   ForceInclude_TextAsset,
+                                                    ForceInclude_Shader,          ForceInclude_Material};
     RegisterGroup(classes);
 }
 

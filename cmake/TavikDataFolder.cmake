@@ -1,14 +1,15 @@
 # Data folders are built at build time by tavik_pack from committed JSON descriptions; the generated
 # data files are never committed.
 #
-#   tavik_data_folder(NAME <target> DESCRIPTION <file.json> OUTPUT <folder>)
+#   tavik_data_folder(NAME <target> DESCRIPTION <file.json> OUTPUT <folder> [DEPENDS <text files>...])
 #
 # adds the target <target> (built by default) that runs "tavik_pack build <file.json> -o <folder>"
-# whenever the description or the tool changed, and copies the managed assemblies into the folder. A relative DESCRIPTION is taken from the current
+# whenever the description, the text files it takes values from (DEPENDS) or the tool changed, and
+# copies the managed assemblies into the folder. A relative DESCRIPTION is taken from the current
 # source folder, a relative OUTPUT from the current binary folder.
 
 function(tavik_data_folder)
-  cmake_parse_arguments(ARG "" "NAME;DESCRIPTION;OUTPUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;DESCRIPTION;OUTPUT" "DEPENDS" ${ARGN})
   if(NOT ARG_NAME OR NOT ARG_DESCRIPTION OR NOT ARG_OUTPUT OR ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tavik_data_folder(NAME target DESCRIPTION file OUTPUT folder)")
   endif()
@@ -21,7 +22,7 @@ function(tavik_data_folder)
     COMMAND $<TARGET_FILE:tavik_pack> build ${description} -o ${output}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${assemblies} ${output}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${description} tavik_pack ${assemblies} tavik_managed_assemblies
+    DEPENDS ${description} ${ARG_DEPENDS} tavik_pack ${assemblies} tavik_managed_assemblies
     COMMENT "Building data folder ${output}"
     VERBATIM)
   add_custom_target(${ARG_NAME} ALL DEPENDS ${stamp})

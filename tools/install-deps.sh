@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libsquish-dev  # reference DXT coder for the graphics tests and benchmark only; never linked into the player
+  python3-pil    # second source of PNG and JPEG fixtures for the image decoder tests
 )
 if [ "${TAVIK_WITH_BENCH_DEPS:-0}" = 1 ]; then
   packages+=(libglm-dev libmeshoptimizer-dev)

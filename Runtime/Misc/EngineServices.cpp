@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/Shaders/ShaderAssetServices.h"
 
 namespace
 {
@@ -11,13 +12,6 @@ struct RenderTextureServicesNotBuilt final : RenderTextureServices
 {
     void GarbageCollectRenderBuffers() override {}
     void ReleaseAllRenderTextures() override {}
-};
-
-// Without shader assets there is no default shader and no shader to find.
-struct ShaderServicesNotBuilt final : ShaderServices
-{
-    void CreateDefaultShader() override {}
-    Brisol::IntShader* FindBrisolShader(const std::string&) override { return nullptr; }
 };
 
 // Without renderers nothing is visible and no bounds are known.
@@ -178,7 +172,6 @@ TimeServicesNotBuilt gTimeNotBuilt;
 DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
-ShaderServicesNotBuilt gShadersNotBuilt;
 ScriptComponentServicesNotBuilt gScriptComponentsNotBuilt;
 RendererServicesNotBuilt gRenderersNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
@@ -201,7 +194,7 @@ EngineServices NotBuiltServices()
     services.delayedCalls = &gDelayedCallsNotBuilt;
     services.behaviours = &gBehavioursNotBuilt;
     services.levelLoad = &gLevelLoadNotBuilt;
-    services.shaders = &gShadersNotBuilt;
+    services.shaders = &GetShaderAssetServices();
     services.scriptComponents = &gScriptComponentsNotBuilt;
     services.textures = &GetTextureServices();
     services.renderTextures = &gRenderTexturesNotBuilt;

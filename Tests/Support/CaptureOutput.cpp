@@ -12,3 +12,12 @@ std::string CaptureStdout(const std::function<void()>& function)
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
+
+std::string CaptureStderr(const std::function<void()>& function)
+{
+    std::fflush(stderr);
+    testing::internal::CaptureStderr();
+    function();
+    std::fflush(stderr);
+    return testing::internal::GetCapturedStderr();
+}

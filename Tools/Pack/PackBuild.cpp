@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -23,6 +24,53 @@ void CountEngineErrors(std::string&, int, std::string&, int&, int mode, const Ob
 {
     if (ConsoleForMode(mode) == ConsoleKind::Error)
         ++gEngineErrors;
+}
+
+// The built-in resource file: written under its plain name, while the other files refer to it by the
+// resource path the player maps to it.
+const char* const kBuiltinResourceFileName = "tavik default resources";
+
+std::string PersistentPathOf(const DescribedFile& file)
+{
+    return file.name == kBuiltinResourceFileName ? kResourcePath : file.name;
+}
+
+// Replaces every {"textFile": "path"} value by the text of that file, relative to the description's
+// folder: shader texts and other long texts are kept as files of their own.
+bool InlineTextFiles(JsonValue& value, const std::filesystem::path& folder, std::string* error)
+{
+    if (value.kind == JsonValue::Kind::Object && value.members.size() == 1 && value.members[0].first == "textFile")
+    {
+        const JsonValue& name = value.members[0].second;
+        const std::filesystem::path relative(name.text);
+        if (name.kind != JsonValue::Kind::String || name.text.empty() || relative.is_absolute())
+        {
+            *error = "line " + std::to_string(name.line) + ", column " + std::to_string(name.column) +
+                     ": \"textFile\" must be a path relative to the description";
+            return false;
+        }
+        std::vector<uint8_t> bytes;
+        std::string readError;
+        if (!ReadWholeFile((folder / relative).string(), &bytes, &readError))
+        {
+            *error = "line " + std::to_string(name.line) + ", column " + std::to_string(name.column) + ": " + readError;
+            return false;
+        }
+        JsonValue text;
+        text.kind = JsonValue::Kind::String;
+        text.text.assign(bytes.begin(), bytes.end());
+        text.line = value.line;
+        text.column = value.column;
+        value = std::move(text);
+        return true;
+    }
+    for (JsonValue& item : value.items)
+        if (!InlineTextFiles(item, folder, error))
+            return false;
+    for (auto& member : value.members)
+        if (!InlineTextFiles(member.second, folder, error))
+            return false;
+    return true;
 }
 
 struct Produced
@@ -62,7 +110,7 @@ public:
         {
             SerializedFileWriter writer(SerializedFileFormat::kNewestVersion, file.bigEndian);
             PersistentManager& persistent = GetPersistentManager();
-            persistent.BeginWritingFile(file.name, writer);
+            persistent.BeginWritingFile(PersistentPathOf(file), writer);
             bool written = true;
             for (; entry != m_Produced.end() && entry->file == &file; ++entry)
             {
@@ -102,7 +150,7 @@ private:
                     return Refused(error, ObjectLabel(file, described) + ": the class factory made no object");
                 object->Reset();
                 GetPersistentManager().MakeObjectPersistentAtFileID(object->GetInstanceID(), described.fileID,
-                                                                    file.name);
+                                                                    PersistentPathOf(file));
                 m_Produced.push_back({&file, &described, object});
                 m_ByName[file.name][described.id] = object;
             }
@@ -261,6 +309,15 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
         return 1;
     }
     root = JsonValue();
+    const std::filesystem::path descriptionFolder = std::filesystem::path(descriptionPath).parent_path();
+    for (DescribedFile& file : description.files)
+        for (DescribedObject& object : file.objects)
+            if (!InlineTextFiles(object.fields, descriptionFolder, &error))
+            {
+                std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(),
+                             (ObjectLabel(file, object) + ": " + error).c_str());
+                return 1;
+            }
 
     CreatePathNamePersistentManager(0, 2);
     RegisterLogPreprocessor(&CountEngineErrors);

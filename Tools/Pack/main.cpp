@@ -1,6 +1,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
+#include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "Tools/Pack/PackCommands.h"
 
 #include <cstdio>
@@ -65,7 +68,15 @@ int main(int argc, char** argv)
         RunModuleInitializers();
         Object::InitializeAllClasses();
         GetManagerContext().InitializeClasses();
-        return command.run(argv + 2);
+        // Shader assets parse their texts as they are made, asking the device what it can draw; the
+        // tool draws nothing, so a device over the null GL table answers.
+        SetGLFunctions(&GetNullGLFunctions());
+        gGraphicsCaps.InitGLES();
+        GfxDevice device;
+        SetGfxDevice(&device);
+        const int status = command.run(argv + 2);
+        SetGfxDevice(nullptr);
+        return status;
     }
     std::fprintf(stderr, "tavik_pack: unknown command '%s'\n%s", argv[1], kUsage);
     return 2;

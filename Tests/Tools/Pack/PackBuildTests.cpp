@@ -137,6 +137,7 @@ std::string Describe(const DescriptionParts& parts)
         {"class": "PlayerSettings", "fileID": 1, "fields": )" + parts.player + R"(},
         {"class": "InputManager", "fileID": 2},
         {"class": "TagManager", "fileID": 3},
+        {"class": "ScriptMapper", "fileID": 5},
         {"class": "RenderManager", "fileID": 7},
         {"class": "TimeManager", "fileID": 8},
         {"class": "DelayedCallManager", "fileID": 10},
