@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 
 #include <algorithm>
@@ -199,7 +200,7 @@ RenderTexture* Camera::GetTargetTexture() const
     return nullptr;
 }
 
-void Camera::SetReplacementShader(PPtr<Shader> shader, const std::string& tag)
+void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
 {
     m_ReplacementShader = shader;
     m_ReplacementTag = tag;

@@ -103,7 +103,7 @@ public:
 
     PPtr<Shader> GetReplacementShader() const { return m_ReplacementShader; }
     const std::string& GetReplacementTag() const { return m_ReplacementTag; }
-    void SetReplacementShader(PPtr<Shader> shader, const std::string& tag);
+    void SetReplacementShader(Shader* shader, const std::string& tag);
     void ResetReplacementShader();
 
     // Matrices, rebuilt on read while dirty and implicit.

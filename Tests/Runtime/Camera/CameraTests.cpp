@@ -1,4 +1,5 @@
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include <array>
@@ -239,12 +240,14 @@ TEST_F(CameraComponentTest, CopyFromTakesTheViewButKeepsItsOwnUserMatrixState)
 TEST_F(CameraComponentTest, ReplacementShaderAndTagAreStoredAndReset)
 {
     Camera& camera = MakeCamera();
-    camera.SetReplacementShader(PPtr<Shader>::FromInstanceID(42), "RenderType");
-    EXPECT_EQ(camera.GetReplacementShader().GetInstanceID(), 42);
+    auto* shader = new Shader(kCreateObjectDefault);
+    camera.SetReplacementShader(shader, "RenderType");
+    EXPECT_EQ(camera.GetReplacementShader().GetInstanceID(), shader->GetInstanceID());
     EXPECT_EQ(camera.GetReplacementTag(), "RenderType");
     camera.ResetReplacementShader();
     EXPECT_TRUE(camera.GetReplacementShader().IsNull());
     EXPECT_EQ(camera.GetReplacementTag(), "");
+    DestroyObject(shader);
 }
 
 TEST_F(CameraComponentTest, ADisabledCameraLeavesTheManagerAndComesBackWithItsVelocityReset)
