@@ -220,9 +220,21 @@ void Camera::SetScreenViewportRect(const Rectf& pixels)
     SetNormalizedViewportRect(Rectf(pixels.x / width, pixels.y / height, pixels.width / width, pixels.height / height));
 }
 
-RenderTexture* Camera::GetTargetTexture() const
+void Camera::SetTargetTexture(RenderTexture* texture)
 {
-    return nullptr;
+    const PPtr<RenderTexture> target(texture);
+    if (target == m_TargetTexture)
+        return;
+    m_TargetTexture = target;
+    SetDirty();
+    if (IsAddedToManager())
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+        {
+            manager->RemoveCamera(this);
+            manager->AddCamera(this);
+        }
+    }
 }
 
 void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
@@ -336,6 +348,8 @@ void Camera::GetRelativeCullDistances(float distances[32]) const
 
 Rectf Camera::GetParentRect() const
 {
+    if (const RenderTexture* target = GetTargetTexture())
+        return Rectf(0.0F, 0.0F, static_cast<float>(target->GetWidth()), static_cast<float>(target->GetHeight()));
     const Rectf parentView = GetParentViewSize();
     return Rectf(0.0F, 0.0F, parentView.width, parentView.height);
 }
@@ -351,6 +365,10 @@ Rectf Camera::GetScreenViewportRect() const
 
 Rectf Camera::GetRenderRectangle() const
 {
+    // While rendering into an image filter's source texture the whole texture is the picture.
+    if (m_CurrentTargetTexture != nullptr && m_CurrentTargetTexture != GetTargetTexture())
+        return Rectf(0.0F, 0.0F, static_cast<float>(m_CurrentTargetTexture->GetWidth()),
+                     static_cast<float>(m_CurrentTargetTexture->GetHeight()));
     return GetScreenViewportRect();
 }
 

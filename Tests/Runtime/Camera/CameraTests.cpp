@@ -1,3 +1,5 @@
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -60,6 +62,48 @@ TEST_F(CameraComponentTest, ScreenAndViewportPointsConvertThroughThePixelRectang
 
     camera.SetScreenViewportRect(Rectf(48, 32, 240, 160));
     EXPECT_EQ(camera.GetNormalizedViewportRect(), Rectf(0.1F, 0.1F, 0.5F, 0.5F));
+}
+
+TEST_F(CameraComponentTest, ATargetTextureIsTheParentOfTheViewport)
+{
+    Camera& camera = MakeCamera();
+    auto* texture = new RenderTexture(kCreateObjectDefault);
+    texture->SetWidth(64);
+    texture->SetHeight(32);
+    camera.SetNormalizedViewportRect(Rectf(0.5F, 0, 0.5F, 1));
+    camera.SetTargetTexture(texture);
+    EXPECT_EQ(camera.GetTargetTexture(), texture);
+    EXPECT_EQ(camera.GetScreenViewportRect(), Rectf(32, 0, 32, 32));
+    camera.SetScreenViewportRect(Rectf(0, 0, 16, 16));
+    EXPECT_EQ(camera.GetNormalizedViewportRect(), Rectf(0, 0, 0.25F, 0.5F));
+
+    // Rendering into another texture (an image filter's source) uses all of that texture.
+    auto* source = new RenderTexture(kCreateObjectDefault);
+    source->SetWidth(128);
+    source->SetHeight(96);
+    camera.SetCurrentTargetTexture(source);
+    EXPECT_EQ(camera.GetRenderRectangle(), Rectf(0, 0, 128, 96));
+    camera.SetCurrentTargetTexture(texture);
+    EXPECT_EQ(camera.GetRenderRectangle(), Rectf(0, 0, 16, 16));
+    camera.SetCurrentTargetTexture(nullptr);
+    camera.SetTargetTexture(nullptr);
+    DestroyObject(source);
+    DestroyObject(texture);
+}
+
+TEST_F(CameraComponentTest, HalfSizeTemporaryBuffersFollowTheCurrentCamerasViewport)
+{
+    Camera& camera = MakeCamera();
+    m_Manager->SetCurrentCamera(&camera);
+    RenderTexture* buffer = RenderBufferManager::GetTempBuffer(-2, -2, kDepthFormatNone, 0, false, false);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->GetWidth(), 240);
+    EXPECT_EQ(buffer->GetHeight(), 160);
+    // The first temporary buffer of the run.
+    EXPECT_EQ(buffer->GetName(), "TempBuffer 1");
+    RenderBufferManager::ReleaseTempBuffer(buffer);
+    for (int frame = 0; frame < 6; ++frame)
+        RenderBufferManager::GarbageCollect();
 }
 
 TEST_F(CameraComponentTest, AFixedAspectIgnoresTheWindowUntilReset)
