@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Material.h"
 
+#include "External/brisol/Library/GlobalShaderState.h"
 #include "External/brisol/Library/IntShader.h"
 #include "External/brisol/Library/PropertySheet.h"
 #include "External/brisol/Library/SubShader.h"
@@ -52,6 +53,16 @@ int Material::GetClassID() const
 
 void Material::DeleteRuntimeProperties()
 {
+    if (m_RuntimeProperties == nullptr)
+        return;
+    // A parsed shader that still reads this sheet goes back to its own defaults.
+    const Object* live = Object::IDToPointer(m_Shader.GetInstanceID());
+    const Shader* own = live != nullptr && live->IsDerivedFrom(Shader::GetClassIDStatic()) ? static_cast<const Shader*>(live)
+                                                                                         : nullptr;
+    for (Brisol::IntShader* shader : {Brisol::currentShader, own != nullptr ? own->GetIntShader() : nullptr,
+                                      s_CurrentShader != nullptr ? s_CurrentShader->GetIntShader() : nullptr})
+        if (shader != nullptr && shader->GetProperties() == m_RuntimeProperties)
+            shader->SetProperties(shader->GetDefaultProperties());
     delete m_RuntimeProperties;
     m_RuntimeProperties = nullptr;
 }
