@@ -150,6 +150,8 @@ int Shader::GetClassID() const
 void Shader::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // Awoken again (a reload of its data), the shader lets go of what it parsed before.
+    DestroyOwnedIntShader();
     Parse(GetScript());
     PostLoad();
 }
