@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Pipeline.h"
 #include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
@@ -65,8 +66,9 @@ void RegisterRenderingClasses()
     static const ForceIncludeFunction classes[] = {ForceInclude_Filter,          ForceInclude_CGProgram,
                                                     ForceInclude_Camera,          ForceInclude_PlayerSettings,
                                                     ForceInclude_QualitySettings, ForceInclude_RenderLayer,
-                                                    ForceInclude_RenderManager,   ForceInclude_TextAsset,
-                                                    ForceInclude_Shader,          ForceInclude_Material};
+                                                    ForceInclude_RenderManager,   ForceInclude_Scene,
+                                                    ForceInclude_TextAsset,       ForceInclude_Shader,
+                                                    ForceInclude_Material};
     RegisterGroup(classes);
 }
 

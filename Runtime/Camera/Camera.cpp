@@ -12,6 +12,8 @@
 
 template class TransferRedirects<Camera, Behaviour>;
 
+MessageIdentifier kPreCull;
+
 namespace
 {
 void OnTransformChanged(Object* receiver, int, MessageData&)
@@ -93,13 +95,36 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
-    // The culler's held slots are released here once the culler exists.
+    m_Culler.Flush();
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCamera(this);
 }
 
-void Camera::DoCullNotBuilt(bool, const Vector3f&, bool)
+bool Camera::IsSkipped() const
 {
+    return m_NormalizedViewPortRect.width <= 1e-5F || m_NormalizedViewPortRect.height <= 1e-5F ||
+           m_FarClip <= m_NearClip || (!m_Orthographic && m_NearClip <= 0.0F);
+}
+
+void Camera::DoCull(bool force, const Vector3f& viewerPosition, bool useVisibility)
+{
+    if (IsSkipped())
+        return;
+    Tavik::Culler::SetLocked(true);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        for (const auto& [queue, renderable] : manager->GetCameraRenderables())
+            renderable->PreCull();
+    MessageData none;
+    SendMessageAny(kPreCull, none);
+    m_VisibleSlots.clear();
+    if ((IsActive() && GetEnabled()) || force)
+    {
+        float distances[32];
+        GetRelativeCullDistances(distances);
+        m_Culler.Cull(viewerPosition, GetWorldToClipMatrix(), m_CullingMask.m_Bits, distances, &m_VisibleSlots,
+                      useVisibility);
+    }
+    Tavik::Culler::SetLocked(false);
 }
 
 void Camera::RenderCameraNotBuilt(int, Shader*, const std::string&)
@@ -534,6 +559,7 @@ void InitializeCameraModule()
 {
     RegisterInitializeClassCallback(Camera::GetClassIDStatic(), &Camera::RegisterClass, &Camera::InitializeClass,
                                     &Camera::CleanupClass);
+    DeclareMessage(kPreCull, "OnPreCull", MessageIdentifier::kSendToScripts);
 }
 
 const ModuleInitializerRegistration gCameraModule("Camera", &InitializeCameraModule);

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Math/Color.h"
@@ -56,9 +57,9 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    // Culling and drawing come with the culler and the render queue; until then a camera culls and
-    // draws nothing.
-    void DoCullNotBuilt(bool force, const Vector3f& viewerPosition, bool useVisibility);
+    // Finds the renderers in view with the camera's culler (a disabled camera only when forced).
+    void DoCull(bool force, const Vector3f& viewerPosition, bool useVisibility);
+    // Drawing comes with the render queue; until then a camera draws nothing.
     virtual void RenderCameraNotBuilt(int renderFlags, Shader* replacementShader, const std::string& replacementTag);
     // Resets an implicit aspect from the new pixel rectangle.
     virtual void WindowSizeHasChanged();
@@ -153,6 +154,9 @@ public:
     void RemoveRenderable(CameraRenderable* renderable);
     const std::vector<CameraRenderable*>& GetRenderables() const { return m_Renderables; }
     ImageFilters& GetImageFilters() { return m_ImageFilters; }
+    // The slots of the renderers the last cull found visible.
+    const std::vector<SceneSlot*>& GetVisibleSlots() const { return m_VisibleSlots; }
+    Tavik::Culler& GetCuller() { return m_Culler; }
 
     // Copies the view of another camera (transform, layer, parameters, matrices), not its lists.
     void CopyFrom(const Camera& other);
@@ -167,6 +171,8 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
+    // A camera with an empty viewport or an impossible clip range neither culls nor renders.
+    bool IsSkipped() const;
     void MarkProjectionDirty();
     template <class TransferFunction>
     void TransferOldFormat(TransferFunction& transfer);
@@ -178,6 +184,8 @@ private:
 
     ImageFilters m_ImageFilters;
     std::vector<SceneSlot*> m_VisibleSlots;
+    // Declared after the list it fills, so that it is destroyed (and flushes) first.
+    Tavik::Culler m_Culler;
     uint32_t m_ClearFlags = kCameraClearSkybox;
     ColorRGBAf m_BackGroundColor{49.0F / 255.0F, 77.0F / 255.0F, 121.0F / 255.0F, 5.0F / 255.0F};
     Rectf m_NormalizedViewPortRect{0, 0, 1, 1};
@@ -253,5 +261,8 @@ void Camera::TransferOldFormat(TransferFunction& transfer)
     transfer.Transfer(m_CullingMask, "m_CullingMask");
     SetFromViewport(viewport);
 }
+
+// "OnPreCull", sent to the camera's game object before each cull.
+extern MessageIdentifier kPreCull;
 
 void ForceInclude_Camera();

@@ -102,7 +102,7 @@ void RenderManager::RenderCameras()
         SetCurrentCamera(camera);
         if (camera == nullptr || !camera->GetEnabled())
             continue;
-        camera->DoCullNotBuilt(false, camera->GetPosition(), true);
+        camera->DoCull(false, camera->GetPosition(), true);
         // A pre-cull script may have disabled it.
         if (camera->GetEnabled())
             camera->RenderCameraNotBuilt(2, nullptr, std::string());

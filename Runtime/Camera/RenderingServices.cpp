@@ -1,18 +1,18 @@
 #include "Runtime/Camera/RenderingServices.h"
 
+#include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
 {
-// Renderers, skinned meshes, intermediate renderers, screenshots and cullers arrive with their own
-// parts of the pipeline; until then these steps have nothing to do.
+// Renderers, skinned meshes, intermediate renderers and screenshots arrive with their own parts of
+// the pipeline; until then these steps have nothing to do.
 void UpdateAllRenderersNotBuilt() {}
 void UpdateAllSkinnedMeshesNotBuilt() {}
 void ClearIntermediateRenderersNotBuilt() {}
 void UpdateCaptureScreenshotNotBuilt() {}
-void FlushCullersNotBuilt() {}
 
 struct RenderingSlot final : RenderingServices
 {
@@ -25,7 +25,7 @@ struct RenderingSlot final : RenderingServices
     void UpdateAllSkinnedMeshes() override { UpdateAllSkinnedMeshesNotBuilt(); }
     void ClearIntermediateRenderers() override { ClearIntermediateRenderersNotBuilt(); }
     void UpdateCaptureScreenshot() override { UpdateCaptureScreenshotNotBuilt(); }
-    void FlushCullers() override { FlushCullersNotBuilt(); }
+    void FlushCullers() override { Tavik::Culler::FlushAll(); }
     void SetRender2TextureRequired(bool required) override { ImageFilters::SetRender2TextureRequired(required); }
 };
 } // namespace

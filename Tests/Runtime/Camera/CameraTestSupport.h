@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Tests/Runtime/Camera/CullingTestSupport.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,7 @@
 // The classes, and the camera's transform-changed handler in the message tables.
 inline void EnsureCameraTestClasses()
 {
-    static const bool initialized = [] {
-        EnsureClassesRegistered();
-        Tavik::GameObject::InitializeMessageIdentifiers();
-        Camera::InitializeClass();
-        Tavik::GameObject::InitializeMessageHandlers();
-        return true;
-    }();
-    (void)initialized;
+    EnsureCullingTestClasses();
 }
 
 // A camera whose render step records the camera and runs an optional action, standing in for

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
@@ -542,4 +543,38 @@ TEST_F(PackBuildTest, TexturesInEitherByteOrderLoadAndUpload)
         }
     }
     SetGfxDevice(nullptr);
+}
+
+TEST_F(PackBuildTest, ASceneIsWrittenWithItsTreesAndAnUnsoundTreeIsRefused)
+{
+    const std::string box = R"({"m_Center": {"x": 0, "y": 0, "z": 0}, "m_Extent": {"x": 10, "y": 10, "z": 10}})";
+    const std::string scene = R"({"class": "Scene", "fields": {
+        "m_KDTree": [{"m_Bounds": )" + box + R"(, "m_Children[0]": 1, "m_Children[1]": -1},
+                     {"m_Bounds": )" + box + R"(, "m_Children[0]": -1, "m_Children[1]": -1}],
+        "m_VisibilityKDTree": [{"m_Bounds": )" + box + R"(, "m_Children[0]": -1, "m_Children[1]": -1,
+                                "m_VisibleDataIndex": 0, "m_VisibleDataSize": 2}],
+        "m_VisibleData": [0, 1]}})";
+    const ProcessResult result = Build(Level(scene));
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+    {
+        DataFolderLoad load(Output());
+        ASSERT_EQ(load.m_Manager->LoadFileCompletely("level0", nullptr, -1), 0);
+        auto* loaded = load.Load<Tavik::Scene>("level0", 1);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->GetKDTree().size(), 2u);
+        EXPECT_EQ(loaded->GetKDTree()[0].m_Children[0], 1);
+        EXPECT_EQ(loaded->GetKDTree()[1].m_Bounds.m_Extent, Vector3f(10, 10, 10));
+        ASSERT_EQ(loaded->GetVisibilityKDTree().size(), 1u);
+        EXPECT_EQ(loaded->GetVisibilityKDTree()[0].m_VisibleDataSize, 2);
+        EXPECT_EQ(loaded->GetVisibleData(), (std::vector<int32_t>{0, 1}));
+    }
+    std::filesystem::remove_all(m_Folder + "/Bundle");
+
+    std::string unsound = scene;
+    unsound.replace(unsound.find("\"m_Children[0]\": 1"), 18, "\"m_Children[0]\": 9");
+    const ProcessResult refused = Build(Level(unsound));
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_NE(refused.errors.find("the engine reported errors while reading the filled fields"), std::string::npos)
+        << refused.errors;
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Bundle"));
 }
