@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -38,7 +39,9 @@ Material::Material(ObjectCreationMode mode) : TransferRedirects(mode), m_ShaderU
 
 Material::~Material()
 {
-    if (GetManagerPtrFromContext(ManagerContext::kScene) != nullptr)
+    // Culling results that still hold this material are dropped before it goes.
+    auto* scene = static_cast<Tavik::Scene*>(GetManagerPtrFromContext(ManagerContext::kScene));
+    if (scene != nullptr && scene->CheckForMaterialUsed(this))
         GetEngineServices().rendering->FlushCullers();
     if (s_CurrentMaterial == this)
         s_CurrentMaterial = nullptr;
