@@ -3,17 +3,12 @@
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
 #include "Runtime/Shaders/ShaderAssetServices.h"
 
 namespace
 {
-struct RenderTextureServicesNotBuilt final : RenderTextureServices
-{
-    void GarbageCollectRenderBuffers() override {}
-    void ReleaseAllRenderTextures() override {}
-};
-
 // Without renderers nothing is visible and no bounds are known.
 struct RendererServicesNotBuilt final : RendererServices
 {
@@ -158,7 +153,6 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-RenderTextureServicesNotBuilt gRenderTexturesNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
 InputManagerServicesNotBuilt gInputManagerNotBuilt;
@@ -197,7 +191,7 @@ EngineServices NotBuiltServices()
     services.shaders = &GetShaderAssetServices();
     services.scriptComponents = &gScriptComponentsNotBuilt;
     services.textures = &GetTextureServices();
-    services.renderTextures = &gRenderTexturesNotBuilt;
+    services.renderTextures = &GetRenderTextureServices();
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;
