@@ -342,6 +342,12 @@ TEST_F(PackBuildTest, RefusedDescriptionsWriteNothing)
          "file \"level0\": listed twice"},
         {"file name with a separator", Describe(DescriptionParts().Files(R"(, {"name": "../level0", "objects": []})")),
          "file: \"name\" must be a plain file name"},
+        {"text file by absolute path",
+         Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fields": {"m_Script": {"textFile": "/etc/hostname"}}})")),
+         "\"textFile\" must be a path relative to the description"},
+        {"missing text file",
+         Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fields": {"m_Script": {"textFile": "none.txt"}}})")),
+         "(TextAsset, file ID 18): line 1"},
     };
     for (const Case& refused : cases)
     {
@@ -474,6 +480,29 @@ TEST_F(PackBuildTest, BadArguments)
     const ProcessResult missing = RunProcess(kPackTool, {"build", m_Folder + "/missing.json", "-o", Output()});
     EXPECT_EQ(missing.exitStatus, 1);
     EXPECT_NE(missing.errors.find("cannot open"), std::string::npos);
+}
+
+TEST_F(PackBuildTest, TextFilesFillStringsAndTheBuiltInResourceFileIsReachedByItsResourcePath)
+{
+    std::ofstream(m_Folder + "/Shared.txt") << "line one\nline two\n";
+    const ProcessResult result = Build(Describe(
+        DescriptionParts()
+            .Resources(R"({"m_Container": {"shared": "@tavik default resources:shared"}})")
+            .Files(R"(, {"name": "tavik default resources", "objects": [
+                {"id": "shared", "class": "TextAsset", "fileID": 7, "fields": {"m_Script": {"textFile": "Shared.txt"}}}]})")));
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+    ASSERT_TRUE(std::filesystem::exists(Output() + "/tavik default resources"));
+
+    DataFolderLoad load(Output());
+    load.m_Manager->SetPathRemap("library/tavik default resources", Output() + "/tavik default resources");
+    ResourceManager* resources = load.Load<ResourceManager>("mainData", 15);
+    ASSERT_NE(resources, nullptr);
+    const auto [first, last] = resources->GetPathRange("shared");
+    ASSERT_NE(first, last);
+    EXPECT_EQ(first->second.GetInstanceID(), load.m_Manager->GetInstanceIDFromPathAndFileID(kResourcePath, 7));
+    TextAsset* shared = load.Load<TextAsset>(kResourcePath, 7);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetScript(), "line one\nline two\n");
 }
 
 TEST_F(PackBuildTest, TexturesInEitherByteOrderLoadAndUpload)
