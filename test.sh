@@ -10,4 +10,5 @@ export MONO_THREADS_SUSPEND=preemptive
 [ "${CI:-}" = "true" ] && export MONO_DEBUG=no-gdb-backtrace
 # CTest names the build folder by its absolute path; it is named as given (see tools/build.sh).
 ctest --test-dir "$build_dir" -LE bench --output-on-failure -j "$(nproc)" "$@" |
-  sed -u "s|^Test project .*|Test project $build_dir|"
+  sed -u -e "s|^Test project .*|Test project $build_dir|" \
+         -e "s|^Internal ctest changing into directory: .*|Internal ctest changing into directory: $build_dir|"
