@@ -2,7 +2,6 @@
 
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
-#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/TextureServices.h"
 #include "Runtime/Shaders/ShaderAssetServices.h"
 
@@ -14,13 +13,9 @@ struct RenderTextureServicesNotBuilt final : RenderTextureServices
     void ReleaseAllRenderTextures() override {}
 };
 
-// Without renderers nothing is visible and no bounds are known.
-struct RendererServicesNotBuilt final : RendererServices
+// Without mesh renderers no renderer holds a mesh.
+struct MeshRendererServicesNotBuilt final : MeshRendererServices
 {
-    void SetRendererMaterial(Tavik::Component&, int32_t, int) override {}
-    bool IsRendererVisible(Tavik::Component&) override { return false; }
-    void GetRendererLocalAABB(Tavik::Component&, AABB& bounds) override { bounds = AABB(Vector3f::zero, Vector3f::zero); }
-    void GetRendererWorldAABB(Tavik::Component&, AABB& bounds) override { bounds = AABB(Vector3f::zero, Vector3f::zero); }
     void SetRendererSharedMesh(Tavik::Component&, int32_t) override {}
     int32_t GetRendererSharedMesh(Tavik::Component&) override { return 0; }
 };
@@ -173,7 +168,7 @@ DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
 ScriptComponentServicesNotBuilt gScriptComponentsNotBuilt;
-RendererServicesNotBuilt gRenderersNotBuilt;
+MeshRendererServicesNotBuilt gMeshRenderersNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 
 EngineServices NotBuiltServices()
@@ -198,7 +193,7 @@ EngineServices NotBuiltServices()
     services.scriptComponents = &gScriptComponentsNotBuilt;
     services.textures = &GetTextureServices();
     services.renderTextures = &gRenderTexturesNotBuilt;
-    services.renderers = &gRenderersNotBuilt;
+    services.meshRenderers = &gMeshRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;
 }

@@ -4,7 +4,6 @@
 #include "External/brisol/Library/PropertySheet.h"
 #include "External/brisol/Library/SubShader.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Misc/EngineServices.h"
@@ -37,8 +36,7 @@ Material::Material(ObjectCreationMode mode) : TransferRedirects(mode), m_ShaderU
 
 Material::~Material()
 {
-    if (GetManagerPtrFromContext(ManagerContext::kScene) != nullptr)
-        GetEngineServices().rendering->FlushCullers();
+    GetEngineServices().rendering->FlushCullersIfMaterialUsed(*this);
     if (s_CurrentMaterial == this)
         s_CurrentMaterial = nullptr;
     DeleteRuntimeProperties();
