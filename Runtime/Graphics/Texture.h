@@ -63,6 +63,11 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 protected:
+    void SetUVScale(float x, float y)
+    {
+        m_UVScaleX = x;
+        m_UVScaleY = y;
+    }
     void SetTexelSize(float x, float y)
     {
         m_TexelSizeX = x;

@@ -20,6 +20,8 @@ public:
     int GetWidth() const;
     int GetHeight() const;
     bool IsVerticalOrientation() const { return m_VerticalOrientation; }
+    // Whether the projection is flipped while the screen is the render target.
+    bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
 
     Resolution GetCurrentResolution() const;
     std::vector<Resolution> GetResolutions() const { return {}; }
@@ -37,6 +39,7 @@ public:
 
 private:
     bool m_VerticalOrientation = true;
+    bool m_InvertProjectionMatrix = false;
     bool m_ShowCursor = true;
     bool m_MouseInWindow = false;
     bool m_CursorShown = true;

@@ -2,17 +2,12 @@
 
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
+#include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
 #include "Runtime/Shaders/ShaderAssetServices.h"
 
 namespace
 {
-struct RenderTextureServicesNotBuilt final : RenderTextureServices
-{
-    void GarbageCollectRenderBuffers() override {}
-    void ReleaseAllRenderTextures() override {}
-};
-
 // Without mesh renderers no renderer holds a mesh.
 struct MeshRendererServicesNotBuilt final : MeshRendererServices
 {
@@ -153,7 +148,6 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-RenderTextureServicesNotBuilt gRenderTexturesNotBuilt;
 ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
 InputManagerServicesNotBuilt gInputManagerNotBuilt;
@@ -192,7 +186,7 @@ EngineServices NotBuiltServices()
     services.shaders = &GetShaderAssetServices();
     services.scriptComponents = &gScriptComponentsNotBuilt;
     services.textures = &GetTextureServices();
-    services.renderTextures = &gRenderTexturesNotBuilt;
+    services.renderTextures = &GetRenderTextureServices();
     services.meshRenderers = &gMeshRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     return services;

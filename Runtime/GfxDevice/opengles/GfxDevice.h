@@ -107,7 +107,7 @@ class GfxDevice
 {
 public:
     GfxDevice();
-    ~GfxDevice();
+    virtual ~GfxDevice();
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
 
@@ -197,16 +197,18 @@ public:
     void SetShaders(ShaderImplType vertexType, unsigned vertexProgram, ShaderImplType fragmentType,
                     unsigned fragmentProgram);
     bool IsShaderActive(ShaderType) const { return false; }
-    RenderTextureHandle CreateRenderTexture(int textureName, int width, int height, DepthBufferFormat depthFormat,
-                                            bool powerOfTwo, bool cubemap, bool mipMap, RenderTextureFormat format,
-                                            int& deviceValue)
+    // Render targets: this device makes none. Virtual so that a device that makes targets can stand
+    // in for it in tests.
+    virtual RenderTextureHandle CreateRenderTexture(int textureName, int width, int height,
+                                                    DepthBufferFormat depthFormat, bool powerOfTwo, bool cubemap,
+                                                    bool mipMap, RenderTextureFormat format, int& deviceValue)
     {
         return {};
     }
-    void DestroyRenderTexture(RenderTextureHandle& handle, int) {}
-    void SetActiveRenderTexture(RenderTextureHandle handle, CubemapFace face) {}
-    RenderTextureHandle GetActiveRenderTexture() const { return {}; }
-    CubemapFace GetActiveRenderFace() const { return -1; }
+    virtual void DestroyRenderTexture(RenderTextureHandle& handle, int) {}
+    virtual void SetActiveRenderTexture(RenderTextureHandle handle, CubemapFace face) {}
+    virtual RenderTextureHandle GetActiveRenderTexture() const { return {}; }
+    virtual CubemapFace GetActiveRenderFace() const { return -1; }
     void ImmediateBegin(GfxPrimitiveType) {}
     void ImmediateVertex(float, float, float) {}
     void ImmediateColor(float, float, float, float) {}
