@@ -8,4 +8,6 @@ cd "$(dirname "$0")"
 build_dir=${TAVIK_BUILD_DIR:-build}
 export MONO_THREADS_SUSPEND=preemptive
 [ "${CI:-}" = "true" ] && export MONO_DEBUG=no-gdb-backtrace
-ctest --test-dir "$build_dir" -LE bench --output-on-failure -j "$(nproc)" "$@"
+# CTest names the build folder by its absolute path; it is named as given (see tools/build.sh).
+ctest --test-dir "$build_dir" -LE bench --output-on-failure -j "$(nproc)" "$@" |
+  sed -u "s|^Test project .*|Test project $build_dir|"

@@ -18,12 +18,14 @@ function(tavik_data_folder)
   # The files a description makes are known only to the tool, so a stamp stands for them.
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}.data_folder_stamp)
   get_property(assemblies GLOBAL PROPERTY TAVIK_MANAGED_ASSEMBLY_FILES)
+  # Named relative to the build folder so that the build's output is the same from any folder.
+  file(RELATIVE_PATH shown_output ${CMAKE_BINARY_DIR} ${output})
   add_custom_command(OUTPUT ${stamp}
     COMMAND $<TARGET_FILE:tavik_pack> build ${description} -o ${output}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${assemblies} ${output}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${description} ${ARG_DEPENDS} tavik_pack ${assemblies} tavik_managed_assemblies
-    COMMENT "Building data folder ${output}"
+    COMMENT "Building data folder ${shown_output}"
     VERBATIM)
   add_custom_target(${ARG_NAME} ALL DEPENDS ${stamp})
 endfunction()

@@ -24,10 +24,12 @@ function(tavik_managed_assembly)
   if(TAVIK_WARNINGS_AS_ERRORS)
     set(warnings -warnaserror+)
   endif()
+  # Named relative to the build folder so that the build's output is the same from any folder.
+  file(RELATIVE_PATH shown_output ${CMAKE_BINARY_DIR} ${ARG_OUTPUT})
   add_custom_command(OUTPUT ${ARG_OUTPUT} ${ARG_OUTPUT}.mdb
     COMMAND ${TAVIK_MCS} -nologo -debug -target:library ${warnings} -out:${ARG_OUTPUT} ${references} ${ARG_SOURCES}
     DEPENDS ${ARG_SOURCES} ${ARG_REFERENCES} ${ARG_DEPENDS}
-    COMMENT "Compiling managed assembly ${ARG_OUTPUT}"
+    COMMENT "Compiling managed assembly ${shown_output}"
     VERBATIM)
   add_custom_target(${ARG_TARGET} ALL DEPENDS ${ARG_OUTPUT})
   if(ARG_DEPENDS)

@@ -1,5 +1,7 @@
 #include "External/PixelFormat/Blitter.h"
 
+#include "External/PixelFormat/BlitterStandard.h"
+
 #include <array>
 #include <cstring>
 #include <memory>
@@ -84,12 +86,13 @@ void InnerBilinear(const Blitter& blitter, const InnerInfo& info)
     for (int i = 0; i < info.count; ++i)
     {
         const int ix = static_cast<int>(x >> 16);
+        // The last pixel of a row stands in for its right-hand neighbour.
+        const int right = ix + 1 < info.sourceCount ? ix + 1 : ix;
         const uint32_t fx = x & 0xffff;
-        // The right-hand pixel is read even with weight 0; images keep a spare pixel for it.
         const uint32_t a = ReadPixel<N>(info.source + ix * N);
-        const uint32_t b = ReadPixel<N>(info.source + (ix + 1) * N);
+        const uint32_t b = ReadPixel<N>(info.source + right * N);
         const uint32_t c = ReadPixel<N>(info.nextSource + ix * N);
-        const uint32_t d = ReadPixel<N>(info.nextSource + (ix + 1) * N);
+        const uint32_t d = ReadPixel<N>(info.nextSource + right * N);
         uint32_t out = 0;
         for (const BlitMask* channel : channels)
         {
@@ -194,7 +197,7 @@ void MakeBlitMaskBilinear(BlitMask& blitMask, uint32_t mask)
     blitMask.mask = mask & ((0xffu >> blitMask.left) << blitMask.right);
 }
 
-Blitter::Blitter(const PixelFormat& destination, const PixelFormat& source, int blitMode)
+Blitter::Blitter(const PixelFormat& destination, const PixelFormat& source, int blitMode, bool useStandardLoops)
     : destinationFormat(destination), sourceFormat(source), mode(blitMode)
 {
     if (!HasKitPixelSize(destination) || !HasKitPixelSize(source))
@@ -251,6 +254,9 @@ Blitter::Blitter(const PixelFormat& destination, const PixelFormat& source, int 
     default:
         break;
     }
+    if (useStandardLoops)
+        if (InnerLoop standard = FindStandardLoop(destination, source, mode))
+            inner = standard;
 }
 
 int HashValue(const PixelFormat& format)

@@ -30,6 +30,7 @@ struct InnerInfo
     const uint8_t* source = nullptr;
     const uint8_t* nextSource = nullptr; // the row below, read by bilinear loops
     int count = 0;
+    int sourceCount = 0; // pixels of the source row; bilinear loops never read past them
     uint32_t xStart = 0;
     uint32_t xStep = 0;
     uint32_t yFraction = 0;
@@ -60,7 +61,8 @@ struct Blitter
     int mode = 0;
     InnerLoop inner = nullptr; // null: the blitter writes nothing
 
-    Blitter(const PixelFormat& destination, const PixelFormat& source, int mode);
+    // The standard layouts take their fast loops unless useStandardLoops is false.
+    Blitter(const PixelFormat& destination, const PixelFormat& source, int mode, bool useStandardLoops = true);
 };
 
 void MakeBlitMask(BlitMask& blitMask, uint32_t sourceMask, uint32_t destinationMask);

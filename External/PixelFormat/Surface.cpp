@@ -97,6 +97,7 @@ void Surface::BlitImage(const Surface& source, BlitMode blitMode)
     if ((flags & kBlitterStretch) == 0)
     {
         info.count = std::min(m_Width, source.m_Width);
+        info.sourceCount = source.m_Width;
         for (int y = 0; y < rows; ++y)
         {
             info.destination = m_Image + static_cast<std::ptrdiff_t>(y) * m_Pitch;
@@ -112,6 +113,7 @@ void Surface::BlitImage(const Surface& source, BlitMode blitMode)
     const StretchAxis yAxis =
         bilinear ? BilinearAxis(source.m_Height, m_Height) : NearestAxis(source.m_Height, m_Height);
     info.count = m_Width;
+    info.sourceCount = source.m_Width;
     info.xStart = xAxis.start;
     info.xStep = xAxis.step;
     const uint8_t* lastSourceRow = source.m_Image + static_cast<std::ptrdiff_t>(source.m_Height - 1) * source.m_Pitch;

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 
 #include <algorithm>
@@ -219,12 +220,24 @@ void Camera::SetScreenViewportRect(const Rectf& pixels)
     SetNormalizedViewportRect(Rectf(pixels.x / width, pixels.y / height, pixels.width / width, pixels.height / height));
 }
 
-RenderTexture* Camera::GetTargetTexture() const
+void Camera::SetTargetTexture(RenderTexture* texture)
 {
-    return nullptr;
+    const PPtr<RenderTexture> target(texture);
+    if (target == m_TargetTexture)
+        return;
+    m_TargetTexture = target;
+    SetDirty();
+    if (IsAddedToManager())
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+        {
+            manager->RemoveCamera(this);
+            manager->AddCamera(this);
+        }
+    }
 }
 
-void Camera::SetReplacementShader(PPtr<Shader> shader, const std::string& tag)
+void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
 {
     m_ReplacementShader = shader;
     m_ReplacementTag = tag;
@@ -335,6 +348,8 @@ void Camera::GetRelativeCullDistances(float distances[32]) const
 
 Rectf Camera::GetParentRect() const
 {
+    if (const RenderTexture* target = GetTargetTexture())
+        return Rectf(0.0F, 0.0F, static_cast<float>(target->GetWidth()), static_cast<float>(target->GetHeight()));
     const Rectf parentView = GetParentViewSize();
     return Rectf(0.0F, 0.0F, parentView.width, parentView.height);
 }
@@ -350,6 +365,10 @@ Rectf Camera::GetScreenViewportRect() const
 
 Rectf Camera::GetRenderRectangle() const
 {
+    // While rendering into an image filter's source texture the whole texture is the picture.
+    if (m_CurrentTargetTexture != nullptr && m_CurrentTargetTexture != GetTargetTexture())
+        return Rectf(0.0F, 0.0F, static_cast<float>(m_CurrentTargetTexture->GetWidth()),
+                     static_cast<float>(m_CurrentTargetTexture->GetHeight()));
     return GetScreenViewportRect();
 }
 
@@ -526,6 +545,12 @@ void Camera::SetFromViewport(const Viewport& viewport)
     m_FieldOfView = viewport.fieldOfView;
     m_OrthographicSize = viewport.orthographicSize;
     m_Orthographic = viewport.orthographic;
+}
+
+void CalcClearFlagsFromBackgroundMode(uint32_t mode, bool& clearColor, bool& clearDepth)
+{
+    clearColor = mode == kCameraClearSolidColor;
+    clearDepth = mode == kCameraClearSolidColor || mode == kCameraClearDepthOnly;
 }
 
 void Camera::RegisterClass()

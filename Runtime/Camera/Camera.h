@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Renderable.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -18,7 +19,6 @@
 #include <type_traits>
 #include <vector>
 
-class RenderTexture;
 class Shader;
 struct SceneSlot;
 
@@ -29,13 +29,6 @@ enum CameraClearMode
     kCameraClearSolidColor = 2,
     kCameraClearDepthOnly = 3,
     kCameraClearNothing = 4,
-};
-
-// Stands in for the render-texture class in the stored target reference until render textures
-// exist: it carries the stored type name, and the reference never resolves.
-struct RenderTextureReferenceNotBuilt
-{
-    static const char* GetTypeString() { return "RenderTexture"; }
 };
 
 // The component that looks at the scene: view parameters, cached matrices, viewport rectangles and
@@ -98,13 +91,15 @@ public:
     void SetScreenViewportRect(const Rectf& pixels);
 
     // The render texture the target reference resolves to, null for the screen.
-    RenderTexture* GetTargetTexture() const;
+    RenderTexture* GetTargetTexture() const { return m_TargetTexture; }
+    // Moves a filed camera between the screen and the off-screen cameras.
+    void SetTargetTexture(RenderTexture* texture);
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
 
     PPtr<Shader> GetReplacementShader() const { return m_ReplacementShader; }
     const std::string& GetReplacementTag() const { return m_ReplacementTag; }
-    void SetReplacementShader(PPtr<Shader> shader, const std::string& tag);
+    void SetReplacementShader(Shader* shader, const std::string& tag);
     void ResetReplacementShader();
 
     // Matrices, rebuilt on read while dirty and implicit.
@@ -210,7 +205,7 @@ private:
     bool m_ImplicitProjectionMatrix = true;
     bool m_ImplicitAspect = true;
     bool m_Orthographic = false;
-    PPtr<RenderTextureReferenceNotBuilt> m_TargetTexture;
+    PPtr<RenderTexture> m_TargetTexture;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     int m_CurrentCubemapFace = -1;
     PPtr<Shader> m_ReplacementShader;
@@ -261,6 +256,9 @@ void Camera::TransferOldFormat(TransferFunction& transfer)
     transfer.Transfer(m_CullingMask, "m_CullingMask");
     SetFromViewport(viewport);
 }
+
+// What a background mode clears: solid colour both, depth only the depth, any other mode nothing.
+void CalcClearFlagsFromBackgroundMode(uint32_t mode, bool& clearColor, bool& clearDepth);
 
 // "OnPreCull", sent to the camera's game object before each cull.
 extern MessageIdentifier kPreCull;

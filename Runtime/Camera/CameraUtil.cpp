@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/ScreenManager.h"
 
 #include <cmath>
@@ -9,9 +10,9 @@
 
 namespace
 {
-bool IsScreenTheRenderTarget(const GfxDevice& device)
+bool IsScreenTheRenderTarget()
 {
-    return !device.GetActiveRenderTexture().IsValid();
+    return RenderTexture::GetActive() == nullptr;
 }
 
 bool NeedsHalfTexelOffsets()
@@ -38,7 +39,7 @@ void GetHalfTexelOffsets(float& x, float& y)
     if (!NeedsHalfTexelOffsets())
         return;
     x = 0.5F;
-    y = IsScreenTheRenderTarget(*GetGfxDevice()) ? -0.5F : 0.5F;
+    y = IsScreenTheRenderTarget() ? -0.5F : 0.5F;
 }
 
 void ApplyTexelOffsetsToPixelMatrix(bool flip, Matrix4x4f& matrix)
@@ -75,7 +76,7 @@ void LoadFullScreenOrthoMatrix()
             offsetX = 0.5F / static_cast<float>(viewport[2]);
         if (viewport != nullptr && viewport[3] != 0)
             offsetY = 0.5F / static_cast<float>(viewport[3]);
-        if (IsScreenTheRenderTarget(*device))
+        if (IsScreenTheRenderTarget())
             offsetY = -offsetY;
     }
     Matrix4x4f matrix;
@@ -95,7 +96,7 @@ void RectfToViewport(const Rectf& rect, int viewport[4])
 void FlipScreenRectIfNeeded(const GfxDevice& device, int viewport[4])
 {
     const bool flipVertically = !device.UsesRenderTexturesUpright() || device.GetInvertProjectionMatrix();
-    if (IsScreenTheRenderTarget(device) && flipVertically)
+    if (IsScreenTheRenderTarget() && flipVertically)
     {
         const RenderManager* manager = GetRenderManagerPtr();
         const int windowHeight = manager != nullptr ? static_cast<int>(manager->GetWindowRect().height) : 0;

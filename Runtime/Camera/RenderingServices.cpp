@@ -4,7 +4,6 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Camera/Scene.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
@@ -27,12 +26,6 @@ struct RenderingSlot final : RenderingServices
     void ClearIntermediateRenderers() override { ClearIntermediateRenderersNotBuilt(); }
     void UpdateCaptureScreenshot() override { UpdateCaptureScreenshotNotBuilt(); }
     void FlushCullers() override { Tavik::Culler::FlushAll(); }
-    void FlushCullersIfMaterialUsed(const Object& material) override
-    {
-        Tavik::Scene* scene = Tavik::GetScene();
-        if (scene != nullptr && scene->CheckForMaterialUsed(&material))
-            Tavik::Culler::FlushAll();
-    }
     void SetRender2TextureRequired(bool required) override { ImageFilters::SetRender2TextureRequired(required); }
 };
 } // namespace

@@ -474,6 +474,11 @@ void Texture2D::ReadStoredPixels(TransferFunction& transfer, const StoredHeader&
     ComputeTextureRepresentations();
 }
 
+// The texture shapes derived from Texture2D read through the same stored form.
+template void Texture2D::ReadStoredPixels(StreamedBinaryRead<false>&, const StoredHeader&, int32_t);
+template void Texture2D::ReadStoredPixels(StreamedBinaryRead<true>&, const StoredHeader&, int32_t);
+template void Texture2D::ReadStoredPixels(SafeBinaryRead&, const StoredHeader&, int32_t);
+
 template class TransferRedirects<Texture2D, Texture>;
 
 void Texture2D::RegisterClass()

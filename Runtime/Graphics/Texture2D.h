@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Math/Color.h"
 
 #include <cstdint>
+#include <vector>
 
 class ImageReference;
 
@@ -62,6 +64,20 @@ public:
     bool Resize(int width, int height, TextureFormat format, bool mipMap);
     bool Resize(int width, int height);
 
+    // Pixel access on the source pixels of ARGB32, RGB24 and Alpha8 textures; nothing is uploaded
+    // until UpdateImageData. Coordinates outside the image repeat or clamp by the wrap mode.
+    ColorRGBAf GetPixel(int image, int x, int y);
+    void SetPixel(int image, int x, int y, const ColorRGBAf& color);
+    ColorRGBAf GetPixelBilinear(int image, float u, float v);
+    // Rectangles of image 0, row by row from row y up; colours in that order.
+    bool GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* colors);
+    void SetPixels(int x, int y, int width, int height, int arraySize, const ColorRGBAf* colors, int mipLevel);
+    // Copies a rectangle of the current render target to (destX, destY) of level 0.
+    void ReadPixels(int image, int x, int y, int width, int height, int destX, int destY, bool flip,
+                    bool rebuildMipMaps);
+    // Appends level 0 of image 0 as PNG (ARGB32 and RGB24 textures).
+    bool EncodeToPNG(std::vector<uint8_t>& out);
+
     bool IsNonPowerOfTwo() const { return m_NonPowerOfTwo; }
     int GetImageCount() const { return m_ImageCount; }
     const TextureRepresentation& GetSourceRepresentation() const { return m_Source; }
@@ -93,6 +109,8 @@ private:
     template <class TransferFunction>
     void ReadStoredPixels(TransferFunction& transfer, const StoredHeader& header, int32_t position);
     void SetEmpty();
+    // The write reference of an existing image, or false with the message of the pixel operations.
+    bool GetPixelAccessReference(ImageReference* image, int imageIndex, int mipLevel);
 
     void InitTextureRepresentations();
     void ComputeTextureRepresentations();
@@ -112,6 +130,24 @@ private:
     bool m_MipMap = false;
     bool m_NonPowerOfTwo = false;
 };
+
+// Sizes count as powers of two when value & (value - 1) is 0, so 0 does too.
+inline bool IsPowerOfTwoSize(int value)
+{
+    const unsigned bits = static_cast<unsigned>(value);
+    return (bits & (bits - 1)) == 0;
+}
+
+// value modulo size for any value, negative ones included: (-1, 4) -> 3.
+int RepeatInt(int value, int size);
+
+// The rectangle ReadPixels hands to the device: source and destination clipped so that the
+// destination lies inside a texture of the given size.
+struct ReadPixelsRect
+{
+    int x, y, width, height, destX, destY;
+};
+ReadPixelsRect ClipReadPixelsRect(ReadPixelsRect rect, int dataWidth, int dataHeight);
 
 // Byte offset of mip level `levels` inside an image; with the mip count, the size of a whole chain.
 int64_t CalculateMipMapOffset(int width, int height, TextureFormat format, int levels);

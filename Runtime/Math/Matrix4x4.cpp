@@ -3,6 +3,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Quaternion.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -267,50 +268,117 @@ bool InvertMatrix4x4_General3D(const float* inMatrix, float* out)
     return true;
 }
 
+namespace
+{
+// A row of the augmented matrix [M | I] during the full inversion: the matrix part on the left, the
+// part that becomes the inverse on the right.
+struct alignas(32) AugmentedRow
+{
+    float left[4];
+    float right[4];
+};
+
+// target -= factor * source over the whole row. Columns left of the current pivot are never read again,
+// so updating them too costs nothing and keeps every operation four wide.
+inline void SubtractScaledRow(AugmentedRow& target, float factor, const AugmentedRow& source)
+{
+    for (int column = 0; column < 4; ++column)
+        target.left[column] -= factor * source.left[column];
+    for (int column = 0; column < 4; ++column)
+        target.right[column] -= factor * source.right[column];
+}
+
+// Back substitution works on the right half only.
+inline void ScaleRight(AugmentedRow& target, float scale)
+{
+    for (int column = 0; column < 4; ++column)
+        target.right[column] *= scale;
+}
+
+inline void SubtractScaledRight(AugmentedRow& target, float factor, const AugmentedRow& source)
+{
+    for (int column = 0; column < 4; ++column)
+        target.right[column] -= source.right[column] * factor;
+}
+
+// target.right = scale * (target.right - factor * source.right)
+inline void SubstituteBack(AugmentedRow& target, float scale, float factor, const AugmentedRow& source)
+{
+    for (int column = 0; column < 4; ++column)
+        target.right[column] = scale * (target.right[column] - source.right[column] * factor);
+}
+
+// The row with the larger magnitude in that column moves up. Chosen without a branch: the comparison
+// is data-dependent, so a branch would be mispredicted about half the time.
+inline void PivotUp(AugmentedRow*& upper, AugmentedRow*& lower, int column)
+{
+    const bool swap = std::fabs(lower->left[column]) > std::fabs(upper->left[column]);
+    const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(swap);
+    const uintptr_t difference = (reinterpret_cast<uintptr_t>(upper) ^ reinterpret_cast<uintptr_t>(lower)) & mask;
+    upper = reinterpret_cast<AugmentedRow*>(reinterpret_cast<uintptr_t>(upper) ^ difference);
+    lower = reinterpret_cast<AugmentedRow*>(reinterpret_cast<uintptr_t>(lower) ^ difference);
+}
+} // namespace
+
 bool InvertMatrix4x4_Full(const float* in, float* out)
 {
-    // Gauss-Jordan elimination with partial pivoting on the rows [M | I]. Every row operation spans all
-    // eight columns, so each is one fixed-length loop; columns left of the pivot are never read again.
-    float rows[4][8];
+    // Gauss-Jordan elimination with partial pivoting on [M | I], unrolled per column: rows are swapped
+    // as pointers, the largest remaining entry of each column becomes the pivot, and the inverse is then
+    // found by back substitution. Nothing is written to out until every pivot is known to be non-zero.
+    AugmentedRow rows[4];
     for (int row = 0; row < 4; ++row)
     {
         for (int column = 0; column < 4; ++column)
         {
-            rows[row][column] = At(in, row, column);
-            rows[row][column + 4] = row == column ? 1.0F : 0.0F;
+            rows[row].left[column] = At(in, row, column);
+            rows[row].right[column] = row == column ? 1.0F : 0.0F;
         }
     }
-    int order[4] = {0, 1, 2, 3};
+    AugmentedRow* r0 = &rows[0];
+    AugmentedRow* r1 = &rows[1];
+    AugmentedRow* r2 = &rows[2];
+    AugmentedRow* r3 = &rows[3];
 
-    for (int pivotColumn = 0; pivotColumn < 4; ++pivotColumn)
-    {
-        int best = pivotColumn;
-        for (int row = pivotColumn + 1; row < 4; ++row)
-        {
-            if (std::fabs(rows[order[row]][pivotColumn]) > std::fabs(rows[order[best]][pivotColumn]))
-                best = row;
-        }
-        std::swap(order[pivotColumn], order[best]);
-        float* const pivotRow = rows[order[pivotColumn]];
-        const float pivot = pivotRow[pivotColumn];
-        if (pivot == 0.0F)
-            return false;
+    PivotUp(r2, r3, 0);
+    PivotUp(r1, r2, 0);
+    PivotUp(r0, r1, 0);
+    const float pivot0 = r0->left[0];
+    if (pivot0 == 0.0F)
+        return false;
+    SubtractScaledRow(*r1, r1->left[0] / pivot0, *r0);
+    SubtractScaledRow(*r2, r2->left[0] / pivot0, *r0);
+    SubtractScaledRow(*r3, r3->left[0] / pivot0, *r0);
 
-        const float invPivot = 1.0F / pivot;
-        for (int column = 0; column < 8; ++column)
-            pivotRow[column] *= invPivot;
-        for (int step = 1; step < 4; ++step)
-        {
-            float* const target = rows[order[(pivotColumn + step) & 3]];
-            const float factor = target[pivotColumn];
-            for (int column = 0; column < 8; ++column)
-                target[column] -= factor * pivotRow[column];
-        }
-    }
+    PivotUp(r2, r3, 1);
+    PivotUp(r1, r2, 1);
+    const float pivot1 = r1->left[1];
+    if (pivot1 == 0.0F)
+        return false;
+    SubtractScaledRow(*r2, r2->left[1] / pivot1, *r1);
+    SubtractScaledRow(*r3, r3->left[1] / pivot1, *r1);
 
+    PivotUp(r2, r3, 2);
+    const float pivot2 = r2->left[2];
+    if (pivot2 == 0.0F)
+        return false;
+    SubtractScaledRow(*r3, r3->left[2] / pivot2, *r2);
+    const float pivot3 = r3->left[3];
+    if (pivot3 == 0.0F)
+        return false;
+
+    // Back substitution on the right half, from the last row up.
+    ScaleRight(*r3, 1.0F / pivot3);
+    SubstituteBack(*r2, 1.0F / pivot2, r2->left[3], *r3);
+    SubtractScaledRight(*r1, r1->left[3], *r3);
+    SubtractScaledRight(*r0, r0->left[3], *r3);
+    SubstituteBack(*r1, 1.0F / pivot1, r1->left[2], *r2);
+    SubtractScaledRight(*r0, r0->left[2], *r2);
+    SubstituteBack(*r0, 1.0F / pivot0, r0->left[1], *r1);
+
+    const AugmentedRow* const solved[4] = {r0, r1, r2, r3};
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            At(out, row, column) = rows[order[row]][column + 4];
+            At(out, row, column) = solved[row]->right[column];
     return true;
 }
 

@@ -76,8 +76,6 @@ struct RenderingServices
     virtual void UpdateCaptureScreenshot() = 0;
     // Before the world is destroyed.
     virtual void FlushCullers() = 0;
-    // A material is going away: the cullers are flushed when a renderer in the scene lists it.
-    virtual void FlushCullersIfMaterialUsed(const Object& material) = 0;
     // Level loading clears it before a scene loads.
     virtual void SetRender2TextureRequired(bool required) = 0;
 };

@@ -1,11 +1,14 @@
 #include "Runtime/Shaders/Material.h"
 
+#include "External/brisol/Library/GlobalShaderState.h"
 #include "External/brisol/Library/IntShader.h"
 #include "External/brisol/Library/PropertySheet.h"
 #include "External/brisol/Library/SubShader.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -36,7 +39,10 @@ Material::Material(ObjectCreationMode mode) : TransferRedirects(mode), m_ShaderU
 
 Material::~Material()
 {
-    GetEngineServices().rendering->FlushCullersIfMaterialUsed(*this);
+    // Culling results that still hold this material are dropped before it goes.
+    auto* scene = static_cast<Tavik::Scene*>(GetManagerPtrFromContext(ManagerContext::kScene));
+    if (scene != nullptr && scene->CheckForMaterialUsed(this))
+        GetEngineServices().rendering->FlushCullers();
     if (s_CurrentMaterial == this)
         s_CurrentMaterial = nullptr;
     DeleteRuntimeProperties();
@@ -50,6 +56,16 @@ int Material::GetClassID() const
 
 void Material::DeleteRuntimeProperties()
 {
+    if (m_RuntimeProperties == nullptr)
+        return;
+    // A parsed shader that still reads this sheet goes back to its own defaults.
+    const Object* live = Object::IDToPointer(m_Shader.GetInstanceID());
+    const Shader* own = live != nullptr && live->IsDerivedFrom(Shader::GetClassIDStatic()) ? static_cast<const Shader*>(live)
+                                                                                         : nullptr;
+    for (Brisol::IntShader* shader : {Brisol::currentShader, own != nullptr ? own->GetIntShader() : nullptr,
+                                      s_CurrentShader != nullptr ? s_CurrentShader->GetIntShader() : nullptr})
+        if (shader != nullptr && shader->GetProperties() == m_RuntimeProperties)
+            shader->SetProperties(shader->GetDefaultProperties());
     delete m_RuntimeProperties;
     m_RuntimeProperties = nullptr;
 }

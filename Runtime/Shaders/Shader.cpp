@@ -113,6 +113,9 @@ Shader::~Shader()
         s_CurrentShader = nullptr;
         s_CurrentSubshaderIndex = 0;
     }
+    // The materials' record of the last pass set up must not point at a shader that is gone.
+    if (Tavik::s_CurrentShader == this)
+        Tavik::s_CurrentShader = nullptr;
     DestroyOwnedIntShader();
     if (!IsPersistent())
         if (ScriptMapper* mapper = GetScriptMapperPtr())
@@ -122,8 +125,20 @@ Shader::~Shader()
 
 void Shader::DestroyOwnedIntShader()
 {
-    if (m_IntShader != gDefaultBrisolShader)
+    if (m_IntShader != gDefaultBrisolShader && m_IntShader != nullptr)
+    {
+        // The library must not keep drawing state of a shader that is gone.
+        if (Brisol::currentShader == m_IntShader)
+        {
+            Brisol::currentShader = nullptr;
+            Brisol::currentPass = nullptr;
+        }
+        for (const Brisol::SubShader* subShader : m_IntShader->GetSubShaders())
+            for (const Brisol::Pass* pass : subShader->GetPasses())
+                if (Brisol::currentPass == pass)
+                    Brisol::currentPass = nullptr;
         delete m_IntShader;
+    }
     m_IntShader = nullptr;
 }
 
@@ -135,6 +150,8 @@ int Shader::GetClassID() const
 void Shader::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // Awoken again (a reload of its data), the shader lets go of what it parsed before.
+    DestroyOwnedIntShader();
     Parse(GetScript());
     PostLoad();
 }

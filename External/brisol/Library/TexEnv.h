@@ -39,6 +39,12 @@ public:
     // Shows a texture through another GL name at the given UV scale (the texture link is dropped).
     void OverrideTextureInfo(int textureName, float uvScaleX, float uvScaleY);
     void SetTexGen(TexGenMode mode);
+    // In lightmap mode the environment shows the current lightmap instead of its texture.
+    void SetLightmapMode(bool lightmapMode)
+    {
+        m_LightmapMode = lightmapMode;
+        ++m_ChangeCount;
+    }
     void SetTextureMatrix(const Matrix4x4f& matrix);
     void ClearMatrix();
 

@@ -3,18 +3,10 @@
 #include "External/brisol/Library/GlobalShaderState.h"
 #include "External/brisol/Library/IntShader.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 
 namespace Brisol
 {
-namespace
-{
-// Built-in textures are not built yet: no dimension has a default texture.
-unsigned GetDefaultTextureNotBuilt(TextureDimension)
-{
-    return 0;
-}
-} // namespace
-
 void TexEnv::BuildTextureMatrix(Matrix4x4f& matrix, float scaleOffset[4], bool& identity)
 {
     scaleOffset[0] = m_Scale[0];
@@ -73,7 +65,7 @@ void TexEnv::ApplyTexEnv(unsigned unit, int scaleOffsetKey)
     const int unitIndex = static_cast<int>(unit);
     if (m_TextureName == 0)
     {
-        m_TextureName = GetDefaultTextureNotBuilt(m_DeclaredDimension);
+        m_TextureName = builtintex::GetDefaultTexture(m_DeclaredDimension);
         if (m_Dimension == kTexDimNone || m_Dimension == kTexDimAny)
             m_Dimension = kTexDim2D;
         ++m_ChangeCount;

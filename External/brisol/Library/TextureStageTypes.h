@@ -1,7 +1,8 @@
 #pragma once
 
-// Dimension of a texture or of what a texture property accepts; 1 has no keyword.
-enum TextureDimension
+// Dimension of a texture or of what a texture property accepts; 1 has no keyword. Lookups answer -1
+// for a property they do not know, so the type is a full int.
+enum TextureDimension : int
 {
     kTexDimNone = 0,
     kTexDim2D = 2,
@@ -11,8 +12,8 @@ enum TextureDimension
     kTexDimAny = 6,
 };
 
-// Texture-coordinate generation of a texture stage.
-enum TexGenMode
+// Texture-coordinate generation of a texture stage; -1 from lookups that find no texture.
+enum TexGenMode : int
 {
     kTexGenDisabled = 0,
     kTexGenSphereMap = 1,

@@ -1,4 +1,7 @@
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include <array>
@@ -59,6 +62,48 @@ TEST_F(CameraComponentTest, ScreenAndViewportPointsConvertThroughThePixelRectang
 
     camera.SetScreenViewportRect(Rectf(48, 32, 240, 160));
     EXPECT_EQ(camera.GetNormalizedViewportRect(), Rectf(0.1F, 0.1F, 0.5F, 0.5F));
+}
+
+TEST_F(CameraComponentTest, ATargetTextureIsTheParentOfTheViewport)
+{
+    Camera& camera = MakeCamera();
+    auto* texture = new RenderTexture(kCreateObjectDefault);
+    texture->SetWidth(64);
+    texture->SetHeight(32);
+    camera.SetNormalizedViewportRect(Rectf(0.5F, 0, 0.5F, 1));
+    camera.SetTargetTexture(texture);
+    EXPECT_EQ(camera.GetTargetTexture(), texture);
+    EXPECT_EQ(camera.GetScreenViewportRect(), Rectf(32, 0, 32, 32));
+    camera.SetScreenViewportRect(Rectf(0, 0, 16, 16));
+    EXPECT_EQ(camera.GetNormalizedViewportRect(), Rectf(0, 0, 0.25F, 0.5F));
+
+    // Rendering into another texture (an image filter's source) uses all of that texture.
+    auto* source = new RenderTexture(kCreateObjectDefault);
+    source->SetWidth(128);
+    source->SetHeight(96);
+    camera.SetCurrentTargetTexture(source);
+    EXPECT_EQ(camera.GetRenderRectangle(), Rectf(0, 0, 128, 96));
+    camera.SetCurrentTargetTexture(texture);
+    EXPECT_EQ(camera.GetRenderRectangle(), Rectf(0, 0, 16, 16));
+    camera.SetCurrentTargetTexture(nullptr);
+    camera.SetTargetTexture(nullptr);
+    DestroyObject(source);
+    DestroyObject(texture);
+}
+
+TEST_F(CameraComponentTest, HalfSizeTemporaryBuffersFollowTheCurrentCamerasViewport)
+{
+    Camera& camera = MakeCamera();
+    m_Manager->SetCurrentCamera(&camera);
+    RenderTexture* buffer = RenderBufferManager::GetTempBuffer(-2, -2, kDepthFormatNone, 0, false, false);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->GetWidth(), 240);
+    EXPECT_EQ(buffer->GetHeight(), 160);
+    // The first temporary buffer of the run.
+    EXPECT_EQ(buffer->GetName(), "TempBuffer 1");
+    RenderBufferManager::ReleaseTempBuffer(buffer);
+    for (int frame = 0; frame < 6; ++frame)
+        RenderBufferManager::GarbageCollect();
 }
 
 TEST_F(CameraComponentTest, AFixedAspectIgnoresTheWindowUntilReset)
@@ -160,13 +205,33 @@ TEST_F(CameraComponentTest, AZeroSizeViewportConvertsNoScreenPoint)
     EXPECT_EQ(camera.ScreenPointToRay(240, 160).direction, Vector3f(0, 0, 1));
 }
 
-TEST_F(CameraComponentTest, RelativeCullDistancesAreMeasuredFromTheFarPlane)
+TEST_F(CameraComponentTest, TheFarPlaneSpansTheViewportWidthAtTheFarDistance)
 {
     Camera& camera = MakeCamera();
-    float distances[32];
-    camera.GetRelativeCullDistances(distances);
-    for (const float distance : distances)
-        EXPECT_EQ(distance, 0.0F);
+    camera.SetAspect(1.5F);
+    camera.SetFar(100);
+    // Half the width at distance d is d tan(fov / 2) times the aspect.
+    const float expected = 2.0F * 100.0F * std::tan(30.0F * 3.14159265F / 180.0F) * 1.5F;
+    EXPECT_NEAR(camera.CalculateFarPlaneWorldSpaceLength(), expected, expected * 1e-4F);
+}
+
+TEST(CameraClearFlags, BackgroundModesClearColourAndDepthAsTheyName)
+{
+    struct Case
+    {
+        uint32_t mode;
+        bool color;
+        bool depth;
+    };
+    const Case cases[] = {{1, false, false}, {2, true, true}, {3, false, true}, {4, false, false}, {0x4100, false, false}};
+    for (const Case& entry : cases)
+    {
+        bool color = !entry.color;
+        bool depth = !entry.depth;
+        CalcClearFlagsFromBackgroundMode(entry.mode, color, depth);
+        EXPECT_EQ(color, entry.color) << entry.mode;
+        EXPECT_EQ(depth, entry.depth) << entry.mode;
+    }
 }
 
 TEST_F(CameraComponentTest, OldClearFlagMasksBecomeBackgroundModes)
@@ -219,12 +284,14 @@ TEST_F(CameraComponentTest, CopyFromTakesTheViewButKeepsItsOwnUserMatrixState)
 TEST_F(CameraComponentTest, ReplacementShaderAndTagAreStoredAndReset)
 {
     Camera& camera = MakeCamera();
-    camera.SetReplacementShader(PPtr<Shader>::FromInstanceID(42), "RenderType");
-    EXPECT_EQ(camera.GetReplacementShader().GetInstanceID(), 42);
+    auto* shader = new Shader(kCreateObjectDefault);
+    camera.SetReplacementShader(shader, "RenderType");
+    EXPECT_EQ(camera.GetReplacementShader().GetInstanceID(), shader->GetInstanceID());
     EXPECT_EQ(camera.GetReplacementTag(), "RenderType");
     camera.ResetReplacementShader();
     EXPECT_TRUE(camera.GetReplacementShader().IsNull());
     EXPECT_EQ(camera.GetReplacementTag(), "");
+    DestroyObject(shader);
 }
 
 TEST_F(CameraComponentTest, ADisabledCameraLeavesTheManagerAndComesBackWithItsVelocityReset)

@@ -84,6 +84,27 @@ TEST_F(PixelMatrixTest, SetGLViewportRoundsAndSetsTheDeviceViewport)
     EXPECT_EQ(Viewport4(std::to_array(viewport)), (Viewport4{1, 10, 100, 200}));
 }
 
+TEST_F(PixelMatrixTest, PixelAndFullScreenMatricesLoadAsTheProjectionWithIdentityModelView)
+{
+    m_GL.Clear();
+    LoadPixelMatrix(Rectf(0, 0, 320, 480), m_Device, true, false);
+    Matrix4x4f pixels;
+    CalcPixelMatrix(Rectf(0, 0, 320, 480), pixels);
+    std::vector<GLCall> loads = m_GL.CallsNamed("glLoadMatrixf");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].args, std::vector<double>(pixels.m_Data, pixels.m_Data + 16));
+    EXPECT_EQ(m_GL.CallsNamed("glLoadIdentity").size(), 1u);
+
+    m_GL.Clear();
+    LoadFullScreenOrthoMatrix();
+    Matrix4x4f unit;
+    unit.SetOrtho(0, 1, 0, 1, -1, 100);
+    loads = m_GL.CallsNamed("glLoadMatrixf");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].args, std::vector<double>(unit.m_Data, unit.m_Data + 16));
+    EXPECT_EQ(m_GL.CallsNamed("glLoadIdentity").size(), 1u);
+}
+
 TEST(PixelMatrixCalculation, MapsTheRectangleCornersToTheClipCorners)
 {
     Matrix4x4f matrix;

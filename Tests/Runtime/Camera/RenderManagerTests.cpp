@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLayer.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
@@ -91,6 +92,34 @@ TEST_F(RenderManagerTest, ACameraDestroyedDuringTheWalkLeavesTheListsAndIsNotCur
     EXPECT_EQ(Listed(m_Manager->GetOnscreenCameras()), std::vector<Camera*>{&first});
     // Its entry no longer resolved when the walk reached it.
     EXPECT_EQ(m_Manager->GetCurrentCamera(), nullptr);
+}
+
+TEST_F(RenderManagerTest, ATargetTextureMovesTheCameraOffTheScreenList)
+{
+    std::vector<Camera*> walked;
+    RecordingCamera& screen = MakeRecordingCamera(0, &walked);
+    RecordingCamera& offscreen = MakeRecordingCamera(1, &walked);
+    RecordingCamera& otherOffscreen = MakeRecordingCamera(-1, &walked);
+    auto* texture = new RenderTexture(kCreateObjectDefault);
+    offscreen.SetTargetTexture(texture);
+    otherOffscreen.SetTargetTexture(texture);
+    EXPECT_EQ(Listed(m_Manager->GetOnscreenCameras()), std::vector<Camera*>{&screen});
+    EXPECT_EQ(Listed(m_Manager->GetOffscreenCameras()), (std::vector<Camera*>{&otherOffscreen, &offscreen}));
+
+    m_Manager->RenderCameras();
+    EXPECT_EQ(walked, std::vector<Camera*>{&screen});
+
+    offscreen.SetTargetTexture(nullptr);
+    EXPECT_EQ(Listed(m_Manager->GetOnscreenCameras()), (std::vector<Camera*>{&screen, &offscreen}));
+    EXPECT_EQ(Listed(m_Manager->GetOffscreenCameras()), std::vector<Camera*>{&otherOffscreen});
+
+    // A target that is gone counts as none, yet the camera stays filed where it was until re-filed.
+    DestroyObject(texture);
+    EXPECT_EQ(otherOffscreen.GetTargetTexture(), nullptr);
+    otherOffscreen.SetEnabled(false);
+    otherOffscreen.SetEnabled(true);
+    EXPECT_EQ(Listed(m_Manager->GetOnscreenCameras()), (std::vector<Camera*>{&otherOffscreen, &screen, &offscreen}));
+    EXPECT_TRUE(m_Manager->GetOffscreenCameras().empty());
 }
 
 TEST_F(RenderManagerTest, RemovingTheCurrentCameraMakesTheFirstScreenCameraCurrent)

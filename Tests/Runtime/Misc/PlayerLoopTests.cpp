@@ -48,7 +48,6 @@ struct RecordingRendering final : RenderingServices
     void ClearIntermediateRenderers() override { log.push_back("ClearIntermediateRenderers"); }
     void UpdateCaptureScreenshot() override { log.push_back("UpdateCaptureScreenshot"); }
     void FlushCullers() override {}
-    void FlushCullersIfMaterialUsed(const Object&) override {}
     void SetRender2TextureRequired(bool) override {}
 };
 

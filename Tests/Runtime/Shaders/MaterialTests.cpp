@@ -231,14 +231,19 @@ TEST_F(MaterialTest, TexturesOfTheWrongDimensionAreClearedWithAReport)
 
 TEST_F(MaterialTest, DestroyingTheCurrentMaterialClearsIt)
 {
-    Material* material = MakeMaterial();
+    Shader* shader = MakeShader(kLayeredShader);
+    Material* material = MakeMaterial(shader);
     ASSERT_TRUE(material->SetPass(0));
+    ASSERT_EQ(shader->GetIntShader()->GetProperties(), material->GetRuntimeProperties());
     DestroyObject(material);
+    // The shader no longer reads the sheet that went with the material.
+    EXPECT_EQ(shader->GetIntShader()->GetProperties(), shader->GetIntShader()->GetDefaultProperties());
+    EXPECT_TRUE(shader->SetPass(0, 0));
     Material* current = material;
-    Shader* shader = nullptr;
+    Shader* currentShader = nullptr;
     int subShader = 0;
     int pass = 0;
-    Material::GetCurrentState(current, shader, subShader, pass);
+    Material::GetCurrentState(current, currentShader, subShader, pass);
     EXPECT_EQ(current, nullptr);
 }
 

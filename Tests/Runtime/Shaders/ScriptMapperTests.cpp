@@ -1,5 +1,6 @@
 #include "External/brisol/Library/IntShader.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -162,6 +163,45 @@ TEST_F(ScriptMapperTest, TheShaderLibraryFindsShadersByNameThroughTheManager)
     EXPECT_EQ(parsed, fallback->GetIntShader());
     EXPECT_EQ(parsed->GetName(), "Test/Fallback");
     Shader::RecreateAllShaders(ids);
+}
+
+// Records the references a transfer visits, with the meta flags they were visited under.
+struct RecordingIDFunctor final : GenerateIDFunctor
+{
+    std::vector<std::pair<int32_t, int>> visited;
+    int32_t GenerateInstanceID(int32_t oldInstanceID, int metaFlags) override
+    {
+        visited.emplace_back(oldInstanceID, metaFlags);
+        return oldInstanceID;
+    }
+};
+
+TEST_F(ScriptMapperTest, TheReferencePassReportsIncludedTextsAndTheFallbackShader)
+{
+    Shader* fallback = AddShader("Test/Fallback");
+    Shader* shader = MakeShader(R"(Shader "Test/Falling" { SubShader { Pass { } } Fallback "Test/Fallback" })");
+    TextAsset* common = Make<TextAsset>();
+    mapper->GetShaderIncludes().GetObjectToNameForEditing().emplace(PPtr<TextAsset>(shader), "Common.inc");
+    mapper->GetShaderIncludes().Rebuild();
+    mapper->GetTextScripts().GetObjectToNameForEditing()[PPtr<TextAsset>(common)] = "Common.inc";
+    mapper->GetTextScripts().Rebuild();
+
+    RecordingIDFunctor functor;
+    RemapPPtrTransfer transfer(0);
+    transfer.SetGenerateIDFunctor(&functor);
+    shader->VirtualRedirectTransfer(transfer);
+    ASSERT_EQ(functor.visited.size(), 2u);
+    EXPECT_EQ(functor.visited[0].first, common->GetInstanceID());
+    EXPECT_NE(functor.visited[0].second & 1, 0);
+    EXPECT_EQ(functor.visited[1].first, fallback->GetInstanceID());
+    EXPECT_NE(functor.visited[1].second & 1, 0);
+
+    // A fallback nobody can find is reported as the null reference.
+    mapper->RemoveShader(*fallback);
+    functor.visited.clear();
+    shader->VirtualRedirectTransfer(transfer);
+    ASSERT_EQ(functor.visited.size(), 2u);
+    EXPECT_EQ(functor.visited[1].first, 0);
 }
 
 TEST_F(ScriptMapperTest, WithoutAManagerTheLookupReportsAndFindsNothing)

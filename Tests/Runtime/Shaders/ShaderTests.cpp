@@ -156,11 +156,16 @@ TEST_F(ShaderAssetTest, SetPassWithAPassThatDoesNotExistReturnsFalseAndReports)
 TEST_F(ShaderAssetTest, DestroyingTheCurrentShaderClearsIt)
 {
     Shader* shader = MakeShader(kTwoPassShader);
-    ASSERT_TRUE(shader->SetPass(0, 0));
+    Tavik::Material* material = Track(Tavik::Material::CreateMaterial(*shader, 0));
+    ASSERT_TRUE(material->SetPass(1));
     ASSERT_EQ(Shader::s_CurrentShader, shader);
     DestroyObject(shader);
     EXPECT_EQ(Shader::s_CurrentShader, nullptr);
     EXPECT_EQ(Shader::s_CurrentSubshaderIndex, 0);
+    // Nothing keeps pointing at the parsed shader or its passes.
+    EXPECT_EQ(Tavik::s_CurrentShader, nullptr);
+    EXPECT_EQ(Brisol::currentShader, nullptr);
+    EXPECT_EQ(Brisol::currentPass, nullptr);
 }
 
 TEST_F(ShaderAssetTest, StaticValuesReachEveryUserMaterial)

@@ -4,7 +4,9 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -340,6 +342,12 @@ TEST_F(PackBuildTest, RefusedDescriptionsWriteNothing)
          "file \"level0\": listed twice"},
         {"file name with a separator", Describe(DescriptionParts().Files(R"(, {"name": "../level0", "objects": []})")),
          "file: \"name\" must be a plain file name"},
+        {"text file by absolute path",
+         Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fields": {"m_Script": {"textFile": "/etc/hostname"}}})")),
+         "\"textFile\" must be a path relative to the description"},
+        {"missing text file",
+         Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fields": {"m_Script": {"textFile": "none.txt"}}})")),
+         "(TextAsset, file ID 18): line 1"},
     };
     for (const Case& refused : cases)
     {
@@ -474,6 +482,29 @@ TEST_F(PackBuildTest, BadArguments)
     EXPECT_NE(missing.errors.find("cannot open"), std::string::npos);
 }
 
+TEST_F(PackBuildTest, TextFilesFillStringsAndTheBuiltInResourceFileIsReachedByItsResourcePath)
+{
+    std::ofstream(m_Folder + "/Shared.txt") << "line one\nline two\n";
+    const ProcessResult result = Build(Describe(
+        DescriptionParts()
+            .Resources(R"({"m_Container": {"shared": "@tavik default resources:shared"}})")
+            .Files(R"(, {"name": "tavik default resources", "objects": [
+                {"id": "shared", "class": "TextAsset", "fileID": 7, "fields": {"m_Script": {"textFile": "Shared.txt"}}}]})")));
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+    ASSERT_TRUE(std::filesystem::exists(Output() + "/tavik default resources"));
+
+    DataFolderLoad load(Output());
+    load.m_Manager->SetPathRemap("library/tavik default resources", Output() + "/tavik default resources");
+    ResourceManager* resources = load.Load<ResourceManager>("mainData", 15);
+    ASSERT_NE(resources, nullptr);
+    const auto [first, last] = resources->GetPathRange("shared");
+    ASSERT_NE(first, last);
+    EXPECT_EQ(first->second.GetInstanceID(), load.m_Manager->GetInstanceIDFromPathAndFileID(kResourcePath, 7));
+    TextAsset* shared = load.Load<TextAsset>(kResourcePath, 7);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetScript(), "line one\nline two\n");
+}
+
 TEST_F(PackBuildTest, TexturesInEitherByteOrderLoadAndUpload)
 {
     // A 2x1 RGB565 texture, pixels 0x1234 and 0xabcd: stored little-endian in one file and
@@ -514,6 +545,40 @@ TEST_F(PackBuildTest, TexturesInEitherByteOrderLoadAndUpload)
         }
     }
     SetGfxDevice(nullptr);
+}
+
+TEST_F(PackBuildTest, CubeVolumeAndRectangleTexturesLoadWithTheirImages)
+{
+    // 1 x 1 ARGB32 images: six faces, four slices, one rectangle.
+    const auto texture = [](const char* className, int images) {
+        std::string bytes;
+        for (int i = 0; i < images * 4; ++i)
+            bytes += (i == 0 ? "" : ", ") + std::to_string(i * 3);
+        return std::string(R"({"class": ")") + className +
+               R"(", "fields": {"m_Width": 1, "m_Height": 1, "m_CompleteImageSize": 4, "m_TextureFormat": 5,
+               "m_ImageCount": )" + std::to_string(images) + R"(, "m_TextureDimension": 2, "image data": [)" + bytes + "]}}";
+    };
+    const std::string files = R"(, {"name": "shapes", "objects": [)" + texture("Cubemap", 6) + ", " +
+                              texture("Texture3D", 4) + ", " + texture("TextureRect", 1) + "]}";
+    const ProcessResult result = Build(Describe(DescriptionParts().Files(files)));
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+
+    DataFolderLoad load(Output());
+    ASSERT_EQ(load.m_Manager->LoadFileCompletely("shapes", nullptr, -1), 0);
+    Cubemap* cube = load.Load<Cubemap>("shapes", 1);
+    Texture3D* volume = load.Load<Texture3D>("shapes", 2);
+    TextureRect* rect = load.Load<TextureRect>("shapes", 3);
+    ASSERT_NE(cube, nullptr);
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(cube->GetImageCount(), 6);
+    EXPECT_EQ(cube->GetDimension(), kTexDimCUBE);
+    EXPECT_EQ(volume->GetImageCount(), 4);
+    EXPECT_EQ(volume->GetDimension(), kTexDim3D);
+    EXPECT_EQ(rect->GetDimension(), kTexDimRect);
+    // Face 5's pixel, ARGB bytes 60, 63, 66, 69.
+    EXPECT_EQ(cube->GetPixel(5, 0, 0), ColorRGBA32(63, 66, 69, 60));
+    EXPECT_EQ(volume->GetPixel(3, 0, 0), ColorRGBA32(39, 42, 45, 36));
 }
 
 TEST_F(PackBuildTest, ASceneIsWrittenWithItsTreesAndAnUnsoundTreeIsRefused)

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/VBO.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
 #include "Tests/Support/GoldenImage.h"
 
@@ -76,7 +77,7 @@ MeshHolder MakeTwoPartMesh()
     return mesh;
 }
 
-TEST_F(MeshDrawTest, AStoredMeshDrawsItsSubmeshesThroughItsVertexBufferWithVertexColours)
+TEST_F(MeshDrawTest, AStoredMeshDrawsItsSubmeshesThroughAMaterialWithVertexColours)
 {
     ASSERT_EQ(width, 320);
     ASSERT_EQ(height, 480);
@@ -92,27 +93,35 @@ TEST_F(MeshDrawTest, AStoredMeshDrawsItsSubmeshesThroughItsVertexBufferWithVerte
     EXPECT_EQ(mesh->m_SubMeshes[1].isTriStrip, 1u);
     EXPECT_EQ(mesh->m_SubMeshes[1].triangleCount, 4u);
 
+    // Drawn through a material whose pass takes positions and vertex colours, unlit and untested.
+    Tavik::Material* material = Tavik::Material::CreateMaterial(R"(Shader "Test/VertexColors" {
+      SubShader { Pass {
+        Cull Off ZWrite Off ZTest Always
+        BindChannels { Bind "Vertex", vertex Bind "Color", color }
+      } }
+    })", 0);
+    Shader* shader = material->GetShader();
+    ASSERT_TRUE(shader->IsSupported());
+
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float background[4] = {0.0F, 0.0F, 0.25F, 1.0F};
     device->SetViewport(0, 0, width, height);
     device->SetProjectionMatrix(identity, false);
     device->SetIdentityMatrix();
-    device->SetDepthParams(kDepthWriteOff, kFuncDisabled);
-    device->SetCulling(kCullOff);
-    device->SetBlending(kBlendOne, kBlendZero);
-    device->SetLighting(false, false);
     device->Clear(true, true, background, 1.0F);
+    ASSERT_TRUE(material->SetPass(0));
 
+    const Brisol::ChannelAssigns& channels = shader->GetChannels();
+    EXPECT_EQ(channels.GetSourceMap(), (1u << kShaderChannelVertex) | (1u << kShaderChannelColor));
     unsigned long missing = 99;
-    VBO* vbo = mesh->GetSharedVBO((1ul << kShaderChannelVertex) | (1ul << kShaderChannelColor), missing);
+    VBO* vbo = mesh->GetSharedVBO(channels.GetSourceMap(), missing);
     ASSERT_NE(vbo, nullptr);
     EXPECT_EQ(missing, 0u);
-    Brisol::ChannelAssigns channels;
-    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
-    channels.Bind(kShaderChannelColor, kVertexCompColor);
     for (const SubMesh& part : mesh->m_SubMeshes)
         vbo->Draw(channels, part.firstByte, part.indexCount, part.isTriStrip, part.triangleCount,
                   static_cast<uint32_t>(mesh->GetVertexCount()), 0);
+    DestroyObject(material);
+    DestroyObject(shader);
     EXPECT_EQ(GetGLFunctions().glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     std::vector<uint8_t> pixels;

@@ -2,9 +2,11 @@
 #include "External/brisol/Library/BrisolParseShader.h"
 #include "External/brisol/Library/GlobalShaderState.h"
 #include "External/brisol/Library/IntShader.h"
+#include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "External/brisol/Library/BrisolParseText.h"
 #include "External/brisol/Library/BrisolScanner.h"
+#include "Tests/Support/RecordingGL.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,14 @@ TEST(BrisolParserFuzz, MutatedTextsBuildOrFailWithTheGlobalsRestored)
 {
     gGraphicsCaps.InitGLES();
     InitBrisol();
+    // Linking asks the device which passes it can draw; the player makes it before any shader is parsed.
+    RecordingGL gl;
+    GfxDevice device;
+    SetGfxDevice(&device);
+    struct DeviceReset
+    {
+        ~DeviceReset() { SetGfxDevice(nullptr); }
+    } deviceReset;
     const std::vector<std::string> corpus = CorpusTexts();
     std::mt19937 random(4208);
     IntShader outer;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "External/brisol/Library/TextureStageTypes.h"
+
+class Texture2D;
+
+// Small textures generated in code at start-up: neutral textures that shader properties name
+// ("white", "black", "bump", ...), the default texture of each dimension that a texture stage
+// without a texture binds, and lookup tables for lighting. They live for the whole run.
+namespace builtintex
+{
+enum FalloffTextureType
+{
+    kFalloff1D = 0,
+    kFalloff2D = 1,
+    kFalloff3D = 2,
+};
+
+enum SpotFalloffTextureType
+{
+    kSpotFalloffWithDistance = 0,
+    kSpotFalloffWithoutDistance = 1,
+};
+
+// Builds every texture the device supports and publishes the global names; later calls do nothing.
+void GenerateBuiltinTextures();
+// The device texture name of the default texture of that dimension, 0 when there is none.
+unsigned GetDefaultTexture(TextureDimension dimension);
+Texture2D* GetWhiteTexture();
+// Null for the 3-D falloff, which this device cannot build.
+Texture2D* GetFalloffTexture(FalloffTextureType type);
+Texture2D* GetSpotFalloffTexture(SpotFalloffTextureType type);
+} // namespace builtintex
