@@ -16,6 +16,9 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -51,7 +54,8 @@ void RegisterManagerClasses()
     static const ForceIncludeFunction classes[] = {ForceInclude_BaseBehaviourManager, ForceInclude_Behaviour,
                                                     ForceInclude_BehaviourManager,     ForceInclude_FixedBehaviourManager,
                                                     ForceInclude_DelayedCallManager,   ForceInclude_LateBehaviourManager,
-                                                    ForceInclude_MasterServerInterface, ForceInclude_TagManager,
+                                                    ForceInclude_MasterServerInterface, ForceInclude_MonoBehaviour,
+                                                    ForceInclude_MonoManager, ForceInclude_TagManager,
                                                     ForceInclude_ScriptMapper};
     RegisterGroup(classes);
 }
@@ -68,7 +72,8 @@ void RegisterRenderingClasses()
                                                     ForceInclude_QualitySettings, ForceInclude_RenderLayer,
                                                     ForceInclude_RenderManager,   ForceInclude_Scene,
                                                     ForceInclude_TextAsset,       ForceInclude_Shader,
-                                                    ForceInclude_Material};
+                                                    ForceInclude_Material,
+                                                    ForceInclude_MonoScript};
     RegisterGroup(classes);
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/Mono/MonoScriptHost.h"
 #include "Runtime/Shaders/ShaderAssetServices.h"
 
 namespace
@@ -13,38 +14,6 @@ struct MeshRendererServicesNotBuilt final : MeshRendererServices
 {
     void SetRendererSharedMesh(Tavik::Component&, int32_t) override {}
     int32_t GetRendererSharedMesh(Tavik::Component&) override { return 0; }
-};
-
-// No script runtime is started yet, so there is nothing that can fail to start.
-struct ScriptHostServicesNotBuilt final : ScriptHostServices
-{
-    bool InitializeMonoFromMain(const std::string&, const std::string&, int, const char**) override { return true; }
-    long long GetGCUsedSize() override { return 0; }
-    long long GetGCHeapSize() override { return 0; }
-    void CollectGarbage() override {}
-    Object* CreateBuiltinScript(const std::string&, const std::string&, bool) override { return nullptr; }
-};
-
-// Without a script host no script is compiled, found or bound to a class.
-struct ScriptComponentServicesNotBuilt final : ScriptComponentServices
-{
-    int GetScriptType(Object&) override { return -1; }
-    bool IsEditorScript(Object&) override { return false; }
-    MonoClass* GetScriptAssetClass(Object&) override { return nullptr; }
-    bool HasCompileErrors() override { return false; }
-    Object* FindRuntimeScript(const std::string&) override { return nullptr; }
-    Object* FindRuntimeScript(MonoClass*) override { return nullptr; }
-    void SetScript(Tavik::Component&, Object*) override {}
-    void SetupAwake(Tavik::Component&) override {}
-    Object* GetScript(Tavik::Component&) override { return nullptr; }
-    MonoClass* GetScriptClass(Tavik::Component&) override { return nullptr; }
-    MonoClass* GetInstanceClass(Tavik::Component&) override { return nullptr; }
-    MonoClass* ClassIDToMonoClass(int) override { return nullptr; }
-    std::vector<MonoClass*> GetRequiredComponents(MonoClass*) override { return {}; }
-    std::string GetClassName(MonoClass*) override { return {}; }
-    std::string GetClassNamespace(MonoClass*) override { return {}; }
-    bool IsAbstract(MonoClass*) override { return false; }
-    bool IsSubclassOf(MonoClass*, MonoClass*) override { return false; }
 };
 
 struct TouchInputServicesNotBuilt final : TouchInputServices
@@ -148,7 +117,6 @@ struct LevelLoadServicesNotBuilt final : LevelLoadServices
     void LoadLevelIfWanted() override {}
 };
 
-ScriptHostServicesNotBuilt gScriptHostNotBuilt;
 TouchInputServicesNotBuilt gTouchInputNotBuilt;
 InputManagerServicesNotBuilt gInputManagerNotBuilt;
 ScreenServicesNotBuilt gScreenNotBuilt;
@@ -161,7 +129,6 @@ TimeServicesNotBuilt gTimeNotBuilt;
 DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
-ScriptComponentServicesNotBuilt gScriptComponentsNotBuilt;
 MeshRendererServicesNotBuilt gMeshRenderersNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 
@@ -170,7 +137,7 @@ EngineServices NotBuiltServices()
     EngineServices services;
     services.graphics = &GetGfxDeviceServices();
     services.rendering = &GetRenderingServices();
-    services.scriptHost = &gScriptHostNotBuilt;
+    services.scriptHost = &GetScriptHostServices();
     services.touchInput = &gTouchInputNotBuilt;
     services.inputManager = &gInputManagerNotBuilt;
     services.screen = &gScreenNotBuilt;
@@ -184,7 +151,7 @@ EngineServices NotBuiltServices()
     services.behaviours = &gBehavioursNotBuilt;
     services.levelLoad = &gLevelLoadNotBuilt;
     services.shaders = &GetShaderAssetServices();
-    services.scriptComponents = &gScriptComponentsNotBuilt;
+    services.scriptComponents = &GetScriptComponentServices();
     services.textures = &GetTextureServices();
     services.renderTextures = &GetRenderTextureServices();
     services.meshRenderers = &gMeshRenderersNotBuilt;

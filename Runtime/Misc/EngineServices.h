@@ -99,9 +99,11 @@ struct ScriptHostServices
     virtual long long GetGCHeapSize() = 0;
     // A full collection of the script runtime's garbage.
     virtual void CollectGarbage() = 0;
-    // A built-in script asset for the class, or null without a script host.
+    // A new built-in script asset for the class (not yet bound to it).
     virtual Object* CreateBuiltinScript(const std::string& className, const std::string& assemblyName,
                                         bool isEditorScript) = 0;
+    // The script runtime runs but the script manager has no engine assembly: no script can run.
+    virtual bool IsEngineAssemblyMissing() = 0;
 };
 
 // Script assets (class 115), script components (class 114) and managed classes, as adding and

@@ -161,6 +161,12 @@ bool PlayerInitEngineGraphics(bool batchMode)
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // Without the engine assembly no script could run: the game cannot work.
+    if (GetEngineServices().scriptHost->IsEngineAssemblyMissing())
+    {
+        printf_console("PlayerInitEngineGraphics: the engine assembly could not be loaded\n");
+        return false;
+    }
     return true;
 }
 

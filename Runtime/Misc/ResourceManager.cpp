@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -224,13 +225,10 @@ void BuiltinResourceManager::DoRegisterBuiltinScript(int fileID, const char* cla
 {
     Object* script = GetEngineServices().scriptHost->CreateBuiltinScript(className, assemblyName, isEditorScript);
     if (script == nullptr)
-    {
-        // Until the script runtime creates them, references to these identities stay unresolved.
-        LogString(std::string("Built-in script ") + className + " (file ID " + std::to_string(fileID) +
-                  ") is skipped: the script host made no script asset for it");
         return;
-    }
     script->SetName(className);
+    if (auto* asset = dynamic_cast<TextAsset*>(script))
+        asset->SetPathName(className);
     script->SetDirty();
     if (PersistentManager* persistent = GetPersistentManagerPtr())
         persistent->MakeObjectPersistentAtFileID(script->GetInstanceID(), fileID, kResourcePath);

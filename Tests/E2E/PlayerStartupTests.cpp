@@ -128,12 +128,29 @@ TEST_F(PlayerStartup, UnknownClassAtAGlobalManagerSlotIsReported)
         << result.output;
 }
 
+TEST_F(PlayerStartup, MissingEngineAssemblyStopsWithExitStatus1)
+{
+    const fs::path bundle = Bundle();
+    fs::remove(bundle / "Data" / "TavikEngine.dll");
+    const ProcessResult result = Player({"--bundle", bundle.string(), "--headless", "--frames", "3"});
+    EXPECT_EQ(result.exitStatus, 1) << result.output;
+    const std::string engine = (fs::absolute(bundle) / "Data" / "TavikEngine.dll").lexically_normal().string();
+    EXPECT_NE(result.output.find("Loading script assembly \"" + engine +
+                                 "\" failed! (Filename: Runtime/Mono/MonoManager Line: 737)"),
+              std::string::npos)
+        << result.output;
+    const std::string ending = "PlayerInitEngineGraphics: the engine assembly could not be loaded\n"
+                               "   gfx intialization failed\n";
+    ASSERT_GE(result.output.size(), ending.size()) << result.output;
+    EXPECT_EQ(result.output.substr(result.output.size() - ending.size()), ending) << result.output;
+}
+
 TEST_F(PlayerStartup, ReportsNameSourcesRelativeToTheSourceRootFromAnyBuildFolder)
 {
     const ProcessResult result = Player({"--bundle", Bundle().string(), "--headless", "--frames", "2"});
     ASSERT_EQ(result.exitStatus, 0) << result.errors;
-    // The start-up reports of the built-in scripts name their source file as the compiler saw it.
-    EXPECT_NE(result.output.find("(Filename: Runtime/Misc/ResourceManager.cpp Line: "), std::string::npos)
+    // The start-up reports of the built-in scripts name their source file relative to the source root.
+    EXPECT_NE(result.output.find("(Filename: Runtime/Mono/MonoScript Line: 409)"), std::string::npos)
         << result.output;
     EXPECT_EQ(result.output.find(TAVIK_SOURCE_DIR), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(TAVIK_BINARY_DIR), std::string::npos) << result.output;
@@ -296,17 +313,16 @@ TEST_F(PlayerStartup, SampleBundleRunsFromARelativePath)
         Player({"--bundle", sample.string(), "--headless", "--frames", "100", "--fixed-dt", "0.0333"});
     ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
     const std::string output = AfterClassLinking(result.output);
-    const std::string skipped = " is skipped: the script host made no script asset for it (Filename: "
-                                "Runtime/Misc/ResourceManager.cpp Line: ";
     const std::string::size_type loaded = output.find("\n\n\nEnd Load File completely ");
     ASSERT_NE(loaded, std::string::npos) << output;
     const std::string start = output.substr(0, loaded);
-    EXPECT_EQ(start.rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\nBuilt-in script Terrain (file ID 12000)" +
-                              skipped, 0),
-              0u)
-        << output;
-    EXPECT_NE(start.find("\nBuilt-in script GUISkin (file ID 12001)" + skipped), std::string::npos) << output;
-    EXPECT_NE(start.find("\nBuilt-in script ViewArea (file ID 13001)" + skipped), std::string::npos) << output;
+    EXPECT_EQ(start.rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\n", 0), 0u) << output;
+    // The built-in scripts name classes that the engine assembly does not hold yet.
+    for (const char* name : {"Terrain", "GUISkin", "ViewArea"})
+        EXPECT_NE(start.find(std::string("Couldn't load the script \"") + name +
+                             "\" because its file name doesn't match the class name."),
+                  std::string::npos)
+            << output;
 }
 
 TEST_F(PlayerStartup, FirstLevelRunsBehavioursAndLevelLoadedCalls)

@@ -159,7 +159,8 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
     EXPECT_EQ(groups[4].entries.size(), 14u);
     // Every non-abstract component class named in no group, ascending, under its registered name.
     EXPECT_EQ(EntryNames(groups[5]),
-              (std::vector<std::string>{"Component:2", "Transform:4", "Pipeline:17", "SkinnedMeshRenderer:937"}));
+              (std::vector<std::string>{"Component:2", "Transform:4", "Pipeline:17", "MonoBehaviour:114",
+                                        "SkinnedMeshRenderer:937"}));
 }
 
 TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
@@ -177,6 +178,6 @@ TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
         EXPECT_FALSE(DoesComponentAllowMultipleInclusion(FakeLight::GetClassIDStatic()));
     }
     EXPECT_EQ(&FindRequiredComponentsForComponent(FakeMeshRenderer::GetClassIDStatic()), &before);
-    EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 4u);
+    EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 5u);
 }
 } // namespace

@@ -42,12 +42,12 @@ public:
     static void RegisterClass() {}
 };
 
-// Script component: logs its resets and awakening, joins no update list.
-class FakeScriptComponent : public Behaviour
+// A behaviour that logs its resets and awakening and joins no update list.
+class RecordingBehaviour : public Behaviour
 {
 public:
     using Super = Behaviour;
-    explicit FakeScriptComponent(ObjectCreationMode mode) : Behaviour(mode) {}
+    explicit RecordingBehaviour(ObjectCreationMode mode) : Behaviour(mode) {}
     int GetClassID() const override { return GetClassIDStatic(); }
     void Reset() override
     {
@@ -61,9 +61,9 @@ public:
     }
     void AddToManager() override {}
     void RemoveFromManager() override {}
-    static int GetClassIDStatic() { return 114; }
+    static int GetClassIDStatic() { return 976; }
     static void RegisterClass() {}
-    static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<FakeScriptComponent>(mode); }
+    static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<RecordingBehaviour>(mode); }
 };
 
 using FakeSphereCollider = FakeComponentClass<135, FakeCollider>;
@@ -85,7 +85,7 @@ inline void RegisterGameObjectTestClasses()
         Object::RegisterClass(FakeCollider::GetClassIDStatic(), Tavik::Component::GetClassIDStatic(), "Collider",
                               typeid(FakeCollider*).name(), static_cast<int>(sizeof(FakeCollider)),
                               &ProduceNothing<FakeCollider>, true);
-        RegisterFakeClass<FakeScriptComponent>("MonoBehaviour");
+        RegisterFakeClass<RecordingBehaviour>("RecordingBehaviour");
         RegisterFakeClass<FakeSphereCollider>("SphereCollider");
         RegisterFakeClass<FakeCapsuleCollider>("CapsuleCollider");
         RegisterFakeClass<FakeBoxCollider>("BoxCollider");

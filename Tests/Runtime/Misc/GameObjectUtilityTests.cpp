@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Runtime/BaseClasses/MessageTestSupport.h"
 #include "Tests/Runtime/Misc/GameObjectTestDoubles.h"
 #include "Tests/Support/CaptureOutput.h"
@@ -194,9 +195,9 @@ TEST_F(GameObjectUtilityTest, ScriptComponentGetsItsScriptAwakeAndReset)
     Component* added = AddComponent(gameObject, "Player", nullptr);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetClassID(), kScriptComponentClassID);
+    EXPECT_NE(dynamic_cast<MonoBehaviour*>(added), nullptr);
     EXPECT_EQ(m_Scripts.assigned[added], script);
-    EXPECT_EQ(gDoubleCalls,
-              (std::vector<std::string>{"Reset", "SetScript Player", "SetupAwake", "Reset", "AwakeFromLoad0"}));
+    EXPECT_EQ(gDoubleCalls, (std::vector<std::string>{"SetScript Player", "SetupAwake"}));
 }
 
 TEST_F(GameObjectUtilityTest, ScriptRequirementsAddNativeClassesAndScripts)
@@ -459,7 +460,8 @@ TEST_F(GameObjectUtilityTest, ComponentOrScriptName)
 
 TEST_F(GameObjectUtilityTest, ResetObjectResetsAwakesAndMarksDirty)
 {
-    auto* component = Own(static_cast<FakeScriptComponent*>(Object::Produce(114, 0, kCreateObjectDefault)));
+    auto* component = Own(static_cast<RecordingBehaviour*>(
+        Object::Produce(RecordingBehaviour::GetClassIDStatic(), 0, kCreateObjectDefault)));
     ASSERT_NE(component, nullptr);
     gDoubleCalls.clear();
     component->ClearLoadStateFlags();

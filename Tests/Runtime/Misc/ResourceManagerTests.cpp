@@ -1,5 +1,6 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -67,18 +68,28 @@ TEST_F(BuiltinResourceTest, DuplicateFileIDsAreReportedAndKept)
     DestroyObject(again);
 }
 
-TEST_F(BuiltinResourceTest, BuiltinScriptsWithoutAScriptRuntimeAreSkippedWithAReport)
+TEST_F(BuiltinResourceTest, BuiltinScriptsAreScriptAssetsInMemoryAtTheirIdentities)
 {
     BuiltinResourceManager resources;
-    const std::string output = CaptureStdout([&] { resources.RegisterBuiltinScripts(); });
-    for (const char* row : {"Terrain (file ID 12000)", "GUISkin (file ID 12001)", "ViewArea (file ID 13001)"})
-        EXPECT_NE(output.find(std::string("Built-in script ") + row +
-                              " is skipped: the script host made no script asset for it"),
-                  std::string::npos)
-            << output;
-    for (const int32_t fileID : {12000, 12001, 13001})
-        EXPECT_EQ(Object::IDToPointer(GetPersistentManager().GetInstanceIDFromPathAndFileID(kResourcePath, fileID)),
-                  nullptr);
+    EXPECT_EQ(CaptureStdout([&] { resources.RegisterBuiltinScripts(); }), "");
+    const std::pair<int32_t, const char*> rows[] = {{12000, "Terrain"}, {12001, "GUISkin"}, {13001, "ViewArea"}};
+    for (const auto& [fileID, name] : rows)
+    {
+        auto* script = dynamic_cast<MonoScript*>(
+            Object::IDToPointer(GetPersistentManager().GetInstanceIDFromPathAndFileID(kResourcePath, fileID)));
+        ASSERT_NE(script, nullptr) << name;
+        EXPECT_EQ(script->GetName(), name);
+        EXPECT_EQ(script->GetPathName(), name);
+        EXPECT_EQ(script->GetScriptClassName(), name);
+        EXPECT_EQ(script->GetAssemblyIdentifier(), "Tavik Engine Special");
+        EXPECT_EQ(script->GetNameSpace(), "TavikEngine");
+        EXPECT_FALSE(script->IsEditorScript());
+        EXPECT_EQ(script->GetScript(), "");
+        EXPECT_EQ(script->GetHideFlags(), Object::kHideFlagKeepAcrossLevelLoad);
+        // Bound when the script manager loads the assemblies.
+        EXPECT_EQ(script->GetScriptType(), MonoScript::kScriptTypeNotInitialized);
+        DestroyObject(script);
+    }
 }
 
 TEST(BuiltinResourceTable, EveryFileIDOnce)

@@ -153,6 +153,7 @@ struct FailingScriptHost final : ScriptHostServices
     long long GetGCHeapSize() override { return 0; }
     void CollectGarbage() override {}
     Object* CreateBuiltinScript(const std::string&, const std::string&, bool) override { return nullptr; }
+    bool IsEngineAssemblyMissing() override { return true; }
 };
 
 TEST(MonoStartupDeathTest, FailedStartPrintsTheMessageAndExits1)

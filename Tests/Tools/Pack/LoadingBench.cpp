@@ -77,6 +77,7 @@ void WriteDescription(const std::string& path, int gameObjects)
     out << R"({"files": [{"name": "mainData", "objects": [
 {"class": "PlayerSettings", "fileID": 1}, {"class": "InputManager", "fileID": 2},
 {"class": "TagManager", "fileID": 3}, {"class": "ScriptMapper", "fileID": 5},
+{"class": "MonoManager", "fileID": 6},
 {"class": "RenderManager", "fileID": 7},
 {"class": "TimeManager", "fileID": 8}, {"class": "DelayedCallManager", "fileID": 10},
 {"class": "BuildSettings", "fileID": 12, "fields": {"levels": ["Assets/Loading.level"]}},

@@ -141,6 +141,7 @@ std::string Describe(const DescriptionParts& parts)
         {"class": "InputManager", "fileID": 2},
         {"class": "TagManager", "fileID": 3},
         {"class": "ScriptMapper", "fileID": 5},
+        {"class": "MonoManager", "fileID": 6},
         {"class": "RenderManager", "fileID": 7},
         {"class": "TimeManager", "fileID": 8},
         {"class": "DelayedCallManager", "fileID": 10},

@@ -1,0 +1,434 @@
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ModuleInitialization.h"
+#include "Runtime/BaseClasses/ScriptMessageSeam.h"
+#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/CallDelayed.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Mono/ManagedObjectLayout.h"
+#include "Runtime/Mono/MonoExceptionLog.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoUtility.h"
+
+template class TransferRedirects<MonoBehaviour, Behaviour>;
+
+namespace
+{
+// Due in the first delayed-call pass after a fixed step, Update, LateUpdate or at frame start.
+constexpr int kStartupCallModes = kRunFixedFrameRate | kRunDynamicFrameRate | kRunStartupFrame;
+constexpr float kAwakeDelay = -1000.0f;
+constexpr float kStartDelay = -10.0f;
+
+// Render-queue, camera image-filter and GUI registration of scripts with render or GUI methods
+// wait for the render manager, cameras and the GUI manager.
+void RegisterScriptRenderHooksRenderManagerNotBuilt(MonoBehaviour&) {}
+void UnregisterScriptRenderHooksRenderManagerNotBuilt(MonoBehaviour&) {}
+void RegisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
+void UnregisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
+// Coroutines are not run yet: there is none to stop, and an enumerator a method returns is dropped.
+void StopAllCoroutinesCoroutinesNotBuilt(MonoBehaviour&) {}
+void StartCoroutineCoroutinesNotBuilt(MonoObject*, Object*) {}
+
+template <class Manager>
+void AddTo(Manager* manager, MonoBehaviour& behaviour)
+{
+    if (manager == nullptr)
+        return;
+    PPtr<Behaviour> self(&behaviour);
+    manager->AddBehaviour(self);
+}
+
+template <class Manager>
+void RemoveFrom(Manager* manager, MonoBehaviour& behaviour)
+{
+    if (manager == nullptr)
+        return;
+    PPtr<Behaviour> self(&behaviour);
+    manager->RemoveBehaviour(self);
+}
+
+bool IsScriptableObjectType(const MonoScript& script)
+{
+    return script.GetScriptType() == MonoScript::kScriptTypeScriptableObjectDerived ||
+           script.GetScriptType() == MonoScript::kScriptTypeEditorScriptableObjectDerived;
+}
+} // namespace
+
+MonoObject* InvokeMethodOrCoroutineChecked(MonoObject* instance, MonoMethod* method, Object* context)
+{
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(method, instance, nullptr, &exception);
+    if (exception != nullptr)
+    {
+        LogException(reinterpret_cast<MonoException*>(exception), context, std::string());
+        return nullptr;
+    }
+    const CommonMonoClasses* common = GetCommonMonoClasses();
+    MonoType* returnType = mono_signature_get_return_type(mono_method_signature(method));
+    if (result != nullptr && common != nullptr && common->iEnumerator != nullptr &&
+        mono_class_from_mono_type(returnType) == common->iEnumerator)
+        StartCoroutineCoroutinesNotBuilt(result, context);
+    return result;
+}
+
+MonoBehaviour::MonoBehaviour(ObjectCreationMode mode) : TransferRedirects(mode)
+{
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    LockObjectCreation();
+    ReleaseMonoInstance();
+    StopAllCoroutinesCoroutinesNotBuilt(*this);
+    UnlockObjectCreation();
+}
+
+int MonoBehaviour::GetClassID() const
+{
+    return GetClassIDStatic();
+}
+
+MonoMethod* MonoBehaviour::GetMethod(int slot) const
+{
+    if (m_MethodCache == nullptr || slot < 0 || static_cast<size_t>(slot) >= m_MethodCache->size())
+        return nullptr;
+    return (*m_MethodCache)[static_cast<size_t>(slot)];
+}
+
+void MonoBehaviour::ReleaseMonoInstance()
+{
+    if (m_ManagedInstance != nullptr)
+    {
+        ManagedObjectFields& fields = GetManagedObjectFields(m_ManagedInstance);
+        fields.instanceID = 0;
+        fields.nativeObject = nullptr;
+        if (GetCachedMonoObject() != nullptr)
+            SetCachedMonoObject(nullptr);
+    }
+    m_ManagedInstance = nullptr;
+    m_ScriptClass = nullptr;
+    m_MethodCache = nullptr;
+    m_MethodsByName = nullptr;
+}
+
+void MonoBehaviour::SetInstanceNULLAndCreateBackup()
+{
+    if (m_ManagedInstance != nullptr)
+        ReleaseMonoInstance();
+}
+
+void MonoBehaviour::RebuildMonoInstance(MonoObject* instance)
+{
+    ReleaseMonoInstance();
+    StopAllCoroutinesCoroutinesNotBuilt(*this);
+    MonoScript* script = m_Script;
+    if (script == nullptr)
+        return;
+    m_ScriptClass = script->GetClass();
+    const int type = script->GetScriptType();
+    if (type != MonoScript::kScriptTypeMonoBehaviourDerived && !IsScriptableObjectType(*script))
+        return;
+    if (m_ScriptClass == nullptr)
+        return;
+    if ((mono_class_get_flags(m_ScriptClass) & MONO_TYPE_ATTR_ABSTRACT) != 0)
+    {
+        // Data of older versions still gets an instance of an abstract class.
+        static const int kAbstractRefusedFrom = GetNumericVersion("2.1a1");
+        BuildSettings* settings = GetBuildSettingsPtr();
+        if (settings == nullptr || settings->GetNumericVersion() >= kAbstractRefusedFrom)
+            return;
+    }
+
+    if (instance != nullptr)
+    {
+        m_ManagedInstance = instance;
+        SetWrappedPtr(instance, this);
+    }
+    else
+    {
+        MonoObject* created = mono_object_new(mono_domain_get(), m_ScriptClass);
+        if (created == nullptr)
+            return;
+        m_ManagedInstance = created;
+        SetWrappedPtr(created, this);
+        MonoException* exception = nullptr;
+        mono_runtime_object_init_exception(created, &exception);
+        if (exception != nullptr)
+            LogException(exception, this, std::string());
+    }
+    m_MethodCache = &script->GetMethodCache();
+    m_MethodsByName = &script->GetMethodsByName();
+}
+
+void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, MonoObject* instance)
+{
+    if (script.GetInstanceID() == m_Script.GetInstanceID())
+        return;
+    m_Script = script;
+    if (IsAddedToManager())
+        RemoveFromManager();
+    RebuildMonoInstance(instance);
+    if (IsAddedToManager())
+        AddToManager();
+}
+
+void MonoBehaviour::AddToManager()
+{
+    if (m_ManagedInstance == nullptr)
+        return;
+    if (GetMethod(MonoScript::kCoroutineStart) != nullptr || GetMethod(MonoScript::kCoroutineMain) != nullptr)
+        CallDelayed(&DelayedStartCall, PPtr<Object>(this), kStartDelay, nullptr, 0.0f, nullptr, kStartupCallModes);
+    if (GetMethod(MonoScript::kUpdate) != nullptr)
+        AddTo(GetBehaviourManagerPtr(), *this);
+    if (GetMethod(MonoScript::kFixedUpdate) != nullptr)
+        AddTo(GetFixedBehaviourManagerPtr(), *this);
+    if (GetMethod(MonoScript::kLateUpdate) != nullptr)
+        AddTo(GetLateBehaviourManagerPtr(), *this);
+    if (GetMethod(MonoScript::kRenderObject) != nullptr || GetMethod(MonoScript::kPreCullObject) != nullptr)
+        RegisterScriptRenderHooksRenderManagerNotBuilt(*this);
+
+    if (MonoMethod* onEnable = GetMethod(MonoScript::kOnEnable))
+    {
+        SetupAwake();
+        // Awake may have disabled the component, which already left the managers.
+        if (!GetEnabled())
+            return;
+        CallMethod(onEnable);
+    }
+    if (GetMethod(MonoScript::kGUI) != nullptr)
+        RegisterScriptGUIGUIManagerNotBuilt(*this);
+}
+
+void MonoBehaviour::RemoveFromManager()
+{
+    RemoveFrom(GetBehaviourManagerPtr(), *this);
+    RemoveFrom(GetFixedBehaviourManagerPtr(), *this);
+    RemoveFrom(GetLateBehaviourManagerPtr(), *this);
+    UnregisterScriptRenderHooksRenderManagerNotBuilt(*this);
+    UnregisterScriptGUIGUIManagerNotBuilt(*this);
+    if (m_ManagedInstance == nullptr)
+        return;
+    if (MonoMethod* onDisable = GetMethod(MonoScript::kOnDisable); onDisable != nullptr && m_AwakeCalled)
+        InvokeDirectly(onDisable);
+    if (GetMethod(MonoScript::kCoroutineStart) != nullptr || GetMethod(MonoScript::kCoroutineMain) != nullptr)
+        if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+            calls->CancelCallDelayed(PPtr<Object>(this), &DelayedStartCall, nullptr, nullptr);
+}
+
+void MonoBehaviour::SetupAwake()
+{
+    if (m_AwakeCalled || m_ManagedInstance == nullptr || !IsActive())
+        return;
+    m_AwakeCalled = true;
+    if (MonoMethod* awake = GetMethod(MonoScript::kAwake))
+        CallMethod(awake);
+}
+
+void MonoBehaviour::Start()
+{
+    if (m_StartCalled)
+        return;
+    m_StartCalled = true;
+    if (m_ManagedInstance == nullptr)
+        return;
+    // Main may have released the instance (a script that destroys itself).
+    if (MonoMethod* main = GetMethod(MonoScript::kCoroutineMain))
+        InvokeMethodOrCoroutineChecked(m_ManagedInstance, main, this);
+    if (MonoMethod* start = GetMethod(MonoScript::kCoroutineStart); start != nullptr && m_ManagedInstance != nullptr)
+        InvokeMethodOrCoroutineChecked(m_ManagedInstance, start, this);
+}
+
+void MonoBehaviour::DelayedAwakeCall(Object* object, void*)
+{
+    static_cast<MonoBehaviour*>(object)->SetupAwake();
+}
+
+void MonoBehaviour::DelayedStartCall(Object* object, void*)
+{
+    static_cast<MonoBehaviour*>(object)->Start();
+}
+
+void MonoBehaviour::CallMethod(MonoMethod* method)
+{
+    if (!IsActive() || m_ManagedInstance == nullptr)
+        return;
+    InvokeDirectly(method);
+}
+
+void MonoBehaviour::InvokeDirectly(MonoMethod* method)
+{
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, m_ManagedInstance, nullptr, &exception);
+    if (exception != nullptr)
+        LogException(reinterpret_cast<MonoException*>(exception), this, std::string());
+}
+
+bool MonoBehaviour::CallMethodIfAvailable(const char* methodName)
+{
+    if (m_ManagedInstance == nullptr || m_ScriptClass == nullptr)
+        return false;
+    MonoMethod* method = FindVoidMethod(m_ScriptClass, methodName);
+    if (method == nullptr)
+        return false;
+    CallMethod(method);
+    return true;
+}
+
+void MonoBehaviour::CallUpdateMethod(int slot)
+{
+    if (m_ManagedInstance == nullptr)
+        return;
+    Start();
+    if (MonoMethod* method = GetMethod(slot))
+        CallMethod(method);
+}
+
+void MonoBehaviour::Update()
+{
+    CallUpdateMethod(MonoScript::kUpdate);
+}
+
+void MonoBehaviour::FixedUpdate()
+{
+    CallUpdateMethod(MonoScript::kFixedUpdate);
+}
+
+void MonoBehaviour::LateUpdate()
+{
+    CallUpdateMethod(MonoScript::kLateUpdate);
+}
+
+void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    Tavik::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        gameObject->SetSupportedMessagesDirty();
+    MonoScript* script = m_Script;
+    if (!m_AwakeCalled && m_ManagedInstance != nullptr)
+    {
+        if (IsActive())
+            CallDelayed(&DelayedAwakeCall, PPtr<Object>(this), kAwakeDelay, nullptr, 0.0f, nullptr,
+                        kStartupCallModes);
+        else if (script != nullptr && IsScriptableObjectType(*script))
+        {
+            m_AwakeCalled = true;
+            if (MonoMethod* awake = GetMethod(MonoScript::kAwake))
+                InvokeDirectly(awake);
+        }
+    }
+    if ((mode & kDidLoadFromDisk) == 0 && m_ManagedInstance != nullptr)
+    {
+        MonoMethod* validate = GetMethod(MonoScript::kValidate);
+        const bool isBehaviourScript =
+            script != nullptr && script->GetScriptType() == MonoScript::kScriptTypeMonoBehaviourDerived;
+        if (validate != nullptr && (!isBehaviourScript || gameObject != nullptr))
+            InvokeDirectly(validate);
+    }
+}
+
+void MonoBehaviour::Activate()
+{
+    Super::Activate();
+    SetupAwake();
+}
+
+void MonoBehaviour::Deactivate(Tavik::DeactivateOperation operation)
+{
+    if (operation != Tavik::kDeactivateForLevelLoad)
+        StopAllCoroutinesCoroutinesNotBuilt(*this);
+    Super::Deactivate(operation);
+}
+
+void MonoBehaviour::Reset()
+{
+    Super::Reset();
+    if (m_ManagedInstance == nullptr || IsWorldPlaying() || !IsActive())
+        return;
+    CallMethodIfAvailable("Reset");
+}
+
+const std::string& MonoBehaviour::GetName() const
+{
+    if (Tavik::GameObject* gameObject = GetGameObjectPtr())
+        return gameObject->GetName();
+    return m_Name;
+}
+
+void MonoBehaviour::SetName(const std::string& name)
+{
+    if (Tavik::GameObject* gameObject = GetGameObjectPtr())
+    {
+        gameObject->SetName(name);
+        return;
+    }
+    m_Name = name;
+    SetDirty();
+}
+
+int MonoBehaviour::CalculateSupportedMessages()
+{
+    if (m_ManagedInstance == nullptr)
+        return 0;
+    const auto hasMessage = [this](const char* name) {
+        const int messageID = Tavik::GameObject::GetMessageHandler().MessageNameToID(name);
+        return messageID >= 0 && GetMethod(MonoScript::kMethodNameCount + messageID) != nullptr;
+    };
+    int supported = 0;
+    if (hasMessage("OnCollisionEnter") || hasMessage("OnCollisionExit"))
+        supported |= 2;
+    if (hasMessage("OnCollisionStay"))
+        supported |= 1;
+    if (hasMessage("OnWillRenderObject"))
+        supported |= 16;
+    return supported;
+}
+
+bool MonoBehaviour::ShouldDisplayEnabled()
+{
+    if (m_ManagedInstance == nullptr)
+        return true;
+    const int slots[] = {MonoScript::kUpdate,     MonoScript::kFixedUpdate,   MonoScript::kLateUpdate,
+                         MonoScript::kRenderObject, MonoScript::kPreCullObject, MonoScript::kPreRender,
+                         MonoScript::kPostRender, MonoScript::kRenderImage,   MonoScript::kGUI,
+                         MonoScript::kCoroutineStart, MonoScript::kCoroutineMain};
+    for (const int slot : slots)
+        if (GetMethod(slot) != nullptr)
+            return true;
+    return false;
+}
+
+void MonoBehaviour::RegisterClass()
+{
+    RegisterClassWithBase<MonoBehaviour>("MonoBehaviour", false);
+}
+
+void MonoBehaviour::InitializeClass()
+{
+    Tavik::GameObject::RegisterAllMessagesHandler(GetClassIDStatic(), &HandleScriptMessageNotBuilt,
+                                                  &CanHandleScriptMessageNotBuilt);
+}
+
+Object* MonoBehaviour::PRODUCE(ObjectCreationMode mode)
+{
+    return ProduceObject<MonoBehaviour>(mode);
+}
+
+void ForceInclude_MonoBehaviour()
+{
+}
+
+namespace
+{
+void InitializeMonoBehaviourModule()
+{
+    RegisterInitializeClassCallback(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
+                                    &MonoBehaviour::InitializeClass, nullptr);
+}
+
+const ModuleInitializerRegistration gMonoBehaviourModule("MonoBehaviour", &InitializeMonoBehaviourModule);
+} // namespace

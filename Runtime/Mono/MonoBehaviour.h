@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+
+#include <string>
+#include <type_traits>
+
+typedef struct _MonoClass MonoClass;
+typedef struct _MonoMethod MonoMethod;
+
+// The script component: ties a script asset to one instance of the script's managed class, joins
+// the update lists its script's methods ask for and calls the script's life-cycle methods.
+class MonoBehaviour : public TransferRedirects<MonoBehaviour, Behaviour>
+{
+public:
+    using Super = Behaviour;
+
+    explicit MonoBehaviour(ObjectCreationMode mode);
+    ~MonoBehaviour() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    const std::string& GetName() const override;
+    void SetName(const std::string& name) override;
+    int GetClassID() const override;
+    // The stored fields depend on the script.
+    bool GetNeedsPerObjectTypeTree() const override { return true; }
+    int CalculateSupportedMessages() override;
+    void Activate() override;
+    void Deactivate(Tavik::DeactivateOperation operation) override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    bool ShouldDisplayEnabled() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // The engine data, then (readers and the remapper) the script assigned, then the instance's fields.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        const PPtr<MonoScript> script = TransferEngineData(transfer);
+        if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead> ||
+                      std::is_same_v<TransferFunction, StreamedBinaryRead<false>> ||
+                      std::is_same_v<TransferFunction, StreamedBinaryRead<true>> ||
+                      std::is_same_v<TransferFunction, RemapPPtrTransfer>)
+            SetScript(script, nullptr);
+        if (m_ManagedInstance != nullptr)
+            TransferWithInstanceScriptFieldsNotBuilt(transfer);
+    }
+
+    // The Behaviour part, "m_Script" and "m_Name"; returns the script reference as transferred.
+    template <class TransferFunction>
+    PPtr<MonoScript> TransferEngineData(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        PPtr<MonoScript> script = m_Script;
+        transfer.Transfer(script, "m_Script", 0x22);
+        transfer.Transfer(m_Name, "m_Name", 1);
+        return script;
+    }
+
+    // The script's serialized fields are not stored yet: only the engine data is.
+    template <class TransferFunction>
+    void TransferWithInstanceScriptFieldsNotBuilt(TransferFunction&)
+    {
+    }
+
+    void RebuildMonoInstance(MonoObject* instance);
+    void ReleaseMonoInstance();
+    void SetInstanceNULLAndCreateBackup();
+    void SetScript(const PPtr<MonoScript>& script, MonoObject* instance);
+
+    void SetupAwake();
+    void Start();
+    static void DelayedAwakeCall(Object* object, void* userData);
+    static void DelayedStartCall(Object* object, void* userData);
+
+    // Calls the method without arguments when the game object is active; exceptions are logged.
+    void CallMethod(MonoMethod* method);
+    // The parameterless instance method of that name in the script class or a base; false when none.
+    bool CallMethodIfAvailable(const char* methodName);
+
+    MonoScript* GetScript() const { return m_Script; }
+    PPtr<MonoScript> GetScriptReference() const { return m_Script; }
+    MonoObject* GetInstance() const { return m_ManagedInstance; }
+    MonoClass* GetScriptClass() const { return m_ScriptClass; }
+    // The cached method of a slot of the script's method cache; null without instance or method.
+    MonoMethod* GetMethod(int slot) const;
+    bool IsAwakeCalled() const { return m_AwakeCalled; }
+    bool IsStartCalled() const { return m_StartCalled; }
+
+    static int GetClassIDStatic() { return 114; }
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static void RegisterClass();
+    static void InitializeClass();
+    static Object* PRODUCE(ObjectCreationMode mode);
+
+private:
+    void CallUpdateMethod(int slot);
+    // A method on the instance without arguments and without the activity check.
+    void InvokeDirectly(MonoMethod* method);
+
+    PPtr<MonoScript> m_Script;
+    MonoObject* m_ManagedInstance = nullptr;
+    std::string m_Name;
+    MonoClass* m_ScriptClass = nullptr;
+    // The script asset's cache and map: set exactly when there is an instance.
+    const MonoScript::MethodCache* m_MethodCache = nullptr;
+    const MonoScript::MethodsByName* m_MethodsByName = nullptr;
+    bool m_AwakeCalled = false;
+    bool m_StartCalled = false;
+    bool m_UsesGUILayout = true;
+};
+
+// Invokes a method that may return an enumerator; an exception is logged with the context object.
+MonoObject* InvokeMethodOrCoroutineChecked(MonoObject* instance, MonoMethod* method, Object* context);
+
+void ForceInclude_MonoBehaviour();
