@@ -5,6 +5,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -98,8 +99,9 @@ void RecordVisibilityMessage(Object* receiver, int, MessageData&)
 // component ID, see BoxRenderer), deriving from the real renderer.
 using TestRenderer = FakeComponentClass<22, DrawNothingRenderer>;
 
-// The classes of this folder's tests, and the message tables with the handlers of the camera and
-// the box renderer (building the tables drops every registration made before, so there is one place).
+// The classes of this folder's tests, and the message tables with the handlers of the camera, the
+// light, the renderer and the box renderer (building the tables drops every registration made
+// before, so there is one place).
 inline void EnsureCullingTestClasses()
 {
     static const bool registered = [] {
@@ -109,6 +111,7 @@ inline void EnsureCullingTestClasses()
         Object::InitializeAllClasses();
         Tavik::GameObject::InitializeMessageIdentifiers();
         Camera::InitializeClass();
+        Light::InitializeClass();
         Renderer::InitializeClass();
         const int box = BoxRenderer::GetClassIDStatic();
         Tavik::GameObject::RegisterMessageHandler(box, Tavik::kOnWillRenderObject, &RecordWillRender, nullptr);
