@@ -3,13 +3,13 @@
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
 {
-// Renderers, skinned meshes, intermediate renderers and screenshots arrive with their own parts of
-// the pipeline; until then these steps have nothing to do.
-void UpdateAllRenderersNotBuilt() {}
+// Skinned meshes, intermediate renderers and screenshots arrive with their own parts of the
+// pipeline; until then these steps have nothing to do.
 void UpdateAllSkinnedMeshesNotBuilt() {}
 void ClearIntermediateRenderersNotBuilt() {}
 void UpdateCaptureScreenshotNotBuilt() {}
@@ -21,7 +21,7 @@ struct RenderingSlot final : RenderingServices
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->RenderCameras();
     }
-    void UpdateAllRenderers() override { UpdateAllRenderersNotBuilt(); }
+    void UpdateAllRenderers() override { Renderer::UpdateAllRenderers(); }
     void UpdateAllSkinnedMeshes() override { UpdateAllSkinnedMeshesNotBuilt(); }
     void ClearIntermediateRenderers() override { ClearIntermediateRenderersNotBuilt(); }
     void UpdateCaptureScreenshot() override { UpdateCaptureScreenshotNotBuilt(); }

@@ -2,7 +2,6 @@
 
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
-#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
 #include "Runtime/Mono/MonoScriptHost.h"
@@ -10,13 +9,9 @@
 
 namespace
 {
-// Without renderers nothing is visible and no bounds are known.
-struct RendererServicesNotBuilt final : RendererServices
+// Without mesh renderers no renderer holds a mesh.
+struct MeshRendererServicesNotBuilt final : MeshRendererServices
 {
-    void SetRendererMaterial(Tavik::Component&, int32_t, int) override {}
-    bool IsRendererVisible(Tavik::Component&) override { return false; }
-    void GetRendererLocalAABB(Tavik::Component&, AABB& bounds) override { bounds = AABB(Vector3f::zero, Vector3f::zero); }
-    void GetRendererWorldAABB(Tavik::Component&, AABB& bounds) override { bounds = AABB(Vector3f::zero, Vector3f::zero); }
     void SetRendererSharedMesh(Tavik::Component&, int32_t) override {}
     int32_t GetRendererSharedMesh(Tavik::Component&) override { return 0; }
 };
@@ -145,7 +140,7 @@ TimeServicesNotBuilt gTimeNotBuilt;
 DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
-RendererServicesNotBuilt gRenderersNotBuilt;
+MeshRendererServicesNotBuilt gMeshRenderersNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 LightEffectServicesNotBuilt gLightEffectsNotBuilt;
 
@@ -171,7 +166,7 @@ EngineServices NotBuiltServices()
     services.scriptComponents = &GetScriptComponentServices();
     services.textures = &GetTextureServices();
     services.renderTextures = &GetRenderTextureServices();
-    services.renderers = &gRenderersNotBuilt;
+    services.meshRenderers = &gMeshRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     services.lightEffects = &gLightEffectsNotBuilt;
     return services;

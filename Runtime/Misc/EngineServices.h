@@ -5,7 +5,6 @@
 #include <vector>
 
 class Object;
-struct AABB;
 struct ColorRGBA32;
 struct ColorRGBAf;
 struct Vector3f;
@@ -84,18 +83,11 @@ struct RenderingServices
     virtual void SetRender2TextureRequired(bool required) = 0;
 };
 
-// Renderer components (class 25 and derived).
-struct RendererServices
+// Mesh renderers (class 23).
+struct MeshRendererServices
 {
-    virtual ~RendererServices() = default;
-    // Sets the material at that index of the renderer's material list (instance ID 0 = none).
-    virtual void SetRendererMaterial(Tavik::Component& renderer, int32_t materialInstanceID, int index) = 0;
-    // The flag that Renderer::SetVisible sets.
-    virtual bool IsRendererVisible(Tavik::Component& renderer) = 0;
-    // Bounds in the game object's local space and in world space.
-    virtual void GetRendererLocalAABB(Tavik::Component& renderer, AABB& bounds) = 0;
-    virtual void GetRendererWorldAABB(Tavik::Component& renderer, AABB& bounds) = 0;
-    // The mesh of a mesh renderer (class 23), by instance ID (0 = none).
+    virtual ~MeshRendererServices() = default;
+    // The mesh of a mesh renderer, by instance ID (0 = none).
     virtual void SetRendererSharedMesh(Tavik::Component& meshRenderer, int32_t meshInstanceID) = 0;
     virtual int32_t GetRendererSharedMesh(Tavik::Component& meshRenderer) = 0;
 };
@@ -348,7 +340,7 @@ struct EngineServices
     ScriptComponentServices* scriptComponents;
     TextureServices* textures;
     RenderTextureServices* renderTextures;
-    RendererServices* renderers;
+    MeshRendererServices* meshRenderers;
     PhysicsCookingServices* physicsCooking;
     LightEffectServices* lightEffects;
 };

@@ -1,22 +1,19 @@
 #include "Runtime/Misc/GameObjectBounds.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Misc/EngineServices.h"
 
-using Tavik::Component;
 using Tavik::GameObject;
 
 namespace
 {
-constexpr int kRendererClassID = 25;
-
 // The renderer whose bounds count, or null.
-Component* BoundingRenderer(GameObject& gameObject)
+Renderer* BoundingRenderer(GameObject& gameObject)
 {
-    Component* renderer = gameObject.QueryComponentImplementation(kRendererClassID);
+    Renderer* renderer = gameObject.QueryComponent<Renderer>();
     return renderer != nullptr && HasAABB(*renderer) ? renderer : nullptr;
 }
 
@@ -38,18 +35,17 @@ bool NoBounds(AABB& bounds)
 }
 } // namespace
 
-bool HasAABB(Component& renderer)
+bool HasAABB(Renderer& renderer)
 {
     const GameObject* gameObject = renderer.GetGameObjectPtr();
-    return gameObject != nullptr && gameObject->IsActive() &&
-           GetEngineServices().renderers->IsRendererVisible(renderer);
+    return gameObject != nullptr && gameObject->IsActive() && renderer.GetVisible();
 }
 
 bool CalculateLocalAABB(GameObject& gameObject, AABB& bounds)
 {
-    if (Component* renderer = BoundingRenderer(gameObject))
+    if (Renderer* renderer = BoundingRenderer(gameObject))
     {
-        GetEngineServices().renderers->GetRendererLocalAABB(*renderer, bounds);
+        renderer->GetLocalAABB(bounds);
         return true;
     }
     AABB meshBounds;
@@ -63,9 +59,9 @@ bool CalculateLocalAABB(GameObject& gameObject, AABB& bounds)
 
 bool CalculateWorldAABB(GameObject& gameObject, AABB& bounds)
 {
-    if (Component* renderer = BoundingRenderer(gameObject))
+    if (Renderer* renderer = BoundingRenderer(gameObject))
     {
-        GetEngineServices().renderers->GetRendererWorldAABB(*renderer, bounds);
+        renderer->GetWorldAABB(bounds);
         return true;
     }
     AABB meshBounds;

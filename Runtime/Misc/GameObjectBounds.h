@@ -2,9 +2,9 @@
 
 #include "Runtime/Geometry/AABB.h"
 
+class Renderer;
 namespace Tavik
 {
-class Component;
 class GameObject;
 } // namespace Tavik
 
@@ -12,7 +12,7 @@ class GameObject;
 // filter's mesh. Without either the box is zero and the result false.
 
 // Whether the renderer's bounds count: its game object exists and is active, and it is visible.
-bool HasAABB(Tavik::Component& renderer);
+bool HasAABB(Renderer& renderer);
 
 bool CalculateLocalAABB(Tavik::GameObject& gameObject, AABB& bounds);
 // World bounds; mesh bounds are transformed by the game object's transform (without one they do

@@ -1,10 +1,12 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -19,9 +21,7 @@ namespace
 {
 constexpr int kGameObjectClassID = 1;
 constexpr int kComponentClassID = 2;
-constexpr int kMaterialClassID = 21;
 constexpr int kColliderClassID = 56;
-constexpr int kRendererClassID = 25;
 // Hide flags of the built-in meshes and material given to primitives.
 constexpr int kBuiltinResourceHideFlags = 15;
 
@@ -362,14 +362,14 @@ GameObject* CreatePrimitive(int type)
     const PrimitiveDescription& primitive = kPrimitives[type];
     GameObject* gameObject = CreateGameObject(primitive.name, {"MeshFilter", primitive.colliderClassName, "MeshRenderer"});
 
-    EngineServices& services = GetEngineServices();
     if (MeshFilter* meshFilter = gameObject->QueryComponent<MeshFilter>())
         meshFilter->SetSharedMesh(PPtr<Mesh>::FromInstanceID(BuiltinResourceID(Mesh::GetClassIDStatic(), primitive.meshName)));
     if (Component* collider = gameObject->QueryComponentImplementation(kColliderClassID))
         collider->Reset();
-    if (Component* renderer = gameObject->QueryComponentImplementation(kRendererClassID))
-        services.renderers->SetRendererMaterial(*renderer, BuiltinResourceID(kMaterialClassID, "Default-Diffuse.mat"),
-                                                0);
+    if (Renderer* renderer = gameObject->QueryComponent<Renderer>())
+        renderer->SetMaterial(PPtr<Tavik::Material>::FromInstanceID(
+                                  BuiltinResourceID(Tavik::Material::GetClassIDStatic(), "Default-Diffuse.mat")),
+                              0);
     return gameObject;
 }
 

@@ -46,7 +46,7 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
     EngineServices& services = GetEngineServices();
     const Tavik::GameObject* gameObject = GetGameObjectPtr();
     if (Tavik::Component* renderer = FindComponent(gameObject, kMeshRendererClassID))
-        services.renderers->SetRendererSharedMesh(*renderer, m_Mesh.GetInstanceID());
+        services.meshRenderers->SetRendererSharedMesh(*renderer, m_Mesh.GetInstanceID());
     if (Tavik::Component* emitter = FindComponent(gameObject, kMeshParticleEmitterClassID))
         services.particles->SetEmitterMesh(*emitter, m_Mesh.GetInstanceID());
     SetDirty();
@@ -73,8 +73,8 @@ void MeshFilter::AssignMeshToRenderer()
     EngineServices& services = GetEngineServices();
     const int32_t mesh = m_Mesh.GetInstanceID();
     Tavik::Component* renderer = FindComponent(gameObject, kMeshRendererClassID);
-    if (renderer != nullptr && services.renderers->GetRendererSharedMesh(*renderer) != mesh)
-        services.renderers->SetRendererSharedMesh(*renderer, mesh);
+    if (renderer != nullptr && services.meshRenderers->GetRendererSharedMesh(*renderer) != mesh)
+        services.meshRenderers->SetRendererSharedMesh(*renderer, mesh);
     Tavik::Component* emitter = FindComponent(gameObject, kMeshParticleEmitterClassID);
     if (emitter != nullptr && services.particles->GetEmitterMesh(*emitter) != mesh)
         services.particles->SetEmitterMesh(*emitter, mesh);

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/DrawNothingRenderer.h"
 #include "Tests/Support/FakeComponentClass.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,8 @@ namespace
 using Tavik::Component;
 
 // Class IDs of the test doubles; only the names matter to the tables.
-using FakeRenderer = FakeComponentClass<925, Component>;
-using FakeMeshRenderer = FakeComponentClass<923, FakeRenderer>;
-using FakeSkinnedMeshRenderer = FakeComponentClass<937, FakeRenderer>;
+using FakeMeshRenderer = FakeComponentClass<923, DrawNothingRenderer>;
+using FakeSkinnedMeshRenderer = FakeComponentClass<937, DrawNothingRenderer>;
 using FakeRigidbody = FakeComponentClass<954, Component>;
 using FakeJoint = FakeComponentClass<957, Component>;
 using FakeFixedJoint = FakeComponentClass<938, FakeJoint>;
@@ -46,7 +46,6 @@ void RegisterRequirementTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        RegisterFakeClass<FakeRenderer>("Renderer", true);
         RegisterFakeClass<FakeMeshRenderer>("MeshRenderer");
         RegisterFakeClass<FakeSkinnedMeshRenderer>("SkinnedMeshRenderer");
         RegisterFakeClass<FakeRigidbody>("Rigidbody");
@@ -85,7 +84,7 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
     const Case cases[] = {
         {FakeSkinnedMeshRenderer::GetClassIDStatic(), {kTransform}},
         {FakeMeshRenderer::GetClassIDStatic(), {kTransform}},
-        {FakeRenderer::GetClassIDStatic(), {kTransform}},
+        {Renderer::GetClassIDStatic(), {kTransform}},
         {FakeBoxCollider::GetClassIDStatic(), {kTransform}},
         {FakeRigidbody::GetClassIDStatic(), {kTransform}},
         // Not transitive: a joint needs a rigidbody, not a transform.

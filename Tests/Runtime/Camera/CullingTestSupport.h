@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Tests/Support/DrawNothingRenderer.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/FakeComponentClass.h"
 
@@ -86,19 +87,36 @@ inline void RecordWillRender(Object* receiver, int, MessageData&)
     BoxRenderer::Events().push_back("will-render " + static_cast<BoxRenderer*>(receiver)->label);
 }
 
+// A box renderer on the game object of a renderer component hears the component's visibility messages.
+template <int kVisible>
+void RecordVisibilityMessage(Object* receiver, int, MessageData&)
+{
+    BoxRenderer::Events().push_back(std::string(kVisible ? "OnBecameVisible " : "OnBecameInvisible ") +
+                                    static_cast<BoxRenderer*>(receiver)->label);
+}
+
+// A renderer component under test: registered under an ID no engine class uses (below the highest
+// component ID, see BoxRenderer), deriving from the real renderer.
+using TestRenderer = FakeComponentClass<22, DrawNothingRenderer>;
+
 // The classes of this folder's tests, and the message tables with the handlers of the camera, the
-// light and the box renderer (building the tables drops every registration made before, so there is one place).
+// light, the renderer and the box renderer (building the tables drops every registration made
+// before, so there is one place).
 inline void EnsureCullingTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
         RegisterFakeClass<BoxRenderer>("BoxRenderer");
+        RegisterFakeClass<TestRenderer>("TestRenderer");
         Object::InitializeAllClasses();
         Tavik::GameObject::InitializeMessageIdentifiers();
         Camera::InitializeClass();
         Light::InitializeClass();
-        Tavik::GameObject::RegisterMessageHandler(BoxRenderer::GetClassIDStatic(), Tavik::kOnWillRenderObject,
-                                                  &RecordWillRender, nullptr);
+        Renderer::InitializeClass();
+        const int box = BoxRenderer::GetClassIDStatic();
+        Tavik::GameObject::RegisterMessageHandler(box, Tavik::kOnWillRenderObject, &RecordWillRender, nullptr);
+        Tavik::GameObject::RegisterMessageHandler(box, Tavik::kBecameVisible, &RecordVisibilityMessage<1>, nullptr);
+        Tavik::GameObject::RegisterMessageHandler(box, Tavik::kBecameInvisible, &RecordVisibilityMessage<0>, nullptr);
         Tavik::GameObject::InitializeMessageHandlers();
         return true;
     }();

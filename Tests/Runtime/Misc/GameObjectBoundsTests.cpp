@@ -10,6 +10,7 @@ using Tavik::GameObject;
 
 const AABB kZeroBox(Vector3f::zero, Vector3f::zero);
 const AABB kMeshBox(Vector3f(1, 0, 0), Vector3f(1, 1, 1));
+const AABB kRendererBox(Vector3f(1, 2, 3), Vector3f(4, 5, 6));
 
 class GameObjectBoundsTest : public GameObjectTestWithDoubles
 {
@@ -21,17 +22,18 @@ protected:
         mesh->SetBounds(kMeshBox);
         return *mesh;
     }
-    // A game object with transform, mesh filter and mesh renderer.
+    // A game object with transform, mesh filter and mesh renderer (whose local bounds are kRendererBox).
     GameObject& MakeRenderedObject(bool hasMesh, bool visible)
     {
         GameObject& gameObject = MakeGameObject("Shape");
         auto* meshFilter = static_cast<MeshFilter*>(AddComponent(gameObject, "MeshFilter", nullptr));
-        Component* renderer = AddComponent(gameObject, "MeshRenderer", nullptr);
+        auto* renderer = static_cast<FakeMeshRenderer*>(AddComponent(gameObject, "MeshRenderer", nullptr));
         EXPECT_NE(meshFilter, nullptr);
         EXPECT_NE(renderer, nullptr);
         if (hasMesh)
             meshFilter->SetSharedMesh(&MakeBoxMesh());
-        m_Renderers.visible[renderer] = visible;
+        renderer->localBounds = kRendererBox;
+        renderer->SetVisible(visible);
         return gameObject;
     }
 };
@@ -39,12 +41,16 @@ protected:
 TEST_F(GameObjectBoundsTest, VisibleRendererOfAnActiveGameObjectGivesItsBounds)
 {
     GameObject& gameObject = MakeRenderedObject(true, true);
+    gameObject.QueryComponent<Transform>()->SetLocalPosition(Vector3f(10, 0, 0));
+    gameObject.QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 1, 1));
     AABB bounds;
     EXPECT_TRUE(CalculateLocalAABB(gameObject, bounds));
-    EXPECT_EQ(bounds, m_Renderers.localBounds);
+    EXPECT_EQ(bounds, kRendererBox);
+    // The renderer's world bounds: its local box through the transform, scale included.
+    const AABB world(Vector3f(12, 2, 3), Vector3f(8, 5, 6));
     EXPECT_TRUE(CalculateWorldAABB(gameObject, bounds));
-    EXPECT_EQ(bounds, m_Renderers.worldBounds);
-    EXPECT_EQ(CalculateWorldAABB(gameObject), m_Renderers.worldBounds);
+    EXPECT_EQ(bounds, world);
+    EXPECT_EQ(CalculateWorldAABB(gameObject), world);
 }
 
 TEST_F(GameObjectBoundsTest, OtherwiseTheMeshBoundsCount)
@@ -105,29 +111,31 @@ TEST_F(GameObjectBoundsTest, MeshBoundsWithoutTransformGiveNoWorldBounds)
 TEST_F(GameObjectBoundsTest, HasAABBNeedsAnActiveGameObjectAndVisibility)
 {
     GameObject& gameObject = MakeRenderedObject(false, true);
-    Component& renderer = *gameObject.QueryComponentImplementation(FakeRenderer::GetClassIDStatic());
+    Renderer& renderer = *gameObject.QueryComponent<Renderer>();
     EXPECT_TRUE(HasAABB(renderer));
-    m_Renderers.visible[&renderer] = false;
+    renderer.SetVisible(false);
     EXPECT_FALSE(HasAABB(renderer));
-    m_Renderers.visible[&renderer] = true;
+    renderer.SetVisible(true);
     gameObject.Deactivate(Tavik::kNormalDeactivate);
     EXPECT_FALSE(HasAABB(renderer));
 
     auto* loose = Own(new FakeMeshRenderer(kCreateObjectDefault));
-    m_Renderers.visible[loose] = true;
     EXPECT_FALSE(HasAABB(*loose));
 }
 
-TEST(GameObjectBoundsNotBuilt, WithoutRenderersOrAMeshNothingHasBounds)
+TEST(GameObjectBoundsNotBuilt, WithoutAVisibleRendererOrAMeshNothingHasBounds)
 {
     RegisterGameObjectTestClasses();
     ScopedEngineServices savedServices;
     ResetEngineServicesToNotBuilt();
     GameObject* gameObject = CreatePrimitive(kPrimitiveCube);
     ASSERT_NE(gameObject, nullptr);
+    Renderer& renderer = *gameObject->QueryComponent<Renderer>();
     AABB bounds;
-    EXPECT_FALSE(CalculateLocalAABB(*gameObject, bounds));
-    EXPECT_FALSE(HasAABB(*gameObject->QueryComponentImplementation(FakeRenderer::GetClassIDStatic())));
+    EXPECT_TRUE(CalculateLocalAABB(*gameObject, bounds)) << "a visible renderer's bounds count";
+    renderer.SetVisible(false);
+    EXPECT_FALSE(CalculateLocalAABB(*gameObject, bounds)) << "the built-in mesh is missing here";
+    EXPECT_FALSE(HasAABB(renderer));
     DestroyObject(gameObject);
 }
 } // namespace

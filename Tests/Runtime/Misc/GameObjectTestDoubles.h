@@ -8,6 +8,7 @@
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/DrawNothingRenderer.h"
 #include "Tests/Support/FakeComponentClass.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
@@ -69,8 +70,7 @@ using FakeSphereCollider = FakeComponentClass<135, FakeCollider>;
 using FakeCapsuleCollider = FakeComponentClass<136, FakeCollider>;
 using FakeBoxCollider = FakeComponentClass<65, FakeCollider>;
 using FakeMeshCollider = FakeComponentClass<64, FakeCollider>;
-using FakeRenderer = FakeComponentClass<25, Tavik::Component>;
-using FakeMeshRenderer = FakeComponentClass<23, FakeRenderer>;
+using FakeMeshRenderer = FakeComponentClass<23, DrawNothingRenderer>;
 using FakeRigidbody = FakeComponentClass<54, Tavik::Component>;
 using FakeJoint = FakeComponentClass<957, Tavik::Component>;
 using FakeFixedJoint = FakeComponentClass<138, FakeJoint>;
@@ -90,7 +90,6 @@ inline void RegisterGameObjectTestClasses()
         RegisterFakeClass<FakeCapsuleCollider>("CapsuleCollider");
         RegisterFakeClass<FakeBoxCollider>("BoxCollider");
         RegisterFakeClass<FakeMeshCollider>("MeshCollider");
-        RegisterFakeClass<FakeRenderer>("Renderer", true);
         RegisterFakeClass<FakeMeshRenderer>("MeshRenderer");
         RegisterFakeClass<FakeRigidbody>("Rigidbody");
         RegisterFakeClass<FakeJoint>("Joint", true);
@@ -193,20 +192,9 @@ struct FakeScriptHost final : ScriptComponentServices
     }
 };
 
-struct FakeRenderers final : RendererServices
+// Records the meshes handed to mesh renderers.
+struct FakeMeshRenderers final : MeshRendererServices
 {
-    std::map<Tavik::Component*, bool> visible;
-    AABB localBounds{Vector3f(1, 2, 3), Vector3f(4, 5, 6)};
-    AABB worldBounds{Vector3f(-1, -2, -3), Vector3f(7, 8, 9)};
-
-    void SetRendererMaterial(Tavik::Component& renderer, int32_t materialInstanceID, int index) override
-    {
-        gDoubleCalls.push_back("SetMaterial " + renderer.GetClassName() + " " + std::to_string(materialInstanceID) +
-                               " " + std::to_string(index));
-    }
-    bool IsRendererVisible(Tavik::Component& renderer) override { return visible[&renderer]; }
-    void GetRendererLocalAABB(Tavik::Component&, AABB& bounds) override { bounds = localBounds; }
-    void GetRendererWorldAABB(Tavik::Component&, AABB& bounds) override { bounds = worldBounds; }
     void SetRendererSharedMesh(Tavik::Component& renderer, int32_t meshInstanceID) override
     {
         gDoubleCalls.push_back("SetRendererMesh " + renderer.GetClassName() + " " + std::to_string(meshInstanceID));
@@ -228,7 +216,7 @@ protected:
         gDoubleCalls.clear();
         EngineServices& services = GetEngineServices();
         services.scriptComponents = &m_Scripts;
-        services.renderers = &m_Renderers;
+        services.meshRenderers = &m_MeshRenderers;
     }
     void TearDown() override
     {
@@ -268,6 +256,6 @@ protected:
     }
 
     FakeScriptHost m_Scripts;
-    FakeRenderers m_Renderers;
+    FakeMeshRenderers m_MeshRenderers;
     std::vector<Object*> m_Owned;
 };

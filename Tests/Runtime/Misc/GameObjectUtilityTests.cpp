@@ -363,8 +363,11 @@ TEST_F(GameObjectUtilityTest, PrimitivesGetMeshColliderAndRenderer)
                   (std::vector<std::string>{"Transform", "MeshFilter", entry.collider, "MeshRenderer"}));
         // The built-in mesh and material are missing here: null references, handed on to the renderer.
         EXPECT_TRUE(primitive->QueryComponent<MeshFilter>()->GetSharedMesh().IsNull()) << entry.name;
-        EXPECT_EQ(gDoubleCalls, (std::vector<std::string>{"SetRendererMesh MeshRenderer 0", "SetMaterial MeshRenderer 0 0"}))
-            << entry.name;
+        EXPECT_EQ(gDoubleCalls, (std::vector<std::string>{"SetRendererMesh MeshRenderer 0"})) << entry.name;
+        const Renderer* renderer = primitive->QueryComponent<Renderer>();
+        ASSERT_NE(renderer, nullptr) << entry.name;
+        ASSERT_EQ(renderer->GetMaterialCount(), 1) << entry.name;
+        EXPECT_TRUE(renderer->GetMaterial(0).IsNull()) << entry.name;
         // Two resets when added, one more to fit the mesh.
         EXPECT_EQ(primitive->QueryComponent<FakeCollider>()->resetCount, 3) << entry.name;
     }

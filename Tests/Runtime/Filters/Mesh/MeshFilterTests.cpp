@@ -17,7 +17,7 @@ using Tavik::Component;
 using Tavik::GameObject;
 
 // The mesh references the renderer and emitter doubles hold, and how often they were set.
-struct RecordingMeshUsers final : RendererServices, ParticleServices
+struct RecordingMeshUsers final : MeshRendererServices, ParticleServices
 {
     std::map<Component*, int32_t> meshes;
     int sets = 0;
@@ -32,10 +32,6 @@ struct RecordingMeshUsers final : RendererServices, ParticleServices
         ++sets;
     }
 
-    void SetRendererMaterial(Component&, int32_t, int) override {}
-    bool IsRendererVisible(Component&) override { return false; }
-    void GetRendererLocalAABB(Component&, AABB&) override {}
-    void GetRendererWorldAABB(Component&, AABB&) override {}
     void UpdateAllParticleSystems() override {}
 };
 
@@ -45,7 +41,7 @@ protected:
     void SetUp() override
     {
         EnsureMeshTestClasses();
-        GetEngineServices().renderers = &m_Users;
+        GetEngineServices().meshRenderers = &m_Users;
         GetEngineServices().particles = &m_Users;
         m_GameObject = new GameObject(kCreateObjectDefault);
         m_GameObject->Reset();

@@ -3,6 +3,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/DrawNothingRenderer.h"
 #include "Tests/Support/FakeComponentClass.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,7 @@
 
 // Classes the mesh filter hands its mesh to, not built yet, and a mesh user that records the mesh
 // messages it receives.
-using FakeRenderer = FakeComponentClass<25, Tavik::Component>;
-using FakeMeshRenderer = FakeComponentClass<23, FakeRenderer>;
+using FakeMeshRenderer = FakeComponentClass<23, DrawNothingRenderer>;
 using FakeParticleEmitter = FakeComponentClass<88, Tavik::Component>;
 using FakeMeshParticleEmitter = FakeComponentClass<87, FakeParticleEmitter>;
 using MeshUserProbe = FakeComponentClass<980, Tavik::Component>;
@@ -35,7 +35,6 @@ inline void EnsureMeshTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        RegisterFakeClass<FakeRenderer>("Renderer", true);
         RegisterFakeClass<FakeMeshRenderer>("MeshRenderer");
         RegisterFakeClass<FakeParticleEmitter>("ParticleEmitter", true);
         RegisterFakeClass<FakeMeshParticleEmitter>("MeshParticleEmitter");
