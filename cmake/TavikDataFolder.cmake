@@ -4,8 +4,8 @@
 #   tavik_data_folder(NAME <target> DESCRIPTION <file.json> OUTPUT <folder> [DEPENDS <text files>...])
 #
 # adds the target <target> (built by default) that runs "tavik_pack build <file.json> -o <folder>"
-# whenever the description, the text files it takes values from (DEPENDS) or the tool changed, and
-# copies the managed assemblies into the folder. A relative DESCRIPTION is taken from the current
+# whenever the description, the text files it takes values from (DEPENDS) or the tool changed, after
+# copying the managed assemblies into the folder (the tool loads them for script components). A relative DESCRIPTION is taken from the current
 # source folder, a relative OUTPUT from the current binary folder.
 
 function(tavik_data_folder)
@@ -21,8 +21,10 @@ function(tavik_data_folder)
   # Named relative to the build folder so that the build's output is the same from any folder.
   file(RELATIVE_PATH shown_output ${CMAKE_BINARY_DIR} ${output})
   add_custom_command(OUTPUT ${stamp}
-    COMMAND $<TARGET_FILE:tavik_pack> build ${description} -o ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${output}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${assemblies} ${output}
+    COMMAND ${CMAKE_COMMAND} -E env MONO_THREADS_SUSPEND=preemptive
+            $<TARGET_FILE:tavik_pack> build ${description} -o ${output}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${description} ${ARG_DEPENDS} tavik_pack ${assemblies} tavik_managed_assemblies
     COMMENT "Building data folder ${shown_output}"
