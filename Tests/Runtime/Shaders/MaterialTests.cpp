@@ -1,7 +1,7 @@
 #include "External/brisol/Library/IntShader.h"
 #include "External/brisol/Library/PropertySheet.h"
 #include "External/brisol/Library/TexEnv.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -213,14 +213,8 @@ TEST_F(MaterialTest, WithoutTheBuiltInDiffuseMaterialAnInstanceOfNothingIsNull)
 
 TEST_F(MaterialTest, TexturesOfTheWrongDimensionAreClearedWithAReport)
 {
-    class CubeLike : public Texture2D
-    {
-    public:
-        CubeLike() : Texture2D(kCreateObjectDefault) { Reset(); }
-        TextureDimension GetDimension() const override { return kTexDimCUBE; }
-    };
     Material* material = MakeMaterial(MakeShader(kLayeredShader));
-    Texture* cube = Track(new CubeLike());
+    Texture* cube = Make<Cubemap>();
     material->GetSavedProperties().m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = PPtr<Texture>(cube);
     const std::string output = CaptureStdout([&] { material->BuildProperties(); });
     EXPECT_NE(output.find("The material had textures of the wrong type assigned. Texture bindings cleared"),

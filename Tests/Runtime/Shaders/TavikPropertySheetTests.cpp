@@ -1,5 +1,6 @@
 #include "External/brisol/Library/PropertySheet.h"
 #include "External/brisol/Library/TexEnv.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/TavikPropertySheet.h"
@@ -12,25 +13,17 @@ namespace
 {
 using Brisol::FastPropertyName;
 
-// A 4x4 texture that reports another dimension, as cube maps do.
-class ShapedTexture : public Texture2D
-{
-public:
-    explicit ShapedTexture(TextureDimension dimension) : Texture2D(kCreateObjectDefault), m_Shape(dimension)
-    {
-        Reset();
-        InitTexture(4, 4, kTexFormatARGB32, false, 1);
-    }
-    TextureDimension GetDimension() const override { return m_Shape; }
-
-private:
-    TextureDimension m_Shape;
-};
-
 class TavikPropertySheetTest : public ShaderAssetTest
 {
 protected:
-    Texture* MakeTexture(TextureDimension dimension) { return Track(new ShapedTexture(dimension)); }
+    Texture* MakeTexture(TextureDimension dimension)
+    {
+        if (dimension == kTexDimCUBE)
+            return Make<Cubemap>();
+        Texture2D* texture = Make<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatARGB32, false, 1));
+        return texture;
+    }
 
     // The run-time sheet a shader's declarations make.
     std::unique_ptr<Brisol::PropertySheet> Declared(const std::string& properties)
