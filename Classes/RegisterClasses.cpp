@@ -6,9 +6,12 @@
 #include "Runtime/BaseClasses/Filter.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Pipeline.h"
 #include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -72,8 +75,9 @@ void RegisterRenderingClasses()
                                                     ForceInclude_QualitySettings, ForceInclude_RenderLayer,
                                                     ForceInclude_RenderManager,   ForceInclude_Scene,
                                                     ForceInclude_TextAsset,       ForceInclude_Shader,
-                                                    ForceInclude_Material,
-                                                    ForceInclude_MonoScript};
+                                                    ForceInclude_Material,        ForceInclude_MonoScript,
+                                                    ForceInclude_Light,           ForceInclude_RenderSettings,
+                                                    ForceInclude_LightmapSettings};
     RegisterGroup(classes);
 }
 

@@ -20,12 +20,15 @@ function(tavik_data_folder)
   get_property(assemblies GLOBAL PROPERTY TAVIK_MANAGED_ASSEMBLY_FILES)
   # Named relative to the build folder so that the build's output is the same from any folder.
   file(RELATIVE_PATH shown_output ${CMAKE_BINARY_DIR} ${output})
+  # The tool runs in the build folder and is given the output relative to it, so that what it prints is
+  # the same from any build folder.
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${output}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${assemblies} ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${shown_output}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${assemblies} ${shown_output}
     COMMAND ${CMAKE_COMMAND} -E env MONO_THREADS_SUSPEND=preemptive
-            $<TARGET_FILE:tavik_pack> build ${description} -o ${output}
+            $<TARGET_FILE:tavik_pack> build ${description} -o ${shown_output}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS ${description} ${ARG_DEPENDS} tavik_pack ${assemblies} tavik_managed_assemblies
     COMMENT "Building data folder ${shown_output}"
     VERBATIM)

@@ -14,6 +14,8 @@
 template class TransferRedirects<Camera, Behaviour>;
 
 MessageIdentifier kPreCull;
+MessageIdentifier kPreRender;
+MessageIdentifier kPostRender;
 
 namespace
 {
@@ -33,6 +35,7 @@ bool HasSkyboxForOldClearFlagsNotBuilt(const Camera&)
 Camera::Camera(ObjectCreationMode mode) : TransferRedirects(mode)
 {
     m_VisibleSlots.reserve(200);
+    m_RenderQueue = CreateRetainedQueue();
 }
 
 Camera::~Camera()
@@ -41,6 +44,7 @@ Camera::~Camera()
     if (IsAddedToManager())
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->RemoveCamera(this);
+    DeleteRetainedQueue(m_RenderQueue);
 }
 
 int Camera::GetClassID() const
@@ -126,10 +130,6 @@ void Camera::DoCull(bool force, const Vector3f& viewerPosition, bool useVisibili
                       useVisibility);
     }
     Tavik::Culler::SetLocked(false);
-}
-
-void Camera::RenderCameraNotBuilt(int, Shader*, const std::string&)
-{
 }
 
 void Camera::WindowSizeHasChanged()
@@ -585,6 +585,8 @@ void InitializeCameraModule()
     RegisterInitializeClassCallback(Camera::GetClassIDStatic(), &Camera::RegisterClass, &Camera::InitializeClass,
                                     &Camera::CleanupClass);
     DeclareMessage(kPreCull, "OnPreCull", MessageIdentifier::kSendToScripts);
+    DeclareMessage(kPreRender, "OnPreRender", MessageIdentifier::kSendToScripts);
+    DeclareMessage(kPostRender, "OnPostRender", MessageIdentifier::kSendToScripts);
 }
 
 const ModuleInitializerRegistration gCameraModule("Camera", &InitializeCameraModule);

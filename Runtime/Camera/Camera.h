@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Renderable.h"
+#include "Runtime/Camera/RetainedRenderQueue.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -52,8 +53,19 @@ public:
 
     // Finds the renderers in view with the camera's culler (a disabled camera only when forced).
     void DoCull(bool force, const Vector3f& viewerPosition, bool useVisibility);
-    // Drawing comes with the render queue; until then a camera draws nothing.
-    virtual void RenderCameraNotBuilt(int renderFlags, Shader* replacementShader, const std::string& replacementTag);
+    // Render flags: 1 draws the post and last layers even when disabled, 2 sets the render target and
+    // viewport, 4 (set-up only) prepares the image filters.
+    virtual void RenderCamera(int renderFlags, Shader* replacementShader, const std::string& replacementTag);
+    void DoSetup(int renderFlags);
+    // Publishes the camera's matrices, time, projection and depth-buffer values to shaders.
+    void SetCameraShaderProps();
+    void DoRenderPreLayers(Shader* replacementShader, const std::string& replacementTag);
+    void DoRenderPostLayers(Shader* replacementShader, const std::string& replacementTag);
+    void DoRenderLastLayers(Shader* replacementShader, const std::string& replacementTag);
+    void DoRender(bool explicitReplacement, Shader* replacementShader, const std::string& replacementTag);
+    void DoClear(bool clearColor, bool clearDepth);
+    // By the background mode.
+    void DoClear();
     // Resets an implicit aspect from the new pixel rectangle.
     virtual void WindowSizeHasChanged();
     // The rectangle the normalized viewport is relative to: the render manager's window.
@@ -178,6 +190,7 @@ private:
     void GetConversionViewport(int viewport[4]) const;
 
     ImageFilters m_ImageFilters;
+    RetainedRenderQueue* m_RenderQueue = nullptr;
     std::vector<SceneSlot*> m_VisibleSlots;
     // Declared after the list it fills, so that it is destroyed (and flushes) first.
     Tavik::Culler m_Culler;
@@ -262,5 +275,8 @@ void CalcClearFlagsFromBackgroundMode(uint32_t mode, bool& clearColor, bool& cle
 
 // "OnPreCull", sent to the camera's game object before each cull.
 extern MessageIdentifier kPreCull;
+// "OnPreRender" and "OnPostRender", around the drawing of the camera's scene.
+extern MessageIdentifier kPreRender;
+extern MessageIdentifier kPostRender;
 
 void ForceInclude_Camera();

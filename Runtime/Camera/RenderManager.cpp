@@ -105,7 +105,7 @@ void RenderManager::RenderCameras()
         camera->DoCull(false, camera->GetPosition(), true);
         // A pre-cull script may have disabled it.
         if (camera->GetEnabled())
-            camera->RenderCameraNotBuilt(2, nullptr, std::string());
+            camera->RenderCamera(2, nullptr, std::string());
     }
     m_InsideRenderOrCull = false;
     AddRemoveCamerasDelayed();

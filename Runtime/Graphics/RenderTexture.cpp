@@ -169,9 +169,10 @@ void RenderTexture::SetIsPowerOfTwo(bool powerOfTwo)
 
 bool RenderTexture::Create()
 {
-    if (!IsEnabled())
+    GfxDevice* const activeDevice = GetGfxDevice();
+    if (!IsEnabled() || activeDevice == nullptr)
         return false;
-    GfxDevice& device = *GetGfxDevice();
+    GfxDevice& device = *activeDevice;
     if (m_DeviceTarget.IsValid())
         device.DestroyRenderTexture(m_DeviceTarget, m_DeviceValue);
     m_DeviceTarget = {};
@@ -321,7 +322,7 @@ CubemapFace RenderTexture::GetActiveFace()
 
 bool RenderTexture::IsEnabled()
 {
-    return gGraphicsCaps.hasRenderToTexture && gIsRenderTexEnabled && GetGfxDevice() != nullptr;
+    return gGraphicsCaps.hasRenderToTexture && gIsRenderTexEnabled;
 }
 
 void RenderTexture::SetEnabled(bool enabled)

@@ -84,6 +84,17 @@ struct ParticleServicesNotBuilt final : ParticleServices
     int32_t GetEmitterMesh(Tavik::Component&) override { return 0; }
 };
 
+// Without the halo and flare managers no entry is made, so lights keep handle 0.
+struct LightEffectServicesNotBuilt final : LightEffectServices
+{
+    int AddHalo() override { return 0; }
+    void UpdateHalo(int, const Vector3f&, const ColorRGBA32&, float, uint32_t) override {}
+    void DeleteHalo(int) override {}
+    int AddFlare() override { return 0; }
+    void UpdateFlare(int, Object*, const Vector3f&, bool, float, uint32_t, const ColorRGBAf&) override {}
+    void DeleteFlare(int) override {}
+};
+
 struct AnimationServicesNotBuilt final : AnimationServices
 {
     void Update() override {}
@@ -136,6 +147,7 @@ BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
 RendererServicesNotBuilt gRenderersNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
+LightEffectServicesNotBuilt gLightEffectsNotBuilt;
 
 EngineServices NotBuiltServices()
 {
@@ -161,6 +173,7 @@ EngineServices NotBuiltServices()
     services.renderTextures = &GetRenderTextureServices();
     services.renderers = &gRenderersNotBuilt;
     services.physicsCooking = &gPhysicsCookingNotBuilt;
+    services.lightEffects = &gLightEffectsNotBuilt;
     return services;
 }
 

@@ -6,6 +6,9 @@
 
 class Object;
 struct AABB;
+struct ColorRGBA32;
+struct ColorRGBAf;
+struct Vector3f;
 namespace Tavik
 {
 class Component;
@@ -260,6 +263,22 @@ struct ParticleServices
     virtual int32_t GetEmitterMesh(Tavik::Component& emitter) = 0;
 };
 
+// The halo and lens-flare entries that lights keep (handles; 0 is no entry).
+struct LightEffectServices
+{
+    virtual ~LightEffectServices() = default;
+    // A new halo handle, 0 when no entry could be made.
+    virtual int AddHalo() = 0;
+    virtual void UpdateHalo(int handle, const Vector3f& position, const ColorRGBA32& color, float size,
+                            uint32_t layerMask) = 0;
+    virtual void DeleteHalo(int handle) = 0;
+    virtual int AddFlare() = 0;
+    // The flare asset, a world position or (directional) a world direction, brightness and colour.
+    virtual void UpdateFlare(int handle, Object* flare, const Vector3f& positionOrDirection, bool directional,
+                             float brightness, uint32_t layerMask, const ColorRGBAf& color) = 0;
+    virtual void DeleteFlare(int handle) = 0;
+};
+
 struct AnimationServices
 {
     virtual ~AnimationServices() = default;
@@ -331,6 +350,7 @@ struct EngineServices
     RenderTextureServices* renderTextures;
     RendererServices* renderers;
     PhysicsCookingServices* physicsCooking;
+    LightEffectServices* lightEffects;
 };
 
 EngineServices& GetEngineServices();

@@ -6,7 +6,8 @@
 #include "External/brisol/Library/Pass.h"
 #include "External/brisol/Library/Program.h"
 #include "External/brisol/Library/PropertyInfo.h"
-#include "External/brisol/Library/ScriptAndRenderTexturePassesNotBuilt.h"
+#include "External/brisol/Library/RenderTexturePasses.h"
+#include "External/brisol/Library/ScriptPassNotBuilt.h"
 #include "External/brisol/Library/ShaderState.h"
 #include "External/brisol/Library/SubShader.h"
 #include "External/brisol/Library/TextureBinding.h"
@@ -186,11 +187,15 @@ private:
 
     Pass* BuildPass(const ParsedPass& parsed)
     {
-        if (parsed.kind == PassKind::Use)
-            return new UsePass(parsed.name.c_str());
-        if (parsed.kind != PassKind::Normal)
-            return MakeScriptOrRenderTexturePassNotBuilt(Enclosing());
-        Pass* pass = new Pass(Enclosing());
+        Pass* pass = nullptr;
+        switch (parsed.kind)
+        {
+        case PassKind::Use: return new UsePass(parsed.name.c_str());
+        case PassKind::Script: return MakeScriptPassNotBuilt(Enclosing());
+        case PassKind::Grab: pass = new GrabPass(Enclosing()); break;
+        case PassKind::Offscreen: pass = new OffScreenPass(Enclosing()); break;
+        case PassKind::Normal: pass = new Pass(Enclosing()); break;
+        }
         OpenBlock(*pass, parsed.commands);
         std::vector<TextureBinding*> bindings;
         for (const ParsedTextureStage& stage : parsed.stages)
@@ -303,9 +308,28 @@ private:
         case CommandKind::TextureScale:
         case CommandKind::BorderScale:
         case CommandKind::TextureName:
+            if (auto* renderTexturePass = dynamic_cast<R2TPass*>(&state))
+                ApplyRenderTextureOption(command, *renderTexturePass);
+            break;
         case CommandKind::ClearColor:
+            if (auto* offScreen = dynamic_cast<OffScreenPass*>(&state))
+                offScreen->SetClearColor(MakeVector(command.vector));
+            break;
         case CommandKind::ClearDepth:
-            break; // options of the grab and off-screen passes, whose objects are not made yet
+            if (auto* offScreen = dynamic_cast<OffScreenPass*>(&state))
+                offScreen->SetClearDepth(true);
+            break;
+        }
+    }
+
+    static void ApplyRenderTextureOption(const ParsedCommand& command, R2TPass& pass)
+    {
+        switch (command.kind)
+        {
+        case CommandKind::TextureSize: pass.SetTextureSize(command.values[0]); break;
+        case CommandKind::TextureScale: pass.SetTextureScale(command.floats[0].constant); break;
+        case CommandKind::BorderScale: pass.SetBorderScale(MakeFloat(command.floats[0])); break;
+        default: pass.SetTextureName(FastPropertyName(command.text.c_str())); break;
         }
     }
 

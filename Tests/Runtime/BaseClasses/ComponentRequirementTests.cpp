@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/EngineSetup.h"
@@ -39,7 +40,7 @@ using FakeMeshParticleEmitter = FakeComponentClass<988, Component>;
 using FakeAudioSource = FakeComponentClass<982, Component>;
 using FakeCollider = FakeComponentClass<956, Component>;
 using FakeBoxCollider = FakeComponentClass<965, FakeCollider>;
-using FakeLight = FakeComponentClass<908, Component>;
+using FakeHalo = FakeComponentClass<908, Component>;
 
 void RegisterRequirementTestClasses()
 {
@@ -92,6 +93,7 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
         {FakeSpringJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
         {FakeGUILayer::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {FakeSkybox::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
+        {Light::GetClassIDStatic(), {kTransform}},
         {FakeEllipsoidParticleEmitter::GetClassIDStatic(), {kTransform}},
         // The emitter rule names the ellipsoid emitter only.
         {FakeMeshParticleEmitter::GetClassIDStatic(), {}},
@@ -106,7 +108,7 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
 
 TEST_F(ComponentRequirementTest, RulesNamingUnregisteredClassesLandUnderMinusOne)
 {
-    // With no Light, Halo, TextMesh, ConstantForce, ... registered, their rules all fill the entry
+    // With no Halo, TextMesh, ConstantForce, ... registered, their rules all fill the entry
     // of class -1.
     EXPECT_EQ(FindRequiredComponentsForComponent(-1),
               (std::vector<int>{kTransform, FakeRigidbody::GetClassIDStatic()}));
@@ -170,13 +172,13 @@ TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
     ASSERT_EQ(before, std::vector<int>{kTransform});
 
     // A class registered after the first query is not taken into the tables.
-    RegisterFakeClass<FakeLight>("Light");
+    RegisterFakeClass<FakeHalo>("Halo");
     Object::InitializeAllClasses();
     for (int i = 0; i < 3; ++i)
     {
         InitComponentRequirements();
-        EXPECT_TRUE(FindRequiredComponentsForComponent(FakeLight::GetClassIDStatic()).empty());
-        EXPECT_FALSE(DoesComponentAllowMultipleInclusion(FakeLight::GetClassIDStatic()));
+        EXPECT_TRUE(FindRequiredComponentsForComponent(FakeHalo::GetClassIDStatic()).empty());
+        EXPECT_FALSE(DoesComponentAllowMultipleInclusion(FakeHalo::GetClassIDStatic()));
     }
     EXPECT_EQ(&FindRequiredComponentsForComponent(FakeMeshRenderer::GetClassIDStatic()), &before);
     EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 5u);

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Camera/TolerantRead.h"
 #include "Tests/Support/RunProcess.h"
 
 #include <cstdio>
@@ -162,28 +163,6 @@ struct OldNamedCamera
         transfer.Transfer(orthographicSize, "orthographic size");
     }
 };
-
-template <class Stored>
-void ReadTolerantly(Stored& stored, Camera& camera)
-{
-    TypeTree tree;
-    ProxyTransfer proxy(tree, 0, &stored, sizeof(stored));
-    proxy.Transfer(stored, "Base");
-    std::vector<uint8_t> bytes;
-    {
-        MemoryCacher cacher(bytes);
-        StreamedBinaryWrite<false> writer;
-        writer.InitWrite(cacher, 0);
-        stored.Transfer(writer);
-        writer.End();
-    }
-    MemoryCacherRead source(bytes.data(), static_cast<int>(bytes.size()));
-    SafeBinaryRead reader;
-    reader.Init(&tree, 0, static_cast<int>(bytes.size()), nullptr, 0);
-    reader.InitRead(source, 0, static_cast<int>(bytes.size()));
-    reader.TransferWithTypeString(camera, "Base", "Camera");
-    reader.End();
-}
 
 TEST_F(CameraTest, AnOldFormatCameraLoadsThroughTheTolerantReader)
 {

@@ -21,20 +21,19 @@ inline void EnsureCameraTestClasses()
     EnsureCullingTestClasses();
 }
 
-// A camera whose render step records the camera and runs an optional action, standing in for
-// drawing while the culler and render queue do not exist.
+// A camera whose render step records the camera and runs an optional action before drawing.
 class RecordingCamera : public Camera
 {
 public:
     using Camera::Camera;
-    void RenderCameraNotBuilt(int renderFlags, Shader* shader, const std::string& tag) override
+    void RenderCamera(int renderFlags, Shader* shader, const std::string& tag) override
     {
         if (log != nullptr)
             log->push_back(this);
         lastRenderFlags = renderFlags;
         if (onRender)
             onRender();
-        Camera::RenderCameraNotBuilt(renderFlags, shader, tag);
+        Camera::RenderCamera(renderFlags, shader, tag);
     }
 
     std::vector<Camera*>* log = nullptr;

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -85,8 +86,8 @@ inline void RecordWillRender(Object* receiver, int, MessageData&)
     BoxRenderer::Events().push_back("will-render " + static_cast<BoxRenderer*>(receiver)->label);
 }
 
-// The classes of this folder's tests, and the message tables with the handlers of the camera and
-// the box renderer (building the tables drops every registration made before, so there is one place).
+// The classes of this folder's tests, and the message tables with the handlers of the camera, the
+// light and the box renderer (building the tables drops every registration made before, so there is one place).
 inline void EnsureCullingTestClasses()
 {
     static const bool registered = [] {
@@ -95,6 +96,7 @@ inline void EnsureCullingTestClasses()
         Object::InitializeAllClasses();
         Tavik::GameObject::InitializeMessageIdentifiers();
         Camera::InitializeClass();
+        Light::InitializeClass();
         Tavik::GameObject::RegisterMessageHandler(BoxRenderer::GetClassIDStatic(), Tavik::kOnWillRenderObject,
                                                   &RecordWillRender, nullptr);
         Tavik::GameObject::InitializeMessageHandlers();

@@ -7,6 +7,7 @@
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/RecordingGL.h"
+#include "Tests/Support/TargetMakingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -16,40 +17,6 @@
 
 namespace
 {
-// A device that makes render targets, as the render textures' contract is written for.
-class TargetMakingDevice final : public GfxDevice
-{
-public:
-    RenderTextureHandle CreateRenderTexture(int, int width, int height, DepthBufferFormat, bool, bool, bool,
-                                            RenderTextureFormat, int& deviceValue) override
-    {
-        created.push_back({width, height});
-        deviceValue = 7;
-        return RenderTextureHandle{&targets[created.size() % 8]};
-    }
-    void DestroyRenderTexture(RenderTextureHandle& handle, int deviceValue) override
-    {
-        destroyedValues.push_back(deviceValue);
-        if (handle.object == active.object)
-            active = {};
-    }
-    void SetActiveRenderTexture(RenderTextureHandle handle, CubemapFace) override { active = handle; }
-    RenderTextureHandle GetActiveRenderTexture() const override { return active; }
-
-    struct Size
-    {
-        int width;
-        int height;
-        bool operator==(const Size&) const = default;
-    };
-    std::vector<Size> created;
-    std::vector<int> destroyedValues;
-    RenderTextureHandle active;
-
-private:
-    int targets[8] = {};
-};
-
 std::vector<int> Viewport(const GfxDevice& device)
 {
     std::vector<int> viewport(4);

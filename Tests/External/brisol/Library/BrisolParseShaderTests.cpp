@@ -6,6 +6,7 @@
 #include "External/brisol/Library/IntShader.h"
 #include "External/brisol/Library/Pass.h"
 #include "External/brisol/Library/PropertyInfo.h"
+#include "External/brisol/Library/RenderTexturePasses.h"
 #include "External/brisol/Library/SubShader.h"
 #include "External/brisol/Library/TextureBinding.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
@@ -257,10 +258,34 @@ TEST_F(ParseShaderTest, ScriptPassWithoutNameFails)
     EXPECT_EQ(Parse("Shader \"Script\" { SubShader { ScriptPass { } Pass { } } }"), nullptr);
 }
 
-TEST_F(ParseShaderTest, GrabOffscreenAndScriptPassesMakeNoPassObjectsYet)
+TEST_F(ParseShaderTest, GrabAndOffscreenPassesTakeTheirOptions)
 {
-    IntShader* shader = Parse("Shader \"R2T\" { SubShader { GrabPass { TextureSize 64 } Pass { Cull Front } "
-                              "OffscreenPass { ClearDepth } ScriptPass { ScriptName \"S\" } } }");
+    IntShader* shader = Parse("Shader \"R2T\" { SubShader { Cull Front GrabPass { TextureSize 64.7 BorderScale 2 } "
+                              "OffscreenPass { TextureScale 0.25 TextureName \"_Mine\" ClearColor (1, 0, 0, 1) "
+                              "ClearDepth Cull Back } } }");
+    ASSERT_NE(shader, nullptr);
+    ASSERT_EQ(shader->GetSubShaders()[0]->GetPassCount(), 2);
+    auto* grab = dynamic_cast<GrabPass*>(&FirstPass(*shader));
+    ASSERT_NE(grab, nullptr);
+    EXPECT_EQ(grab->GetTextureSize(), 64);
+    EXPECT_FLOAT_EQ(grab->GetBorderScale().ToFloat(), 2.0F);
+    EXPECT_STREQ(grab->GetTextureName().GetName(), "_GrabTexture");
+    EXPECT_EQ(grab->GetRenderTextureSlot(), 0);
+    EXPECT_EQ(grab->cullMode, 1);
+    auto* offScreen = dynamic_cast<OffScreenPass*>(shader->GetSubShaders()[0]->GetPass(1));
+    ASSERT_NE(offScreen, nullptr);
+    EXPECT_EQ(offScreen->GetTextureSize(), 0);
+    EXPECT_FLOAT_EQ(offScreen->GetTextureScale(), 0.25F);
+    EXPECT_STREQ(offScreen->GetTextureName().GetName(), "_Mine");
+    EXPECT_TRUE(offScreen->GetClearColorFlag());
+    EXPECT_TRUE(offScreen->GetClearDepth());
+    EXPECT_EQ(offScreen->GetRenderTextureSlot(), 1);
+    EXPECT_EQ(offScreen->cullMode, 2);
+}
+
+TEST_F(ParseShaderTest, ScriptPassesMakeNoPassObjectsYet)
+{
+    IntShader* shader = Parse("Shader \"S\" { SubShader { Pass { Cull Front } ScriptPass { ScriptName \"S\" } } }");
     ASSERT_NE(shader, nullptr);
     ASSERT_EQ(shader->GetSubShaders()[0]->GetPassCount(), 1);
     EXPECT_EQ(FirstPass(*shader).cullMode, 1);

@@ -1,0 +1,195 @@
+#include "External/brisol/Library/GlobalShaderState.h"
+#include "External/brisol/Library/PropertySheet.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/opengles/GfxDevice.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+
+#include <cmath>
+
+namespace
+{
+// The sky arrives with its own drawing; until then no camera has a sky material.
+Tavik::Material* GetSkyboxMaterialNotBuilt() { return nullptr; }
+// The GUI layer draws after the image filters once it exists.
+void RenderGUILayerNotBuilt(Shader*, const std::string&) {}
+
+struct CameraShaderPropertyNames
+{
+    Brisol::FastPropertyName worldToCamera{"_WorldToCamera"};
+    Brisol::FastPropertyName cameraToWorld{"_CameraToWorld"};
+    Brisol::FastPropertyName reflection{"_Reflection"};
+    Brisol::FastPropertyName time{"_Time"};
+    Brisol::FastPropertyName sinTime{"_SinTime"};
+    Brisol::FastPropertyName cosTime{"_CosTime"};
+    Brisol::FastPropertyName piTime{"_PiTime"};
+    Brisol::FastPropertyName projectionParams{"_ProjectionParams"};
+    Brisol::FastPropertyName zBufferParams{"_ZBufferParams"};
+};
+
+Matrix4x4f WithoutTranslation(Matrix4x4f matrix)
+{
+    matrix.GetPtr()[12] = 0.0F;
+    matrix.GetPtr()[13] = 0.0F;
+    matrix.GetPtr()[14] = 0.0F;
+    return matrix;
+}
+} // namespace
+
+void Camera::RenderCamera(int renderFlags, Shader* replacementShader, const std::string& replacementTag)
+{
+    if (IsSkipped())
+        return;
+    const bool explicitReplacement = replacementShader != nullptr;
+    if (!explicitReplacement)
+        replacementShader = m_ReplacementShader;
+    Tavik::Culler::SetLocked(true);
+
+    const Vector3f position = GetPosition();
+    const TimeManager* time = GetTimeManagerPtr();
+    const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 1.0F;
+    m_Velocity = (position - m_LastPosition) * inverseDelta;
+    m_LastPosition = position;
+
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager != nullptr)
+        manager->SetCurrentCamera(this);
+    DoSetup(explicitReplacement ? renderFlags : renderFlags | 4);
+    DoRenderPreLayers(replacementShader, replacementTag);
+    DoRender(explicitReplacement, replacementShader, replacementTag);
+    // With no image filter built yet the scene is drawn straight into the target.
+    if ((renderFlags & 1) || GetEnabled())
+        DoRenderPostLayers(replacementShader, replacementTag);
+    m_CurrentTargetTexture = m_TargetTexture;
+    if ((renderFlags & 1) || GetEnabled())
+        DoRenderLastLayers(explicitReplacement ? replacementShader : nullptr, replacementTag);
+    Tavik::Culler::SetLocked(false);
+}
+
+void Camera::DoSetup(int renderFlags)
+{
+    m_CurrentTargetTexture = m_TargetTexture;
+    RenderManager* manager = GetRenderManagerPtr();
+    int viewport[4];
+    RectfToViewport(GetScreenViewportRect(), viewport);
+    if (manager != nullptr)
+        manager->SetCurrentViewport(viewport);
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    if (renderFlags & 2)
+    {
+        if (m_CurrentTargetTexture == nullptr)
+            RenderTexture::SetActive(nullptr, -1);
+        else
+        {
+            const CubemapFace face = m_CurrentTargetTexture->GetIsCubemap() ? m_CurrentCubemapFace : -1;
+            RenderTexture::SetActive(m_CurrentTargetTexture, face);
+            RectfToViewport(GetRenderRectangle(), viewport);
+        }
+        FlipScreenRectIfNeeded(*device, viewport);
+        device->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+    device->SetProjectionMatrix(GetProjectionMatrix().GetPtr(), true);
+    device->SetMatrix(GetWorldToCameraMatrix().GetPtr());
+    SetCameraShaderProps();
+}
+
+void Camera::SetCameraShaderProps()
+{
+    Brisol::GlobalPropertySheet* globals = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
+    if (globals == nullptr)
+        return;
+    static const CameraShaderPropertyNames names;
+    const Transform* transform = QueryComponent<Transform>();
+    Matrix4x4f worldToCamera;
+    Matrix4x4f cameraToWorld;
+    worldToCamera.SetIdentity();
+    cameraToWorld.SetIdentity();
+    if (transform != nullptr)
+    {
+        worldToCamera = WithoutTranslation(transform->GetWorldToLocalMatrixNoScale());
+        cameraToWorld = WithoutTranslation(transform->GetLocalToWorldMatrixNoScale());
+    }
+    globals->SetMatrix(names.worldToCamera, worldToCamera);
+    Matrix4x4f flipY;
+    flipY.SetScale(Vector3f(1, -1, 1));
+    cameraToWorld = cameraToWorld * flipY;
+    globals->SetMatrix(names.cameraToWorld, cameraToWorld);
+    globals->SetMatrix(names.reflection, cameraToWorld);
+
+    const TimeManager* time = GetTimeManagerPtr();
+    const float t = time != nullptr ? static_cast<float>(time->GetCurTime()) : 0.0F;
+    const float pi = 3.1415927F;
+    globals->SetVector(names.time, t * 0.05F, t, t * 2.0F, t * 3.0F);
+    globals->SetVector(names.sinTime, std::sin(t / 8.0F), std::sin(t / 4.0F), std::sin(t / 2.0F), std::sin(t));
+    globals->SetVector(names.cosTime, std::cos(t / 8.0F), std::cos(t / 4.0F), std::cos(t / 2.0F), std::cos(t));
+    globals->SetVector(names.piTime, std::fmod(t, pi), std::fmod(2.0F * t, pi), std::fmod(3.0F * t, pi),
+                       std::fmod(4.0F * t, pi));
+    const GfxDevice* device = GetGfxDevice();
+    const bool inverted = device != nullptr && device->GetInvertProjectionMatrix();
+    globals->SetVector(names.projectionParams, inverted ? -1.0F : 1.0F, m_NearClip, m_FarClip, 1.0F / m_FarClip);
+    const double a = static_cast<double>(m_FarClip / m_NearClip);
+    const double far = m_FarClip;
+    globals->SetVector(names.zBufferParams, static_cast<float>(1.0 - a), static_cast<float>(a),
+                       static_cast<float>((1.0 - a) / far), static_cast<float>(a / far));
+}
+
+void Camera::DoRenderPreLayers(Shader* replacementShader, const std::string& replacementTag)
+{
+    for (size_t i = m_Renderables.size(); i-- > 0;)
+        m_Renderables[i]->PreRender(replacementShader, replacementTag);
+}
+
+void Camera::DoRenderPostLayers(Shader* replacementShader, const std::string& replacementTag)
+{
+    for (size_t i = 0; i < m_Renderables.size(); ++i)
+        m_Renderables[i]->PostRender(replacementShader, replacementTag);
+}
+
+void Camera::DoRenderLastLayers(Shader* replacementShader, const std::string& replacementTag)
+{
+    RenderGUILayerNotBuilt(replacementShader, replacementTag);
+}
+
+void Camera::DoRender(bool explicitReplacement, Shader* replacementShader, const std::string& replacementTag)
+{
+    MessageData none;
+    if (!explicitReplacement)
+        SendMessageAny(kPreRender, none);
+    DoClear();
+    RenderRetained(*m_RenderQueue, m_VisibleSlots, replacementShader, replacementTag);
+    if (GfxDevice* device = GetGfxDevice())
+        device->SetAppBackfaceMode(false);
+    if (!explicitReplacement)
+        SendMessageAny(kPostRender, none);
+}
+
+void Camera::DoClear(bool clearColor, bool clearDepth)
+{
+    GfxDevice* device = GetGfxDevice();
+    if ((!clearColor && !clearDepth) || device == nullptr)
+        return;
+    int rect[4];
+    RectfToViewport(GetRenderRectangle(), rect);
+    FlipScreenRectIfNeeded(*device, rect);
+    device->SetScissor(true);
+    device->SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
+    Brisol::ClearBuffers(clearColor, clearDepth, m_BackGroundColor, 1.0F);
+    device->SetScissor(false);
+}
+
+void Camera::DoClear()
+{
+    uint32_t mode = m_ClearFlags;
+    if (mode == kCameraClearSkybox && GetSkyboxMaterialNotBuilt() == nullptr)
+        mode = kCameraClearSolidColor;
+    bool clearColor = false;
+    bool clearDepth = false;
+    CalcClearFlagsFromBackgroundMode(mode, clearColor, clearDepth);
+    DoClear(clearColor, clearDepth);
+}

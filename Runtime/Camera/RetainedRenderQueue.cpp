@@ -1,0 +1,394 @@
+#include "Runtime/Camera/RetainedRenderQueue.h"
+
+#include "External/brisol/Library/GlobalShaderState.h"
+#include "External/brisol/Library/IntShader.h"
+#include "External/brisol/Library/Keywords.h"
+#include "External/brisol/Library/Pass.h"
+#include "External/brisol/Library/PropertySheet.h"
+#include "External/brisol/Library/SubShader.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderable.h"
+#include "Runtime/Camera/SceneNodes.h"
+#include "Runtime/GfxDevice/opengles/GfxDevice.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+// Lights, ambient and fog belong to the lighting subsystem; until it serves the queue, no light reaches
+// an object and the lighting set-up steps leave the device as it is.
+ObjectLightCounts ClassifyObjectLightsNotBuilt(const RendererNode&) { return {}; }
+void SetupAmbientNotBuilt(const RendererNode&, const ColorRGBAf&) {}
+void SetupVertexLightsNotBuilt(const ColorRGBAf&) {}
+void ClearLightsNotBuilt() {}
+void DrawPerPixelLightsNotBuilt() {}
+void SetFirstPassAmbientAndFogNotBuilt(const ColorRGBAf&) {}
+// Lightmaps come with the lightmap settings.
+void SetRendererLightmapNotBuilt(const BaseRenderer&) {}
+
+struct PassDrawRule
+{
+    bool (*drawn)(int pixel, int vertex);
+    int kind;
+};
+
+// Indexed by the pass's light mode.
+const PassDrawRule kPassDrawRules[Brisol::kLightModeCount] = {
+    {[](int, int v) { return v != 0; }, kPassKindVertexLit},              // VERTEX
+    {[](int p, int) { return p == 0; }, kPassKindVertexLit},              // VERTEXORNONE
+    {[](int p, int v) { return v != 0 && p == 0; }, kPassKindVertexLit},  // VERTEXONLY
+    {[](int p, int v) { return p != 0 && v == 0; }, kPassKindPerPixelLight}, // PIXELONLY
+    {[](int p, int) { return p != 0; }, kPassKindPerPixelLight},          // PIXEL
+    {[](int p, int v) { return p != 0 || v != 0; }, kPassKindVertexLit},  // VERTEXORPIXEL
+    {[](int p, int v) { return p != 0 && v != 0; }, kPassKindVertexLit},  // VERTEXANDPIXEL
+    {[](int, int v) { return v == 0; }, kPassKindUnlit},                  // PIXELORNONE
+    {[](int p, int v) { return p == 0 && v == 0; }, kPassKindUnlit},      // NONE
+    {[](int, int) { return true; }, kPassKindVertexLit},                  // ALWAYS
+    {[](int, int) { return false; }, kPassKindSkip},                      // SHADOWCASTER
+    {[](int, int) { return false; }, kPassKindSkip},                      // SHADOWCOLLECTOR
+};
+
+bool QueueIsDepthSorted(int queue) { return queue < 1500 || queue > 2500; }
+
+void RunPendingCleanup()
+{
+    if (Brisol::g_CleanupFunction != nullptr)
+    {
+        auto cleanup = Brisol::g_CleanupFunction;
+        Brisol::g_CleanupFunction = nullptr;
+        cleanup();
+    }
+}
+
+void LoadViewMatrix(const Matrix4x4f& worldToCamera)
+{
+    if (GfxDevice* device = GetGfxDevice())
+        device->SetMatrix(worldToCamera.GetPtr());
+}
+
+ColorRGBAf ColorOrWhite(Tavik::Material& material, const char* name)
+{
+    const Brisol::FastPropertyName property(name);
+    return material.HasProperty(property) ? material.GetColor(property) : ColorRGBAf(1, 1, 1, 1);
+}
+} // namespace
+
+int ChoosePassKind(int lightMode, const ObjectLightCounts& lights)
+{
+    if (lightMode < 0 || lightMode >= Brisol::kLightModeCount)
+        return kPassKindSkip;
+    const PassDrawRule& rule = kPassDrawRules[lightMode];
+    return rule.drawn(lights.pixelLights, lights.vertexLights) ? rule.kind : kPassKindSkip;
+}
+
+Shader* HandleShaderReplacementAndLOD(Shader* shader, Shader* replacementShader, const std::string& replacementTag,
+                                      int& subShaderIndex)
+{
+    subShaderIndex = 0;
+    if (replacementShader == nullptr)
+    {
+        if (shader != nullptr && shader->GetIntShader() != nullptr)
+            subShaderIndex = shader->GetIntShader()->GetActiveSubShaderIndex();
+        return shader;
+    }
+    if (replacementTag.empty())
+        return replacementShader;
+    if (shader == nullptr)
+        return nullptr;
+    const std::string& value = shader->GetTag(replacementTag, true, std::string());
+    if (value.empty())
+        return nullptr;
+    const int replacementSubShader = replacementShader->GetSubShaderWithTagValue(replacementTag, value);
+    if (replacementSubShader == -1)
+        return nullptr;
+    subShaderIndex = replacementSubShader;
+    return replacementShader;
+}
+
+RetainedRenderQueue* CreateRetainedQueue() { return new RetainedRenderQueue(); }
+
+void DeleteRetainedQueue(RetainedRenderQueue* queue) { delete queue; }
+
+void RetainedRenderQueue::SetCameraState(const Vector3f& position, const Matrix4x4f& worldToCamera, bool orthographic,
+                                         Shader* replacementShader, const std::string& replacementTag)
+{
+    m_ObjectsHot.clear();
+    m_ObjectsCold.clear();
+    m_Passes.clear();
+    m_CameraPosition = position;
+    m_WorldToCamera = worldToCamera;
+    m_Orthographic = orthographic;
+    m_ReplacementShader = replacementShader;
+    m_ReplacementTag = replacementTag;
+}
+
+void RetainedRenderQueue::EvaluateObjectDepth(const SceneSlot& slot, float& sortDepth, float& viewZ) const
+{
+    const Vector3f center = slot.m_Node->m_WorldAABB.m_Center;
+    viewZ = m_WorldToCamera.MultiplyPoint3(center).z;
+    if (m_Orthographic)
+        sortDepth = viewZ;
+    else
+    {
+        const Vector3f offset = center - m_CameraPosition;
+        sortDepth = -(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+    }
+}
+
+void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const uint32_t activeOptions =
+        quality != nullptr && quality->GetCurrent().softVegetation ? Brisol::kPassRenderOptionSoftVegetation : 0;
+
+    for (SceneSlot* slot : visible)
+    {
+        if (slot == nullptr || slot->m_Node == nullptr)
+            continue;
+        float sortDepth = 0.0f;
+        float viewZ = 0.0f;
+        EvaluateObjectDepth(*slot, sortDepth, viewZ);
+        BaseRenderer& renderer = *slot->m_Node->m_Renderer;
+        const int materialCount = renderer.GetMaterialCount();
+        for (int m = 0; m < materialCount; ++m)
+        {
+            Tavik::Material* material = renderer.GetMaterial(m);
+            if (material == nullptr)
+                material = Tavik::Material::GetDefault();
+            if (material == nullptr)
+                continue;
+            int subShaderIndex = 0;
+            Shader* shader =
+                HandleShaderReplacementAndLOD(material->GetShader(), m_ReplacementShader, m_ReplacementTag, subShaderIndex);
+            if (shader == nullptr || shader->GetIntShader() == nullptr)
+                continue;
+            const auto& subShaders = shader->GetIntShader()->GetSubShaders();
+            if (subShaderIndex < 0 || subShaderIndex >= static_cast<int>(subShaders.size()))
+                continue;
+
+            const int objectIndex = static_cast<int>(m_ObjectsHot.size());
+            m_ObjectsHot.push_back({material, material->GetRenderQueue() & 0x7FFFFFFF, m, sortDepth});
+            RenderObjectDataCold& cold = m_ObjectsCold.emplace_back();
+            cold.slot = slot;
+            cold.color = ColorOrWhite(*material, "_Color");
+            cold.specularColor = ColorOrWhite(*material, "_SpecColor");
+            cold.shader = shader;
+            cold.subShaderIndex = subShaderIndex;
+            const ObjectLightCounts lights = ClassifyObjectLightsNotBuilt(*slot->m_Node);
+            renderer.GetRenderData(cold.objectToWorld, cold.worldToObject);
+            cold.objectSpaceCameraPosition = cold.worldToObject.MultiplyPoint3(m_CameraPosition);
+
+            bool first = true;
+            const Brisol::SubShader& subShader = *subShaders[subShaderIndex];
+            for (int p = 0; p < subShader.GetPassCount(); ++p)
+            {
+                const uint32_t options = subShader.GetPass(p)->GetPassOptions();
+                const uint32_t required = options & 0xFFFF;
+                if ((required & activeOptions) != required)
+                    continue;
+                const int kind = ChoosePassKind(subShader.GetPass(p)->GetLightMode(), lights);
+                if (kind == kPassKindSkip)
+                    continue;
+                const uint32_t lightTextureMask = (options >> 24) & 0x7;
+                const uint32_t word = static_cast<uint32_t>(p) | static_cast<uint32_t>(kind) << 8 |
+                                      lightTextureMask << 16 | (first ? 1u << 24 : 0u);
+                m_Passes.push_back({objectIndex, word});
+                first = false;
+            }
+        }
+    }
+}
+
+bool RetainedRenderQueue::RenderObjectSorter::operator()(const RenderPassData& a, const RenderPassData& b) const
+{
+    if (a.objectIndex == b.objectIndex && a.passWord == b.passWord)
+        return false;
+    const RenderObjectDataHot& ha = queue->m_ObjectsHot[a.objectIndex];
+    const RenderObjectDataHot& hb = queue->m_ObjectsHot[b.objectIndex];
+    if (ha.queue != hb.queue)
+        return ha.queue < hb.queue;
+    if (QueueIsDepthSorted(ha.queue) && ha.sortDepth != hb.sortDepth)
+        return ha.sortDepth < hb.sortDepth;
+    if (IsFirstPass(a.passWord) != IsFirstPass(b.passWord))
+        return IsFirstPass(a.passWord);
+    if (ha.subsetIndex != hb.subsetIndex)
+        return ha.subsetIndex < hb.subsetIndex;
+    if (ha.material != hb.material)
+    {
+        const int idA = ha.material->GetInstanceID();
+        const int idB = hb.material->GetInstanceID();
+        if (idA != idB)
+            return idA < idB;
+    }
+    if (PassIndexOf(a.passWord) != PassIndexOf(b.passWord))
+        return PassIndexOf(a.passWord) < PassIndexOf(b.passWord);
+    return a.objectIndex < b.objectIndex;
+}
+
+void RetainedRenderQueue::SortRenderPassData(std::vector<RenderPassData>& passes) const
+{
+    std::sort(passes.begin(), passes.end(), RenderObjectSorter{this});
+}
+
+void RetainedRenderQueue::PerformRendering()
+{
+    static const std::string kNoTag;
+    RenderManager* manager = GetRenderManagerPtr();
+    const RenderManager::Renderables* renderables = manager != nullptr ? &manager->GetCameraRenderables() : nullptr;
+    auto next = renderables != nullptr ? renderables->begin() : RenderManager::Renderables::const_iterator();
+    auto drawRenderablesUpTo = [&](int64_t lastKey) {
+        if (renderables == nullptr)
+            return;
+        renderqueue::g_CurrentSlot = nullptr;
+        LoadViewMatrix(m_WorldToCamera);
+        for (; next != renderables->end() && next->first <= lastKey; ++next)
+            next->second->RenderRenderable(next->first, m_ReplacementShader, m_ReplacementTag);
+    };
+
+    int32_t lastQueue = INT_MIN;
+    for (const RenderPassData& pass : m_Passes)
+    {
+        const RenderObjectDataHot& hot = m_ObjectsHot[pass.objectIndex];
+        const RenderObjectDataCold& cold = m_ObjectsCold[pass.objectIndex];
+        if (hot.queue > lastQueue)
+        {
+            drawRenderablesUpTo(hot.queue);
+            lastQueue = hot.queue;
+        }
+        renderqueue::g_CurrentSlot = cold.slot;
+        RendererNode& node = *cold.slot->m_Node;
+        BaseRenderer& renderer = *node.m_Renderer;
+        SetupAmbientNotBuilt(node, cold.color);
+        if (Brisol::GlobalPropertySheet* globals = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet))
+        {
+            globals->SetCommonMatrix(Brisol::kObject2World, cold.objectToWorld);
+            globals->SetCommonMatrix(Brisol::kWorld2Object, cold.worldToObject);
+            globals->SetCommonColor(Brisol::kObjectSpaceCameraPos, cold.objectSpaceCameraPosition);
+        }
+        SetRendererLightmapNotBuilt(renderer);
+        renderer.BeforeRender(hot.subsetIndex);
+        LoadViewMatrix(m_WorldToCamera);
+
+        const bool first = IsFirstPass(pass.passWord);
+        const int passIndex = PassIndexOf(pass.passWord);
+        auto draw = [&] {
+            HandleFirstPass(first, cold.color);
+            if (hot.material->SetPassWithShader(passIndex, cold.shader, cold.subShaderIndex))
+            {
+                GLSetupMatrix(cold.slot->m_Matrix, cold.slot->m_TransformType);
+                renderer.Render(hot.subsetIndex);
+                RunPendingCleanup();
+            }
+        };
+        switch (PassKindOf(pass.passWord))
+        {
+        case kPassKindVertexLit:
+            SetupVertexLightsNotBuilt(cold.color);
+            draw();
+            break;
+        case kPassKindUnlit:
+            ClearLightsNotBuilt();
+            draw();
+            break;
+        case kPassKindPerPixelLight:
+            ClearLightsNotBuilt();
+            DrawPerPixelLightsNotBuilt();
+            break;
+        default:
+            break;
+        }
+        RunPendingCleanup();
+    }
+    drawRenderablesUpTo(INT64_MAX);
+    renderqueue::g_CurrentSlot = nullptr;
+}
+
+void RetainedRenderQueue::Render(Camera& camera, const std::vector<SceneSlot*>& visible, Shader* replacementShader,
+                                 const std::string& replacementTag)
+{
+    SetCameraState(camera.GetPosition(), camera.GetWorldToCameraMatrix(), camera.GetOrthographic(), replacementShader,
+                   replacementTag);
+    Fill(visible);
+    SortRenderPassData(m_Passes);
+    using namespace keywords;
+    Enable(Create("SHADOWS_OFF"));
+    for (const char* off : {"SHADOWS_NATIVE", "SHADOWS_SCREEN", "SHADOWS_CUBE", "SHADOWS_PCF4"})
+        Disable(Create(off));
+    PerformRendering();
+    Brisol::ClearCurrentLightmap();
+}
+
+void RenderRetained(RetainedRenderQueue& queue, const std::vector<SceneSlot*>& visible, Shader* replacementShader,
+                    const std::string& replacementTag)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr || manager->GetCurrentCamera() == nullptr)
+        return;
+    queue.Render(*manager->GetCurrentCamera(), visible, replacementShader, replacementTag);
+}
+
+void HandleFirstPass(bool firstPass, const ColorRGBAf& objectColor)
+{
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        device->SetAppBlendModes(kBlendOne, firstPass ? kBlendZero : kBlendOne);
+        device->SetAppDepthWriteMode(firstPass);
+    }
+    Brisol::GlobalPropertySheet* globals = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
+    if (globals == nullptr)
+        return;
+    if (firstPass)
+    {
+        SetFirstPassAmbientAndFogNotBuilt(objectColor);
+        globals->SetFloat(Brisol::FastPropertyName("_FirstPass"), 1.0f);
+        return;
+    }
+    for (const auto color : {Brisol::kPPLAmbient, Brisol::kMultiAmbient, Brisol::kAddFog, Brisol::kMultiModelAmbient})
+        globals->SetCommonColor(color, 0, 0, 0, 0);
+    globals->SetCommonColor(Brisol::kMultiplyFog, 1, 1, 1, 1);
+    globals->SetFloat(Brisol::FastPropertyName("_FirstPass"), 0.0f);
+}
+
+void HandlePassSetup(int pass, Tavik::Material& material)
+{
+    HandleFirstPass(pass == 0, ColorOrWhite(material, "_Color"));
+}
+
+void GLSetupMatrix(const Matrix4x4f& matrix, int transformType)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    device->MultMatrix(matrix.GetPtr());
+    NormalizationMode mode = kNormalizationDisabled;
+    if (transformType & kUniformScaleTransform)
+        mode = kNormalizationScale;
+    else if (transformType & kNonUniformScaleTransform)
+        mode = kNormalizationFull;
+    device->SetNormalization(mode);
+    device->SetAppBackfaceMode((transformType & kNegativeScaleTransform) != 0);
+}
+
+void GLSetupMatrix(const Transform& transform)
+{
+    Matrix4x4f matrix;
+    const int type = transform.CalculateTransformMatrix(matrix);
+    GLSetupMatrix(matrix, type);
+}
+
+namespace renderqueue
+{
+BaseRenderer* GetCurrentRenderer()
+{
+    if (g_CurrentSlot == nullptr || g_CurrentSlot->m_Node == nullptr)
+        return nullptr;
+    return g_CurrentSlot->m_Node->m_Renderer;
+}
+} // namespace renderqueue
