@@ -7,10 +7,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
-#include "Runtime/Camera/BuiltinTexturesNotBuilt.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/EngineServices.h"
@@ -415,7 +415,7 @@ Matrix4x4f Light::GetMatrix(RenderTexMode mode, const Matrix4x4f& objectToLight)
 void Light::ResolveLightTextures()
 {
     Texture* cookie = m_Cookie;
-    Texture* white = GetWhiteTextureNotBuilt();
+    Texture* white = builtintex::GetWhiteTexture();
     Texture* texture0 = white;
     Texture* textureB0 = white;
     m_TextureMode0 = kTexModeNone;
@@ -431,7 +431,8 @@ void Light::ResolveLightTextures()
         // Spot cookies as cube maps are never asked for on this device.
         texture0 = cookie;
         m_TextureMode0 = kTexModeSpotProjection;
-        textureB0 = GetSpotFalloffTextureNotBuilt(m_Attenuate ? 0 : 1);
+        textureB0 = builtintex::GetSpotFalloffTexture(m_Attenuate ? builtintex::kSpotFalloffWithDistance
+                                                                  : builtintex::kSpotFalloffWithoutDistance);
         m_TextureModeB0 = kTexModeSpotFalloff;
         m_KeywordIndex = kKeywordSpot;
         break;
@@ -458,15 +459,15 @@ void Light::ResolveLightTextures()
             m_KeywordIndex = kKeywordPointNoAtt;
         else if (gGraphicsCaps.has3DTextures)
         {
-            texture0 = GetFalloffTextureNotBuilt(2);
+            texture0 = builtintex::GetFalloffTexture(builtintex::kFalloff3D);
             m_TextureMode0 = kTexModePoint3D;
             m_KeywordIndex = kKeywordPoint;
         }
         else
         {
-            texture0 = GetFalloffTextureNotBuilt(1);
+            texture0 = builtintex::GetFalloffTexture(builtintex::kFalloff2D);
             m_TextureMode0 = kTexModePoint2D;
-            textureB0 = GetFalloffTextureNotBuilt(0);
+            textureB0 = builtintex::GetFalloffTexture(builtintex::kFalloff1D);
             m_TextureModeB0 = kTexModePoint1D;
             m_KeywordIndex = kKeywordPoint;
         }

@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
-#include "Runtime/Camera/BuiltinTexturesNotBuilt.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 
@@ -84,7 +84,7 @@ void RenderSettings::AwakeFromLoad(AwakeFromLoadMode mode)
     ApplyFog();
     ApplyHaloTexture();
     if (Brisol::GlobalPropertySheet* globals = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet))
-        globals->SetTexture(PropertyNames().effectTexture, GetWhiteTextureNotBuilt());
+        globals->SetTexture(PropertyNames().effectTexture, builtintex::GetWhiteTexture());
     if (GfxDevice* device = GetGfxDevice())
         device->DisableLight(0);
     if ((mode & 1) == 0)
@@ -197,7 +197,7 @@ void RenderSettings::ApplyHaloTexture()
     if (globals == nullptr)
         return;
     Texture* texture = m_HaloTexture;
-    globals->SetTexture(PropertyNames().haloFalloff, texture != nullptr ? texture : GetFalloffTextureNotBuilt(1));
+    globals->SetTexture(PropertyNames().haloFalloff, texture != nullptr ? texture : builtintex::GetFalloffTexture(builtintex::kFalloff2D));
 }
 
 void RenderSettings::ApplyFlareAndHaloStrength()
@@ -227,6 +227,7 @@ void RenderSettings::RegisterClass()
 void RenderSettings::InitializeClass()
 {
     SafeBinaryRead::RegisterAllowNameConversion("RenderSettings", "m_Ambient", "m_AmbientLight");
+    builtintex::GenerateBuiltinTextures();
 }
 
 void RenderSettings::CleanupClass()

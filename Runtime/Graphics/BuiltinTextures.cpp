@@ -5,12 +5,16 @@
 #include "External/brisol/Library/TexEnv.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace builtintex
 {
@@ -23,6 +27,7 @@ PPtr<Texture2D> gWhiteTex;
 PPtr<Texture2D> gFalloffTex[3];
 PPtr<Texture2D> gSpotFalloffTex[2];
 Texture2D* gSpecFalloff = nullptr;
+Cubemap* gCubeNormalizeTex = nullptr;
 bool gGenerated = false;
 
 // Halves round away from zero.
@@ -51,15 +56,60 @@ void GenerateTexture(Texture2D& texture, Generator generator)
             generator(texel++, x, y, width, height);
 }
 
-template <class Texel, class Generator>
-Texture2D* BuildTexture(int width, int height, TextureFormat format, Generator generator)
+template <class TextureType>
+TextureType* MakeTexture(int width, int height, TextureFormat format, int images)
 {
-    auto* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kCreateObjectDefault));
+    auto* texture = static_cast<TextureType*>(Object::Produce(TextureType::GetClassIDStatic(), 0, kCreateObjectDefault));
     texture->Reset();
     texture->SetHideFlags(kHideFlagsBuiltin);
-    texture->InitTexture(width, height, format, false, 1);
+    texture->InitTexture(width, height, format, false, images);
+    return texture;
+}
+
+template <class Texel, class Generator, class TextureType = Texture2D>
+TextureType* BuildTexture(int width, int height, TextureFormat format, Generator generator)
+{
+    TextureType* texture = MakeTexture<TextureType>(width, height, format, 1);
     GenerateTexture<Texel>(*texture, generator);
     texture->UpdateImageDataDontTouchMipmap();
+    return texture;
+}
+
+// The generator writes texel (x, y, z); slices are the texture's images, one after another.
+template <class Texel, class Generator>
+Texture3D* Build3DTexture(int width, int height, int depth, TextureFormat format, Generator generator)
+{
+    Texture3D* texture = MakeTexture<Texture3D>(width, height, format, depth);
+    auto* texel = reinterpret_cast<Texel*>(texture->GetSourceRepresentation().data);
+    if (texel != nullptr)
+        for (int z = 0; z < depth; ++z)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    generator(texel++, x, y, z, width, height, depth);
+    texture->UpdateImageDataDontTouchMipmap();
+    return texture;
+}
+
+// The generator gets the direction through each texel of each face (not normalised).
+template <class Texel, class Generator>
+Cubemap* BuildCubeTexture(int size, TextureFormat format, Generator generator)
+{
+    Cubemap* texture = MakeTexture<Cubemap>(size, size, format, 6);
+    auto* texel = reinterpret_cast<Texel*>(texture->GetSourceRepresentation().data);
+    if (texel != nullptr)
+        for (int face = 0; face < 6; ++face)
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                {
+                    const float s = 2.0F * static_cast<float>(x) / static_cast<float>(size) - 1.0F;
+                    const float t = 2.0F * static_cast<float>(y) / static_cast<float>(size) - 1.0F;
+                    const Vector3f directions[6] = {Vector3f(1, -t, -s), Vector3f(-1, -t, s), Vector3f(s, 1, t),
+                                                    Vector3f(s, -1, -t), Vector3f(s, -t, 1), Vector3f(-s, -t, -1)};
+                    generator(texel++, directions[face]);
+                }
+    texture->UpdateImageDataDontTouchMipmap();
+    texture->SetWrapMode(kTexWrapClamp);
+    texture->ApplySettings();
     return texture;
 }
 
@@ -110,6 +160,47 @@ void Falloff2D(uint8_t* texel, int x, int y, int width, int height)
     *texel = static_cast<uint8_t>(Round(255.0F * (1.0F - squared)));
 }
 
+// The packed unit direction of each texel of the six faces, from a table of one face's directions.
+Cubemap* BuildNormalizerCube()
+{
+    const int kSize = 256;
+    struct Entry
+    {
+        uint8_t u, v, o;
+    };
+    auto encode = [](float c) { return static_cast<uint8_t>(static_cast<int>(0.5F + 255.0F * (0.5F + 0.5F * c))); };
+    std::vector<Entry> table(static_cast<size_t>(kSize) * kSize);
+    for (int j = 0; j < kSize; ++j)
+        for (int i = 0; i < kSize; ++i)
+        {
+            const float u = -1.0F + static_cast<float>(i) / 128.0F;
+            const float v = -1.0F + static_cast<float>(j) / 128.0F;
+            const float length = std::sqrt(u * u + v * v + 1.0F);
+            table[static_cast<size_t>(j) * kSize + i] = {encode(u / length), encode(v / length), encode(1.0F / length)};
+        }
+    Cubemap* texture = MakeTexture<Cubemap>(kSize, kSize, kTexFormatRGB24, 6);
+    uint8_t* texel = texture->GetSourceRepresentation().data;
+    if (texel != nullptr)
+        for (int face = 0; face < 6; ++face)
+            for (int j = 0; j < kSize; ++j)
+                for (int i = 0; i < kSize; ++i, texel += 3)
+                {
+                    const Entry& e = table[static_cast<size_t>(j) * kSize + i];
+                    const uint8_t U = e.u, V = e.v, O = e.o;
+                    const uint8_t faces[6][3] = {{O, uint8_t(255 - V), uint8_t(255 - U)},
+                                                 {uint8_t(255 - O), uint8_t(255 - V), U},
+                                                 {U, O, V},
+                                                 {U, uint8_t(255 - O), uint8_t(255 - V)},
+                                                 {U, uint8_t(255 - V), O},
+                                                 {uint8_t(255 - U), uint8_t(255 - V), uint8_t(255 - O)}};
+                    std::copy(faces[face], faces[face] + 3, texel);
+                }
+    texture->UpdateImageDataDontTouchMipmap();
+    texture->SetWrapMode(kTexWrapClamp);
+    texture->ApplySettings();
+    return texture;
+}
+
 void SpotFalloff(uint8_t* texel, int x, int, int width, int)
 {
     *texel = x == 0 ? 0 : static_cast<uint8_t>(255 - static_cast<int>(255.0F * static_cast<float>(x) / static_cast<float>(width - 1)));
@@ -121,11 +212,41 @@ void SpotFalloffWithoutDistance(uint8_t* texel, int x, int, int, int)
 }
 } // namespace
 
+float FallOff3D(int x, int y, int z, int width, int height, int depth)
+{
+    const int halfWidth = width / 2;
+    const int halfHeight = height / 2;
+    const int halfDepth = depth / 2;
+    const float dx = (static_cast<float>(x) + 0.5F - static_cast<float>(halfWidth)) / static_cast<float>(halfWidth + 1);
+    const float dy = (static_cast<float>(y) + 0.5F - static_cast<float>(halfHeight)) / static_cast<float>(halfHeight + 1);
+    const float dz = (static_cast<float>(z) + 0.5F - static_cast<float>(halfDepth)) / static_cast<float>(halfDepth + 1);
+    const float squared = dx * dx + dy * dy + dz * dz;
+    // The quadratic attenuation factor of a light of range 1: 25 / range^2.
+    const float quadratic = 25.0F;
+    const float r = std::sqrt(squared);
+    const float attenuation = 1.0F / (1.0F + r * (r * quadratic));
+    if (squared < 0.64F)
+        return attenuation;
+    const bool onBorder = x == 0 || y == 0 || z == 0 || x == 2 * halfWidth - 1 || y == 2 * halfHeight - 1 ||
+                          z == 2 * halfDepth - 1;
+    if (squared > 1.0F || onBorder)
+        return 0.0F;
+    return attenuation * (1.0F - (squared - 0.64F) / 0.36F);
+}
+
 void GenerateBuiltinTextures()
 {
     if (gGenerated)
         return;
     gGenerated = true;
+
+    if (gGraphicsCaps.hasCubeMaps)
+    {
+        gCubeNormalizeTex = BuildNormalizerCube();
+        if (Brisol::GlobalPropertySheet* globals = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet))
+            if (Brisol::TexEnv* texEnv = globals->SetTexture(Brisol::FastPropertyName("_CubeNormalize"), gCubeNormalizeTex))
+                texEnv->SetTexGen(kTexGenCubeNormal);
+    }
 
     Texture2D* specular = BuildTexture<uint8_t>(128, 64, kTexFormatAlpha8, SpecularFalloff);
     Clamp(*specular);
@@ -173,6 +294,20 @@ void GenerateBuiltinTextures()
     Texture2D* falloff2D = BuildTexture<uint8_t>(64, 64, kTexFormatAlpha8, Falloff2D);
     Clamp(*falloff2D);
     gFalloffTex[kFalloff2D] = falloff2D;
+    if (gGraphicsCaps.has3DTextures)
+    {
+        Texture3D* falloff3D = nullptr;
+        if (gGraphicsCaps.hasFragmentPrograms)
+            falloff3D = Build3DTexture<uint16_t>(64, 64, 64, kTexFormatAlpha16, [](uint16_t* texel, int x, int y, int z, int w, int h, int d) {
+                *texel = static_cast<uint16_t>(Round(FallOff3D(x, y, z, w, h, d) * 65535.0F));
+            });
+        else
+            falloff3D = Build3DTexture<uint8_t>(32, 32, 32, kTexFormatAlpha8, [](uint8_t* texel, int x, int y, int z, int w, int h, int d) {
+                *texel = static_cast<uint8_t>(Round(FallOff3D(x, y, z, w, h, d) * 255.0F));
+            });
+        Clamp(*falloff3D);
+        gFalloffTex[kFalloff3D] = falloff3D;
+    }
 
     Texture2D* spot = BuildTexture<uint8_t>(64, 8, kTexFormatAlpha8, SpotFalloff);
     Clamp(*spot);
@@ -186,6 +321,17 @@ void GenerateBuiltinTextures()
     Texture2D* default2D = BuildSolid(16, 16, {128, 128, 128, 128});
     gDefaultTextures[kTexDim2D] = static_cast<unsigned>(default2D->GetInstanceID());
     gDefaultTextures[kTexDimAny] = gDefaultTextures[kTexDim2D];
+    const RGBA neutral = {128, 128, 128, 128};
+    auto fillNeutral = [neutral](RGBA* texel, auto...) { *texel = neutral; };
+    if (gGraphicsCaps.has3DTextures)
+        gDefaultTextures[kTexDim3D] =
+            static_cast<unsigned>(Build3DTexture<RGBA>(1, 1, 1, kTexFormatRGBA32, fillNeutral)->GetInstanceID());
+    if (gGraphicsCaps.hasCubeMaps)
+        gDefaultTextures[kTexDimCUBE] =
+            static_cast<unsigned>(BuildCubeTexture<RGBA>(1, kTexFormatRGBA32, fillNeutral)->GetInstanceID());
+    if (gGraphicsCaps.hasRectangleTextures)
+        gDefaultTextures[kTexDimRect] = static_cast<unsigned>(
+            BuildTexture<RGBA, decltype(fillNeutral), TextureRect>(2, 2, kTexFormatRGBA32, fillNeutral)->GetInstanceID());
 }
 
 unsigned GetDefaultTexture(TextureDimension dimension)

@@ -22,12 +22,16 @@ enum SpotFalloffTextureType
     kSpotFalloffWithoutDistance = 1,
 };
 
+// One texel of the 3-D falloff, 0..1: the attenuation of a light of range 1, faded out towards the
+// unit sphere and 0 on the outermost texels.
+float FallOff3D(int x, int y, int z, int width, int height, int depth);
+
 // Builds every texture the device supports and publishes the global names; later calls do nothing.
 void GenerateBuiltinTextures();
 // The device texture name of the default texture of that dimension, 0 when there is none.
 unsigned GetDefaultTexture(TextureDimension dimension);
 Texture2D* GetWhiteTexture();
-// Null for the 3-D falloff, which this device cannot build.
+// Null for the 3-D falloff on a device without volume textures.
 Texture2D* GetFalloffTexture(FalloffTextureType type);
 Texture2D* GetSpotFalloffTexture(SpotFalloffTextureType type);
 } // namespace builtintex

@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Tags.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
@@ -93,8 +92,6 @@ bool InitializeEngineGraphics(bool)
         return true;
     EngineServices& services = GetEngineServices();
     Brisol::InitBrisol();
-    // Until the render settings make them during class initialisation.
-    builtintex::GenerateBuiltinTextures();
     Object::CallInitializeClass();
     Tavik::GameObject::InitializeMessageHandlers();
     GetBuiltinResourceManager().InitializeResources();

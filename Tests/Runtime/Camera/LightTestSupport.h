@@ -27,8 +27,14 @@ inline void EnsureLightTestClasses()
 {
     static const bool initialized = [] {
         EnsureCameraTestClasses();
-        RenderSettings::InitializeClass();
         Brisol::InitBrisol();
+        // The render settings' class start-up makes the built-in textures, on a device drawing into
+        // the fixture's call recorder.
+        gGraphicsCaps.InitGLES();
+        GfxDevice device;
+        SetGfxDevice(&device);
+        RenderSettings::InitializeClass();
+        SetGfxDevice(nullptr);
         return true;
     }();
     (void)initialized;

@@ -1,4 +1,6 @@
 #include "External/brisol/Library/Keywords.h"
+#include "External/brisol/Library/TexEnv.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
@@ -116,6 +118,31 @@ TEST_F(LightTest, PrecalcChoosesTexturesKeywordAndDeviceAttenuationByType)
         EXPECT_EQ(light.GetDeviceAttenuation(), entry.deviceAttenuation);
         EXPECT_EQ(light.GetTextureCount(), entry.textureCount);
     }
+}
+
+int BoundTexture(const Light& light, const char* name)
+{
+    const Brisol::TexEnv* texEnv = light.GetPropertySheet().GetTexEnv(Brisol::FastPropertyName(name));
+    return texEnv != nullptr ? texEnv->GetTextureInstanceID() : -1;
+}
+
+TEST_F(LightTest, PrecalcBindsTheBuiltInLightTextures)
+{
+    const int white = builtintex::GetWhiteTexture()->GetInstanceID();
+    Light& point = MakeLight(kLightPoint);
+    EXPECT_EQ(BoundTexture(point, "_LightTexture0"),
+              builtintex::GetFalloffTexture(builtintex::kFalloff2D)->GetInstanceID());
+    EXPECT_EQ(BoundTexture(point, "_LightTextureB0"),
+              builtintex::GetFalloffTexture(builtintex::kFalloff1D)->GetInstanceID());
+    Light& spot = MakeLight(kLightSpot);
+    EXPECT_EQ(BoundTexture(spot, "_LightTextureB0"),
+              builtintex::GetSpotFalloffTexture(builtintex::kSpotFalloffWithDistance)->GetInstanceID());
+    spot.SetAttenuate(false);
+    EXPECT_EQ(BoundTexture(spot, "_LightTextureB0"),
+              builtintex::GetSpotFalloffTexture(builtintex::kSpotFalloffWithoutDistance)->GetInstanceID());
+    Light& sun = MakeLight(kLightDirectional);
+    EXPECT_EQ(BoundTexture(sun, "_LightTexture0"), white);
+    EXPECT_EQ(BoundTexture(sun, "_LightTextureB0"), white);
 }
 
 TEST_F(LightTest, AttenuationFollowsTheRange)

@@ -1,3 +1,5 @@
+#include "External/brisol/Library/TexEnv.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
 #include "Tests/Runtime/Camera/TolerantRead.h"
 
@@ -117,6 +119,16 @@ TEST_F(RenderSettingsTest, ChangingTheHaloStrengthUpdatesEveryLightsHalo)
     ASSERT_EQ(m_Effects.haloUpdates.size(), 1u);
     EXPECT_EQ(m_Effects.haloUpdates[0].size, 4.0F);
     EXPECT_EQ(m_Effects.haloUpdates[0].color.r, 255);
+}
+
+TEST_F(RenderSettingsTest, LoadingBindsTheHaloFalloffAndTheEffectTexture)
+{
+    m_Settings->AwakeFromLoad(kDidLoadFromDisk);
+    Brisol::GlobalPropertySheet& globals = ShaderGlobals();
+    EXPECT_EQ(globals.GetTexEnv(Brisol::FastPropertyName("_HaloFalloff"))->GetTextureInstanceID(),
+              builtintex::GetFalloffTexture(builtintex::kFalloff2D)->GetInstanceID());
+    EXPECT_EQ(globals.GetTexEnv(Brisol::FastPropertyName("_EffectTexture"))->GetTextureInstanceID(),
+              builtintex::GetWhiteTexture()->GetInstanceID());
 }
 
 TEST_F(RenderSettingsTest, LoadingDisablesDeviceLightZero)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,5 +179,57 @@ TEST_F(BuiltinTexturesTest, ATextureStageWithoutATextureBindsTheDefaultOfItsDime
     cube.ApplyTexEnv(0, -1);
     EXPECT_EQ(cube.GetTextureName(), 0u);
     SetGfxDevice(nullptr);
+}
+} // namespace
+
+namespace
+{
+// Texels of a 32-cube: the centre keeps the light's attenuation, the fade starts at r^2 = 0.64 and
+// the outermost texels are 0.
+TEST(BuiltinFalloff3D, AttenuationFadesTowardsTheUnitSphere)
+{
+    // dx = (16.5 - 16) / 17 in each axis: r^2 = 0.002595, 1 / (1 + 25 r^2) = 0.939.
+    EXPECT_NEAR(builtintex::FallOff3D(16, 16, 16, 32, 32, 32), 0.939F, 1e-3F);
+    // (3.5 - 16) / 17 = -0.7353: r^2 = 0.5424 < 0.64, 1 / (1 + 13.56) = 0.0687.
+    EXPECT_NEAR(builtintex::FallOff3D(3, 16, 16, 32, 32, 32), 0.0687F, 1e-3F);
+    // (1.5 - 16) / 17: r^2 = 0.7292, faded by 1 - (0.7292 - 0.64) / 0.36: 0.0520 x 0.7522 = 0.0391.
+    EXPECT_NEAR(builtintex::FallOff3D(1, 16, 16, 32, 32, 32), 0.0391F, 1e-3F);
+    EXPECT_EQ(builtintex::FallOff3D(0, 16, 16, 32, 32, 32), 0.0F);
+    EXPECT_EQ(builtintex::FallOff3D(16, 31, 16, 32, 32, 32), 0.0F);
+    EXPECT_EQ(builtintex::FallOff3D(2, 2, 2, 32, 32, 32), 0.0F);
+}
+} // namespace
+
+namespace
+{
+// A device with cube maps, volume and rectangle textures and fragment programs gets the other
+// five textures too. Textures are made once per process, so this runs in a child process and only
+// where nothing was made yet.
+TEST(BuiltinTexturesAllShapes, ADeviceWithEveryShapeGetsTheirDefaultsAndTables)
+{
+    if (builtintex::GetDefaultTexture(kTexDim2D) != 0)
+        GTEST_SKIP() << "the built-in textures of this process exist already";
+    EXPECT_EXIT(
+        {
+            EnsureClassesRegistered();
+            gGraphicsCaps.InitGLES();
+            gGraphicsCaps.hasCubeMaps = gGraphicsCaps.has3DTextures = gGraphicsCaps.hasRectangleTextures = true;
+            gGraphicsCaps.hasFragmentPrograms = true;
+            Brisol::InitBrisol();
+            RecordingGL gl;
+            GfxDevice device;
+            SetGfxDevice(&device);
+            builtintex::GenerateBuiltinTextures();
+            const Texture2D* falloff3D = builtintex::GetFalloffTexture(builtintex::kFalloff3D);
+            Brisol::TexEnv* cube =
+                Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet)->GetTexEnv(Brisol::FastPropertyName("_CubeNormalize"));
+            const bool ok = falloff3D != nullptr && falloff3D->GetDimension() == kTexDim3D &&
+                            falloff3D->GetTextureFormat() == kTexFormatAlpha16 && falloff3D->GetImageCount() == 64 &&
+                            cube != nullptr && cube->GetTexGen() == kTexGenCubeNormal &&
+                            builtintex::GetDefaultTexture(kTexDim3D) != 0 && builtintex::GetDefaultTexture(kTexDimCUBE) != 0 &&
+                            builtintex::GetDefaultTexture(kTexDimRect) != 0;
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 } // namespace
