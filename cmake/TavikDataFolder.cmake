@@ -4,8 +4,8 @@
 #   tavik_data_folder(NAME <target> DESCRIPTION <file.json> OUTPUT <folder> [DEPENDS <text files>...])
 #
 # adds the target <target> (built by default) that runs "tavik_pack build <file.json> -o <folder>"
-# whenever the description, the text files it takes values from (DEPENDS) or the tool changed, and
-# copies the managed assemblies into the folder. A relative DESCRIPTION is taken from the current
+# whenever the description, the text files it takes values from (DEPENDS) or the tool changed, after
+# copying the managed assemblies into the folder (the tool loads them for script components). A relative DESCRIPTION is taken from the current
 # source folder, a relative OUTPUT from the current binary folder.
 
 function(tavik_data_folder)
@@ -23,8 +23,10 @@ function(tavik_data_folder)
   # The tool runs in the build folder and is given the output relative to it, so that what it prints is
   # the same from any build folder.
   add_custom_command(OUTPUT ${stamp}
-    COMMAND $<TARGET_FILE:tavik_pack> build ${description} -o ${shown_output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${shown_output}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${assemblies} ${shown_output}
+    COMMAND ${CMAKE_COMMAND} -E env MONO_THREADS_SUSPEND=preemptive
+            $<TARGET_FILE:tavik_pack> build ${description} -o ${shown_output}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS ${description} ${ARG_DEPENDS} tavik_pack ${assemblies} tavik_managed_assemblies

@@ -173,6 +173,11 @@ bool InitializeMonoFromMain(const std::string& runtimeFolder, const std::string&
     return true;
 }
 
+bool IsScriptRuntimeRunning()
+{
+    return mono_get_root_domain() != nullptr;
+}
+
 void RegisterInternalCall(const char* managedName, const void* function)
 {
     gActiveCalls->addInternalCall(managedName, function);

@@ -50,6 +50,9 @@ bool InitializeMonoFromMain(const std::string& runtimeFolder, const std::string&
 bool InitializeMonoWith(const MonoStartupCalls& calls, const InternalCallRegistration* registrations, int count,
                         const std::string& runtimeFolder, const std::string& assemblyFolder);
 
+// Whether the process's script runtime has been started.
+bool IsScriptRuntimeRunning();
+
 // Body of "TavikEngine.TavikDomainLoad::RegisterDomainAndLoadAssemblies": records the current domain.
 void RegisterDomainAndLoadAssemblies(int unused);
 // Scripts run in the root domain, which is never unloaded: null and the root domain do nothing.

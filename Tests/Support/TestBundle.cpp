@@ -60,22 +60,23 @@ bool WriteLevelFile(PersistentManager& persistent, const std::string& name, cons
     return written;
 }
 
-// The managed assemblies of the build, which every data folder holds.
-void CopyManagedAssemblies(const std::filesystem::path& data)
+} // namespace
+
+void CopyManagedAssemblies(const std::string& dataFolder)
 {
     const std::filesystem::path managed = std::filesystem::path(TAVIK_BINARY_DIR) / "Managed";
     for (const char* name : {"TavikEngine.dll", "TavikEngine.dll.mdb", "Boo.Lang.dll", "Boo.Lang.dll.mdb",
                              "TavikScript.Lang.dll", "TavikScript.Lang.dll.mdb"})
-        std::filesystem::copy_file(managed / name, data / name, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(managed / name, std::filesystem::path(dataFolder) / name,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
-} // namespace
 
 bool WriteTestBundle(const std::string& bundle, const TestBundleSpec& spec, std::string& error)
 {
     EnsureClassesRegistered();
     const std::filesystem::path data = std::filesystem::path(bundle) / "Data";
     std::filesystem::create_directories(data);
-    CopyManagedAssemblies(data);
+    CopyManagedAssemblies(data.string());
     PersistentManager& persistent = CreatePathNamePersistentManager(0, 2);
 
     std::vector<Object*> objects;

@@ -23,6 +23,9 @@ struct TestBundleSpec
     std::vector<std::function<std::vector<Object*>()>> furtherLevels = {};
 };
 
+// Copies the build's managed assemblies (with their symbol files) into a data folder.
+void CopyManagedAssemblies(const std::string& dataFolder);
+
 // Writes BUNDLE/Data/mainData (beside the build's managed assemblies): the global managers of the registered slot classes at file IDs
 // slot + 1, then the first level's managers and objects; and the further levels' files. Runs in the test process with its own
 // persistent manager, which it destroys again. Returns false with a reason on failure.

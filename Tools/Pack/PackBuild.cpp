@@ -1,4 +1,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeStartup.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -8,6 +13,7 @@
 #include "Tools/Pack/PackChecks.h"
 #include "Tools/Pack/PackCommands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -78,13 +84,22 @@ struct Produced
     const DescribedFile* file;
     DescribedObject* described;
     Object* object;
+    bool filled = false;
 };
+
+bool IsScriptHostingClass(int classID)
+{
+    return classID == MonoManager::GetClassIDStatic() || classID == MonoScript::GetClassIDStatic();
+}
 
 class FolderBuilder
 {
 public:
     // The described fields are released as their objects are written.
-    explicit FolderBuilder(Description& description) : m_Description(description) {}
+    FolderBuilder(Description& description, const std::string& outputFolder)
+        : m_Description(description), m_OutputFolder(outputFolder)
+    {
+    }
     FolderBuilder(const FolderBuilder&) = delete;
     FolderBuilder& operator=(const FolderBuilder&) = delete;
     // The objects were made only to be written.
@@ -105,6 +120,8 @@ public:
         if (!Produce(error))
             return false;
         m_Built.reserve(m_Produced.size());
+        if (!BindScripts(error))
+            return false;
         auto entry = m_Produced.begin();
         for (DescribedFile& file : m_Description.files)
         {
@@ -114,7 +131,7 @@ public:
             bool written = true;
             for (; entry != m_Produced.end() && entry->file == &file; ++entry)
             {
-                if (!Fill(*entry, error))
+                if (!entry->filled && !Fill(*entry, error))
                 {
                     persistent.EndWritingFile();
                     return false;
@@ -202,12 +219,79 @@ private:
         return true;
     }
 
-    bool Fill(const Produced& entry, std::string* error)
+    // Script components store the fields of their script's class, so their type trees come from the
+    // script: the script manager loads the assemblies and the script assets bind to their classes
+    // before any component is filled. The manager is stored as described, not as loading changed it.
+    bool BindScripts(std::string* error)
     {
-        const std::string label = ObjectLabel(*entry.file, *entry.described);
+        const auto isComponent = [](const Produced& entry) {
+            return entry.object->GetNeedsPerObjectTypeTree();
+        };
+        if (std::none_of(m_Produced.begin(), m_Produced.end(), isComponent))
+            return true;
+        File::SetCurrentDirectory(m_OutputFolder);
+        if (!IsScriptRuntimeRunning() && !InitializeMonoFromMain(m_OutputFolder, m_OutputFolder, 0, nullptr))
+            return Refused(error, "the script runtime did not start");
+        for (Produced& entry : m_Produced)
+        {
+            if (!IsScriptHostingClass(entry.described->classID))
+                continue;
+            std::vector<uint8_t> described;
+            if (!Fill(entry, error, &described))
+                return false;
+            entry.filled = true;
+            if (auto* manager = dynamic_cast<MonoManager*>(entry.object))
+            {
+                GetManagerContext().m_Managers[ManagerContext::kMonoManager] = manager;
+                manager->AwakeFromLoad(kDidLoadFromDisk);
+                if (manager->GetEngineImage() == nullptr)
+                    return Refused(error, ObjectLabel(*entry.file, *entry.described) +
+                                              ": script components need the engine assembly beside the data files");
+                ReadObjectFromVector(*manager, described, 0);
+            }
+        }
+        for (Produced& entry : m_Produced)
+            if (entry.described->classID == MonoScript::GetClassIDStatic())
+                entry.object->AwakeFromLoad(kDidLoadFromDisk);
+        return true;
+    }
+
+    // The described fields that the object's current type tree has.
+    static JsonValue FieldsInTree(const JsonValue& fields, const TypeTree& tree)
+    {
+        JsonValue known = fields;
+        known.members.clear();
+        for (const auto& member : fields.members)
+            for (const TypeTree& child : tree.m_Children)
+                if (child.m_Name == member.first)
+                {
+                    known.members.push_back(member);
+                    break;
+                }
+        return known;
+    }
+
+    bool Fill(const Produced& entry, std::string* error, std::vector<uint8_t>* described = nullptr)
+    {
         if (!FieldsOf(entry, error))
             return false;
-        const JsonValue& fields = entry.described->fields;
+        // An object with a type tree of its own first takes the fields that decide its tree (a
+        // script component's script), then every field against the tree it has then.
+        if (entry.object->GetNeedsPerObjectTypeTree())
+        {
+            TypeTree first;
+            GenerateTypeTree(*entry.object, first, 0);
+            if (!FillOnce(entry, FieldsInTree(entry.described->fields, first), error, nullptr, false))
+                return false;
+        }
+        return FillOnce(entry, entry.described->fields, error, described, true);
+    }
+
+    // Fills the object from the fields; the last fill of an object records it for the content checks.
+    bool FillOnce(const Produced& entry, const JsonValue& fields, std::string* error, std::vector<uint8_t>* described,
+                  bool record)
+    {
+        const std::string label = ObjectLabel(*entry.file, *entry.described);
         TypeTree tree;
         GenerateTypeTree(*entry.object, tree, 0);
         std::vector<uint8_t> defaults;
@@ -222,10 +306,14 @@ private:
 
         gEngineErrors = 0;
         ReadObjectFromVector(*entry.object, filled, 0);
+        if (described != nullptr)
+            *described = filled;
         std::vector<uint8_t> stored;
         WriteObjectToVector(*entry.object, stored, 0);
         if (gEngineErrors != 0)
             return Refused(error, label + ": the engine reported errors while reading the filled fields");
+        if (!record)
+            return true;
         BuiltObject& built = m_Built.emplace_back();
         built.file = entry.file;
         built.described = entry.described;
@@ -238,6 +326,8 @@ private:
     }
 
     Description& m_Description;
+    // Absolute: the script runtime and the script manager find the assemblies there.
+    std::string m_OutputFolder;
     std::vector<Produced> m_Produced;
     std::map<std::string, std::map<std::string, Object*>> m_ByName;
     std::vector<BuiltObject> m_Built;
@@ -322,8 +412,11 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
     CreatePathNamePersistentManager(0, 2);
     RegisterLogPreprocessor(&CountEngineErrors);
     std::map<std::string, std::vector<uint8_t>> files;
-    FolderBuilder builder(description);
+    const std::string previousDirectory = File::GetCurrentDirectory();
+    FolderBuilder builder(description, std::filesystem::absolute(outputFolder).lexically_normal().string());
     const bool built = builder.Build(&files, &error);
+    File::SetCurrentDirectory(previousDirectory);
+    GetManagerContext().m_Managers[ManagerContext::kMonoManager] = nullptr;
     RegisterLogPreprocessor(nullptr);
     if (!built)
     {
