@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using namespace Brisol;
@@ -16,6 +17,12 @@ struct CombineCase
     uint32_t rgb;
     uint32_t alpha;
 };
+
+// Names each case by its text, so test names do not carry addresses that change from run to run.
+void PrintTo(const CombineCase& c, std::ostream* out)
+{
+    *out << '"' << c.items << '"';
+}
 
 // Parses the stage inside a minimal shader and returns it.
 ParsedTextureStage ParseStage(const std::string& items)
