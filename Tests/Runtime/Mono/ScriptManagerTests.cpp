@@ -1,108 +1,11 @@
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoRuntimeStartup.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptableObjectCreation.h"
-#include "Tests/Support/CaptureOutput.h"
-#include "Tests/Support/MonoTestRuntime.h"
+#include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
-void ExportHostingFixture();
-
 namespace
 {
-const char* const kFixtureIdentifier = "Fixture";
-
-// One script manager for the process, holding the engine assembly and the fixture as script assembly.
-MonoManager& LoadedManager()
-{
-    static MonoManager* manager = [] {
-        StartMonoTestRuntime(TAVIK_TEST_FIXTURE_ASSEMBLY, &ExportHostingFixture);
-        auto* made = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassIDStatic(), 0,
-                                                               kCreateObjectDefault));
-        made->Reset();
-        made->SetAssemblyName(0, gTavikEngineDLL, "Tavik Engine Special");
-        made->SetAssemblyName(2, TAVIK_TEST_FIXTURE_ASSEMBLY, kFixtureIdentifier);
-        dynamic_bitset mask(3);
-        mask[0] = true;
-        mask[2] = true;
-        CaptureStdout([&] { EXPECT_EQ(made->ReloadAssembly(mask), MonoManager::kEverythingLoaded); });
-        return made;
-    }();
-    return *manager;
-}
-
-class ScriptManagerTest : public testing::Test
-{
-protected:
-    MonoManager& manager = LoadedManager();
-    std::vector<Object*> owned;
-
-    void SetUp() override
-    {
-        ManagerContext& context = GetManagerContext();
-        context.m_Managers[ManagerContext::kMonoManager] = &manager;
-        context.m_Managers[ManagerContext::kBehaviourManager] = Own(new BehaviourManager(kCreateObjectDefault));
-        context.m_Managers[ManagerContext::kFixedBehaviourManager] =
-            Own(new FixedBehaviourManager(kCreateObjectDefault));
-        context.m_Managers[ManagerContext::kLateBehaviourManager] = Own(new LateBehaviourManager(kCreateObjectDefault));
-    }
-    void TearDown() override
-    {
-        ManagerContext& context = GetManagerContext();
-        for (const int slot : {ManagerContext::kMonoManager, ManagerContext::kBehaviourManager,
-                               ManagerContext::kFixedBehaviourManager, ManagerContext::kLateBehaviourManager})
-            context.m_Managers[slot] = nullptr;
-        for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-            DestroyObject(*it);
-    }
-
-    template <class T>
-    T* Own(T* object)
-    {
-        owned.push_back(object);
-        return object;
-    }
-
-    // A script asset of the fixture's class, bound as the manager binds it; the output is the log.
-    MonoScript& BoundScript(const std::string& className, std::string* output = nullptr)
-    {
-        auto* script = Own(new MonoScript(kCreateObjectDefault));
-        script->Reset();
-        script->Init("", 0, className, kFixtureIdentifier, false);
-        MonoClass* klass = manager.GetMonoClassWithAssemblyIdentifier(className, "", kFixtureIdentifier);
-        const std::string log = CaptureStdout([&] { script->Rebuild(klass, mono_domain_get(), manager); });
-        if (output != nullptr)
-            *output = log;
-        return *script;
-    }
-
-    // An enabled script component on an active game object.
-    MonoBehaviour& ActiveComponent(MonoScript& script)
-    {
-        auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
-        gameObject->Reset();
-        auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
-        behaviour->Reset();
-        gameObject->AddComponent(*behaviour);
-        behaviour->SetScript(PPtr<MonoScript>(&script), nullptr);
-        Own(gameObject);
-        gameObject->Activate();
-        return *behaviour;
-    }
-
-    template <class Manager>
-    static bool Joined(Manager* list, MonoBehaviour& behaviour)
-    {
-        list->Update();
-        return list->GetBehaviours().members().count(PPtr<Behaviour>(&behaviour)) != 0;
-    }
-};
+using ScriptManagerTest = ScriptComponentTest;
 
 TEST_F(ScriptManagerTest, ScriptTypesFollowTheClass)
 {
