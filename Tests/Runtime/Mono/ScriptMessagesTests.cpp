@@ -4,6 +4,7 @@
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoClassCache.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
