@@ -1,9 +1,7 @@
 #include "External/brisol/Library/TexEnv.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
+#include "Tests/Support/BuiltinResourceFile.h"
 #include "Tests/Support/CaptureOutput.h"
 
 #include <string>
@@ -19,14 +17,7 @@ protected:
     void SetUp() override
     {
         LightTest::SetUp();
-        PersistentManager& persistent = CreatePathNamePersistentManager(0, 2);
-        persistent.SetPathRemap("library/tavik default resources",
-                                std::string(TAVIK_BINARY_DIR) + "/bundle/Data/tavik default resources");
-        static const bool registered = [] {
-            GetBuiltinResourceManager().InitializeResources();
-            return true;
-        }();
-        (void)registered;
+        OpenSampleBuiltinResources();
     }
     void TearDown() override
     {
@@ -36,10 +27,7 @@ protected:
         DestroyPathNamePersistentManager();
     }
 
-    static int32_t SoftCookieID()
-    {
-        return GetPersistentManager().GetInstanceIDFromPathAndFileID(kResourcePath, kSoftCookieFileID);
-    }
+    static int32_t SoftCookieID() { return BuiltinResourceID(kSoftCookieFileID); }
     static int LightTexture0(const Light& light)
     {
         const Brisol::TexEnv* texEnv = light.GetPropertySheet().GetTexEnv(Brisol::FastPropertyName("_LightTexture0"));
