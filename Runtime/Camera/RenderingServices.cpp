@@ -4,13 +4,13 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
 {
-// Skinned meshes, intermediate renderers and screenshots arrive with their own parts of the
-// pipeline; until then these steps have nothing to do.
-void UpdateAllSkinnedMeshesNotBuilt() {}
+// Intermediate renderers and screenshots arrive with their own parts of the pipeline; until then
+// these steps have nothing to do.
 void ClearIntermediateRenderersNotBuilt() {}
 void UpdateCaptureScreenshotNotBuilt() {}
 
@@ -22,7 +22,7 @@ struct RenderingSlot final : RenderingServices
             manager->RenderCameras();
     }
     void UpdateAllRenderers() override { Renderer::UpdateAllRenderers(); }
-    void UpdateAllSkinnedMeshes() override { UpdateAllSkinnedMeshesNotBuilt(); }
+    void UpdateAllSkinnedMeshes() override { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(); }
     void ClearIntermediateRenderers() override { ClearIntermediateRenderersNotBuilt(); }
     void UpdateCaptureScreenshot() override { UpdateCaptureScreenshotNotBuilt(); }
     void FlushCullers() override { Tavik::Culler::FlushAll(); }

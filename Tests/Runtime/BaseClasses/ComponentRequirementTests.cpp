@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLayer.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/DrawNothingRenderer.h"
@@ -19,7 +20,6 @@ using Tavik::Component;
 
 // Class IDs of the test doubles; only the names matter to the tables.
 using FakeMeshRenderer = FakeComponentClass<923, DrawNothingRenderer>;
-using FakeSkinnedMeshRenderer = FakeComponentClass<937, DrawNothingRenderer>;
 using FakeRigidbody = FakeComponentClass<954, Component>;
 using FakeJoint = FakeComponentClass<957, Component>;
 using FakeFixedJoint = FakeComponentClass<938, FakeJoint>;
@@ -47,7 +47,6 @@ void RegisterRequirementTestClasses()
     static const bool registered = [] {
         EnsureClassesRegistered();
         RegisterFakeClass<FakeMeshRenderer>("MeshRenderer");
-        RegisterFakeClass<FakeSkinnedMeshRenderer>("SkinnedMeshRenderer");
         RegisterFakeClass<FakeRigidbody>("Rigidbody");
         RegisterFakeClass<FakeJoint>("Joint", true);
         RegisterFakeClass<FakeFixedJoint>("FixedJoint");
@@ -82,7 +81,7 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
         std::vector<int> required;
     };
     const Case cases[] = {
-        {FakeSkinnedMeshRenderer::GetClassIDStatic(), {kTransform}},
+        {SkinnedMeshRenderer::GetClassIDStatic(), {kTransform}},
         {FakeMeshRenderer::GetClassIDStatic(), {kTransform}},
         {Renderer::GetClassIDStatic(), {kTransform}},
         {FakeBoxCollider::GetClassIDStatic(), {kTransform}},
@@ -162,7 +161,7 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
     // Every non-abstract component class named in no group, ascending, under its registered name.
     EXPECT_EQ(EntryNames(groups[5]),
               (std::vector<std::string>{"Component:2", "Transform:4", "Pipeline:17", "MonoBehaviour:114",
-                                        "SkinnedMeshRenderer:937"}));
+                                        "SkinnedMeshRenderer:137"}));
 }
 
 TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
