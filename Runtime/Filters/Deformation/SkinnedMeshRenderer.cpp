@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/DrawUtil.h"
 #include "Runtime/Camera/SceneNodes.h"
 #include "Runtime/Filters/Deformation/SkinGeneric.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -475,14 +476,7 @@ void SkinnedMeshRenderer::Render(int subsetIndex)
     // the buffer of an earlier mesh.
     if (m_VBO == nullptr || !m_VBOHoldsMesh || m_MeshDirty || m_CachedMesh->m_Skin.empty())
         return;
-    // One submesh; an index past the last draws the last.
-    const int count = m_CachedMesh->GetSubMeshCount();
-    if (count == 0)
-        return;
-    const SubMesh& subMesh = m_CachedMesh->m_SubMeshes[static_cast<size_t>(std::clamp(subsetIndex, 0, count - 1))];
-    m_VBO->Draw(shader->GetChannels(), subMesh.firstByte, subMesh.indexCount, subMesh.isTriStrip,
-                subMesh.triangleCount, static_cast<uint32_t>(m_CachedMesh->GetVertexCount()),
-                static_cast<int>(m_ChannelMask));
+    DrawUtil::DrawVBOMeshRaw(*m_VBO, *m_CachedMesh, *shader, subsetIndex, m_ChannelMask);
 }
 
 void SkinnedMeshRenderer::GetLocalAABB(AABB& bounds)
