@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneNodes.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
@@ -11,7 +12,9 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/VBO.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -425,6 +428,48 @@ TEST_F(SkinnedMeshRendererTest, TheSceneTakesTheLocalBoundsWithoutTheObjectScale
     ASSERT_NE(m_Renderer->GetSceneNode()->m_SceneSlot, nullptr);
     EXPECT_EQ(m_Renderer->GetSceneNode()->m_SceneSlot->m_LocalAABB,
               AABB(Vector3f(1, 0.5F, 0), Vector3f(1, 0.5F, 0)));
+}
+
+TEST_F(SkinnedMeshRendererTest, AMeshRendererStoredBesideItHandsOverItsMaterialsAndLeavesAtTheNextFrameStart)
+{
+    auto* time = new TimeManager(kCreateObjectDefault);
+    auto* calls = new DelayedCallManager(kCreateObjectDefault);
+    GetManagerContext().m_Managers[ManagerContext::kTimeManager] = time;
+    GetManagerContext().m_Managers[ManagerContext::kDelayedCallManager] = calls;
+    time->Update();
+
+    Tavik::GameObject* old = CreateGameObject("OldSkinned", {"Transform", "MeshRenderer"});
+    auto* meshRenderer = old->QueryComponent<MeshRenderer>();
+    ASSERT_NE(meshRenderer, nullptr);
+    Renderer::MaterialArray materials;
+    for (int i = 0; i < 2; ++i)
+    {
+        m_Materials.push_back(Tavik::Material::CreateMaterial(kPositionsShader, 0));
+        materials.push_back(m_Materials.back());
+    }
+    meshRenderer->SetMaterialArray(materials);
+    auto* skinned = static_cast<SkinnedMeshRenderer*>(Object::Produce(SkinnedMeshRenderer::GetClassIDStatic(), 0,
+                                                                      kCreateObjectDefault));
+    skinned->Reset();
+    old->AddComponent(*skinned);
+    skinned->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(skinned->GetMaterialArray(), materials);
+    EXPECT_EQ(old->QueryComponent<MeshRenderer>(), meshRenderer) << "kept until the frame starts";
+
+    calls->Update(kRunDynamicFrameRate);
+    EXPECT_EQ(old->QueryComponent<MeshRenderer>(), meshRenderer);
+    calls->Update(kRunStartupFrame);
+    EXPECT_EQ(old->QueryComponent<MeshRenderer>(), nullptr);
+    EXPECT_EQ(meshRenderer->GetGameObjectPtr(), nullptr);
+    EXPECT_EQ(meshRenderer->GetHideFlags(), 13);
+    EXPECT_EQ(old->QueryComponent<SkinnedMeshRenderer>(), skinned);
+
+    DestroyObject(meshRenderer);
+    DestroyObject(old);
+    GetManagerContext().m_Managers[ManagerContext::kDelayedCallManager] = nullptr;
+    GetManagerContext().m_Managers[ManagerContext::kTimeManager] = nullptr;
+    DestroyObject(calls);
+    DestroyObject(time);
 }
 
 // The stored renderer of older data, with the old field names.
