@@ -5,14 +5,14 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
 {
-// Intermediate renderers and screenshots arrive with their own parts of the pipeline; until then
-// these steps have nothing to do.
+// Intermediate renderers arrive with their own part of the pipeline; until then this step has
+// nothing to do.
 void ClearIntermediateRenderersNotBuilt() {}
-void UpdateCaptureScreenshotNotBuilt() {}
 
 struct RenderingSlot final : RenderingServices
 {
@@ -24,7 +24,7 @@ struct RenderingSlot final : RenderingServices
     void UpdateAllRenderers() override { Renderer::UpdateAllRenderers(); }
     void UpdateAllSkinnedMeshes() override { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(); }
     void ClearIntermediateRenderers() override { ClearIntermediateRenderersNotBuilt(); }
-    void UpdateCaptureScreenshot() override { UpdateCaptureScreenshotNotBuilt(); }
+    void UpdateCaptureScreenshot() override { ::UpdateCaptureScreenshot(); }
     void FlushCullers() override { Tavik::Culler::FlushAll(); }
     void SetRender2TextureRequired(bool required) override { ImageFilters::SetRender2TextureRequired(required); }
 };
