@@ -85,6 +85,7 @@ struct Produced
     DescribedObject* described;
     Object* object;
     bool filled = false;
+    bool scriptAssigned = false;
 };
 
 bool IsScriptHostingClass(int classID)
@@ -253,6 +254,24 @@ private:
         for (Produced& entry : m_Produced)
             if (entry.described->classID == MonoScript::GetClassIDStatic())
                 entry.object->AwakeFromLoad(kDidLoadFromDisk);
+        // Every script component gets its script (and so its script class) before any field that
+        // refers to one is checked.
+        for (Produced& entry : m_Produced)
+            if (isComponent(entry) && !AssignScript(entry, error))
+                return false;
+        return true;
+    }
+
+    // Fills the fields that decide an object's own type tree (a script component's script).
+    bool AssignScript(Produced& entry, std::string* error)
+    {
+        if (!FieldsOf(entry, error))
+            return false;
+        TypeTree first;
+        GenerateTypeTree(*entry.object, first, 0);
+        if (!FillOnce(entry, FieldsInTree(entry.described->fields, first), error, nullptr, false))
+            return false;
+        entry.scriptAssigned = true;
         return true;
     }
 
@@ -271,19 +290,14 @@ private:
         return known;
     }
 
-    bool Fill(const Produced& entry, std::string* error, std::vector<uint8_t>* described = nullptr)
+    bool Fill(Produced& entry, std::string* error, std::vector<uint8_t>* described = nullptr)
     {
         if (!FieldsOf(entry, error))
             return false;
         // An object with a type tree of its own first takes the fields that decide its tree (a
         // script component's script), then every field against the tree it has then.
-        if (entry.object->GetNeedsPerObjectTypeTree())
-        {
-            TypeTree first;
-            GenerateTypeTree(*entry.object, first, 0);
-            if (!FillOnce(entry, FieldsInTree(entry.described->fields, first), error, nullptr, false))
-                return false;
-        }
+        if (entry.object->GetNeedsPerObjectTypeTree() && !entry.scriptAssigned && !AssignScript(entry, error))
+            return false;
         return FillOnce(entry, entry.described->fields, error, described, true);
     }
 
