@@ -5,8 +5,10 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -104,6 +106,19 @@ struct Produced
     bool filled = false;
     bool scriptAssigned = false;
 };
+
+// Reads the object's fields by name from a stream laid out by the tree: a script component whose
+// script the stream assigns gets its instance, and the script's fields the stream lacks keep the
+// values its constructor gave them.
+void ReadObjectByName(Object& object, const TypeTree& tree, const std::vector<uint8_t>& bytes)
+{
+    MemoryCacherRead source(bytes.data(), static_cast<int>(bytes.size()));
+    SafeBinaryRead reader;
+    reader.Init(&tree, 0, static_cast<int>(bytes.size()), nullptr, 0);
+    reader.InitRead(source, 0, static_cast<int>(bytes.size()));
+    object.VirtualRedirectTransfer(reader);
+    reader.End();
+}
 
 bool IsScriptHostingClass(int classID)
 {
@@ -336,7 +351,10 @@ private:
             return Refused(error, label + ": " + fillError);
 
         gEngineErrors = 0;
-        ReadObjectFromVector(*entry.object, filled, 0);
+        if (entry.object->GetNeedsPerObjectTypeTree())
+            ReadObjectByName(*entry.object, tree, filled);
+        else
+            ReadObjectFromVector(*entry.object, filled, 0);
         if (described != nullptr)
             *described = filled;
         std::vector<uint8_t> stored;
