@@ -459,4 +459,46 @@ TEST_F(ScriptFieldsTest, AComponentWithoutInstanceStoresTheEngineDataOnly)
     EXPECT_TRUE(ScriptFields(Tree(*component)).empty());
     EXPECT_EQ(Write(*component).size(), 8u + 4u + 8u + 4u);
 }
+// What each transfer leaves in a null array field: value arrays stay null where nothing is read,
+// reference arrays become empty after a remap, stream reads store a new array of the stored length.
+TEST_F(ScriptFieldsTest, NullArrayFieldsAfterEachTransfer)
+{
+    MonoBehaviour& probe = scripts.Component("Probe");
+    MonoObject* instance = probe.GetInstance();
+    CaptureStdout([&] { Tree(probe); });
+    Set(instance, "ints", static_cast<MonoArray*>(nullptr));
+    Set(instance, "targets", static_cast<MonoArray*>(nullptr));
+    Set(instance, "strings", static_cast<MonoArray*>(nullptr));
+
+    RemapPPtrs(probe, {}, 0);
+    EXPECT_EQ(Get<MonoArray*>(instance, "ints"), nullptr);
+    ASSERT_NE(Get<MonoArray*>(instance, "targets"), nullptr);
+    EXPECT_EQ(mono_array_length(Get<MonoArray*>(instance, "targets")), 0u);
+
+    const std::vector<uint8_t> bytes = Write(probe);
+    EXPECT_EQ(Get<MonoArray*>(instance, "ints"), nullptr);
+    MonoBehaviour& copy = scripts.Component("Probe");
+    MonoArray* before = Get<MonoArray*>(copy.GetInstance(), "ints");
+    Read<false>(copy, bytes);
+    for (const char* name : {"ints", "targets", "strings"})
+    {
+        SCOPED_TRACE(name);
+        MonoArray* read = Get<MonoArray*>(copy.GetInstance(), name);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(mono_array_length(read), 0u);
+    }
+    EXPECT_NE(Get<MonoArray*>(copy.GetInstance(), "ints"), before);
+}
+
+TEST_F(ScriptFieldsTest, AReferenceToADestroyedObjectIsWrittenAsNull)
+{
+    MonoBehaviour& probe = scripts.Component("SmallProbe");
+    auto* target = new MonoBehaviour(kCreateObjectDefault);
+    target->Reset();
+    target->SetScript(PPtr<MonoScript>(&scripts.Script("SmallProbe")), nullptr);
+    MonoObject* wrapper = target->GetInstance();
+    Set(probe.GetInstance(), "target", wrapper);
+    DestroyObject(target);
+    EXPECT_EQ(Write(probe), SmallProbeStream(probe.GetScript()->GetInstanceID(), false));
+}
 } // namespace
