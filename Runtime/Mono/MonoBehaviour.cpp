@@ -9,6 +9,7 @@
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
+#include "Runtime/Mono/MonoCalls.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -29,9 +30,6 @@ void RegisterScriptRenderHooksRenderManagerNotBuilt(MonoBehaviour&) {}
 void UnregisterScriptRenderHooksRenderManagerNotBuilt(MonoBehaviour&) {}
 void RegisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
 void UnregisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
-// Coroutines are not run yet: there is none to stop, and an enumerator a method returns is dropped.
-void StopAllCoroutinesCoroutinesNotBuilt(MonoBehaviour&) {}
-void StartCoroutineCoroutinesNotBuilt(MonoObject*, Object*) {}
 
 template <class Manager>
 void AddTo(Manager* manager, MonoBehaviour& behaviour)
@@ -58,21 +56,22 @@ bool IsScriptableObjectType(const MonoScript& script)
 }
 } // namespace
 
-MonoObject* InvokeMethodOrCoroutineChecked(MonoObject* instance, MonoMethod* method, Object* context)
+MonoMethod* MonoBehaviour::FindMethod(const char* name) const
 {
-    MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(method, instance, nullptr, &exception);
-    if (exception != nullptr)
-    {
-        LogException(reinterpret_cast<MonoException*>(exception), context, std::string());
+    if (m_ManagedInstance == nullptr || m_MethodsByName == nullptr)
         return nullptr;
-    }
-    const CommonMonoClasses* common = GetCommonMonoClasses();
-    MonoType* returnType = mono_signature_get_return_type(mono_method_signature(method));
-    if (result != nullptr && common != nullptr && common->iEnumerator != nullptr &&
-        mono_class_from_mono_type(returnType) == common->iEnumerator)
-        StartCoroutineCoroutinesNotBuilt(result, context);
-    return result;
+    const auto found = m_MethodsByName->find(name);
+    return found != m_MethodsByName->end() ? found->second : nullptr;
+}
+
+Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(MonoMethod* method, MonoObject* argument)
+{
+    if (m_ManagedInstance == nullptr)
+        return nullptr;
+    MonoObject* result = CallMethodChecked(nullptr, m_ManagedInstance, method, argument, this);
+    if (result == nullptr)
+        return nullptr;
+    return HandleCoroutineReturnValue(mono_method_signature(method), method, result);
 }
 
 MonoBehaviour::MonoBehaviour(ObjectCreationMode mode) : TransferRedirects(mode)
@@ -83,7 +82,7 @@ MonoBehaviour::~MonoBehaviour()
 {
     LockObjectCreation();
     ReleaseMonoInstance();
-    StopAllCoroutinesCoroutinesNotBuilt(*this);
+    StopAllCoroutines();
     UnlockObjectCreation();
 }
 
@@ -124,7 +123,7 @@ void MonoBehaviour::SetInstanceNULLAndCreateBackup()
 void MonoBehaviour::RebuildMonoInstance(MonoObject* instance)
 {
     ReleaseMonoInstance();
-    StopAllCoroutinesCoroutinesNotBuilt(*this);
+    StopAllCoroutines();
     MonoScript* script = m_Script;
     if (script == nullptr)
         return;
@@ -237,9 +236,9 @@ void MonoBehaviour::Start()
         return;
     // Main may have released the instance (a script that destroys itself).
     if (MonoMethod* main = GetMethod(MonoScript::kCoroutineMain))
-        InvokeMethodOrCoroutineChecked(m_ManagedInstance, main, this);
+        InvokeMethodOrCoroutineChecked(main, nullptr);
     if (MonoMethod* start = GetMethod(MonoScript::kCoroutineStart); start != nullptr && m_ManagedInstance != nullptr)
-        InvokeMethodOrCoroutineChecked(m_ManagedInstance, start, this);
+        InvokeMethodOrCoroutineChecked(start, nullptr);
 }
 
 void MonoBehaviour::DelayedAwakeCall(Object* object, void*)
@@ -340,7 +339,7 @@ void MonoBehaviour::Activate()
 void MonoBehaviour::Deactivate(Tavik::DeactivateOperation operation)
 {
     if (operation != Tavik::kDeactivateForLevelLoad)
-        StopAllCoroutinesCoroutinesNotBuilt(*this);
+        StopAllCoroutines();
     Super::Deactivate(operation);
 }
 

@@ -8,11 +8,14 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 
+#include <list>
 #include <string>
 #include <type_traits>
 
+struct Coroutine;
 typedef struct _MonoClass MonoClass;
 typedef struct _MonoMethod MonoMethod;
+typedef struct _MonoMethodSignature MonoMethodSignature;
 
 // The script component: ties a script asset to one instance of the script's managed class, joins
 // the update lists its script's methods ask for and calls the script's life-cycle methods.
@@ -96,6 +99,25 @@ public:
     bool IsAwakeCalled() const { return m_AwakeCalled; }
     bool IsStartCalled() const { return m_StartCalled; }
 
+    // The script method of that name (instance methods of the script class and its bases); null
+    // without an instance.
+    MonoMethod* FindMethod(const char* name) const;
+    // Calls the method with no argument or the given one; the coroutine it started while that still
+    // runs, else null. Exceptions are logged with this component.
+    Coroutine* InvokeMethodOrCoroutineChecked(MonoMethod* method, MonoObject* argument);
+
+    // Coroutines (MonoBehaviourCoroutines.cpp). The starts return the coroutine while it still runs.
+    Coroutine* StartCoroutine(const char* methodName, MonoObject* value);
+    MonoObject* StartCoroutineManaged(const char* methodName, MonoObject* value);
+    MonoObject* StartCoroutineManaged2(MonoObject* enumerator);
+    // Runs the result of a call as a coroutine when the method's declared return type is IEnumerator.
+    Coroutine* HandleCoroutineReturnValue(MonoMethodSignature* signature, MonoMethod* method, MonoObject* returned);
+    void StopCoroutine(const char* methodName);
+    void StopAllCoroutines();
+    // Called by a coroutine whose last reference went.
+    void RemoveRunningCoroutine(Coroutine& coroutine);
+    size_t GetRunningCoroutineCount() const { return m_RunningCoroutines.size(); }
+
     static int GetClassIDStatic() { return 114; }
     static const char* GetTypeString() { return "MonoBehaviour"; }
     static void RegisterClass();
@@ -104,6 +126,8 @@ public:
 
 private:
     void CallUpdateMethod(int slot);
+    Coroutine* CreateAndRunCoroutine(MonoObject* enumerator, MonoMethod* startMethod, MonoMethod* moveNext,
+                                     MonoMethod* currentGetter);
     // A method on the instance without arguments and without the activity check.
     void InvokeDirectly(MonoMethod* method);
 
@@ -117,9 +141,8 @@ private:
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;
     bool m_UsesGUILayout = true;
+    // Plain pointers: the records own themselves and leave the list when they end.
+    std::list<Coroutine*> m_RunningCoroutines;
 };
-
-// Invokes a method that may return an enumerator; an exception is logged with the context object.
-MonoObject* InvokeMethodOrCoroutineChecked(MonoObject* instance, MonoMethod* method, Object* context);
 
 void ForceInclude_MonoBehaviour();
