@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
@@ -77,7 +78,7 @@ void RegisterRenderingClasses()
                                                     ForceInclude_TextAsset,       ForceInclude_Shader,
                                                     ForceInclude_Material,        ForceInclude_MonoScript,
                                                     ForceInclude_Light,           ForceInclude_RenderSettings,
-                                                    ForceInclude_LightmapSettings};
+                                                    ForceInclude_LightmapSettings, ForceInclude_Skybox};
     RegisterGroup(classes);
 }
 

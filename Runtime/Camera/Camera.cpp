@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -24,11 +26,16 @@ void OnTransformChanged(Object* receiver, int, MessageData&)
     static_cast<Camera*>(receiver)->TransformChanged();
 }
 
-// Whether the game object has an enabled skybox and the render settings a skybox material; neither
-// class exists yet, so an old clear mode never becomes the skybox through them.
-bool HasSkyboxForOldClearFlagsNotBuilt(const Camera&)
+const Skybox* FindEnabledSkybox(const Camera& camera)
 {
-    return false;
+    const Skybox* skybox = camera.QueryComponent<Skybox>();
+    return skybox != nullptr && skybox->GetEnabled() ? skybox : nullptr;
+}
+
+Tavik::Material* GetRenderSettingsSkyboxMaterial()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
 }
 } // namespace
 
@@ -506,11 +513,19 @@ void Camera::CopyFrom(const Camera& other)
     SetDirty();
 }
 
+Tavik::Material* Camera::GetSkyboxMaterial() const
+{
+    if (const Skybox* skybox = FindEnabledSkybox(*this))
+        if (Tavik::Material* material = skybox->GetMaterial())
+            return material;
+    return GetRenderSettingsSkyboxMaterial();
+}
+
 void Camera::HandleClearFlagsBackwardsCompatibility()
 {
     if (m_ClearFlags >= kCameraClearSkybox && m_ClearFlags <= kCameraClearNothing)
         return;
-    if (HasSkyboxForOldClearFlagsNotBuilt(*this) && !m_Orthographic)
+    if (FindEnabledSkybox(*this) != nullptr && GetRenderSettingsSkyboxMaterial() != nullptr && !m_Orthographic)
     {
         m_ClearFlags = kCameraClearSkybox;
         return;

@@ -22,6 +22,10 @@
 
 class Shader;
 struct SceneSlot;
+namespace Tavik
+{
+class Material;
+}
 
 // Background modes of m_ClearFlags.
 enum CameraClearMode
@@ -161,6 +165,8 @@ public:
     void RemoveRenderable(CameraRenderable* renderable);
     const std::vector<CameraRenderable*>& GetRenderables() const { return m_Renderables; }
     ImageFilters& GetImageFilters() { return m_ImageFilters; }
+    // The enabled Skybox component's material, else the render settings' sky; may be null.
+    Tavik::Material* GetSkyboxMaterial() const;
     // The slots of the renderers the last cull found visible.
     const std::vector<SceneSlot*>& GetVisibleSlots() const { return m_VisibleSlots; }
     Tavik::Culler& GetCuller() { return m_Culler; }

@@ -4,6 +4,8 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Graphics/Transform.h"
@@ -13,8 +15,6 @@
 
 namespace
 {
-// The sky arrives with its own drawing; until then no camera has a sky material.
-Tavik::Material* GetSkyboxMaterialNotBuilt() { return nullptr; }
 // The GUI layer draws after the image filters once it exists.
 void RenderGUILayerNotBuilt(Shader*, const std::string&) {}
 
@@ -30,6 +30,28 @@ struct CameraShaderPropertyNames
     Brisol::FastPropertyName projectionParams{"_ProjectionParams"};
     Brisol::FastPropertyName zBufferParams{"_ZBufferParams"};
 };
+
+// Clears by the background mode, or draws the sky. A device that clears before the sky keeps the
+// sky from writing depth; otherwise the sky's own depth writes reset the depth buffer.
+void ClearOrDrawSky(Camera& camera, Shader* replacementShader, const std::string& replacementTag)
+{
+    uint32_t mode = camera.GetClearFlags();
+    Tavik::Material* sky = mode == kCameraClearSkybox ? camera.GetSkyboxMaterial() : nullptr;
+    if (mode == kCameraClearSkybox && sky == nullptr)
+        mode = kCameraClearSolidColor;
+    if (mode == kCameraClearSkybox)
+    {
+        const bool clearFirst = gGraphicsCaps.needsToClearBeforeSkybox || gGraphicsCaps.needsClearColorUnderSkybox;
+        if (clearFirst)
+            camera.DoClear(gGraphicsCaps.needsClearColorUnderSkybox, true);
+        Skybox::RenderSkybox(sky, !clearFirst, replacementShader, replacementTag);
+        return;
+    }
+    bool clearColor = false;
+    bool clearDepth = false;
+    CalcClearFlagsFromBackgroundMode(mode, clearColor, clearDepth);
+    camera.DoClear(clearColor, clearDepth);
+}
 
 Matrix4x4f WithoutTranslation(Matrix4x4f matrix)
 {
@@ -161,7 +183,7 @@ void Camera::DoRender(bool explicitReplacement, Shader* replacementShader, const
     MessageData none;
     if (!explicitReplacement)
         SendMessageAny(kPreRender, none);
-    DoClear();
+    ClearOrDrawSky(*this, replacementShader, replacementTag);
     RenderRetained(*m_RenderQueue, m_VisibleSlots, replacementShader, replacementTag);
     if (GfxDevice* device = GetGfxDevice())
         device->SetAppBackfaceMode(false);
@@ -185,11 +207,5 @@ void Camera::DoClear(bool clearColor, bool clearDepth)
 
 void Camera::DoClear()
 {
-    uint32_t mode = m_ClearFlags;
-    if (mode == kCameraClearSkybox && GetSkyboxMaterialNotBuilt() == nullptr)
-        mode = kCameraClearSolidColor;
-    bool clearColor = false;
-    bool clearDepth = false;
-    CalcClearFlagsFromBackgroundMode(mode, clearColor, clearDepth);
-    DoClear(clearColor, clearDepth);
+    ClearOrDrawSky(*this, nullptr, std::string());
 }

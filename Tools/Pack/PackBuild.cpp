@@ -41,40 +41,57 @@ std::string PersistentPathOf(const DescribedFile& file)
     return file.name == kBuiltinResourceFileName ? kResourcePath : file.name;
 }
 
-// Replaces every {"textFile": "path"} value by the text of that file, relative to the description's
-// folder: shader texts and other long texts are kept as files of their own.
-bool InlineTextFiles(JsonValue& value, const std::filesystem::path& folder, std::string* error)
+// Replaces every {"textFile": "path"} value by the text of that file and every {"jsonFile": "path"}
+// value by the JSON value in that file (taken as it stands), both relative to the description's
+// folder: shader texts and data shared between descriptions are kept as files of their own.
+bool InlineFiles(JsonValue& value, const std::filesystem::path& folder, std::string* error)
 {
-    if (value.kind == JsonValue::Kind::Object && value.members.size() == 1 && value.members[0].first == "textFile")
+    const bool isText = value.kind == JsonValue::Kind::Object && value.members.size() == 1 &&
+                        value.members[0].first == "textFile";
+    const bool isJson = value.kind == JsonValue::Kind::Object && value.members.size() == 1 &&
+                        value.members[0].first == "jsonFile";
+    if (isText || isJson)
     {
         const JsonValue& name = value.members[0].second;
+        const std::string where = "line " + std::to_string(name.line) + ", column " + std::to_string(name.column) + ": ";
         const std::filesystem::path relative(name.text);
         if (name.kind != JsonValue::Kind::String || name.text.empty() || relative.is_absolute())
         {
-            *error = "line " + std::to_string(name.line) + ", column " + std::to_string(name.column) +
-                     ": \"textFile\" must be a path relative to the description";
+            *error = where + "\"" + value.members[0].first + "\" must be a path relative to the description";
             return false;
         }
         std::vector<uint8_t> bytes;
         std::string readError;
         if (!ReadWholeFile((folder / relative).string(), &bytes, &readError))
         {
-            *error = "line " + std::to_string(name.line) + ", column " + std::to_string(name.column) + ": " + readError;
+            *error = where + readError;
             return false;
         }
-        JsonValue text;
-        text.kind = JsonValue::Kind::String;
-        text.text.assign(bytes.begin(), bytes.end());
-        text.line = value.line;
-        text.column = value.column;
-        value = std::move(text);
+        JsonValue inlined;
+        if (isJson)
+        {
+            std::string parseError;
+            if (!ParseJson(std::string(bytes.begin(), bytes.end()), &inlined, &parseError))
+            {
+                *error = where + name.text + ": " + parseError;
+                return false;
+            }
+        }
+        else
+        {
+            inlined.kind = JsonValue::Kind::String;
+            inlined.text.assign(bytes.begin(), bytes.end());
+            inlined.line = value.line;
+            inlined.column = value.column;
+        }
+        value = std::move(inlined);
         return true;
     }
     for (JsonValue& item : value.items)
-        if (!InlineTextFiles(item, folder, error))
+        if (!InlineFiles(item, folder, error))
             return false;
     for (auto& member : value.members)
-        if (!InlineTextFiles(member.second, folder, error))
+        if (!InlineFiles(member.second, folder, error))
             return false;
     return true;
 }
@@ -402,7 +419,7 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
     const std::filesystem::path descriptionFolder = std::filesystem::path(descriptionPath).parent_path();
     for (DescribedFile& file : description.files)
         for (DescribedObject& object : file.objects)
-            if (!InlineTextFiles(object.fields, descriptionFolder, &error))
+            if (!InlineFiles(object.fields, descriptionFolder, &error))
             {
                 std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(),
                              (ObjectLabel(file, object) + ": " + error).c_str());

@@ -1,4 +1,4 @@
-#include "Runtime/Filters/Deformation/SkinGeneric.h"
+#include "Runtime/Filters/Deformation/CalculateNormals.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshReport.h"
 

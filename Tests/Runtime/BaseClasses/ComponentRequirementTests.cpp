@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLayer.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/DrawNothingRenderer.h"
@@ -34,7 +35,6 @@ public:
     void PostRender(Shader*, const std::string&) override {}
 };
 using FakeGUILayer = FakeComponentClass<962, DrawNothingLayer>;
-using FakeSkybox = FakeComponentClass<946, DrawNothingLayer>;
 using FakeEllipsoidParticleEmitter = FakeComponentClass<915, Component>;
 using FakeMeshParticleEmitter = FakeComponentClass<988, Component>;
 using FakeAudioSource = FakeComponentClass<982, Component>;
@@ -54,7 +54,6 @@ void RegisterRequirementTestClasses()
         RegisterFakeClass<FakeSpringJoint>("SpringJoint");
         RegisterFakeClass<FakeHingeJoint>("HingeJoint");
         RegisterFakeClass<FakeGUILayer>("GUILayer");
-        RegisterFakeClass<FakeSkybox>("Skybox");
         RegisterFakeClass<FakeEllipsoidParticleEmitter>("EllipsoidParticleEmitter");
         RegisterFakeClass<FakeMeshParticleEmitter>("MeshParticleEmitter");
         RegisterFakeClass<FakeAudioSource>("AudioSource");
@@ -91,7 +90,7 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
         {FakeFixedJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
         {FakeSpringJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
         {FakeGUILayer::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
-        {FakeSkybox::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
+        {Skybox::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Light::GetClassIDStatic(), {kTransform}},
         {FakeEllipsoidParticleEmitter::GetClassIDStatic(), {kTransform}},
         // The emitter rule names the ellipsoid emitter only.
@@ -124,7 +123,7 @@ TEST_F(ComponentRequirementTest, MultipleInclusionIsAllowedForTheListedClassesOn
         {FakeAudioSource::GetClassIDStatic(), true},
         {FakeHingeJoint::GetClassIDStatic(), true},
         {FakeFixedJoint::GetClassIDStatic(), true},
-        {FakeSkybox::GetClassIDStatic(), true},
+        {Skybox::GetClassIDStatic(), true},
         {FakeSpringJoint::GetClassIDStatic(), false},
         // The flag is not inherited.
         {FakeJoint::GetClassIDStatic(), false},

@@ -349,7 +349,17 @@ TEST_F(PackBuildTest, RefusedDescriptionsWriteNothing)
         {"missing text file",
          Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fields": {"m_Script": {"textFile": "none.txt"}}})")),
          "(TextAsset, file ID 18): line 1"},
+        {"JSON file by absolute path",
+         Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fields": {"jsonFile": "/etc/shared.json"}})")),
+         "\"jsonFile\" must be a path relative to the description"},
+        {"missing JSON file",
+         Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fields": {"jsonFile": "none.json"}})")),
+         "(TextAsset, file ID 18): line 1"},
+        {"malformed JSON file",
+         Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fields": {"m_Script": {"jsonFile": "Bad.json"}}})")),
+         "Bad.json: line 2, column 1"},
     };
+    std::ofstream(m_Folder + "/Bad.json") << "[1,\n]";
     for (const Case& refused : cases)
     {
         const ProcessResult result = Build(refused.description);
@@ -458,6 +468,7 @@ TEST_F(PackBuildTest, RefusedHierarchiesAndLevelManagers)
          Describe(DescriptionParts().Files(R"(, {"name": "shared", "objects": [{"class": "BehaviourManager"}]})")),
          "file \"shared\", object (BehaviourManager, file ID 1): level manager BehaviourManager outside a level file"},
     };
+    std::ofstream(m_Folder + "/Bad.json") << "[1,\n]";
     for (const Case& refused : cases)
     {
         const ProcessResult result = Build(refused.description);
@@ -504,6 +515,27 @@ TEST_F(PackBuildTest, TextFilesFillStringsAndTheBuiltInResourceFileIsReachedByIt
     TextAsset* shared = load.Load<TextAsset>(kResourcePath, 7);
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->GetScript(), "line one\nline two\n");
+}
+
+TEST_F(PackBuildTest, JsonFilesStandInForWholeFieldSetsAndSingleValues)
+{
+    // One file holds an object's every field, another the value of one field.
+    std::ofstream(m_Folder + "/Note.json") << R"({"m_Name": "Note", "m_Script": "from a file"})";
+    std::ofstream(m_Folder + "/Levels.json") << R"(["Assets/Shared.level"])";
+    const ProcessResult result =
+        Build(Describe(DescriptionParts()
+                           .Build(R"({"levels": {"jsonFile": "Levels.json"}})")
+                           .MainData(R"(, {"class": "TextAsset", "fileID": 20, "fields": {"jsonFile": "Note.json"}})")));
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+
+    DataFolderLoad load(Output());
+    TextAsset* note = load.Load<TextAsset>("mainData", 20);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetName(), "Note");
+    EXPECT_EQ(note->GetScript(), "from a file");
+    BuildSettings* build = load.Load<BuildSettings>("mainData", 12);
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->levels, std::vector<std::string>{"Assets/Shared.level"});
 }
 
 TEST_F(PackBuildTest, TexturesInEitherByteOrderLoadAndUpload)

@@ -1,0 +1,108 @@
+#include "Tests/Support/GoldenImage.h"
+#include "Tests/Support/RunProcess.h"
+#include "Tests/Support/TestBundle.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& colour)
+{
+    return out << "(" << colour.r << ", " << colour.g << ", " << colour.b << ")";
+}
+
+// The bundle of a description under Tests/E2E/Data, built by the pack tool and played by the player;
+// frame 2 of the 320x480 surface is read back from its screenshot.
+class RenderedScene : public testing::Test
+{
+protected:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 480;
+
+    fs::path root;
+    std::vector<uint8_t> pixels;
+
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() /
+               ("tavik-scene-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "Data");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Builds and plays the description; a step that fails is a fatal failure.
+    void PlayAndCapture(const std::string& description)
+    {
+        CopyManagedAssemblies((root / "Data").string());
+        const ProcessResult pack =
+            RunProcess(TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
+                       {"build", TAVIK_SOURCE_DIR "/Tests/E2E/Data/" + description, "-o", (root / "Data").string()},
+                       {"MONO_THREADS_SUSPEND=preemptive"});
+        ASSERT_EQ(pack.exitStatus, 0) << pack.output << pack.errors;
+        const fs::path shot = root / "frame2.png";
+        const ProcessResult play =
+            RunProcess(TAVIK_PLAYER_PATH,
+                       {"--bundle", root.string(), "--headless", "--fixed-dt", "0.033", "--frames", "3", "--screenshot",
+                        "2:" + shot.string()},
+                       {"SDL_AUDIODRIVER=dummy"}, 60);
+        ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(ReadPngFile(shot.string(), pixels, width, height));
+        ASSERT_EQ(width, kWidth);
+        ASSERT_EQ(height, kHeight);
+    }
+
+    // Pixel (x, y) counted from the top left.
+    Rgb At(int x, int y) const
+    {
+        const uint8_t* pixel = &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    // Within the RGB565 surface's rounding of an 8-bit value.
+    static testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, const std::string& where)
+    {
+        const int off = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
+                                  std::abs(actual.b - expected.b)});
+        if (off <= 8)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << where << ": " << actual << ", expected " << expected;
+    }
+};
+
+// 0..1 to 0..255, as the surface's colour is written.
+Rgb ToBytes(float r, float g, float b)
+{
+    auto byte = [](float value) { return static_cast<int>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F)); };
+    return {byte(r), byte(g), byte(b)};
+}
+
+// The camera of LitCube.json clears to this colour.
+const Rgb kLitCubeBackground = ToBytes(0.1F, 0.6F, 0.5F);
+
+TEST_F(RenderedScene, LitCubeCornersShowTheCameraBackground)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("LitCube.json"));
+    EXPECT_TRUE(Near(At(0, 0), kLitCubeBackground, "top left"));
+    EXPECT_TRUE(Near(At(kWidth - 1, 0), kLitCubeBackground, "top right"));
+    EXPECT_TRUE(Near(At(0, kHeight - 1), kLitCubeBackground, "bottom left"));
+    EXPECT_TRUE(Near(At(kWidth - 1, kHeight - 1), kLitCubeBackground, "bottom right"));
+}
+} // namespace
