@@ -58,6 +58,9 @@ public:
     void SetLightmapIndexInt(int index);
 
     RendererNode* GetSceneNode() const { return m_SceneNode; }
+    // 255 is no lightmap.
+    uint8_t GetLightmapIndex() const { return m_LightmapIndex; }
+    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
 
 protected:
     RendererNode* m_SceneNode = nullptr;

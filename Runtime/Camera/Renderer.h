@@ -71,7 +71,6 @@ public:
     void SetCastShadows(bool cast);
     bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
     void SetReceiveShadows(bool receive);
-    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     void SetLightmapTilingOffset(const Vector4f& tilingOffset);
 
     // Links the renderer into the list of renderers waiting for the next pass, or unlinks it.

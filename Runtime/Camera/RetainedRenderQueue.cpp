@@ -8,7 +8,10 @@
 #include "External/brisol/Library/SubShader.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/SceneNodes.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
@@ -22,16 +25,7 @@
 
 namespace
 {
-// Lights, ambient and fog belong to the lighting subsystem; until it serves the queue, no light reaches
-// an object and the lighting set-up steps leave the device as it is.
-ObjectLightCounts ClassifyObjectLightsNotBuilt(const RendererNode&) { return {}; }
-void SetupAmbientNotBuilt(const RendererNode&, const ColorRGBAf&) {}
-void SetupVertexLightsNotBuilt(const ColorRGBAf&) {}
-void ClearLightsNotBuilt() {}
-void DrawPerPixelLightsNotBuilt() {}
-void SetFirstPassAmbientAndFogNotBuilt(const ColorRGBAf&) {}
-// Lightmaps come with the lightmap settings.
-void SetRendererLightmapNotBuilt(const BaseRenderer&) {}
+constexpr size_t kLightsBlockReserve = 8192;
 
 struct PassDrawRule
 {
@@ -78,7 +72,41 @@ ColorRGBAf ColorOrWhite(Tavik::Material& material, const char* name)
     const Brisol::FastPropertyName property(name);
     return material.HasProperty(property) ? material.GetColor(property) : ColorRGBAf(1, 1, 1, 1);
 }
+
+void Reserve(DumbMemoryBlock& block, size_t bytes)
+{
+    block.Allocate(bytes);
+    block.SetUsed(0);
+}
+
+// Appends the object's light record; without a level's render settings no light reaches it.
+void ClassifyObjectLights(const RenderSettings* settings, const RendererNode& node, int pixelLightBudget,
+                          bool hasPixelPasses, DumbMemoryBlock& output, DumbMemoryBlock& scratch)
+{
+    if (settings != nullptr)
+        settings->ClassifyLights(node, pixelLightBudget, hasPixelPasses, output, scratch);
+    else
+        *static_cast<SortableLights*>(output.Allocate(sizeof(SortableLights))) = SortableLights{{0, 0, 0, 0}, 0, 0};
+}
+
+void ApplyRendererLightmap(const BaseRenderer& renderer)
+{
+    const Vector4f& tilingOffset = renderer.GetLightmapTilingOffset();
+    if (const LightmapSettings* lightmaps = GetLightmapSettings())
+        lightmaps->ApplyLightmap(renderer.GetLightmapIndex(), tilingOffset);
+    else
+    {
+        const float scaleOffset[4] = {tilingOffset.x, tilingOffset.y, tilingOffset.z, tilingOffset.w};
+        Brisol::SetCurrentLightmap(scaleOffset, 0);
+    }
+}
 } // namespace
+
+RetainedRenderQueue::RetainedRenderQueue()
+{
+    Reserve(m_LightsBlock, kLightsBlockReserve);
+    Reserve(m_CulledLightsBlock, kLightsBlockReserve);
+}
 
 int ChoosePassKind(int lightMode, const ObjectLightCounts& lights)
 {
@@ -122,6 +150,8 @@ void RetainedRenderQueue::SetCameraState(const Vector3f& position, const Matrix4
     m_ObjectsHot.clear();
     m_ObjectsCold.clear();
     m_Passes.clear();
+    m_LightsBlock.SetUsed(0);
+    m_CulledLightsBlock.SetUsed(0);
     m_CameraPosition = position;
     m_WorldToCamera = worldToCamera;
     m_Orthographic = orthographic;
@@ -147,6 +177,8 @@ void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
     const QualitySettings* quality = GetQualitySettingsPtr();
     const uint32_t activeOptions =
         quality != nullptr && quality->GetCurrent().softVegetation ? Brisol::kPassRenderOptionSoftVegetation : 0;
+    const RenderSettings* settings = GetRenderSettings();
+    const int pixelLightBudget = RenderSettings::GetPixelLightCount();
 
     for (SceneSlot* slot : visible)
     {
@@ -181,7 +213,11 @@ void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
             cold.specularColor = ColorOrWhite(*material, "_SpecColor");
             cold.shader = shader;
             cold.subShaderIndex = subShaderIndex;
-            const ObjectLightCounts lights = ClassifyObjectLightsNotBuilt(*slot->m_Node);
+            cold.lightsOffset = static_cast<int32_t>(m_LightsBlock.GetUsed());
+            ClassifyObjectLights(settings, *slot->m_Node, pixelLightBudget,
+                                 shader->GetIntShader()->GetHasPixelLitPasses(), m_LightsBlock, m_CulledLightsBlock);
+            const SortableLights& record = m_LightsBlock.At<SortableLights>(static_cast<size_t>(cold.lightsOffset));
+            const ObjectLightCounts lights{record.pixelLightCount, record.vertexLightCount};
             renderer.GetRenderData(cold.objectToWorld, cold.worldToObject);
             cold.objectSpaceCameraPosition = cold.worldToObject.MultiplyPoint3(m_CameraPosition);
 
@@ -252,6 +288,7 @@ void RetainedRenderQueue::PerformRendering()
             next->second->RenderRenderable(next->first, m_ReplacementShader, m_ReplacementTag);
     };
 
+    const RenderSettings* settings = GetRenderSettings();
     int32_t lastQueue = INT_MIN;
     for (const RenderPassData& pass : m_Passes)
     {
@@ -265,14 +302,16 @@ void RetainedRenderQueue::PerformRendering()
         renderqueue::g_CurrentSlot = cold.slot;
         RendererNode& node = *cold.slot->m_Node;
         BaseRenderer& renderer = *node.m_Renderer;
-        SetupAmbientNotBuilt(node, cold.color);
+        const SortableLights& lights = m_LightsBlock.At<SortableLights>(static_cast<size_t>(cold.lightsOffset));
+        if (settings != nullptr)
+            settings->SetupAmbient(lights, cold.color);
         if (Brisol::GlobalPropertySheet* globals = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet))
         {
             globals->SetCommonMatrix(Brisol::kObject2World, cold.objectToWorld);
             globals->SetCommonMatrix(Brisol::kWorld2Object, cold.worldToObject);
             globals->SetCommonColor(Brisol::kObjectSpaceCameraPos, cold.objectSpaceCameraPosition);
         }
-        SetRendererLightmapNotBuilt(renderer);
+        ApplyRendererLightmap(renderer);
         renderer.BeforeRender(hot.subsetIndex);
         LoadViewMatrix(m_WorldToCamera);
 
@@ -290,17 +329,31 @@ void RetainedRenderQueue::PerformRendering()
         switch (PassKindOf(pass.passWord))
         {
         case kPassKindVertexLit:
-            SetupVertexLightsNotBuilt(cold.color);
+            if (settings != nullptr)
+                settings->SetupVertexLights(lights);
+            else
+                RenderSettings::ClearLights();
             draw();
             break;
         case kPassKindUnlit:
-            ClearLightsNotBuilt();
+            RenderSettings::ClearLights();
             draw();
             break;
         case kPassKindPerPixelLight:
-            ClearLightsNotBuilt();
-            DrawPerPixelLightsNotBuilt();
+        {
+            RenderSettings::ClearLights();
+            const uint32_t lightTextureMask = (pass.passWord >> 16) & 0x7;
+            for (int i = 0; i < lights.pixelLightCount; ++i)
+            {
+                const SortableLight& entry = lights.GetLights()[i];
+                LoadViewMatrix(m_WorldToCamera);
+                if ((lightTextureMask & (1u << entry.light->GetTextureCount())) == 0)
+                    continue;
+                entry.light->SetupPixelLight(cold.slot->m_Matrix, cold.color, cold.specularColor, entry.weight);
+                draw();
+            }
             break;
+        }
         default:
             break;
         }
@@ -346,7 +399,16 @@ void HandleFirstPass(bool firstPass, const ColorRGBAf& objectColor)
         return;
     if (firstPass)
     {
-        SetFirstPassAmbientAndFogNotBuilt(objectColor);
+        if (const RenderSettings* settings = GetRenderSettings())
+        {
+            const ColorRGBAf& ambient = settings->GetAmbientLight();
+            const ColorRGBAf& fog = settings->GetFogColor();
+            globals->SetCommonColor(Brisol::kMultiAmbient, ambient.r, ambient.g, ambient.b, ambient.a);
+            globals->SetCommonColor(Brisol::kModelAmbient, ambient.r * objectColor.r, ambient.g * objectColor.g,
+                                    ambient.b * objectColor.b, ambient.a * objectColor.a);
+            globals->SetCommonColor(Brisol::kAddFog, fog.r, fog.g, fog.b, fog.a);
+            globals->SetCommonColor(Brisol::kMultiplyFog, fog.r, fog.g, fog.b, fog.a);
+        }
         globals->SetFloat(Brisol::FastPropertyName("_FirstPass"), 1.0f);
         return;
     }

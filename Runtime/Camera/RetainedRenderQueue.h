@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/DumbMemoryBlock.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
@@ -89,8 +90,14 @@ public:
     void SortRenderPassData(std::vector<RenderPassData>& passes) const;
     void PerformRendering();
 
+    RetainedRenderQueue();
+
     std::vector<RenderObjectDataHot> m_ObjectsHot;
     std::vector<RenderObjectDataCold> m_ObjectsCold;
+    // The objects' classified lights, addressed by the cold records' offsets.
+    DumbMemoryBlock m_LightsBlock;
+    // Scratch of the light culling.
+    DumbMemoryBlock m_CulledLightsBlock;
     std::vector<RenderPassData> m_Passes;
     Vector3f m_CameraPosition;
     Matrix4x4f m_WorldToCamera;

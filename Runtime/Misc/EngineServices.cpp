@@ -1,5 +1,6 @@
 #include "Runtime/Misc/EngineServices.h"
 
+#include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
@@ -9,13 +10,6 @@
 
 namespace
 {
-// Without mesh renderers no renderer holds a mesh.
-struct MeshRendererServicesNotBuilt final : MeshRendererServices
-{
-    void SetRendererSharedMesh(Tavik::Component&, int32_t) override {}
-    int32_t GetRendererSharedMesh(Tavik::Component&) override { return 0; }
-};
-
 struct TouchInputServicesNotBuilt final : TouchInputServices
 {
     void InputInit() override {}
@@ -140,7 +134,6 @@ TimeServicesNotBuilt gTimeNotBuilt;
 DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
 BehaviourServicesNotBuilt gBehavioursNotBuilt;
 LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
-MeshRendererServicesNotBuilt gMeshRenderersNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 LightEffectServicesNotBuilt gLightEffectsNotBuilt;
 
@@ -166,7 +159,7 @@ EngineServices NotBuiltServices()
     services.scriptComponents = &GetScriptComponentServices();
     services.textures = &GetTextureServices();
     services.renderTextures = &GetRenderTextureServices();
-    services.meshRenderers = &gMeshRenderersNotBuilt;
+    services.meshRenderers = &GetMeshRendererServices();
     services.physicsCooking = &gPhysicsCookingNotBuilt;
     services.lightEffects = &gLightEffectsNotBuilt;
     return services;

@@ -7,7 +7,7 @@
 #include "External/brisol/Library/Program.h"
 #include "External/brisol/Library/PropertyInfo.h"
 #include "External/brisol/Library/RenderTexturePasses.h"
-#include "External/brisol/Library/ScriptPassNotBuilt.h"
+#include "External/brisol/Library/ScriptPass.h"
 #include "External/brisol/Library/ShaderState.h"
 #include "External/brisol/Library/SubShader.h"
 #include "External/brisol/Library/TextureBinding.h"
@@ -191,7 +191,13 @@ private:
         switch (parsed.kind)
         {
         case PassKind::Use: return new UsePass(parsed.name.c_str());
-        case PassKind::Script: return MakeScriptPassNotBuilt(Enclosing());
+        case PassKind::Script:
+        {
+            auto* script = new ScriptPass(Enclosing());
+            script->SetScriptName(parsed.name);
+            pass = script;
+            break;
+        }
         case PassKind::Grab: pass = new GrabPass(Enclosing()); break;
         case PassKind::Offscreen: pass = new OffScreenPass(Enclosing()); break;
         case PassKind::Normal: pass = new Pass(Enclosing()); break;

@@ -41,15 +41,16 @@ RenderTexture* s_CurrentRenderTex = nullptr;
 const int kGrabSlot = 0;
 const int kOffScreenSlot = 1;
 
-// The render queue is not built yet: no renderer is ever being drawn, so there is no drawn
-// renderer's object-to-world matrix either.
-bool IsRendererBeingDrawnNotBuilt()
+DrawnRendererQuery s_DrawnRendererQuery = nullptr;
+
+bool IsRendererBeingDrawn()
 {
-    return false;
+    return s_DrawnRendererQuery != nullptr && s_DrawnRendererQuery(nullptr);
 }
-bool GetDrawnRendererMatrixNotBuilt(Matrix4x4f&)
+
+bool GetDrawnRendererMatrix(Matrix4x4f& objectToWorld)
 {
-    return false;
+    return s_DrawnRendererQuery != nullptr && s_DrawnRendererQuery(&objectToWorld);
 }
 
 const FastPropertyName& GrabTextureName()
@@ -87,6 +88,11 @@ bool IsActiveTarget(const RenderTexture* texture)
     return texture != nullptr && RenderTexture::GetActive() == texture;
 }
 } // namespace
+
+void SetDrawnRendererQuery(DrawnRendererQuery query)
+{
+    s_DrawnRendererQuery = query;
+}
 
 R2TPass::R2TPass(const ShaderState& state) : Pass(state)
 {
@@ -143,12 +149,12 @@ void R2TPass::CalcBorderSize(RenderTexture* texture)
 
 void R2TPass::SetScreenTexture(RenderTexture* texture, const FastPropertyName& name)
 {
-    if (!IsRendererBeingDrawnNotBuilt() || texture == nullptr)
+    if (!IsRendererBeingDrawn() || texture == nullptr)
         return;
     TexEnv* texEnv = texture->SetGlobalProperty(name);
     const Camera* camera = CurrentCamera();
     Matrix4x4f objectToWorld;
-    if (texEnv == nullptr || camera == nullptr || !GetDrawnRendererMatrixNotBuilt(objectToWorld))
+    if (texEnv == nullptr || camera == nullptr || !GetDrawnRendererMatrix(objectToWorld))
         return;
     Matrix4x4f bias;
     bias.SetIdentity();
@@ -187,7 +193,7 @@ Pass* GrabPass::Clone() const
 
 bool GrabPass::ApplyPass()
 {
-    if (!IsRendererBeingDrawnNotBuilt())
+    if (!IsRendererBeingDrawn())
         return false;
     if (s_GrabShader == nullptr)
         s_GrabShader = ParseShader(kGrabBlitter);

@@ -10,9 +10,17 @@
 class Camera;
 class RenderTexture;
 
+struct Matrix4x4f;
+
 namespace Brisol
 {
 class IntShader;
+
+// True while the render queue draws a renderer; fills objectToWorld, when given, with that
+// renderer's object-to-world matrix.
+using DrawnRendererQuery = bool (*)(Matrix4x4f* objectToWorld);
+// The render queue registers its query; without one no renderer is ever being drawn.
+void SetDrawnRendererQuery(DrawnRendererQuery query);
 
 // A pass that renders into a temporary render texture of its slot: its size is fixed or a scale of
 // the current target's.

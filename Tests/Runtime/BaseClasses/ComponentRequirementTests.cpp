@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/Transform.h"
@@ -19,7 +20,6 @@ namespace
 using Tavik::Component;
 
 // Class IDs of the test doubles; only the names matter to the tables.
-using FakeMeshRenderer = FakeComponentClass<923, DrawNothingRenderer>;
 using FakeSkinnedMeshRenderer = FakeComponentClass<937, DrawNothingRenderer>;
 using FakeRigidbody = FakeComponentClass<954, Component>;
 using FakeJoint = FakeComponentClass<957, Component>;
@@ -46,7 +46,6 @@ void RegisterRequirementTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        RegisterFakeClass<FakeMeshRenderer>("MeshRenderer");
         RegisterFakeClass<FakeSkinnedMeshRenderer>("SkinnedMeshRenderer");
         RegisterFakeClass<FakeRigidbody>("Rigidbody");
         RegisterFakeClass<FakeJoint>("Joint", true);
@@ -82,7 +81,7 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
     };
     const Case cases[] = {
         {FakeSkinnedMeshRenderer::GetClassIDStatic(), {kTransform}},
-        {FakeMeshRenderer::GetClassIDStatic(), {kTransform}},
+        {MeshRenderer::GetClassIDStatic(), {kTransform}},
         {Renderer::GetClassIDStatic(), {kTransform}},
         {FakeBoxCollider::GetClassIDStatic(), {kTransform}},
         {FakeRigidbody::GetClassIDStatic(), {kTransform}},
@@ -154,7 +153,7 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
     for (size_t i = 0; i < groups.size(); ++i)
         EXPECT_EQ(groups[i].name, names[i]);
 
-    EXPECT_EQ(EntryNames(groups[0]), (std::vector<std::string>{"MeshFilter:33", "TextMesh:-1", "-", "MeshRenderer:923"}));
+    EXPECT_EQ(EntryNames(groups[0]), (std::vector<std::string>{"MeshFilter:33", "TextMesh:-1", "-", "MeshRenderer:23"}));
     EXPECT_EQ(EntryNames(groups[3]), (std::vector<std::string>{"AudioListener:-1", "AudioSource:982"}));
     EXPECT_EQ(groups[2].entries.size(), 17u);
     EXPECT_EQ(groups[4].entries.size(), 14u);
@@ -166,7 +165,7 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
 
 TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
 {
-    const std::vector<int>& before = FindRequiredComponentsForComponent(FakeMeshRenderer::GetClassIDStatic());
+    const std::vector<int>& before = FindRequiredComponentsForComponent(MeshRenderer::GetClassIDStatic());
     ASSERT_EQ(before, std::vector<int>{kTransform});
 
     // A class registered after the first query is not taken into the tables.
@@ -178,7 +177,7 @@ TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
         EXPECT_TRUE(FindRequiredComponentsForComponent(FakeHalo::GetClassIDStatic()).empty());
         EXPECT_FALSE(DoesComponentAllowMultipleInclusion(FakeHalo::GetClassIDStatic()));
     }
-    EXPECT_EQ(&FindRequiredComponentsForComponent(FakeMeshRenderer::GetClassIDStatic()), &before);
+    EXPECT_EQ(&FindRequiredComponentsForComponent(MeshRenderer::GetClassIDStatic()), &before);
     EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 5u);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -113,6 +114,7 @@ inline void EnsureCullingTestClasses()
         Camera::InitializeClass();
         Light::InitializeClass();
         Renderer::InitializeClass();
+        MeshRenderer::InitializeClass();
         const int box = BoxRenderer::GetClassIDStatic();
         Tavik::GameObject::RegisterMessageHandler(box, Tavik::kOnWillRenderObject, &RecordWillRender, nullptr);
         Tavik::GameObject::RegisterMessageHandler(box, Tavik::kBecameVisible, &RecordVisibilityMessage<1>, nullptr);

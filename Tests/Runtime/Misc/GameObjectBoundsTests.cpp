@@ -1,3 +1,4 @@
+#include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Misc/GameObjectBounds.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/Misc/GameObjectTestDoubles.h"
@@ -15,24 +16,25 @@ const AABB kRendererBox(Vector3f(1, 2, 3), Vector3f(4, 5, 6));
 class GameObjectBoundsTest : public GameObjectTestWithDoubles
 {
 protected:
-    // A mesh whose stored bounds are kMeshBox.
-    Mesh& MakeBoxMesh()
+    // A mesh with those stored bounds.
+    Mesh& MakeBoxMesh(const AABB& bounds = kMeshBox)
     {
         auto* mesh = Own(new Mesh(kCreateObjectDefault));
-        mesh->SetBounds(kMeshBox);
+        mesh->SetBounds(bounds);
         return *mesh;
     }
-    // A game object with transform, mesh filter and mesh renderer (whose local bounds are kRendererBox).
+    // A game object with transform, mesh filter and mesh renderer; the renderer is given a mesh of its
+    // own whose bounds are kRendererBox, so that its bounds tell from the filter's.
     GameObject& MakeRenderedObject(bool hasMesh, bool visible)
     {
         GameObject& gameObject = MakeGameObject("Shape");
         auto* meshFilter = static_cast<MeshFilter*>(AddComponent(gameObject, "MeshFilter", nullptr));
-        auto* renderer = static_cast<FakeMeshRenderer*>(AddComponent(gameObject, "MeshRenderer", nullptr));
+        auto* renderer = static_cast<MeshRenderer*>(AddComponent(gameObject, "MeshRenderer", nullptr));
         EXPECT_NE(meshFilter, nullptr);
         EXPECT_NE(renderer, nullptr);
         if (hasMesh)
             meshFilter->SetSharedMesh(&MakeBoxMesh());
-        renderer->localBounds = kRendererBox;
+        renderer->SetSharedMesh(&MakeBoxMesh(kRendererBox));
         renderer->SetVisible(visible);
         return gameObject;
     }
@@ -119,7 +121,7 @@ TEST_F(GameObjectBoundsTest, HasAABBNeedsAnActiveGameObjectAndVisibility)
     gameObject.Deactivate(Tavik::kNormalDeactivate);
     EXPECT_FALSE(HasAABB(renderer));
 
-    auto* loose = Own(new FakeMeshRenderer(kCreateObjectDefault));
+    auto* loose = Own(new MeshRenderer(kCreateObjectDefault));
     EXPECT_FALSE(HasAABB(*loose));
 }
 

@@ -8,7 +8,6 @@
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Tests/Support/EngineSetup.h"
-#include "Tests/Support/DrawNothingRenderer.h"
 #include "Tests/Support/FakeComponentClass.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
@@ -70,7 +69,6 @@ using FakeSphereCollider = FakeComponentClass<135, FakeCollider>;
 using FakeCapsuleCollider = FakeComponentClass<136, FakeCollider>;
 using FakeBoxCollider = FakeComponentClass<65, FakeCollider>;
 using FakeMeshCollider = FakeComponentClass<64, FakeCollider>;
-using FakeMeshRenderer = FakeComponentClass<23, DrawNothingRenderer>;
 using FakeRigidbody = FakeComponentClass<54, Tavik::Component>;
 using FakeJoint = FakeComponentClass<957, Tavik::Component>;
 using FakeFixedJoint = FakeComponentClass<138, FakeJoint>;
@@ -90,7 +88,6 @@ inline void RegisterGameObjectTestClasses()
         RegisterFakeClass<FakeCapsuleCollider>("CapsuleCollider");
         RegisterFakeClass<FakeBoxCollider>("BoxCollider");
         RegisterFakeClass<FakeMeshCollider>("MeshCollider");
-        RegisterFakeClass<FakeMeshRenderer>("MeshRenderer");
         RegisterFakeClass<FakeRigidbody>("Rigidbody");
         RegisterFakeClass<FakeJoint>("Joint", true);
         RegisterFakeClass<FakeFixedJoint>("FixedJoint");
@@ -192,18 +189,6 @@ struct FakeScriptHost final : ScriptComponentServices
     }
 };
 
-// Records the meshes handed to mesh renderers.
-struct FakeMeshRenderers final : MeshRendererServices
-{
-    void SetRendererSharedMesh(Tavik::Component& renderer, int32_t meshInstanceID) override
-    {
-        gDoubleCalls.push_back("SetRendererMesh " + renderer.GetClassName() + " " + std::to_string(meshInstanceID));
-        meshes[&renderer] = meshInstanceID;
-    }
-    int32_t GetRendererSharedMesh(Tavik::Component& renderer) override { return meshes[&renderer]; }
-    std::map<Tavik::Component*, int32_t> meshes;
-};
-
 // Installs the doubles and destroys the game objects a test made.
 class GameObjectTestWithDoubles : public ::testing::Test
 {
@@ -216,7 +201,6 @@ protected:
         gDoubleCalls.clear();
         EngineServices& services = GetEngineServices();
         services.scriptComponents = &m_Scripts;
-        services.meshRenderers = &m_MeshRenderers;
     }
     void TearDown() override
     {
@@ -256,6 +240,5 @@ protected:
     }
 
     FakeScriptHost m_Scripts;
-    FakeMeshRenderers m_MeshRenderers;
     std::vector<Object*> m_Owned;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -363,7 +364,9 @@ TEST_F(GameObjectUtilityTest, PrimitivesGetMeshColliderAndRenderer)
                   (std::vector<std::string>{"Transform", "MeshFilter", entry.collider, "MeshRenderer"}));
         // The built-in mesh and material are missing here: null references, handed on to the renderer.
         EXPECT_TRUE(primitive->QueryComponent<MeshFilter>()->GetSharedMesh().IsNull()) << entry.name;
-        EXPECT_EQ(gDoubleCalls, (std::vector<std::string>{"SetRendererMesh MeshRenderer 0"})) << entry.name;
+        const auto* meshRenderer = primitive->QueryComponent<MeshRenderer>();
+        ASSERT_NE(meshRenderer, nullptr) << entry.name;
+        EXPECT_TRUE(meshRenderer->GetSharedMesh().IsNull()) << entry.name;
         const Renderer* renderer = primitive->QueryComponent<Renderer>();
         ASSERT_NE(renderer, nullptr) << entry.name;
         ASSERT_EQ(renderer->GetMaterialCount(), 1) << entry.name;

@@ -7,40 +7,18 @@
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptableObjectCreation.h"
+#include "Tests/Runtime/Mono/ScriptManagerTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/MonoTestRuntime.h"
 
 #include <gtest/gtest.h>
 
-void ExportHostingFixture();
-
 namespace
 {
-const char* const kFixtureIdentifier = "Fixture";
-
-// One script manager for the process, holding the engine assembly and the fixture as script assembly.
-MonoManager& LoadedManager()
-{
-    static MonoManager* manager = [] {
-        StartMonoTestRuntime(TAVIK_TEST_FIXTURE_ASSEMBLY, &ExportHostingFixture);
-        auto* made = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassIDStatic(), 0,
-                                                               kCreateObjectDefault));
-        made->Reset();
-        made->SetAssemblyName(0, gTavikEngineDLL, "Tavik Engine Special");
-        made->SetAssemblyName(2, TAVIK_TEST_FIXTURE_ASSEMBLY, kFixtureIdentifier);
-        dynamic_bitset mask(3);
-        mask[0] = true;
-        mask[2] = true;
-        CaptureStdout([&] { EXPECT_EQ(made->ReloadAssembly(mask), MonoManager::kEverythingLoaded); });
-        return made;
-    }();
-    return *manager;
-}
-
 class ScriptManagerTest : public testing::Test
 {
 protected:
-    MonoManager& manager = LoadedManager();
+    MonoManager& manager = LoadedScriptManager();
     std::vector<Object*> owned;
 
     void SetUp() override
@@ -72,14 +50,7 @@ protected:
     // A script asset of the fixture's class, bound as the manager binds it; the output is the log.
     MonoScript& BoundScript(const std::string& className, std::string* output = nullptr)
     {
-        auto* script = Own(new MonoScript(kCreateObjectDefault));
-        script->Reset();
-        script->Init("", 0, className, kFixtureIdentifier, false);
-        MonoClass* klass = manager.GetMonoClassWithAssemblyIdentifier(className, "", kFixtureIdentifier);
-        const std::string log = CaptureStdout([&] { script->Rebuild(klass, mono_domain_get(), manager); });
-        if (output != nullptr)
-            *output = log;
-        return *script;
+        return *Own(MakeBoundScript(manager, className, output));
     }
 
     // An enabled script component on an active game object.

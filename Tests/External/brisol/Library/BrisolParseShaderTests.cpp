@@ -283,11 +283,17 @@ TEST_F(ParseShaderTest, GrabAndOffscreenPassesTakeTheirOptions)
     EXPECT_EQ(offScreen->cullMode, 2);
 }
 
-TEST_F(ParseShaderTest, ScriptPassesMakeNoPassObjectsYet)
+// Without a script runtime holding the script class the script pass is unsupported, and so is its
+// subshader.
+TEST_F(ParseShaderTest, ASubShaderWhoseScriptCannotBeMadeIsDropped)
 {
-    IntShader* shader = Parse("Shader \"S\" { SubShader { Pass { Cull Front } ScriptPass { ScriptName \"S\" } } }");
+    IntShader* shader = nullptr;
+    CaptureStdout([&] {
+        shader = Parse("Shader \"S\" { SubShader { Pass { Cull Off } ScriptPass { ScriptName \"Nowhere\" } } "
+                       "SubShader { Pass { Cull Front } } }");
+    });
     ASSERT_NE(shader, nullptr);
-    ASSERT_EQ(shader->GetSubShaders()[0]->GetPassCount(), 1);
+    ASSERT_EQ(shader->GetSubShaders().size(), 1u);
     EXPECT_EQ(FirstPass(*shader).cullMode, 1);
 }
 

@@ -1,3 +1,4 @@
+#include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
@@ -16,14 +17,12 @@ namespace
 using Tavik::Component;
 using Tavik::GameObject;
 
-// The mesh references the renderer and emitter doubles hold, and how often they were set.
-struct RecordingMeshUsers final : MeshRendererServices, ParticleServices
+// The mesh references the emitter doubles hold, and how often they were set.
+struct RecordingMeshUsers final : ParticleServices
 {
     std::map<Component*, int32_t> meshes;
     int sets = 0;
 
-    void SetRendererSharedMesh(Component& renderer, int32_t mesh) override { Set(renderer, mesh); }
-    int32_t GetRendererSharedMesh(Component& renderer) override { return meshes[&renderer]; }
     void SetEmitterMesh(Component& emitter, int32_t mesh) override { Set(emitter, mesh); }
     int32_t GetEmitterMesh(Component& emitter) override { return meshes[&emitter]; }
     void Set(Component& user, int32_t mesh)
@@ -41,7 +40,6 @@ protected:
     void SetUp() override
     {
         EnsureMeshTestClasses();
-        GetEngineServices().meshRenderers = &m_Users;
         GetEngineServices().particles = &m_Users;
         m_GameObject = new GameObject(kCreateObjectDefault);
         m_GameObject->Reset();
@@ -76,21 +74,23 @@ protected:
 TEST_F(MeshFilterTest, SetSharedMeshHandsTheMeshToRendererAndEmitter)
 {
     auto& filter = Add<MeshFilter>();
-    auto& renderer = Add<FakeMeshRenderer>();
+    auto& renderer = Add<MeshRenderer>();
     auto& emitter = Add<FakeMeshParticleEmitter>();
     Mesh& mesh = OwnMesh("shared");
     m_Users.sets = 0;
     filter.SetSharedMesh(&mesh);
     EXPECT_EQ(filter.GetSharedMesh().GetInstanceID(), mesh.GetInstanceID());
-    EXPECT_EQ(m_Users.meshes[&renderer], mesh.GetInstanceID());
+    EXPECT_EQ(renderer.GetSharedMesh().GetInstanceID(), mesh.GetInstanceID());
+    EXPECT_EQ(renderer.GetCachedMesh(), &mesh);
     EXPECT_EQ(m_Users.meshes[&emitter], mesh.GetInstanceID());
     // Passed on even when they hold it already.
     filter.SetSharedMesh(&mesh);
-    EXPECT_EQ(m_Users.sets, 4);
+    EXPECT_EQ(m_Users.sets, 2);
 
     filter.SetInstantiatedMesh(nullptr);
     EXPECT_TRUE(filter.GetSharedMesh().IsNull());
-    EXPECT_EQ(m_Users.meshes[&renderer], 0);
+    EXPECT_TRUE(renderer.GetSharedMesh().IsNull());
+    EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
     EXPECT_EQ(m_Users.meshes[&emitter], 0);
 }
 
@@ -100,29 +100,33 @@ TEST_F(MeshFilterTest, AComponentAddedLaterReceivesTheMeshThroughTheMessageHandl
     Mesh& mesh = OwnMesh("shared");
     filter.SetSharedMesh(&mesh);
     m_Users.sets = 0;
-    auto& renderer = Add<FakeMeshRenderer>();
-    EXPECT_EQ(m_Users.meshes[&renderer], mesh.GetInstanceID());
+    auto& renderer = Add<MeshRenderer>();
+    auto& emitter = Add<FakeMeshParticleEmitter>();
+    EXPECT_EQ(renderer.GetSharedMesh().GetInstanceID(), mesh.GetInstanceID());
+    EXPECT_EQ(m_Users.meshes[&emitter], mesh.GetInstanceID());
     EXPECT_EQ(m_Users.sets, 1);
-    // A renderer that already holds the mesh is left alone.
+    // Users that already hold the mesh are left alone.
     filter.AssignMeshToRenderer();
     EXPECT_EQ(m_Users.sets, 1);
+    EXPECT_EQ(renderer.GetCachedMesh(), &mesh);
 }
 
 TEST_F(MeshFilterTest, AwakingPassesTheMeshOn)
 {
-    auto& renderer = Add<FakeMeshRenderer>();
+    auto& renderer = Add<MeshRenderer>();
     auto& filter = Add<MeshFilter>();
     Mesh& mesh = OwnMesh("loaded");
     filter.SetSharedMesh(&mesh);
-    m_Users.meshes[&renderer] = 0;
+    renderer.SetSharedMesh(PPtr<Mesh>());
     filter.AwakeFromLoad(kDidLoadFromDisk);
-    EXPECT_EQ(m_Users.meshes[&renderer], mesh.GetInstanceID());
+    EXPECT_EQ(renderer.GetSharedMesh().GetInstanceID(), mesh.GetInstanceID());
 }
 
 TEST_F(MeshFilterTest, TheInstantiatedMeshIsMadeOnceAndDrawnInstead)
 {
     auto& filter = Add<MeshFilter>();
-    auto& renderer = Add<FakeMeshRenderer>();
+    auto& renderer = Add<MeshRenderer>();
+    auto& emitter = Add<FakeMeshParticleEmitter>();
     Mesh& source = OwnMesh("Rock");
     const Vector3f positions[] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
     source.SetVertices(positions, 3);
@@ -133,7 +137,8 @@ TEST_F(MeshFilterTest, TheInstantiatedMeshIsMadeOnceAndDrawnInstead)
     ASSERT_NE(instance, &source);
     EXPECT_EQ(instance->GetName(), "Rock Instance");
     EXPECT_EQ(instance->m_Vertices, source.m_Vertices);
-    EXPECT_EQ(m_Users.meshes[&renderer], instance->GetInstanceID());
+    EXPECT_EQ(renderer.GetCachedMesh(), instance);
+    EXPECT_EQ(m_Users.meshes[&emitter], instance->GetInstanceID());
     m_Users.sets = 0;
     EXPECT_EQ(filter.GetInstantiatedMesh(), instance);
     EXPECT_EQ(m_Users.sets, 0);

@@ -3,7 +3,6 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Tests/Support/EngineSetup.h"
-#include "Tests/Support/DrawNothingRenderer.h"
 #include "Tests/Support/FakeComponentClass.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +13,8 @@
 #include <string>
 #include <vector>
 
-// Classes the mesh filter hands its mesh to, not built yet, and a mesh user that records the mesh
-// messages it receives.
-using FakeMeshRenderer = FakeComponentClass<23, DrawNothingRenderer>;
+// Emitter classes the mesh filter hands its mesh to, not built yet, and a mesh user that records the
+// mesh messages it receives.
 using FakeParticleEmitter = FakeComponentClass<88, Tavik::Component>;
 using FakeMeshParticleEmitter = FakeComponentClass<87, FakeParticleEmitter>;
 using MeshUserProbe = FakeComponentClass<980, Tavik::Component>;
@@ -35,7 +33,6 @@ inline void EnsureMeshTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        RegisterFakeClass<FakeMeshRenderer>("MeshRenderer");
         RegisterFakeClass<FakeParticleEmitter>("ParticleEmitter", true);
         RegisterFakeClass<FakeMeshParticleEmitter>("MeshParticleEmitter");
         RegisterFakeClass<MeshUserProbe>("MeshUserProbe");
