@@ -4,15 +4,15 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
 {
-// Skinned meshes, intermediate renderers and screenshots arrive with their own parts of the
+// Skinned meshes and intermediate renderers arrive with their own parts of the
 // pipeline; until then these steps have nothing to do.
 void UpdateAllSkinnedMeshesNotBuilt() {}
 void ClearIntermediateRenderersNotBuilt() {}
-void UpdateCaptureScreenshotNotBuilt() {}
 
 struct RenderingSlot final : RenderingServices
 {
@@ -24,7 +24,7 @@ struct RenderingSlot final : RenderingServices
     void UpdateAllRenderers() override { Renderer::UpdateAllRenderers(); }
     void UpdateAllSkinnedMeshes() override { UpdateAllSkinnedMeshesNotBuilt(); }
     void ClearIntermediateRenderers() override { ClearIntermediateRenderersNotBuilt(); }
-    void UpdateCaptureScreenshot() override { UpdateCaptureScreenshotNotBuilt(); }
+    void UpdateCaptureScreenshot() override { ::UpdateCaptureScreenshot(); }
     void FlushCullers() override { Tavik::Culler::FlushAll(); }
     void SetRender2TextureRequired(bool required) override { ImageFilters::SetRender2TextureRequired(required); }
 };

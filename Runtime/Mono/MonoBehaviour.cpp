@@ -3,13 +3,11 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/ScriptMessageSeam.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
-#include "Runtime/Mono/MonoCalls.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -24,10 +22,7 @@ constexpr int kStartupCallModes = kRunFixedFrameRate | kRunDynamicFrameRate | kR
 constexpr float kAwakeDelay = -1000.0f;
 constexpr float kStartDelay = -10.0f;
 
-// Render-queue, camera image-filter and GUI registration of scripts with render or GUI methods
-// wait for the render manager, cameras and the GUI manager.
-void RegisterScriptRenderHooksRenderManagerNotBuilt(MonoBehaviour&) {}
-void UnregisterScriptRenderHooksRenderManagerNotBuilt(MonoBehaviour&) {}
+// GUI registration of scripts with OnGUI waits for the GUI manager.
 void RegisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
 void UnregisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
 
@@ -55,24 +50,6 @@ bool IsScriptableObjectType(const MonoScript& script)
            script.GetScriptType() == MonoScript::kScriptTypeEditorScriptableObjectDerived;
 }
 } // namespace
-
-MonoMethod* MonoBehaviour::FindMethod(const char* name) const
-{
-    if (m_ManagedInstance == nullptr || m_MethodsByName == nullptr)
-        return nullptr;
-    const auto found = m_MethodsByName->find(name);
-    return found != m_MethodsByName->end() ? found->second : nullptr;
-}
-
-Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(MonoMethod* method, MonoObject* argument)
-{
-    if (m_ManagedInstance == nullptr)
-        return nullptr;
-    MonoObject* result = CallMethodChecked(nullptr, m_ManagedInstance, method, argument, this);
-    if (result == nullptr)
-        return nullptr;
-    return HandleCoroutineReturnValue(mono_method_signature(method), method, result);
-}
 
 MonoBehaviour::MonoBehaviour(ObjectCreationMode mode) : TransferRedirects(mode)
 {
@@ -187,8 +164,7 @@ void MonoBehaviour::AddToManager()
         AddTo(GetFixedBehaviourManagerPtr(), *this);
     if (GetMethod(MonoScript::kLateUpdate) != nullptr)
         AddTo(GetLateBehaviourManagerPtr(), *this);
-    if (GetMethod(MonoScript::kRenderObject) != nullptr || GetMethod(MonoScript::kPreCullObject) != nullptr)
-        RegisterScriptRenderHooksRenderManagerNotBuilt(*this);
+    AddRenderHooks();
 
     if (MonoMethod* onEnable = GetMethod(MonoScript::kOnEnable))
     {
@@ -198,6 +174,7 @@ void MonoBehaviour::AddToManager()
             return;
         CallMethod(onEnable);
     }
+    AddImageFilter();
     if (GetMethod(MonoScript::kGUI) != nullptr)
         RegisterScriptGUIGUIManagerNotBuilt(*this);
 }
@@ -207,7 +184,7 @@ void MonoBehaviour::RemoveFromManager()
     RemoveFrom(GetBehaviourManagerPtr(), *this);
     RemoveFrom(GetFixedBehaviourManagerPtr(), *this);
     RemoveFrom(GetLateBehaviourManagerPtr(), *this);
-    UnregisterScriptRenderHooksRenderManagerNotBuilt(*this);
+    RemoveRenderHooks();
     UnregisterScriptGUIGUIManagerNotBuilt(*this);
     if (m_ManagedInstance == nullptr)
         return;
@@ -408,8 +385,7 @@ void MonoBehaviour::RegisterClass()
 
 void MonoBehaviour::InitializeClass()
 {
-    Tavik::GameObject::RegisterAllMessagesHandler(GetClassIDStatic(), &HandleScriptMessageNotBuilt,
-                                                  &CanHandleScriptMessageNotBuilt);
+    Tavik::GameObject::RegisterAllMessagesHandler(GetClassIDStatic(), &HandleNotifications, &CanHandleNotifications);
 }
 
 Object* MonoBehaviour::PRODUCE(ObjectCreationMode mode)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Renderable.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -12,14 +15,23 @@
 #include <string>
 #include <type_traits>
 
-struct Coroutine;
 typedef struct _MonoClass MonoClass;
 typedef struct _MonoMethod MonoMethod;
-typedef struct _MonoMethodSignature MonoMethodSignature;
+class Collision;
+struct Coroutine;
+struct InputEvent;
+
+// Installed by the physics integration: the managed Collision handed to the collision messages of
+// scripts. Null until then, and the scripts receive null.
+using ContactMessageConverter = MonoObject* (*)(Collision* collision);
+extern ContactMessageConverter gContactMessageConverter;
 
 // The script component: ties a script asset to one instance of the script's managed class, joins
 // the update lists its script's methods ask for and calls the script's life-cycle methods.
-class MonoBehaviour : public TransferRedirects<MonoBehaviour, Behaviour>
+class MonoBehaviour : public TransferRedirects<MonoBehaviour, Behaviour>,
+                      public Renderable,
+                      public CameraRenderable,
+                      public ImageFilter
 {
 public:
     using Super = Behaviour;
@@ -90,6 +102,34 @@ public:
     // The parameterless instance method of that name in the script class or a base; false when none.
     bool CallMethodIfAvailable(const char* methodName);
 
+    // Engine messages: the script's method for the message, with the message's argument converted.
+    static void HandleNotifications(Object* receiver, int messageID, MessageData& data);
+    static bool CanHandleNotifications(Object* receiver, int messageID, MessageData& data);
+    // The script's instance method of that name; null without an instance or method.
+    MonoMethod* FindMethod(const char* name) const;
+    // Calls a method chosen by name with no argument or one (which may be null), converted to the
+    // parameter's type where it can be; the coroutine the call started while it runs, else null.
+    Coroutine* InvokeMethodOrCoroutineChecked(MonoMethod* method, MonoObject* argument);
+    // Starts a coroutine when the method returned an enumerator; the coroutine while it runs.
+    Coroutine* HandleCoroutineReturnValue(MonoMethod* method, MonoObject* returned);
+
+    // Runs OnGUI for one event; true when a control consumed it.
+    bool DoGUI(InputEvent& event, bool layout, bool endLayout, bool endWindows, int guiArgument);
+    // The general form: result buffer and argument list may be null.
+    static bool DoCallInputEventMethod(MonoBehaviour* behaviour, MonoMethod* method, InputEvent& event,
+                                       int guiArgument, void* result, void** arguments, bool layout,
+                                       bool endLayout, bool endWindows);
+    void SetUseGUILayout(bool use) { m_UsesGUILayout = use; }
+    bool GetUseGUILayout() const { return m_UsesGUILayout; }
+
+    void RenderRenderable(int renderQueue, Shader* replacementShader, const std::string& replacementTag) override;
+    void PreCull() override;
+    void PreRender(Shader* replacementShader, const std::string& replacementTag) override;
+    void PostRender(Shader* replacementShader, const std::string& replacementTag) override;
+    void RenderImageFilter(RenderTexture* source, RenderTexture* destination) override;
+    // The component's position on its game object; -1 when it is not on one.
+    int GetImageFilterSortIndex() override;
+
     MonoScript* GetScript() const { return m_Script; }
     PPtr<MonoScript> GetScriptReference() const { return m_Script; }
     MonoObject* GetInstance() const { return m_ManagedInstance; }
@@ -99,19 +139,10 @@ public:
     bool IsAwakeCalled() const { return m_AwakeCalled; }
     bool IsStartCalled() const { return m_StartCalled; }
 
-    // The script method of that name (instance methods of the script class and its bases); null
-    // without an instance.
-    MonoMethod* FindMethod(const char* name) const;
-    // Calls the method with no argument or the given one; the coroutine it started while that still
-    // runs, else null. Exceptions are logged with this component.
-    Coroutine* InvokeMethodOrCoroutineChecked(MonoMethod* method, MonoObject* argument);
-
     // Coroutines (MonoBehaviourCoroutines.cpp). The starts return the coroutine while it still runs.
     Coroutine* StartCoroutine(const char* methodName, MonoObject* value);
     MonoObject* StartCoroutineManaged(const char* methodName, MonoObject* value);
     MonoObject* StartCoroutineManaged2(MonoObject* enumerator);
-    // Runs the result of a call as a coroutine when the method's declared return type is IEnumerator.
-    Coroutine* HandleCoroutineReturnValue(MonoMethodSignature* signature, MonoMethod* method, MonoObject* returned);
     void StopCoroutine(const char* methodName);
     void StopAllCoroutines();
     // Called by a coroutine whose last reference went.
@@ -128,6 +159,11 @@ private:
     void CallUpdateMethod(int slot);
     Coroutine* CreateAndRunCoroutine(MonoObject* enumerator, MonoMethod* startMethod, MonoMethod* moveNext,
                                      MonoMethod* currentGetter);
+    // Render-queue registration of OnRenderObject and OnPreCullObject; the camera image-filter chain
+    // of OnRenderImage. Removal takes both, whether or not they were made.
+    void AddRenderHooks();
+    void AddImageFilter();
+    void RemoveRenderHooks();
     // A method on the instance without arguments and without the activity check.
     void InvokeDirectly(MonoMethod* method);
 
@@ -144,5 +180,8 @@ private:
     // Plain pointers: the records own themselves and leave the list when they end.
     std::list<Coroutine*> m_RunningCoroutines;
 };
+
+// The managed event class holds the native input event's fields at its offsets.
+bool ManagedEventMatchesInputEvent(MonoClass* eventClass);
 
 void ForceInclude_MonoBehaviour();

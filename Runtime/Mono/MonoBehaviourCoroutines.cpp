@@ -5,7 +5,6 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoCalls.h"
 #include "Runtime/Mono/MonoClassCache.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -64,13 +63,12 @@ Coroutine* MonoBehaviour::CreateAndRunCoroutine(MonoObject* enumerator, MonoMeth
     return running ? coroutine : nullptr;
 }
 
-Coroutine* MonoBehaviour::HandleCoroutineReturnValue(MonoMethodSignature* signature, MonoMethod* method,
-                                                     MonoObject* returned)
+Coroutine* MonoBehaviour::HandleCoroutineReturnValue(MonoMethod* method, MonoObject* returned)
 {
     const CommonMonoClasses* common = GetCommonMonoClasses();
-    MonoType* returnType = signature != nullptr ? mono_signature_get_return_type(signature) : nullptr;
-    if (returnType == nullptr || common == nullptr || common->iEnumerator == nullptr ||
-        mono_class_from_mono_type(returnType) != common->iEnumerator || returned == nullptr)
+    MonoType* returnType = mono_signature_get_return_type(mono_method_signature(method));
+    if (returned == nullptr || returnType == nullptr || common == nullptr || common->iEnumerator == nullptr ||
+        mono_class_from_mono_type(returnType) != common->iEnumerator)
         return nullptr;
     const EnumeratorMethods methods = FindEnumeratorMethods(returned);
     if (!methods.Found())
