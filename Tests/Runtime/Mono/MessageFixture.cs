@@ -21,6 +21,14 @@ public static class Received
         return log;
     }
 
+    // A full collection with every pending finalizer run.
+    public static void CollectAll()
+    {
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        GC.Collect();
+    }
+
     public static string Text(float value)
     {
         return value.ToString("R", CultureInfo.InvariantCulture);

@@ -284,6 +284,18 @@ TEST_F(ScriptGUITest, DoGUIIsTrueWhenAControlConsumedTheEvent)
     EXPECT_STREQ(down.commandName, "Copy");
 }
 
+TEST_F(ScriptGUITest, CollectedEventsReleaseTheirOwnCommandNames)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("GUIConsumer"));
+    InputEvent event = PointerEvent(InputEvent::kMouseDown);
+    event.SetCommandName("Paste");
+    for (int i = 0; i < 200; ++i)
+        behaviour.DoGUI(event, false, false, false, 0);
+    runtime.InvokeStatic("", "Received", "CollectAll");
+    EXPECT_STREQ(event.commandName, "Paste") << "the native event keeps its own copy";
+    EXPECT_TRUE(behaviour.DoGUI(event, false, false, false, 0));
+}
+
 TEST_F(ScriptGUITest, TheGUIsOwnExitIsNotReportedOtherExceptionsAre)
 {
     MonoBehaviour& aborts = ActiveComponent(BoundScript("GUIAborts"));
