@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RetainedRenderQueue.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -170,6 +171,9 @@ public:
     // The slots of the renderers the last cull found visible.
     const std::vector<SceneSlot*>& GetVisibleSlots() const { return m_VisibleSlots; }
     Tavik::Culler& GetCuller() { return m_Culler; }
+    // One-frame renderers only this camera draws; the camera owns them and empties the list after
+    // each render.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
 
     // Copies the view of another camera (transform, layer, parameters, matrices), not its lists.
     void CopyFrom(const Camera& other);
@@ -198,6 +202,7 @@ private:
     ImageFilters m_ImageFilters;
     RetainedRenderQueue* m_RenderQueue = nullptr;
     std::vector<SceneSlot*> m_VisibleSlots;
+    IntermediateRenderers m_IntermediateRenderers;
     // Declared after the list it fills, so that it is destroyed (and flushes) first.
     Tavik::Culler m_Culler;
     uint32_t m_ClearFlags = kCameraClearSkybox;

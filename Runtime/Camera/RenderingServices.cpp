@@ -4,14 +4,14 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
 {
-// Skinned meshes, intermediate renderers and screenshots arrive with their own parts of the
-// pipeline; until then these steps have nothing to do.
+// Skinned meshes and screenshots arrive with their own parts of the pipeline; until then these
+// steps have nothing to do.
 void UpdateAllSkinnedMeshesNotBuilt() {}
-void ClearIntermediateRenderersNotBuilt() {}
 void UpdateCaptureScreenshotNotBuilt() {}
 
 struct RenderingSlot final : RenderingServices
@@ -23,7 +23,11 @@ struct RenderingSlot final : RenderingServices
     }
     void UpdateAllRenderers() override { Renderer::UpdateAllRenderers(); }
     void UpdateAllSkinnedMeshes() override { UpdateAllSkinnedMeshesNotBuilt(); }
-    void ClearIntermediateRenderers() override { ClearIntermediateRenderersNotBuilt(); }
+    void ClearIntermediateRenderers() override
+    {
+        if (Tavik::Scene* scene = Tavik::GetScene())
+            scene->ClearIntermediateRenderers();
+    }
     void UpdateCaptureScreenshot() override { UpdateCaptureScreenshotNotBuilt(); }
     void FlushCullers() override { Tavik::Culler::FlushAll(); }
     void SetRender2TextureRequired(bool required) override { ImageFilters::SetRender2TextureRequired(required); }
