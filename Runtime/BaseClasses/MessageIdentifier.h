@@ -67,6 +67,9 @@ const char* MessageParameterTypeName()
     return typeid(T).name();
 }
 
+// The argument type name of messages whose payload is the address of a managed object.
+inline constexpr char kMonoObjectPtrType[] = "MonoObjectPtr";
+
 // The argument of one send: the argument's type name (null for none) and one pointer-sized payload
 // holding an int, a bool, the bits of a float or an object pointer. Handlers must not keep it.
 struct MessageData

@@ -104,10 +104,32 @@ void ReportUnsupportedLightType(const Light& light)
     DebugStringToFile("Unsupported light type", 0, kLightSource, 711, kLogModeError, &light);
 }
 
-// The flare asset class comes with the effects; until then the reference never resolves.
-Object* ResolveFlareNotBuilt(const PPtr<FlareReferenceNotBuilt>&)
+// The flare asset: the referenced object when its class derives from the one registered as the
+// flare class (none is until the effects exist).
+Object* ResolveFlare(const PPtr<FlareReferenceNotBuilt>& flare)
 {
-    return nullptr;
+    Object* object = PPtr<Object>::FromInstanceID(flare.GetInstanceID());
+    return object != nullptr && object->IsDerivedFrom(FlareReferenceNotBuilt::GetClassIDStatic()) ? object : nullptr;
+}
+
+struct ShadowPropertyNames
+{
+    Brisol::FastPropertyName worldToShadow[4] = {
+        Brisol::FastPropertyName("_World2Shadow"), Brisol::FastPropertyName("_World2Shadow1"),
+        Brisol::FastPropertyName("_World2Shadow2"), Brisol::FastPropertyName("_World2Shadow3")};
+    Brisol::FastPropertyName shadowMap{"_ShadowMapTexture"};
+    Brisol::FastPropertyName shadowData{"_LightShadowData"};
+    Brisol::FastPropertyName offsets[4] = {
+        Brisol::FastPropertyName("_ShadowOffsets0"), Brisol::FastPropertyName("_ShadowOffsets1"),
+        Brisol::FastPropertyName("_ShadowOffsets2"), Brisol::FastPropertyName("_ShadowOffsets3")};
+    Brisol::FastPropertyName splitsNear{"_LightSplitsNear"};
+    Brisol::FastPropertyName splitsFar{"_LightSplitsFar"};
+};
+
+const ShadowPropertyNames& ShadowNames()
+{
+    static const ShadowPropertyNames names;
+    return names;
 }
 } // namespace
 
@@ -278,6 +300,22 @@ void Light::SetCookie(Texture* cookie)
     SetDirty();
     CheckConsistency();
     Precalc();
+}
+
+Object* Light::GetFlare() const
+{
+    return ResolveFlare(m_Flare);
+}
+
+// The flare is a run-time effect setting: changing it does not mark the light dirty.
+void Light::SetFlare(Object* flare)
+{
+    const int32_t instanceID = flare != nullptr ? flare->GetInstanceID() : 0;
+    if (instanceID == m_Flare.GetInstanceID())
+        return;
+    m_Flare = PPtr<FlareReferenceNotBuilt>::FromInstanceID(instanceID);
+    if (GetEnabled() && IsActive())
+        SetupFlare();
 }
 
 void Light::SetRenderMode(int mode)
@@ -508,7 +546,7 @@ void Light::Precalc()
 }
 
 void Light::SetupPixelLight(const Matrix4x4f& objectToWorld, const ColorRGBAf& modelColor,
-                            const ColorRGBAf& specularColor, float intensityScale)
+                            const ColorRGBAf& specularColor, const LightShadowMap* shadows, float intensityScale)
 {
     const Vector3f worldPosition = GetWorldPosition();
     const Vector3f objectPosition = objectToWorld.InverseMultiplyPoint3Affine(worldPosition);
@@ -522,6 +560,8 @@ void Light::SetupPixelLight(const Matrix4x4f& objectToWorld, const ColorRGBAf& m
     m_PropertySheet->SetCommonColor(Brisol::kModelLightColor0, modelLight.r, modelLight.g, modelLight.b, modelLight.a);
     m_PropertySheet->SetCommonColor(Brisol::kSpecularLightColor0, specularLight.r, specularLight.g, specularLight.b,
                                     specularLight.a);
+    if (shadows != nullptr && shadows->map != nullptr)
+        SetupShadowCollectLight(*shadows);
 
     if (m_Type == kLightDirectional)
     {
@@ -592,6 +632,34 @@ void Light::SetupPixelLight(const Matrix4x4f& objectToWorld, const ColorRGBAf& m
     const ColorRGBAf centerColor = Scaled(CalculateColor(objectToWorld.GetPosition()), intensityScale);
     m_PropertySheet->SetCommonColor(Brisol::kObjectCenterModelLightColor0, centerColor.r, centerColor.g, centerColor.b,
                                     centerColor.a);
+    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, m_PropertySheet);
+}
+
+void Light::SetupShadowCollectLight(const LightShadowMap& shadows)
+{
+    const ShadowPropertyNames& names = ShadowNames();
+    for (int split = 0; split < 4; ++split)
+        m_PropertySheet->SetMatrix(names.worldToShadow[split], shadows.worldToShadow[split]);
+    m_PropertySheet->SetTexture(names.shadowMap, shadows.map);
+
+    // Shadows fade over the last fifth of the distance; a distance of 0 has no fade rather than
+    // infinities in the shader values.
+    const float distance = shadows.distance;
+    const float fadeStart = 0.8F * distance;
+    const float fadeLength = distance - fadeStart;
+    const float inverseFade = InverseOrZero(fadeLength);
+    m_PropertySheet->SetVector(names.shadowData, 1.0F - m_Shadows.m_Strength, InverseOrZero(distance), inverseFade,
+                               -fadeStart * inverseFade);
+
+    // Half a texel of the map in each direction, for the four filter taps.
+    const float ox = shadows.map != nullptr ? 0.5F * InverseOrZero(static_cast<float>(shadows.map->GetGLWidth())) : 0.0F;
+    const float oy =
+        shadows.map != nullptr ? 0.5F * InverseOrZero(static_cast<float>(shadows.map->GetGLHeight())) : 0.0F;
+    const float taps[4][2] = {{-ox, -oy}, {ox, -oy}, {-ox, oy}, {ox, oy}};
+    for (int tap = 0; tap < 4; ++tap)
+        m_PropertySheet->SetVector(names.offsets[tap], taps[tap][0], taps[tap][1], 0.0F, 0.0F);
+    m_PropertySheet->SetVector(names.splitsNear, shadows.splits);
+    m_PropertySheet->SetVector(names.splitsFar, shadows.splits + 1);
     Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, m_PropertySheet);
 }
 
@@ -671,7 +739,7 @@ void Light::SetupHalo()
 void Light::SetupFlare()
 {
     LightEffectServices& effects = *GetEngineServices().lightEffects;
-    Object* flare = ResolveFlareNotBuilt(m_Flare);
+    Object* flare = ResolveFlare(m_Flare);
     if (flare != nullptr && IsActive() && GetEnabled())
     {
         const bool directional = m_Type == kLightDirectional;

@@ -31,11 +31,22 @@ enum LightRenderMode
     kLightRenderVertex = 2,
 };
 
-// Stands in for the lens-flare asset in the stored flare reference until effects exist: it carries
-// the stored type name, and the reference never resolves.
+// Stands in for the lens-flare asset class in the stored flare reference until effects exist: it
+// carries the stored type name and the class ID a referenced object must derive from.
 struct FlareReferenceNotBuilt
 {
     static const char* GetTypeString() { return "Flare"; }
+    static int GetClassIDStatic() { return 121; }
+};
+
+// What a shadow-collecting light reads: the shadow map, one world-to-shadow matrix per split, the
+// five split distances and the distance at which shadows end.
+struct LightShadowMap
+{
+    Texture* map = nullptr;
+    Matrix4x4f worldToShadow[4];
+    float splits[5] = {};
+    float distance = 0.0F;
 };
 
 struct ShadowSettings
@@ -128,6 +139,9 @@ public:
     void SetShadowStrength(float strength);
     void SetConstantShadowBias(float bias);
     void SetObjectSizeShadowBias(float bias);
+    // The flare asset (null for none); a change sets the flare entry up at once.
+    Object* GetFlare() const;
+    void SetFlare(Object* flare);
     int GetHaloHandle() const { return m_HaloHandle; }
     int GetFlareHandle() const { return m_FlareHandle; }
 
@@ -150,7 +164,15 @@ public:
     void Precalc();
     // Device light 0 and light sheet values for one renderer of that object-to-world matrix.
     void SetupPixelLight(const Matrix4x4f& objectToWorld, const ColorRGBAf& modelColor, const ColorRGBAf& specularColor,
-                         float intensityScale);
+                         float intensityScale)
+    {
+        SetupPixelLight(objectToWorld, modelColor, specularColor, nullptr, intensityScale);
+    }
+    // The same, with the shadow values too when a shadow map is given.
+    void SetupPixelLight(const Matrix4x4f& objectToWorld, const ColorRGBAf& modelColor, const ColorRGBAf& specularColor,
+                         const LightShadowMap* shadows, float intensityScale);
+    // The shadow map, its matrices, splits and fading in the light sheet, which becomes the current one.
+    void SetupShadowCollectLight(const LightShadowMap& shadows);
     // Sends the whole light to fixed-function light `index`.
     void SetupVertexLight(int index, float intensityScale) const;
     static void ClearVertexLight(int index);

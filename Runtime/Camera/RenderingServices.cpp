@@ -5,14 +5,13 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
 {
-// Skinned meshes and screenshots arrive with their own parts of the pipeline; until then these
-// steps have nothing to do.
+// Skinned meshes arrive with their own part of the pipeline; until then this step has nothing to do.
 void UpdateAllSkinnedMeshesNotBuilt() {}
-void UpdateCaptureScreenshotNotBuilt() {}
 
 struct RenderingSlot final : RenderingServices
 {
@@ -28,7 +27,7 @@ struct RenderingSlot final : RenderingServices
         if (Tavik::Scene* scene = Tavik::GetScene())
             scene->ClearIntermediateRenderers();
     }
-    void UpdateCaptureScreenshot() override { UpdateCaptureScreenshotNotBuilt(); }
+    void UpdateCaptureScreenshot() override { ::UpdateCaptureScreenshot(); }
     void FlushCullers() override { Tavik::Culler::FlushAll(); }
     void SetRender2TextureRequired(bool required) override { ImageFilters::SetRender2TextureRequired(required); }
 };

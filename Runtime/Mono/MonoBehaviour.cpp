@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/ScriptMessageSeam.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
@@ -23,10 +22,7 @@ constexpr int kStartupCallModes = kRunFixedFrameRate | kRunDynamicFrameRate | kR
 constexpr float kAwakeDelay = -1000.0f;
 constexpr float kStartDelay = -10.0f;
 
-// Render-queue, camera image-filter and GUI registration of scripts with render or GUI methods
-// wait for the render manager, cameras and the GUI manager.
-void RegisterScriptRenderHooksRenderManagerNotBuilt(MonoBehaviour&) {}
-void UnregisterScriptRenderHooksRenderManagerNotBuilt(MonoBehaviour&) {}
+// GUI registration of scripts with OnGUI waits for the GUI manager.
 void RegisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
 void UnregisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
 // Coroutines are not run yet: there is none to stop, and an enumerator a method returns is dropped.
@@ -58,21 +54,14 @@ bool IsScriptableObjectType(const MonoScript& script)
 }
 } // namespace
 
-MonoObject* InvokeMethodOrCoroutineChecked(MonoObject* instance, MonoMethod* method, Object* context)
+Coroutine* MonoBehaviour::HandleCoroutineReturnValue(MonoMethod* method, MonoObject* returned)
 {
-    MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(method, instance, nullptr, &exception);
-    if (exception != nullptr)
-    {
-        LogException(reinterpret_cast<MonoException*>(exception), context, std::string());
-        return nullptr;
-    }
     const CommonMonoClasses* common = GetCommonMonoClasses();
     MonoType* returnType = mono_signature_get_return_type(mono_method_signature(method));
-    if (result != nullptr && common != nullptr && common->iEnumerator != nullptr &&
+    if (returned != nullptr && common != nullptr && common->iEnumerator != nullptr &&
         mono_class_from_mono_type(returnType) == common->iEnumerator)
-        StartCoroutineCoroutinesNotBuilt(result, context);
-    return result;
+        StartCoroutineCoroutinesNotBuilt(returned, this);
+    return nullptr;
 }
 
 MonoBehaviour::MonoBehaviour(ObjectCreationMode mode) : TransferRedirects(mode)
@@ -188,8 +177,7 @@ void MonoBehaviour::AddToManager()
         AddTo(GetFixedBehaviourManagerPtr(), *this);
     if (GetMethod(MonoScript::kLateUpdate) != nullptr)
         AddTo(GetLateBehaviourManagerPtr(), *this);
-    if (GetMethod(MonoScript::kRenderObject) != nullptr || GetMethod(MonoScript::kPreCullObject) != nullptr)
-        RegisterScriptRenderHooksRenderManagerNotBuilt(*this);
+    AddRenderHooks();
 
     if (MonoMethod* onEnable = GetMethod(MonoScript::kOnEnable))
     {
@@ -199,6 +187,7 @@ void MonoBehaviour::AddToManager()
             return;
         CallMethod(onEnable);
     }
+    AddImageFilter();
     if (GetMethod(MonoScript::kGUI) != nullptr)
         RegisterScriptGUIGUIManagerNotBuilt(*this);
 }
@@ -208,7 +197,7 @@ void MonoBehaviour::RemoveFromManager()
     RemoveFrom(GetBehaviourManagerPtr(), *this);
     RemoveFrom(GetFixedBehaviourManagerPtr(), *this);
     RemoveFrom(GetLateBehaviourManagerPtr(), *this);
-    UnregisterScriptRenderHooksRenderManagerNotBuilt(*this);
+    RemoveRenderHooks();
     UnregisterScriptGUIGUIManagerNotBuilt(*this);
     if (m_ManagedInstance == nullptr)
         return;
@@ -237,9 +226,9 @@ void MonoBehaviour::Start()
         return;
     // Main may have released the instance (a script that destroys itself).
     if (MonoMethod* main = GetMethod(MonoScript::kCoroutineMain))
-        InvokeMethodOrCoroutineChecked(m_ManagedInstance, main, this);
+        InvokeMethodOrCoroutineChecked(main, nullptr);
     if (MonoMethod* start = GetMethod(MonoScript::kCoroutineStart); start != nullptr && m_ManagedInstance != nullptr)
-        InvokeMethodOrCoroutineChecked(m_ManagedInstance, start, this);
+        InvokeMethodOrCoroutineChecked(start, nullptr);
 }
 
 void MonoBehaviour::DelayedAwakeCall(Object* object, void*)
@@ -409,8 +398,7 @@ void MonoBehaviour::RegisterClass()
 
 void MonoBehaviour::InitializeClass()
 {
-    Tavik::GameObject::RegisterAllMessagesHandler(GetClassIDStatic(), &HandleScriptMessageNotBuilt,
-                                                  &CanHandleScriptMessageNotBuilt);
+    Tavik::GameObject::RegisterAllMessagesHandler(GetClassIDStatic(), &HandleNotifications, &CanHandleNotifications);
 }
 
 Object* MonoBehaviour::PRODUCE(ObjectCreationMode mode)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Renderable.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -13,10 +16,21 @@
 
 typedef struct _MonoClass MonoClass;
 typedef struct _MonoMethod MonoMethod;
+class Collision;
+class Coroutine;
+struct InputEvent;
+
+// Installed by the physics integration: the managed Collision handed to the collision messages of
+// scripts. Null until then, and the scripts receive null.
+using ContactMessageConverter = MonoObject* (*)(Collision* collision);
+extern ContactMessageConverter gContactMessageConverter;
 
 // The script component: ties a script asset to one instance of the script's managed class, joins
 // the update lists its script's methods ask for and calls the script's life-cycle methods.
-class MonoBehaviour : public TransferRedirects<MonoBehaviour, Behaviour>
+class MonoBehaviour : public TransferRedirects<MonoBehaviour, Behaviour>,
+                      public Renderable,
+                      public CameraRenderable,
+                      public ImageFilter
 {
 public:
     using Super = Behaviour;
@@ -87,6 +101,34 @@ public:
     // The parameterless instance method of that name in the script class or a base; false when none.
     bool CallMethodIfAvailable(const char* methodName);
 
+    // Engine messages: the script's method for the message, with the message's argument converted.
+    static void HandleNotifications(Object* receiver, int messageID, MessageData& data);
+    static bool CanHandleNotifications(Object* receiver, int messageID, MessageData& data);
+    // The script's instance method of that name; null without an instance or method.
+    MonoMethod* FindMethod(const char* name) const;
+    // Calls a method chosen by name with no argument or one (which may be null), converted to the
+    // parameter's type where it can be; the coroutine the call started while it runs, else null.
+    Coroutine* InvokeMethodOrCoroutineChecked(MonoMethod* method, MonoObject* argument);
+    // Starts a coroutine when the method returned an enumerator; the coroutine while it runs.
+    Coroutine* HandleCoroutineReturnValue(MonoMethod* method, MonoObject* returned);
+
+    // Runs OnGUI for one event; true when a control consumed it.
+    bool DoGUI(InputEvent& event, bool layout, bool endLayout, bool endWindows, int guiArgument);
+    // The general form: result buffer and argument list may be null.
+    static bool DoCallInputEventMethod(MonoBehaviour* behaviour, MonoMethod* method, InputEvent& event,
+                                       int guiArgument, void* result, void** arguments, bool layout,
+                                       bool endLayout, bool endWindows);
+    void SetUseGUILayout(bool use) { m_UsesGUILayout = use; }
+    bool GetUseGUILayout() const { return m_UsesGUILayout; }
+
+    void RenderRenderable(int renderQueue, Shader* replacementShader, const std::string& replacementTag) override;
+    void PreCull() override;
+    void PreRender(Shader* replacementShader, const std::string& replacementTag) override;
+    void PostRender(Shader* replacementShader, const std::string& replacementTag) override;
+    void RenderImageFilter(RenderTexture* source, RenderTexture* destination) override;
+    // The component's position on its game object; -1 when it is not on one.
+    int GetImageFilterSortIndex() override;
+
     MonoScript* GetScript() const { return m_Script; }
     PPtr<MonoScript> GetScriptReference() const { return m_Script; }
     MonoObject* GetInstance() const { return m_ManagedInstance; }
@@ -104,6 +146,11 @@ public:
 
 private:
     void CallUpdateMethod(int slot);
+    // Render-queue registration of OnRenderObject and OnPreCullObject; the camera image-filter chain
+    // of OnRenderImage. Removal takes both, whether or not they were made.
+    void AddRenderHooks();
+    void AddImageFilter();
+    void RemoveRenderHooks();
     // A method on the instance without arguments and without the activity check.
     void InvokeDirectly(MonoMethod* method);
 
@@ -119,7 +166,7 @@ private:
     bool m_UsesGUILayout = true;
 };
 
-// Invokes a method that may return an enumerator; an exception is logged with the context object.
-MonoObject* InvokeMethodOrCoroutineChecked(MonoObject* instance, MonoMethod* method, Object* context);
+// The managed event class holds the native input event's fields at its offsets.
+bool ManagedEventMatchesInputEvent(MonoClass* eventClass);
 
 void ForceInclude_MonoBehaviour();

@@ -29,10 +29,9 @@ MonoClass* ClassOf(MonoType* type)
 {
     return mono_class_from_mono_type(type);
 }
+} // namespace
 
-// The argument as the invoke takes it: the unboxed value or the object itself; null when the
-// argument's type does not pass directly.
-void* DirectArgument(MonoType* parameter, MonoObject* argument)
+void* DirectMonoArgument(MonoType* parameter, MonoObject* argument)
 {
     const int elementType = mono_type_get_type(parameter);
     MonoClass* argumentClass = mono_object_get_class(argument);
@@ -58,7 +57,19 @@ void* DirectArgument(MonoType* parameter, MonoObject* argument)
         return nullptr;
     }
 }
-} // namespace
+
+std::string CallCountMismatchMessage(MonoMethod* method, const char* className, bool argumentGiven,
+                                     int parameterCount)
+{
+    const char* name = mono_method_get_name(method);
+    std::string message = Format("Failed to call function %s of class %s\n", name, className);
+    if (argumentGiven)
+        message += Format("Calling function %s with 1 parameter but the function requires %d.", name, parameterCount);
+    else
+        message += Format("Calling function %s with no parameters but the function requires %d.", name,
+                          parameterCount);
+    return message;
+}
 
 MonoObject* CallStaticMonoMethod(MonoMethod* method, void** arguments)
 {
@@ -137,7 +148,7 @@ MonoObject* CallMethodChecked(MonoClass* klass, MonoObject* instance, MonoMethod
     {
         void* iterator = nullptr;
         MonoType* parameter = mono_signature_get_params(signature, &iterator);
-        if (void* direct = DirectArgument(parameter, argument))
+        if (void* direct = DirectMonoArgument(parameter, argument))
         {
             void* arguments[] = {direct};
             return InvokeLogged(method, instance, arguments, context);
@@ -156,20 +167,9 @@ MonoObject* CallMethodChecked(MonoClass* klass, MonoObject* instance, MonoMethod
         return InvokeLogged(converter, nullptr, arguments, context);
     }
 
-    std::string message = Format("Failed to call function %s of class %s\n", mono_method_get_name(method),
-                                 mono_class_get_name(klass));
-    if (argument == nullptr)
-    {
-        message += Format("Calling function %s with no parameters but the function requires %d.",
-                          mono_method_get_name(method), static_cast<int>(parameterCount));
-        DebugStringToFile(message, 0, kManagerFile, 2510, kLogModeError, context);
-    }
-    else
-    {
-        message += Format("Calling function %s with 1 parameter but the function requires %d.",
-                          mono_method_get_name(method), static_cast<int>(parameterCount));
-        DebugStringToFile(message, 0, kManagerFile, 2514, kLogModeError, context);
-    }
+    DebugStringToFile(CallCountMismatchMessage(method, mono_class_get_name(klass), argument != nullptr,
+                                               static_cast<int>(parameterCount)),
+                      0, kManagerFile, argument == nullptr ? 2510 : 2514, kLogModeError, context);
     return nullptr;
 }
 

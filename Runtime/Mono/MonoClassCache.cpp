@@ -121,6 +121,7 @@ const CommonEntry kCommonEntries[] = {
     Method("StackTraceUtility", "ExtractStringFromException", &C::extractStringFromException),
     Optional("GUIUtility", "BeginGUI", &C::beginGUI),
     Optional("GUIUtility", "EndGUI", &C::endGUI),
+    Optional("GUIUtility", "EndGUIFromException", &C::endGUIFromException),
     Optional("GUI", "BeginWindows", &C::beginWindows),
     Optional("GUI", "EndWindows", &C::endWindows),
     Optional("Terrain", "CullAllTerrains", &C::cullAllTerrains),

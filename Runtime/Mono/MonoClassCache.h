@@ -74,6 +74,7 @@ struct CommonMonoClasses
     MonoMethod* extractStringFromException = nullptr;
     MonoMethod* beginGUI = nullptr;
     MonoMethod* endGUI = nullptr;
+    MonoMethod* endGUIFromException = nullptr;
     MonoMethod* beginWindows = nullptr;
     MonoMethod* endWindows = nullptr;
     MonoMethod* cullAllTerrains = nullptr;

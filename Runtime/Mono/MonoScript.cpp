@@ -315,7 +315,7 @@ void MonoScript::FillMessageSlots(MonoManager& manager, const CommonMonoClasses&
         else if (isCollision)
             accepted = parameter == mono_get_object_class() ||
                        (common.collision != nullptr && parameter == common.collision);
-        else if (std::strcmp(typeName, "MonoObjectPtr") == 0)
+        else if (std::strcmp(typeName, kMonoObjectPtrType) == 0)
             accepted = true;
         else
             accepted = (elementType == MONO_TYPE_BOOLEAN && std::strcmp(typeName, typeid(bool).name()) == 0) ||

@@ -1,3 +1,5 @@
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tests/Support/RunProcess.h"
 #include "Tests/Support/TestBundle.h"
@@ -97,12 +99,59 @@ Rgb ToBytes(float r, float g, float b)
 // The camera of LitCube.json clears to this colour.
 const Rgb kLitCubeBackground = ToBytes(0.1F, 0.6F, 0.5F);
 
-TEST_F(RenderedScene, LitCubeCornersShowTheCameraBackground)
+// What LitCube.json places and how it lights it.
+struct LitCubeScene
+{
+    const Quaternionf sunRotation{0.2578342F, 0.084186F, -0.0225576F, 0.9622502F};
+    const Quaternionf cubeRotation{-0.1677313F, 0.254887F, 0.0449435F, 0.9512512F};
+    const float sunIntensity = 0.5F; // a white light
+    const float ambient = 0.2F;
+    const float materialColour[3] = {1.0F, 0.9F, 0.8F};
+    // The warm squares of the checker; the texel at column 2, row 2 is one.
+    const float warmTexel[3] = {1.0F, 0.8F, 0.2F};
+
+    // The front face (local -z), lit per vertex: the device ambient is half the scene ambient, the
+    // light adds N.L x its colour, both times the material colour (ambient and diffuse); the stage
+    // doubles texture x lit colour.
+    Rgb FrontFaceOnWarmSquare() const
+    {
+        const Vector3f towardsSun = -(sunRotation * Vector3f(0, 0, 1));
+        const Vector3f normal = cubeRotation * Vector3f(0, 0, -1);
+        const float diffuse = std::max(0.0F, Dot(normal, towardsSun));
+        float lit[3];
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            const float primary =
+                std::min(1.0F, (0.5F * ambient + diffuse * sunIntensity) * materialColour[channel]);
+            lit[channel] = 2.0F * warmTexel[channel] * primary;
+        }
+        return ToBytes(lit[0], lit[1], lit[2]);
+    }
+};
+
+TEST_F(RenderedScene, LitCubeShowsTheBackgroundInItsCornersAndTheLitCheckerInItsCentre)
 {
     ASSERT_NO_FATAL_FAILURE(PlayAndCapture("LitCube.json"));
     EXPECT_TRUE(Near(At(0, 0), kLitCubeBackground, "top left"));
     EXPECT_TRUE(Near(At(kWidth - 1, 0), kLitCubeBackground, "top right"));
     EXPECT_TRUE(Near(At(0, kHeight - 1), kLitCubeBackground, "bottom left"));
     EXPECT_TRUE(Near(At(kWidth - 1, kHeight - 1), kLitCubeBackground, "bottom right"));
+    // The camera looks through the middle of the front face's warm square at column 2, row 2 of the
+    // checker (texture coordinates 0.62, 0.63; the squares span quarters).
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), LitCubeScene().FrontFaceOnWarmSquare(), "centre"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/LitCube.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// Two always-per-pixel point lights (one extra additive pass each), exp2 fog, a pixel-lit floor and
+// cube, a cube mirrored by a negative x scale (its faces wind the other way and must still face out),
+// and a half-transparent vertex-lit cube in queue 3000 drawn over them.
+TEST_F(RenderedScene, FoggedLightsMatchesItsGolden)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("FoggedLights.json"));
+    // Fog colours what is drawn, never the cleared background.
+    const Rgb background = ToBytes(0.05F, 0.05F, 0.2F);
+    EXPECT_TRUE(Near(At(0, 0), background, "top left"));
+    EXPECT_TRUE(Near(At(kWidth - 1, 0), background, "top right"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/FoggedLights.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace

@@ -524,6 +524,20 @@ void GfxDevice::GetMatrix(float* out) const
     GetGLFunctions().glGetFloatv(GL_MODELVIEW_MATRIX, out);
 }
 
+bool GfxDevice::CaptureScreenshot(int x, int y, int width, int height, unsigned char* out)
+{
+    if (width <= 0 || height <= 0 || out == nullptr)
+        return false;
+    const GLFunctions& gl = GetGLFunctions();
+    // An error left by earlier calls is not the read's own.
+    gl.glGetError();
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    const bool failed = gl.glGetError() != GL_NO_ERROR;
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return !failed;
+}
+
 void GfxDevice::PushMVPMatrices()
 {
     const GLFunctions& gl = GetGLFunctions();

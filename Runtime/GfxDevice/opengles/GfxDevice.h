@@ -215,7 +215,9 @@ public:
     void ImmediateTexCoord(int, float, float, float) {}
     void ImmediateTexCoordAll(float, float, float) {}
     void ImmediateEnd() {}
-    bool CaptureScreenshot(int x, int y, int width, int height, unsigned char* out) { return false; }
+    // Reads the rectangle of the current framebuffer as RGBA32, bottom row first; false when GL
+    // refuses.
+    bool CaptureScreenshot(int x, int y, int width, int height, unsigned char* out);
     bool ReadbackImage(ImageReference& image, int, int, int, int, int, int) { return false; }
 
     GfxDeviceStats& GetStats() { return m_Stats; }

@@ -1,7 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/ScriptMessageSeam.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Runtime/BaseClasses/BaseClassesTestSupport.h"
 #include "Tests/Runtime/BaseClasses/MessageTestSupport.h"
@@ -235,12 +234,6 @@ TEST(MessageHandlerTables, CatchAllSeesOnlyScriptMessages)
     ASSERT_EQ(MessageLog::received.size(), 2u);
     EXPECT_EQ(MessageLog::received[0].handler, 1);
     EXPECT_EQ(MessageLog::received[1].handler, 2);
-}
-
-TEST(MessageHandlerTables, ScriptCatchAllSeamHandlesNothing)
-{
-    MessageData data;
-    EXPECT_FALSE(CanHandleScriptMessageNotBuilt(nullptr, 0, data));
 }
 
 class MessageDispatchTest : public ObjectModelTest

@@ -59,8 +59,23 @@ struct RecordingLightEffects final : LightEffectServices
         haloUpdates.push_back({handle, position, color, size, layerMask});
     }
     void DeleteHalo(int handle) override { deletedHalos.push_back(handle); }
+    struct FlareUpdate
+    {
+        int handle;
+        Object* flare;
+        Vector3f positionOrDirection;
+        bool directional;
+        float brightness;
+        uint32_t layerMask;
+        ColorRGBAf color;
+    };
+
     int AddFlare() override { return ++lastFlare; }
-    void UpdateFlare(int, Object*, const Vector3f&, bool, float, uint32_t, const ColorRGBAf&) override {}
+    void UpdateFlare(int handle, Object* flare, const Vector3f& positionOrDirection, bool directional, float brightness,
+                     uint32_t layerMask, const ColorRGBAf& color) override
+    {
+        flareUpdates.push_back({handle, flare, positionOrDirection, directional, brightness, layerMask, color});
+    }
     void DeleteFlare(int handle) override { deletedFlares.push_back(handle); }
 
     bool refuseHalos = false;
@@ -69,6 +84,7 @@ struct RecordingLightEffects final : LightEffectServices
     std::vector<HaloUpdate> haloUpdates;
     std::vector<int> deletedHalos;
     std::vector<int> deletedFlares;
+    std::vector<FlareUpdate> flareUpdates;
 };
 
 // A device recording its GL calls, the level's render settings in their slot and recorded halo and

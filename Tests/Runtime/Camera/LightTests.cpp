@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
+#include "Tests/Support/FakeComponentClass.h"
 
 #include <GLES/gl.h>
 
@@ -405,5 +406,150 @@ TEST_F(LightTest, TheLightListFollowsEnablingAndTransformChanges)
     // While out of the list a move changes nothing there.
     light.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(7, 0, 0));
     EXPECT_TRUE(m_Settings->GetLights().empty());
+}
+// A shadow map given to a pixel light puts its matrices, texture, fading, filter offsets and splits
+// into the light's sheet, which becomes the current light sheet.
+TEST_F(LightTest, AShadowMapGivenToAPixelLightFillsTheShadowValues)
+{
+    Light& light = MakeLight(kLightSpot);
+    light.SetShadowStrength(0.75F);
+    Texture2D& map = Keep(&MakeTexture(256, 128));
+    LightShadowMap shadows;
+    shadows.map = &map;
+    for (int split = 0; split < 4; ++split)
+        shadows.worldToShadow[split].SetTranslate(Vector3f(static_cast<float>(split), 0, 0));
+    const float splits[5] = {0, 10, 20, 40, 80};
+    std::copy(std::begin(splits), std::end(splits), shadows.splits);
+    shadows.distance = 50;
+    light.SetupPixelLight(Matrix4x4f(), ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1), &shadows, 1.0F);
+
+    Brisol::GlobalPropertySheet& sheet = light.GetPropertySheet();
+    const char* const matrices[] = {"_World2Shadow", "_World2Shadow1", "_World2Shadow2", "_World2Shadow3"};
+    for (int split = 0; split < 4; ++split)
+    {
+        const Matrix4x4f* matrix = sheet.GetMatrix(Brisol::FastPropertyName(matrices[split]));
+        ASSERT_NE(matrix, nullptr) << matrices[split];
+        EXPECT_EQ(matrix->GetPosition(), Vector3f(static_cast<float>(split), 0, 0));
+    }
+    EXPECT_EQ(BoundTexture(light, "_ShadowMapTexture"), map.GetInstanceID());
+    // (1 - strength, 1 / 50, 1 / (50 - 40), -40 / (50 - 40)).
+    const Vector4f& data = SheetVector(sheet, "_LightShadowData");
+    EXPECT_FLOAT_EQ(data.x, 0.25F);
+    EXPECT_FLOAT_EQ(data.y, 0.02F);
+    EXPECT_FLOAT_EQ(data.z, 0.1F);
+    EXPECT_FLOAT_EQ(data.w, -4.0F);
+    const float ox = 0.5F / 256;
+    const float oy = 0.5F / 128;
+    EXPECT_EQ(SheetVector(sheet, "_ShadowOffsets0"), Vector4f(-ox, -oy, 0, 0));
+    EXPECT_EQ(SheetVector(sheet, "_ShadowOffsets1"), Vector4f(ox, -oy, 0, 0));
+    EXPECT_EQ(SheetVector(sheet, "_ShadowOffsets2"), Vector4f(-ox, oy, 0, 0));
+    EXPECT_EQ(SheetVector(sheet, "_ShadowOffsets3"), Vector4f(ox, oy, 0, 0));
+    EXPECT_EQ(SheetVector(sheet, "_LightSplitsNear"), Vector4f(0, 10, 20, 40));
+    EXPECT_EQ(SheetVector(sheet, "_LightSplitsFar"), Vector4f(10, 20, 40, 80));
+    EXPECT_EQ(Brisol::GetGlobalProperties(Brisol::kLightGlobalSheet), &sheet);
+}
+
+// The render queue passes no shadow map: nothing of the shadows reaches the sheet.
+TEST_F(LightTest, APixelLightWithoutAShadowMapSetsNoShadowValues)
+{
+    Light& light = MakeLight(kLightPoint);
+    LightShadowMap withoutMap;
+    withoutMap.distance = 50;
+    light.SetupPixelLight(Matrix4x4f(), ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1), &withoutMap, 1.0F);
+    light.SetupPixelLight(Matrix4x4f(), ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1), 1.0F);
+    const Brisol::GlobalPropertySheet& sheet = light.GetPropertySheet();
+    EXPECT_EQ(sheet.GetVectorMap().count(Brisol::FastPropertyName("_LightShadowData")), 0u);
+    EXPECT_EQ(BoundTexture(light, "_ShadowMapTexture"), -1);
+}
+
+// A shadow distance of 0 fades nothing instead of putting infinities into the shader values.
+TEST_F(LightTest, AShadowDistanceOfZeroGivesFiniteShadowData)
+{
+    Light& light = MakeLight(kLightSpot);
+    LightShadowMap shadows;
+    shadows.map = &Keep(&MakeTexture(64, 64));
+    light.SetupShadowCollectLight(shadows);
+    const Vector4f& data = SheetVector(light.GetPropertySheet(), "_LightShadowData");
+    for (const float value : {data.x, data.y, data.z, data.w})
+        EXPECT_TRUE(std::isfinite(value));
+    EXPECT_FLOAT_EQ(data.x, 0.2F);
+}
+
+using FakeFlare = FakeComponentClass<121, NamedObject>;
+
+void EnsureFakeFlareClass()
+{
+    static const bool registered = [] {
+        RegisterFakeClass<FakeFlare>("Flare");
+        Object::InitializeAllClasses();
+        return true;
+    }();
+    (void)registered;
+}
+
+// A flare set on an enabled light gets its entry at once, with the flare strength as brightness and
+// the colour through 8 bits per channel; setting the same flare again changes nothing, none deletes
+// the entry.
+TEST_F(LightTest, SettingAFlareSetsUpItsEntry)
+{
+    EnsureFakeFlareClass();
+    FakeFlare& flare = Keep(new FakeFlare(kCreateObjectDefault));
+    m_Settings->SetFlareStrength(0.6F);
+    Light& light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    light.GetGameObject().SetLayer(3);
+    light.SetColor(ColorRGBAf(1, 0.3F, 0, 1));
+    light.SetIntensity(0.5F);
+    ASSERT_EQ(light.GetFlareHandle(), 0);
+
+    light.SetFlare(&flare);
+    EXPECT_EQ(light.GetFlare(), &flare);
+    ASSERT_EQ(light.GetFlareHandle(), 1);
+    ASSERT_EQ(m_Effects.flareUpdates.size(), 1u);
+    const RecordingLightEffects::FlareUpdate& update = m_Effects.flareUpdates.back();
+    EXPECT_EQ(update.handle, 1);
+    EXPECT_EQ(update.flare, &flare);
+    EXPECT_EQ(update.positionOrDirection, Vector3f(1, 2, 3));
+    EXPECT_FALSE(update.directional);
+    EXPECT_FLOAT_EQ(update.brightness, 0.6F);
+    EXPECT_EQ(update.layerMask, 1u << 3);
+    // 0.5 x (1, 0.3, 0, 1) in 8 bits: 128, 38, 0, 128.
+    EXPECT_FLOAT_EQ(update.color.r, 128 / 255.0F);
+    EXPECT_FLOAT_EQ(update.color.g, 38 / 255.0F);
+    EXPECT_FLOAT_EQ(update.color.b, 0.0F);
+    EXPECT_FLOAT_EQ(update.color.a, 128 / 255.0F);
+
+    light.SetFlare(&flare);
+    EXPECT_EQ(m_Effects.flareUpdates.size(), 1u);
+
+    light.SetFlare(nullptr);
+    EXPECT_EQ(m_Effects.deletedFlares, std::vector<int>{1});
+    EXPECT_EQ(light.GetFlareHandle(), 0);
+}
+
+// A directional light's flare follows its direction; a disabled light only stores the flare, and an
+// object of another class is no flare.
+TEST_F(LightTest, AFlareFollowsTheDirectionOfADirectionalLightAndWaitsForADisabledOne)
+{
+    EnsureFakeFlareClass();
+    FakeFlare& flare = Keep(new FakeFlare(kCreateObjectDefault));
+    Light& sun = MakeLight(kLightDirectional);
+    sun.SetFlare(&flare);
+    ASSERT_FALSE(m_Effects.flareUpdates.empty());
+    EXPECT_TRUE(m_Effects.flareUpdates.back().directional);
+    EXPECT_EQ(m_Effects.flareUpdates.back().positionOrDirection, Vector3f(0, 0, 1));
+
+    Light& off = MakeLight(kLightPoint);
+    off.SetEnabled(false);
+    const size_t updates = m_Effects.flareUpdates.size();
+    off.SetFlare(&flare);
+    EXPECT_EQ(m_Effects.flareUpdates.size(), updates);
+    EXPECT_EQ(off.GetFlareHandle(), 0);
+    off.SetEnabled(true);
+    EXPECT_NE(off.GetFlareHandle(), 0);
+
+    Light& other = MakeLight(kLightPoint);
+    other.SetFlare(&Keep(&MakeTexture(4, 4)));
+    EXPECT_EQ(other.GetFlare(), nullptr);
+    EXPECT_EQ(other.GetFlareHandle(), 0);
 }
 } // namespace

@@ -163,7 +163,7 @@ TEST_F(MonoObjects, ClassLookUpByNameAndAssemblyIdentifier)
     EXPECT_NE(common->invokeMember, nullptr);
     EXPECT_EQ(common->object, mono_class_from_name(runtime.engineImage, "TavikEngine", "Object"));
     EXPECT_EQ(common->systemString, mono_get_string_class());
-    EXPECT_EQ(common->beginGUI, nullptr) << "optional, absent without a message";
+    EXPECT_EQ(common->cullAllTerrains, nullptr) << "optional, absent without a message";
 }
 
 TEST_F(MonoObjects, OnlyTheRootDomainIsEverUsed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
@@ -16,11 +18,16 @@ void ExportHostingFixture();
 
 inline const char* const kFixtureIdentifier = "Fixture";
 
-// One script manager for the process, holding the engine assembly and the fixture as script assembly.
+// One script manager for the process, holding the engine assembly and the fixture as script
+// assembly. The message identifiers are numbered and the script component's message handler is in
+// the dispatch tables before any script binds, as at start-up.
 inline MonoManager& LoadedScriptManager()
 {
     static MonoManager* manager = [] {
         StartMonoTestRuntime(TAVIK_TEST_FIXTURE_ASSEMBLY, &ExportHostingFixture);
+        Tavik::GameObject::InitializeMessageIdentifiers();
+        MonoBehaviour::InitializeClass();
+        Tavik::GameObject::InitializeMessageHandlers();
         auto* made = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassIDStatic(), 0,
                                                                kCreateObjectDefault));
         made->Reset();

@@ -1,79 +1,11 @@
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoRuntimeStartup.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptableObjectCreation.h"
-#include "Tests/Runtime/Mono/ScriptManagerTestSupport.h"
-#include "Tests/Support/CaptureOutput.h"
-#include "Tests/Support/MonoTestRuntime.h"
+#include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class ScriptManagerTest : public testing::Test
-{
-protected:
-    MonoManager& manager = LoadedScriptManager();
-    std::vector<Object*> owned;
-
-    void SetUp() override
-    {
-        ManagerContext& context = GetManagerContext();
-        context.m_Managers[ManagerContext::kMonoManager] = &manager;
-        context.m_Managers[ManagerContext::kBehaviourManager] = Own(new BehaviourManager(kCreateObjectDefault));
-        context.m_Managers[ManagerContext::kFixedBehaviourManager] =
-            Own(new FixedBehaviourManager(kCreateObjectDefault));
-        context.m_Managers[ManagerContext::kLateBehaviourManager] = Own(new LateBehaviourManager(kCreateObjectDefault));
-    }
-    void TearDown() override
-    {
-        ManagerContext& context = GetManagerContext();
-        for (const int slot : {ManagerContext::kMonoManager, ManagerContext::kBehaviourManager,
-                               ManagerContext::kFixedBehaviourManager, ManagerContext::kLateBehaviourManager})
-            context.m_Managers[slot] = nullptr;
-        for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-            DestroyObject(*it);
-    }
-
-    template <class T>
-    T* Own(T* object)
-    {
-        owned.push_back(object);
-        return object;
-    }
-
-    // A script asset of the fixture's class, bound as the manager binds it; the output is the log.
-    MonoScript& BoundScript(const std::string& className, std::string* output = nullptr)
-    {
-        return *Own(MakeBoundScript(manager, className, output));
-    }
-
-    // An enabled script component on an active game object.
-    MonoBehaviour& ActiveComponent(MonoScript& script)
-    {
-        auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
-        gameObject->Reset();
-        auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
-        behaviour->Reset();
-        gameObject->AddComponent(*behaviour);
-        behaviour->SetScript(PPtr<MonoScript>(&script), nullptr);
-        Own(gameObject);
-        gameObject->Activate();
-        return *behaviour;
-    }
-
-    template <class Manager>
-    static bool Joined(Manager* list, MonoBehaviour& behaviour)
-    {
-        list->Update();
-        return list->GetBehaviours().members().count(PPtr<Behaviour>(&behaviour)) != 0;
-    }
-};
+using ScriptManagerTest = ScriptComponentTest;
 
 TEST_F(ScriptManagerTest, ScriptTypesFollowTheClass)
 {

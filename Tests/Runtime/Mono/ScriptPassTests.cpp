@@ -3,7 +3,6 @@
 #include "External/brisol/Library/ScriptPass.h"
 #include "External/brisol/Library/SubShader.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/SceneNodes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -11,6 +10,7 @@
 #include "Tests/Runtime/Mono/ScriptManagerTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
+#include "Tests/Support/DrawNothingRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,6 @@
 
 namespace
 {
-// A renderer component that draws nothing.
-class SilentRenderer final : public Renderer
-{
-public:
-    explicit SilentRenderer(ObjectCreationMode mode) : Renderer(mode) {}
-    void Render(int) override {}
-    void GetLocalAABB(AABB& bounds) override { bounds = AABB(); }
-};
-
 // Script passes over the fixture's scriptable-object scripts, with materials and shaders on a
 // recording device.
 class ScriptPassTest : public ShaderAssetTest
@@ -135,7 +126,7 @@ TEST_F(ScriptPassTest, TheScriptSeesTheMaterialAndTheRendererBeingDrawn)
 
     auto* material = Make<Tavik::Material>();
     material->SetShader(shader);
-    auto* renderer = Track(new SilentRenderer(kCreateObjectDefault));
+    auto* renderer = Track(new DrawNothingRenderer(kCreateObjectDefault));
     RendererNode node(renderer);
     SceneSlot slot;
     slot.m_Node = &node;
@@ -162,7 +153,7 @@ TEST_F(ScriptPassTest, FieldsOfOtherTypesKeepTheirValues)
 {
     Brisol::ScriptPass pass(m_State);
     pass.SetScriptName("PassWithOtherFields");
-    auto* renderer = Track(new SilentRenderer(kCreateObjectDefault));
+    auto* renderer = Track(new DrawNothingRenderer(kCreateObjectDefault));
     RendererNode node(renderer);
     SceneSlot slot;
     slot.m_Node = &node;

@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
+#include "Tests/Support/BuiltinResourceFile.h"
 
 namespace
 {
@@ -14,14 +15,7 @@ protected:
     void SetUp() override
     {
         ShaderAssetTest::SetUp();
-        PersistentManager& persistent = CreatePathNamePersistentManager(0, 2);
-        persistent.SetPathRemap("library/tavik default resources",
-                                std::string(TAVIK_BINARY_DIR) + "/bundle/Data/tavik default resources");
-        static const bool registered = [] {
-            GetBuiltinResourceManager().InitializeResources();
-            return true;
-        }();
-        (void)registered;
+        OpenSampleBuiltinResources();
 
         // The sample's shader lookup lists the built-in shaders by name, as mainData does.
         ScriptMapper* mapper = Make<ScriptMapper>();
@@ -39,10 +33,7 @@ protected:
         DestroyPathNamePersistentManager();
     }
 
-    static int32_t ResourceID(int32_t fileID)
-    {
-        return GetPersistentManager().GetInstanceIDFromPathAndFileID(kResourcePath, fileID);
-    }
+    static int32_t ResourceID(int32_t fileID) { return BuiltinResourceID(fileID); }
 
     static constexpr std::pair<int32_t, const char*> kBuiltinShaders[] = {{6, "VertexLit"}, {7, "Diffuse"}};
 };

@@ -1,0 +1,149 @@
+using System;
+using System.Collections;
+using System.Globalization;
+using TavikEngine;
+
+// Scripts that record the engine messages, calls by name, GUI events and render hooks they receive.
+public static class Received
+{
+    static string s_Log = "";
+
+    public static void Add(string entry)
+    {
+        s_Log += (s_Log.Length == 0 ? "" : " ") + entry;
+    }
+
+    // What was recorded since the last call, space-separated.
+    public static string Take()
+    {
+        string log = s_Log;
+        s_Log = "";
+        return log;
+    }
+
+    public static string Text(float value)
+    {
+        return value.ToString("R", CultureInfo.InvariantCulture);
+    }
+}
+
+public class LevelAndJoint : MonoBehaviour
+{
+    void OnLevelWasLoaded(int level) { Received.Add("level:" + level); }
+    void OnJointBreak(float force) { Received.Add("joint:" + Received.Text(force)); }
+}
+
+public class ParameterlessHandlers : MonoBehaviour
+{
+    void OnLevelWasLoaded() { Received.Add("level"); }
+    void OnCollisionEnter() { Received.Add("collision"); }
+}
+
+public class HitDetails
+{
+    public string name = "hit";
+}
+
+public class MoreHitDetails : HitDetails
+{
+}
+
+public class Unrelated
+{
+}
+
+public class ControllerHits : MonoBehaviour
+{
+    void OnControllerColliderHit(HitDetails hit) { Received.Add("hit:" + (hit == null ? "null" : hit.GetType().Name)); }
+    void OnControllerControllerHit(int raw) { Received.Add("raw:" + raw); }
+}
+
+public class CollisionReceiver : MonoBehaviour
+{
+    void OnCollisionEnter(object collision) { Received.Add("collision:" + (collision ?? "null")); }
+}
+
+public class ThrowingHandler : MonoBehaviour
+{
+    void OnLevelWasLoaded(int level) { throw new InvalidOperationException("level " + level + " refused"); }
+}
+
+public class NamedCalls : MonoBehaviour
+{
+    void TakesInt(int value) { Received.Add("int:" + value); }
+    void TakesFloat(float value) { Received.Add("float:" + Received.Text(value)); }
+    void TakesDouble(double value) { Received.Add("double:" + value.ToString("R", CultureInfo.InvariantCulture)); }
+    void TakesLong(long value) { Received.Add("long:" + value); }
+    void TakesString(string value) { Received.Add("string:" + value); }
+    void TakesObject(object value) { Received.Add("object:" + value); }
+    void TakesDetails(HitDetails value) { Received.Add("details:" + value.GetType().Name); }
+    void TakesVector(Vector3 value) { Received.Add("vector:" + value.x + "," + value.y + "," + value.z); }
+    void TakesNothing() { Received.Add("nothing"); }
+    void TakesTwo(int a, int b) { Received.Add("two"); }
+}
+
+public class GUIConsumer : MonoBehaviour
+{
+    void Start() { Received.Add("start"); }
+
+    void OnGUI()
+    {
+        Event current = Event.current;
+        Received.Add("gui:" + current.type + "@" + current.mousePosition.x + "," + current.mousePosition.y +
+                     (current.commandName.Length != 0 ? ":" + current.commandName : "") +
+                     (GUIUtility.scriptInstanceID != 0 ? "" : ":no-id"));
+        if (current.type == EventType.MouseDown)
+            current.Use();
+    }
+}
+
+public class GUIAborts : MonoBehaviour
+{
+    void OnGUI()
+    {
+        Event.current.Use();
+        throw new AbortGUIPassException();
+    }
+}
+
+public class GUIFails : MonoBehaviour
+{
+    void OnGUI()
+    {
+        Event.current.Use();
+        throw new ArgumentException("broken control");
+    }
+}
+
+public class GUIWithoutLayout : MonoBehaviour
+{
+    void OnEnable() { useGUILayout = false; }
+    void OnGUI() { }
+}
+
+public class DrawsAtDefaultQueue : MonoBehaviour
+{
+    void Start() { Received.Add("start"); }
+    void OnRenderObject(int queue) { Received.Add("render:" + queue); }
+}
+
+public class DrawsBeforeTwoQueues : MonoBehaviour
+{
+    void OnPreCullObject() { Received.Add("precull"); }
+
+    [RenderBeforeQueues(1000, 3000)]
+    void OnRenderObject() { Received.Add("render"); }
+}
+
+public class PreCullsOnly : MonoBehaviour
+{
+    void OnPreCullObject() { Received.Add("precull"); }
+}
+
+public class FiltersImage : MonoBehaviour
+{
+    void OnRenderImage(object source, object destination)
+    {
+        Received.Add("filter:" + (source == null ? "null" : "texture") + "," + (destination == null ? "null" : "texture"));
+    }
+}

@@ -1,0 +1,158 @@
+// Engine messages and calls by name reaching 1,000 script components, against a C# loop that calls
+// the same method on the same 1,000 instances. The engine runs report "engine/csharp", the time per
+// call over the loop's.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoClassCache.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeStartup.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Tests/Support/CaptureOutput.h"
+#include "Tests/Support/MonoTestRuntime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr int kBehaviours = 1000;
+const char* const kBenchIdentifier = "Bench";
+
+// The script manager with the bench assembly as script assembly, and 1,000 active components.
+struct DispatchScene
+{
+    const MonoTestRuntime* runtime = nullptr;
+    std::vector<MonoBehaviour*> behaviours;
+    MonoMethod* peerLoop = nullptr;
+    MonoMethod* handler = nullptr;
+    int levelMessageID = -1;
+    bool ready = false;
+};
+
+const DispatchScene& Scene()
+{
+    static const DispatchScene scene = [] {
+        DispatchScene made;
+        made.runtime = &StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY);
+        Tavik::GameObject::InitializeMessageIdentifiers();
+        MonoBehaviour::InitializeClass();
+        Tavik::GameObject::InitializeMessageHandlers();
+        auto* manager = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassIDStatic(), 0,
+                                                                  kCreateObjectDefault));
+        manager->Reset();
+        manager->SetAssemblyName(0, gTavikEngineDLL, "Tavik Engine Special");
+        manager->SetAssemblyName(2, TAVIK_BENCH_MANAGED_ASSEMBLY, kBenchIdentifier);
+        dynamic_bitset mask(3);
+        mask[0] = true;
+        mask[2] = true;
+        int loaded = MonoManager::kEverythingLoaded;
+        CaptureStdout([&] { loaded = manager->ReloadAssembly(mask); });
+        if (loaded != MonoManager::kEverythingLoaded)
+            return made;
+        GetManagerContext().m_Managers[ManagerContext::kMonoManager] = manager;
+
+        auto* script = new MonoScript(kCreateObjectDefault);
+        script->Reset();
+        script->Init("", 0, "DispatchTarget", kBenchIdentifier, false);
+        CaptureStdout([&] {
+            script->Rebuild(manager->GetMonoClassWithAssemblyIdentifier("DispatchTarget", "TavikBench",
+                                                                        kBenchIdentifier),
+                            mono_domain_get(), *manager);
+        });
+        for (int i = 0; i < kBehaviours; ++i)
+        {
+            auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
+            gameObject->Reset();
+            auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
+            behaviour->Reset();
+            gameObject->AddComponent(*behaviour);
+            behaviour->SetScript(PPtr<MonoScript>(script), nullptr);
+            gameObject->Activate();
+            made.behaviours.push_back(behaviour);
+        }
+        made.peerLoop = made.runtime->TestMethod("TavikBench", "DispatchTarget", "CallAll", 1);
+        made.handler = made.behaviours.front()->FindMethod("OnLevelWasLoaded");
+        made.levelMessageID = Tavik::GameObject::GetMessageHandler().MessageNameToID("OnLevelWasLoaded");
+        made.ready = made.peerLoop != nullptr && made.handler != nullptr && made.levelMessageID >= 0;
+        return made;
+    }();
+    return scene;
+}
+
+// Nanoseconds per call of the C# loop's last run.
+double gPeerNanoseconds = 0.0;
+
+template <class Body>
+void TimeCalls(benchmark::State& state, Body body, bool isPeer)
+{
+    const DispatchScene& scene = Scene();
+    if (!scene.ready)
+    {
+        state.SkipWithError("the bench script did not bind");
+        return;
+    }
+    body(scene); // compiles what the calls reach
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        body(scene);
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    const double perCall = elapsed.count() / (static_cast<double>(state.iterations()) * kBehaviours);
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    if (isPeer)
+        gPeerNanoseconds = perCall;
+    else if (gPeerNanoseconds > 0.0)
+        state.counters["engine/csharp"] = perCall / gPeerNanoseconds;
+}
+
+void CSharpLoop(benchmark::State& state)
+{
+    TimeCalls(
+        state,
+        [](const DispatchScene& scene) {
+            int level = 1;
+            void* arguments[] = {&level};
+            MonoObject* exception = nullptr;
+            benchmark::DoNotOptimize(mono_runtime_invoke(scene.peerLoop, nullptr, arguments, &exception));
+        },
+        true);
+}
+
+void EngineMessage(benchmark::State& state)
+{
+    const MessageIdentifier level =
+        Tavik::GameObject::GetMessageHandler().MessageIDToMessageIdentifier(Scene().levelMessageID);
+    TimeCalls(
+        state,
+        [&level](const DispatchScene& scene) {
+            for (MonoBehaviour* behaviour : scene.behaviours)
+            {
+                MessageData data = MessageData::With<int>(1);
+                behaviour->GetGameObjectPtr()->SendMessageAny(level, data);
+            }
+        },
+        false);
+}
+
+void CallByName(benchmark::State& state)
+{
+    TimeCalls(
+        state,
+        [](const DispatchScene& scene) {
+            int level = 1;
+            MonoObject* argument = mono_value_box(mono_domain_get(), mono_get_int32_class(), &level);
+            for (MonoBehaviour* behaviour : scene.behaviours)
+                behaviour->InvokeMethodOrCoroutineChecked(scene.handler, argument);
+        },
+        false);
+}
+
+BENCHMARK(CSharpLoop);
+BENCHMARK(EngineMessage);
+BENCHMARK(CallByName);
+} // namespace

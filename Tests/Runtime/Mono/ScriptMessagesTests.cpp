@@ -1,0 +1,418 @@
+#include "Runtime/BaseClasses/ModuleInitialization.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Input/InputEvent.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoClassCache.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Mono/ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+class Collider;
+
+namespace
+{
+// The physics messages, declared here as the physics integration will declare them.
+MessageIdentifier gCollisionEnterDouble;
+MessageIdentifier gJointBreakDouble;
+MessageIdentifier gControllerColliderHitDouble;
+MessageIdentifier gControllerControllerHitDouble;
+
+void DeclarePhysicsMessageDoubles()
+{
+    const auto scripts = MessageIdentifier::kSendToScripts;
+    DeclareMessage(gCollisionEnterDouble, "OnCollisionEnter", scripts, MessageParameterTypeName<Collision*>());
+    DeclareMessage(gJointBreakDouble, "OnJointBreak", scripts, MessageParameterTypeName<float>());
+    DeclareMessage(gControllerColliderHitDouble, "OnControllerColliderHit", scripts, kMonoObjectPtrType);
+    DeclareMessage(gControllerControllerHitDouble, "OnControllerControllerHit", scripts, kMonoObjectPtrType);
+}
+
+const ModuleInitializerRegistration gPhysicsMessageDoubles("PhysicsMessageDoubles", &DeclarePhysicsMessageDoubles);
+
+// A managed object as its senders pass it: tagged as such, its address the payload.
+MessageData ManagedObjectMessage(MonoObject* object)
+{
+    MessageData data;
+    data.type = kMonoObjectPtrType;
+    data.data = reinterpret_cast<intptr_t>(object);
+    return data;
+}
+
+// The collision converter double: the managed string "collision <address low digits>".
+MonoObject* ConvertCollisionDouble(Collision* collision)
+{
+    return reinterpret_cast<MonoObject*>(
+        MonoStringNew("collision " + std::to_string(reinterpret_cast<uintptr_t>(collision) % 1000)));
+}
+
+class ScriptMessagesTest : public ScriptComponentTest
+{
+protected:
+    const MonoTestRuntime& runtime = StartMonoTestRuntime(TAVIK_TEST_FIXTURE_ASSEMBLY);
+
+    void SetUp() override
+    {
+        ScriptComponentTest::SetUp();
+        Received();
+    }
+
+    // What the fixture's scripts recorded since the last call.
+    std::string Received() const
+    {
+        return MonoStringToCpp(reinterpret_cast<MonoString*>(runtime.InvokeStatic("", "Received", "Take")));
+    }
+
+    static int MessageID(const char* name)
+    {
+        return Tavik::GameObject::GetMessageHandler().MessageNameToID(name);
+    }
+
+    // Sends the message to the component's game object; returns the log.
+    static std::string Send(MonoBehaviour& behaviour, const MessageIdentifier& message, MessageData data)
+    {
+        return CaptureStdout([&] { behaviour.GetGameObjectPtr()->SendMessageAny(message, data); });
+    }
+
+    MonoObject* NewFixtureObject(const char* className) const
+    {
+        MonoObject* object = mono_object_new(mono_domain_get(), runtime.TestClass("", className));
+        mono_runtime_object_init(object);
+        return object;
+    }
+};
+
+const MessageIdentifier& LevelWasLoaded()
+{
+    static MessageIdentifier identifier = [] {
+        MessageIdentifier found =
+            Tavik::GameObject::GetMessageHandler().MessageIDToMessageIdentifier(
+                Tavik::GameObject::GetMessageHandler().MessageNameToID("OnLevelWasLoaded"));
+        return found;
+    }();
+    return identifier;
+}
+
+TEST_F(ScriptMessagesTest, IntAndFloatMessagesReachTheirParameters)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("LevelAndJoint"));
+    EXPECT_EQ(Send(behaviour, LevelWasLoaded(), MessageData::With<int>(3)), "");
+    EXPECT_EQ(Send(behaviour, gJointBreakDouble, MessageData::With<float>(1250.5f)), "");
+    EXPECT_EQ(Received(), "level:3 joint:1250.5");
+}
+
+TEST_F(ScriptMessagesTest, HandlersWithoutAParameterAreStillCalled)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("ParameterlessHandlers"));
+    Send(behaviour, LevelWasLoaded(), MessageData::With<int>(4));
+    Send(behaviour, gCollisionEnterDouble, MessageData::With<Collision*>(nullptr));
+    EXPECT_EQ(Received(), "level collision");
+}
+
+TEST_F(ScriptMessagesTest, CollisionsArriveThroughThePhysicsConverter)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("CollisionReceiver"));
+    Send(behaviour, gCollisionEnterDouble, MessageData::With<Collision*>(reinterpret_cast<Collision*>(4096 + 42)));
+    gContactMessageConverter = &ConvertCollisionDouble;
+    Send(behaviour, gCollisionEnterDouble, MessageData::With<Collision*>(reinterpret_cast<Collision*>(4096 + 42)));
+    gContactMessageConverter = nullptr;
+    EXPECT_EQ(Received(), "collision:null collision:collision 138");
+}
+
+TEST_F(ScriptMessagesTest, ManagedObjectArgumentsMustFitTheParameterClass)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("ControllerHits"));
+    MonoObject* details = NewFixtureObject("MoreHitDetails");
+    MonoObject* unrelated = NewFixtureObject("Unrelated");
+
+    Send(behaviour, gControllerColliderHitDouble, ManagedObjectMessage(details));
+    Send(behaviour, gControllerColliderHitDouble, ManagedObjectMessage(nullptr));
+    EXPECT_EQ(Received(), "hit:MoreHitDetails hit:null");
+
+    const std::string refused = Send(behaviour, gControllerColliderHitDouble, ManagedObjectMessage(unrelated));
+    EXPECT_NE(refused.find("OnControllerColliderHit couldn't be called because the expected parameter Unrelated "
+                           "doesn't match HitDetails."),
+              std::string::npos)
+        << refused;
+    // An object never reaches a value parameter as its raw address.
+    const std::string raw = Send(behaviour, gControllerControllerHitDouble, ManagedObjectMessage(details));
+    EXPECT_NE(raw.find("OnControllerControllerHit couldn't be called because the expected parameter MoreHitDetails "
+                       "doesn't match Int32."),
+              std::string::npos)
+        << raw;
+    EXPECT_EQ(Received(), "");
+}
+
+TEST_F(ScriptMessagesTest, OnlyComponentsWithAHandlerCanHandleTheMessage)
+{
+    MonoBehaviour& handles = ActiveComponent(BoundScript("LevelAndJoint"));
+    MonoBehaviour& ignores = ActiveComponent(BoundScript("ControllerHits"));
+    MessageData data = MessageData::With<int>(1);
+    const int level = MessageID("OnLevelWasLoaded");
+    EXPECT_TRUE(MonoBehaviour::CanHandleNotifications(&handles, level, data));
+    EXPECT_FALSE(MonoBehaviour::CanHandleNotifications(&ignores, level, data));
+    handles.SetScript(PPtr<MonoScript>(), nullptr);
+    EXPECT_FALSE(MonoBehaviour::CanHandleNotifications(&handles, level, data)) << "no managed instance";
+}
+
+TEST_F(ScriptMessagesTest, AnExceptionInAHandlerIsLoggedWithTheScript)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("ThrowingHandler"));
+    const std::string log = Send(behaviour, LevelWasLoaded(), MessageData::With<int>(9));
+    EXPECT_NE(log.find("InvalidOperationException: level 9 refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("MessageFixture.cs"), std::string::npos) << log;
+}
+
+class NamedCallTest : public ScriptMessagesTest
+{
+protected:
+    std::string Call(MonoBehaviour& behaviour, const char* method, MonoObject* argument)
+    {
+        MonoMethod* found = behaviour.FindMethod(method);
+        EXPECT_NE(found, nullptr) << method;
+        return CaptureStdout([&] { behaviour.InvokeMethodOrCoroutineChecked(found, argument); });
+    }
+
+    template <class T>
+    static MonoObject* Boxed(MonoClass* klass, T value)
+    {
+        return mono_value_box(mono_domain_get(), klass, &value);
+    }
+};
+
+TEST_F(NamedCallTest, ArgumentsAreConvertedToTheParameterType)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("NamedCalls"));
+    const CommonMonoClasses& common = *GetCommonMonoClasses();
+    MonoObject* vector = mono_object_new(mono_domain_get(), common.vector3);
+    const float components[] = {1.0f, 2.0f, 3.0f};
+    std::memcpy(mono_object_unbox(vector), components, sizeof(components));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* method;
+        MonoObject* argument;
+        const char* received;
+    } cases[] = {
+        {"TakesInt", Boxed(common.systemDouble, 2.7), "int:2"},
+        {"TakesInt", Boxed(common.systemSingle, -2.7f), "int:-2"},
+        {"TakesInt", Boxed(common.systemInt32, 7), "int:7"},
+        {"TakesInt", Boxed(common.systemDouble, 1e20), "int:-2147483648"},
+        {"TakesInt", Boxed(common.systemDouble, nan), "int:-2147483648"},
+        {"TakesFloat", Boxed(common.systemInt32, 3), "float:3"},
+        {"TakesFloat", Boxed(common.systemDouble, 0.1), "float:0.1"},
+        {"TakesDouble", Boxed(common.systemSingle, 0.5f), "double:0.5"},
+        {"TakesDouble", Boxed(common.systemInt32, -4), "double:-4"},
+        {"TakesObject", Boxed(common.systemInt32, 5), "object:5"},
+        {"TakesDetails", NewFixtureObject("MoreHitDetails"), "details:MoreHitDetails"},
+        {"TakesVector", vector, "vector:1,2,3"},
+        {"TakesString", reinterpret_cast<MonoObject*>(MonoStringNew("text")), "string:text"},
+        // No direct value: the late-bound invoker widens an int to a long.
+        {"TakesLong", Boxed(common.systemInt32, 5), "long:5"},
+        // A method without parameters drops the argument.
+        {"TakesNothing", Boxed(common.systemInt32, 5), "nothing"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Call(behaviour, c.method, c.argument), "") << c.method << " " << c.received;
+        EXPECT_EQ(Received(), c.received) << c.method;
+    }
+}
+
+TEST_F(NamedCallTest, AnArgumentWithoutConversionGoesToTheLateBoundInvoker)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("NamedCalls"));
+    const std::string log = Call(behaviour, "TakesString", Boxed(GetCommonMonoClasses()->systemInt32, 4));
+    // The invoker finds no TakesString for an int and says so; the method is not called.
+    EXPECT_NE(log.find("MissingMethodException"), std::string::npos) << log;
+    EXPECT_NE(log.find("SetupCoroutine.InvokeMember"), std::string::npos) << log;
+    EXPECT_EQ(Received(), "");
+}
+
+TEST_F(NamedCallTest, MissingOrSurplusArgumentsAreReportedAndNothingIsCalled)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("NamedCalls"));
+    std::string log = Call(behaviour, "TakesInt", nullptr);
+    EXPECT_NE(log.find("Failed to call function TakesInt of class NamedCalls\nCalling function TakesInt with no "
+                       "parameters but the function requires 1."),
+              std::string::npos)
+        << log;
+    log = Call(behaviour, "TakesTwo", Boxed(GetCommonMonoClasses()->systemInt32, 1));
+    EXPECT_NE(log.find("Failed to call function TakesTwo of class NamedCalls\nCalling function TakesTwo with 1 "
+                       "parameter but the function requires 2."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Received(), "");
+}
+
+class ScriptGUITest : public ScriptMessagesTest
+{
+protected:
+    static InputEvent PointerEvent(InputEvent::Type type)
+    {
+        InputEvent event;
+        event.type = type;
+        event.mousePosition = Vector2f(12.0f, 34.0f);
+        return event;
+    }
+};
+
+TEST_F(ScriptGUITest, TheManagedEventHasTheNativeLayout)
+{
+    EXPECT_TRUE(ManagedEventMatchesInputEvent(GetCommonMonoClasses()->event));
+}
+
+TEST_F(ScriptGUITest, DoGUIIsTrueWhenAControlConsumedTheEvent)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("GUIConsumer"));
+    InputEvent down = PointerEvent(InputEvent::kMouseDown);
+    InputEvent repaint = PointerEvent(InputEvent::kRepaint);
+    down.SetCommandName("Copy");
+    bool consumed = false;
+    EXPECT_EQ(CaptureStdout([&] { consumed = behaviour.DoGUI(down, false, false, false, 0); }), "");
+    EXPECT_TRUE(consumed);
+    EXPECT_FALSE(behaviour.DoGUI(repaint, false, false, false, 0));
+    // Start comes first; the native event keeps its type and its own command name.
+    EXPECT_EQ(Received(), "start gui:MouseDown@12,34:Copy gui:Repaint@12,34");
+    EXPECT_EQ(down.type, InputEvent::kMouseDown);
+    EXPECT_STREQ(down.commandName, "Copy");
+}
+
+TEST_F(ScriptGUITest, TheGUIsOwnExitIsNotReportedOtherExceptionsAre)
+{
+    MonoBehaviour& aborts = ActiveComponent(BoundScript("GUIAborts"));
+    MonoBehaviour& fails = ActiveComponent(BoundScript("GUIFails"));
+    InputEvent event = PointerEvent(InputEvent::kMouseDown);
+    bool consumed = false;
+    EXPECT_EQ(CaptureStdout([&] { consumed = aborts.DoGUI(event, false, false, false, 0); }), "");
+    EXPECT_TRUE(consumed) << "the event's consumed state comes back";
+    const std::string log = CaptureStdout([&] { consumed = fails.DoGUI(event, false, false, false, 0); });
+    EXPECT_FALSE(consumed);
+    EXPECT_NE(log.find("ArgumentException: broken control"), std::string::npos) << log;
+}
+
+TEST_F(ScriptGUITest, WithoutOnGUIOrInstanceNothingRuns)
+{
+    MonoBehaviour& noGUI = ActiveComponent(BoundScript("LevelAndJoint"));
+    InputEvent event = PointerEvent(InputEvent::kMouseDown);
+    EXPECT_FALSE(noGUI.DoGUI(event, false, false, false, 0));
+    MonoBehaviour& consumer = ActiveComponent(BoundScript("GUIConsumer"));
+    consumer.SetScript(PPtr<MonoScript>(), nullptr);
+    EXPECT_FALSE(consumer.DoGUI(event, false, false, false, 0));
+    EXPECT_EQ(Received(), "");
+}
+
+TEST_F(ScriptGUITest, ScriptsSwitchTheirLayoutFlag)
+{
+    EXPECT_TRUE(ActiveComponent(BoundScript("GUIConsumer")).GetUseGUILayout());
+    EXPECT_FALSE(ActiveComponent(BoundScript("GUIWithoutLayout")).GetUseGUILayout());
+}
+
+class ScriptRenderHooksTest : public ScriptMessagesTest
+{
+protected:
+    RenderManager* renderManager = nullptr;
+
+    void SetUp() override
+    {
+        ScriptMessagesTest::SetUp();
+        renderManager = new RenderManager(kCreateObjectDefault);
+        GetManagerContext().m_Managers[ManagerContext::kRenderManager] = renderManager;
+    }
+    void TearDown() override
+    {
+        ScriptMessagesTest::TearDown();
+        GetManagerContext().m_Managers[ManagerContext::kRenderManager] = nullptr;
+        DestroyObject(renderManager);
+    }
+
+    std::vector<int> QueuesOf(MonoBehaviour& behaviour) const
+    {
+        std::vector<int> queues;
+        for (const auto& [queue, renderable] : renderManager->GetCameraRenderables())
+            if (renderable == static_cast<Renderable*>(&behaviour))
+                queues.push_back(queue);
+        return queues;
+    }
+};
+
+TEST_F(ScriptRenderHooksTest, RenderablesRegisterAtTheirQueues)
+{
+    MonoBehaviour& atDefault = ActiveComponent(BoundScript("DrawsAtDefaultQueue"));
+    MonoBehaviour& beforeTwo = ActiveComponent(BoundScript("DrawsBeforeTwoQueues"));
+    MonoBehaviour& preCullOnly = ActiveComponent(BoundScript("PreCullsOnly"));
+    MonoBehaviour& none = ActiveComponent(BoundScript("LevelAndJoint"));
+    EXPECT_EQ(QueuesOf(atDefault), std::vector<int>{2501});
+    EXPECT_EQ(QueuesOf(beforeTwo), (std::vector<int>{1000, 3000}));
+    EXPECT_EQ(QueuesOf(preCullOnly), std::vector<int>{2501});
+    EXPECT_TRUE(QueuesOf(none).empty());
+
+    beforeTwo.SetEnabled(false);
+    EXPECT_TRUE(QueuesOf(beforeTwo).empty());
+}
+
+TEST_F(ScriptRenderHooksTest, EachRegistrationIsCalledAtItsQueue)
+{
+    MonoBehaviour& beforeTwo = ActiveComponent(BoundScript("DrawsBeforeTwoQueues"));
+    for (const auto& [queue, renderable] : renderManager->GetCameraRenderables())
+        renderable->PreCull();
+    for (const auto& [queue, renderable] : renderManager->GetCameraRenderables())
+        renderable->RenderRenderable(queue, nullptr, std::string());
+    EXPECT_EQ(Received(), "precull precull render render");
+    (void)beforeTwo;
+}
+
+TEST_F(ScriptRenderHooksTest, ReplacementPassesCallNothingNotEvenStart)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("DrawsAtDefaultQueue"));
+    auto* replacement = Own(new Shader(kCreateObjectDefault));
+    behaviour.RenderRenderable(2501, replacement, "RenderType");
+    EXPECT_EQ(Received(), "");
+    EXPECT_FALSE(behaviour.IsStartCalled());
+    behaviour.RenderRenderable(2501, nullptr, std::string());
+    EXPECT_EQ(Received(), "start render:2501");
+}
+
+TEST_F(ScriptRenderHooksTest, ImageFiltersGetTheirTexturesAndSortByComponentPosition)
+{
+    MonoBehaviour& filter = ActiveComponent(BoundScript("FiltersImage"));
+    filter.RenderImageFilter(nullptr, nullptr);
+    EXPECT_EQ(Received(), "filter:null,null");
+    EXPECT_EQ(filter.GetImageFilterSortIndex(), 0);
+
+    auto* second = new MonoBehaviour(kCreateObjectDefault);
+    second->Reset();
+    filter.GetGameObjectPtr()->AddComponent(*second);
+    EXPECT_EQ(second->GetImageFilterSortIndex(), 1);
+    auto* loose = Own(new MonoBehaviour(kCreateObjectDefault));
+    EXPECT_EQ(loose->GetImageFilterSortIndex(), -1);
+}
+
+TEST_F(ScriptRenderHooksTest, FiltersOnACameraObjectChainInComponentOrder)
+{
+    Tavik::GameObject* cameraObject = Own(CreateGameObject("Camera", {"Camera"}));
+    Camera* camera = cameraObject->QueryComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    MonoScript& script = BoundScript("FiltersImage");
+    std::vector<ImageFilter*> components;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
+        behaviour->Reset();
+        behaviour->SetEnabled(false);
+        cameraObject->AddComponent(*behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(&script), nullptr);
+        components.push_back(behaviour);
+    }
+    // Enabled last to first, they still run in the order of the components.
+    for (auto it = components.rbegin(); it != components.rend(); ++it)
+        static_cast<MonoBehaviour*>(*it)->SetEnabled(true);
+    EXPECT_EQ(camera->GetImageFilters().GetFilters(), components);
+    static_cast<MonoBehaviour*>(components[1])->SetEnabled(false);
+    EXPECT_EQ(camera->GetImageFilters().GetFilters(), (std::vector<ImageFilter*>{components[0], components[2]}));
+}
+} // namespace
