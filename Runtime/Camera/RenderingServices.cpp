@@ -5,14 +5,12 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
 {
-// Skinned meshes arrive with their own part of the pipeline; until then this step has nothing to do.
-void UpdateAllSkinnedMeshesNotBuilt() {}
-
 struct RenderingSlot final : RenderingServices
 {
     void RenderCameras() override
@@ -21,7 +19,7 @@ struct RenderingSlot final : RenderingServices
             manager->RenderCameras();
     }
     void UpdateAllRenderers() override { Renderer::UpdateAllRenderers(); }
-    void UpdateAllSkinnedMeshes() override { UpdateAllSkinnedMeshesNotBuilt(); }
+    void UpdateAllSkinnedMeshes() override { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(); }
     void ClearIntermediateRenderers() override
     {
         if (Tavik::Scene* scene = Tavik::GetScene())
