@@ -177,7 +177,7 @@ protected:
         worldToClip.SetOrtho(-10, 10, -10, 10, 1, 100);
         float layers[32] = {};
         std::vector<SceneSlot*> visible;
-        m_Culler.Cull(Vector3f::zero, worldToClip, cullingMask, layers, &visible, true);
+        m_Culler.Cull(Vector3f::zero, worldToClip, cullingMask, layers, nullptr, &visible, true);
     }
 
     // Draws subset 0 with the first pass of a material made from the shader text.
