@@ -418,6 +418,23 @@ TEST_F(SkinnedMeshRendererTest, AMeshWithoutWeightsDrawsNothingNotTheEarlierBuff
     EXPECT_EQ(DrawCalls(), start + 2);
 }
 
+TEST_F(SkinnedMeshRendererTest, ARendererMadeBeforeTheDeviceDrawsOnceTheDeviceExists)
+{
+    SetGfxDevice(nullptr);
+    auto* early = static_cast<SkinnedMeshRenderer*>(AddComponent(*m_BoneObjects[0], "SkinnedMeshRenderer", nullptr));
+    SetGfxDevice(m_Device);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->GetVertexBuffer(), nullptr);
+    early->SetBones(m_Renderer->GetBones());
+    early->SetMesh(AddMesh(MakeStripMesh(kOnBone0, kOnBone1, true)));
+    const int start = DrawCalls();
+    m_Materials.push_back(Tavik::Material::CreateMaterial(kPositionsShader, 0));
+    ASSERT_TRUE(m_Materials.back()->SetPass(0));
+    early->Render(0);
+    EXPECT_NE(early->GetVertexBuffer(), nullptr);
+    EXPECT_EQ(DrawCalls(), start + 1);
+}
+
 TEST_F(SkinnedMeshRendererTest, TheSceneTakesTheLocalBoundsWithoutTheObjectScale)
 {
     m_GameObject->QueryComponent<Transform>()->SetLocalScale(Vector3f(3, 3, 3));
