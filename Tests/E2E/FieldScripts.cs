@@ -28,6 +28,7 @@ public class FieldPrinter : MonoBehaviour
     public Stone stone;
     public Stone[] stones;
     public Component other;
+    public FieldPrinter peer;
     public AnimationCurve curve;
     public int untouched = 17;
 
