@@ -17,7 +17,7 @@ public class FieldPrinter : MonoBehaviour
     public int moves;
     public float speed;
     public string title;
-    public bool active;
+    public new bool active;
     public Vector3 start;
     public Color tint;
     public LayerMask mask;
