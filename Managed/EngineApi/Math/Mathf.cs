@@ -173,6 +173,32 @@ namespace TavikEngine
             return output;
         }
 
+        public static float SmoothDamp(float current, float target, ref float currentVelocity, float smoothTime,
+                                       float maxSpeed)
+        {
+            float deltaTime = Time.deltaTime;
+            return SmoothDamp(current, target, ref currentVelocity, smoothTime, maxSpeed, deltaTime);
+        }
+
+        public static float SmoothDamp(float current, float target, ref float currentVelocity, float smoothTime)
+        {
+            float deltaTime = Time.deltaTime;
+            return SmoothDamp(current, target, ref currentVelocity, smoothTime, float.PositiveInfinity, deltaTime);
+        }
+
+        public static float SmoothDampAngle(float current, float target, ref float currentVelocity,
+                                            float smoothTime, float maxSpeed)
+        {
+            float deltaTime = Time.deltaTime;
+            return SmoothDampAngle(current, target, ref currentVelocity, smoothTime, maxSpeed, deltaTime);
+        }
+
+        public static float SmoothDampAngle(float current, float target, ref float currentVelocity, float smoothTime)
+        {
+            float deltaTime = Time.deltaTime;
+            return SmoothDampAngle(current, target, ref currentVelocity, smoothTime, float.PositiveInfinity, deltaTime);
+        }
+
         public static float SmoothDampAngle(float current, float target, ref float currentVelocity,
                                             float smoothTime, float maxSpeed, float deltaTime)
         {

@@ -9,6 +9,7 @@
 // Exit status 0 when every test passed, 1 when one failed or none ran, 2 for a bad command line or an
 // assembly that does not load.
 
+#include "PlatformDependent/Linux/PlatformClock.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Mono/MonoAssemblyLoading.h"
 #include "Runtime/Mono/MonoClassCache.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
@@ -60,8 +62,58 @@ void NativeScene_DestroyGameObjectOf(MonoObject* transform)
     DestroyObject(static_cast<Transform*>(object)->GetGameObjectPtr());
 }
 
+// TavikTests.NativeClock: the time manager runs on a clock the tests move by hand, in nanoseconds.
+int64_t gClockNow = 1000000000;
+int64_t ManualClock()
+{
+    return gClockNow;
+}
+
+void NativeClock_AdvanceRealTime(double seconds)
+{
+    gClockNow += static_cast<int64_t>(seconds * 1e9);
+}
+
+void NativeClock_NextFrame()
+{
+    GetTimeManager().Update();
+}
+
+MonoBoolean NativeClock_StepFixedTime()
+{
+    return GetTimeManager().StepFixedTime();
+}
+
+void NativeClock_ResetTime()
+{
+    GetTimeManager().ResetTime();
+}
+
+void NativeClock_FinishLoadingLevel()
+{
+    GetTimeManager().DidFinishLoadingLevel();
+}
+
+// The player's time manager, in its context slot, as the loaded global managers would hold it.
+void InstallTimeManager()
+{
+    SetClockSource(ManualClock);
+    TimeManager* time = new TimeManager(kCreateObjectDefault);
+    time->AwakeFromLoad(kDefaultAwakeFromLoad);
+    time->ResetTime();
+    GetManagerContext().m_Managers[ManagerContext::kTimeManager] = time;
+}
+
 void RegisterNativeScene()
 {
+    mono_add_internal_call("TavikTests.NativeClock::AdvanceRealTime",
+                           reinterpret_cast<const void*>(&NativeClock_AdvanceRealTime));
+    mono_add_internal_call("TavikTests.NativeClock::NextFrame", reinterpret_cast<const void*>(&NativeClock_NextFrame));
+    mono_add_internal_call("TavikTests.NativeClock::StepFixedTime",
+                           reinterpret_cast<const void*>(&NativeClock_StepFixedTime));
+    mono_add_internal_call("TavikTests.NativeClock::ResetTime", reinterpret_cast<const void*>(&NativeClock_ResetTime));
+    mono_add_internal_call("TavikTests.NativeClock::FinishLoadingLevel",
+                           reinterpret_cast<const void*>(&NativeClock_FinishLoadingLevel));
     mono_add_internal_call("TavikTests.NativeScene::CreateTransform",
                            reinterpret_cast<const void*>(&NativeScene_CreateTransform));
     mono_add_internal_call("TavikTests.NativeScene::DestroyGameObjectOf",
@@ -85,6 +137,7 @@ int main(int argc, char** argv)
     Tavik::GameObject::InitializeMessageIdentifiers();
     Tavik::GameObject::InitializeMessageHandlers();
     RegisterDefaultTagsAndLayerMasks();
+    InstallTimeManager();
 
     const std::string managed = TAVIK_MANAGED_DIR;
     if (!InitializeMonoFromMain(managed, managed, 0, nullptr))
