@@ -158,3 +158,28 @@ public class FiltersImage : MonoBehaviour
         Received.Add("filter:" + (source == null ? "null" : "texture") + "," + (destination == null ? "null" : "texture"));
     }
 }
+
+// Three filters that say which of them ran, and with what.
+public class FirstFilter : MonoBehaviour
+{
+    void OnRenderImage(object source, object destination)
+    {
+        Received.Add("first:" + (source == null ? "null" : "texture") + "," + (destination == null ? "null" : "texture"));
+    }
+}
+
+public class SecondFilter : MonoBehaviour
+{
+    void OnRenderImage(object source, object destination)
+    {
+        Received.Add("second:" + (source == null ? "null" : "texture") + "," + (destination == null ? "null" : "texture"));
+    }
+}
+
+public class ThirdFilter : MonoBehaviour
+{
+    void OnRenderImage(object source, object destination)
+    {
+        Received.Add("third:" + (source == null ? "null" : "texture") + "," + (destination == null ? "null" : "texture"));
+    }
+}
