@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/InternalCallVerifier.h"
+#include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoCalls.h"
 #include "Runtime/Mono/MonoClassCache.h"
@@ -157,8 +158,10 @@ TEST_F(MonoHosting, NativeClassesMapToTheirNearestManagedAncestor)
 {
     MonoClass* managedObject = mono_class_from_name(runtime.engineImage, "TavikEngine", "Object");
     EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(0), managedObject);
-    // No managed GameObject class exists yet: the game object takes the managed Object.
-    EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(Tavik::GameObject::GetClassIDStatic()), managedObject);
+    EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(Tavik::GameObject::GetClassIDStatic()),
+              mono_class_from_name(runtime.engineImage, "TavikEngine", "GameObject"));
+    // No managed class stands for the delayed-call queue: it takes the managed Object.
+    EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(DelayedCallManager::GetClassIDStatic()), managedObject);
 }
 
 TEST_F(MonoHosting, WrapperIsMadeOnceBoundAndForgottenWithItsObject)
