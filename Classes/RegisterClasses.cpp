@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Pipeline.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -78,7 +79,8 @@ void RegisterRenderingClasses()
                                                     ForceInclude_TextAsset,       ForceInclude_Shader,
                                                     ForceInclude_Material,        ForceInclude_MonoScript,
                                                     ForceInclude_Light,           ForceInclude_RenderSettings,
-                                                    ForceInclude_LightmapSettings, ForceInclude_Skybox};
+                                                    ForceInclude_LightmapSettings, ForceInclude_Skybox,
+                                                    ForceInclude_Projector};
     RegisterGroup(classes);
 }
 

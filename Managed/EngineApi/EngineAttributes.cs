@@ -34,4 +34,17 @@ namespace TavikEngine
     public sealed class EditorScriptAttribute : Attribute
     {
     }
+
+    // Non-public fields of a class carrying this attribute are stored too (the class itself only,
+    // not its base or derived classes).
+    [AttributeUsage(AttributeTargets.Class)]
+    public sealed class SerializePrivateVariables : Attribute
+    {
+    }
+
+    // A stored field that editing tools do not show; storing is unaffected.
+    [AttributeUsage(AttributeTargets.Field)]
+    public sealed class HideInInspector : Attribute
+    {
+    }
 }

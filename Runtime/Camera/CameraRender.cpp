@@ -83,10 +83,15 @@ void Camera::RenderCamera(int renderFlags, Shader* replacementShader, const std:
     DoSetup(explicitReplacement ? renderFlags : renderFlags | 4);
     DoRenderPreLayers(replacementShader, replacementTag);
     DoRender(explicitReplacement, replacementShader, replacementTag);
-    // With no image filter built yet the scene is drawn straight into the target.
+    RenderTexture* const target = GetTargetTexture();
     if ((renderFlags & 1) || GetEnabled())
+    {
         DoRenderPostLayers(replacementShader, replacementTag);
-    m_CurrentTargetTexture = m_TargetTexture;
+        if (!explicitReplacement)
+            m_ImageFilters.DoRender(target);
+    }
+    m_ImageFilters.Cleanup();
+    m_CurrentTargetTexture = target;
     if ((renderFlags & 1) || GetEnabled())
         DoRenderLastLayers(explicitReplacement ? replacementShader : nullptr, replacementTag);
     Tavik::Culler::SetLocked(false);
@@ -94,7 +99,10 @@ void Camera::RenderCamera(int renderFlags, Shader* replacementShader, const std:
 
 void Camera::DoSetup(int renderFlags)
 {
-    m_CurrentTargetTexture = m_TargetTexture;
+    RenderTexture* const target = GetTargetTexture();
+    if (renderFlags & 4)
+        m_ImageFilters.Prepare(target);
+    m_CurrentTargetTexture = m_ImageFilters.CalcSourceTexture(0, target);
     RenderManager* manager = GetRenderManagerPtr();
     int viewport[4];
     RectfToViewport(GetScreenViewportRect(), viewport);
@@ -111,6 +119,9 @@ void Camera::DoSetup(int renderFlags)
         {
             const CubemapFace face = m_CurrentTargetTexture->GetIsCubemap() ? m_CurrentCubemapFace : -1;
             RenderTexture::SetActive(m_CurrentTargetTexture, face);
+            // A filter texture that got no target leaves the scene on the screen: keep its viewport.
+            if (m_CurrentTargetTexture != target && RenderTexture::GetActive() != m_CurrentTargetTexture)
+                m_CurrentTargetTexture = target;
             RectfToViewport(GetRenderRectangle(), viewport);
         }
         FlipScreenRectIfNeeded(*device, viewport);

@@ -4,14 +4,14 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
 {
-// Skinned meshes and intermediate renderers arrive with their own parts of the
-// pipeline; until then these steps have nothing to do.
-void UpdateAllSkinnedMeshesNotBuilt() {}
+// Intermediate renderers arrive with their own part of the pipeline; until then this step has
+// nothing to do.
 void ClearIntermediateRenderersNotBuilt() {}
 
 struct RenderingSlot final : RenderingServices
@@ -22,7 +22,7 @@ struct RenderingSlot final : RenderingServices
             manager->RenderCameras();
     }
     void UpdateAllRenderers() override { Renderer::UpdateAllRenderers(); }
-    void UpdateAllSkinnedMeshes() override { UpdateAllSkinnedMeshesNotBuilt(); }
+    void UpdateAllSkinnedMeshes() override { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(); }
     void ClearIntermediateRenderers() override { ClearIntermediateRenderersNotBuilt(); }
     void UpdateCaptureScreenshot() override { ::UpdateCaptureScreenshot(); }
     void FlushCullers() override { Tavik::Culler::FlushAll(); }

@@ -30,6 +30,16 @@ public:
             RaiseNullException(m_Object);
         return object;
     }
+    // The native object, or null for a null, destroyed or unloadable object (an optional argument).
+    T* GetOptionalReference() const
+    {
+        if (m_Object == nullptr)
+            return nullptr;
+        const ManagedObjectFields& fields = GetManagedObjectFields(m_Object);
+        if (fields.nativeObject != nullptr)
+            return static_cast<T*>(fields.nativeObject);
+        return ResolveInstanceIDAs<T>(fields.instanceID, false);
+    }
     MonoObject* GetManagedObject() const { return m_Object; }
 
 private:

@@ -87,6 +87,8 @@ struct LightEffectServicesNotBuilt final : LightEffectServices
 struct AnimationServicesNotBuilt final : AnimationServices
 {
     void Update() override {}
+    void SetUseVisibilityCulling(Tavik::Component&) override {}
+    void SetVisible(Tavik::Component&, bool) override {}
 };
 
 struct AudioServicesNotBuilt final : AudioServices

@@ -275,6 +275,10 @@ struct AnimationServices
 {
     virtual ~AnimationServices() = default;
     virtual void Update() = 0;
+    // An animation component (class 111): visibility culling switched on with no visible renderer
+    // counted (nothing when already on), and the renderers that show it counting up or down.
+    virtual void SetUseVisibilityCulling(Tavik::Component& animation) = 0;
+    virtual void SetVisible(Tavik::Component& animation, bool visible) = 0;
 };
 
 struct AudioServices

@@ -6,7 +6,9 @@
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Renderable.h"
+#include "Runtime/Mono/MonoClassCache.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
@@ -66,7 +68,7 @@ public:
                       std::is_same_v<TransferFunction, RemapPPtrTransfer>)
             SetScript(script, nullptr);
         if (m_ManagedInstance != nullptr)
-            TransferWithInstanceScriptFieldsNotBuilt(transfer);
+            TransferWithInstance(transfer);
     }
 
     // The Behaviour part, "m_Script" and "m_Name"; returns the script reference as transferred.
@@ -80,10 +82,13 @@ public:
         return script;
     }
 
-    // The script's serialized fields are not stored yet: only the engine data is.
+    // The managed instance's serialized fields, walked with the script class.
     template <class TransferFunction>
-    void TransferWithInstanceScriptFieldsNotBuilt(TransferFunction&)
+    void TransferWithInstance(TransferFunction& transfer)
     {
+        TransferScriptInstance data{m_ManagedInstance, m_ScriptClass, CalculateTransferPrivateVariables(m_ScriptClass),
+                                    GetCommonMonoClasses()};
+        TransferScriptRoot(data, transfer);
     }
 
     void RebuildMonoInstance(MonoObject* instance);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstdint>
@@ -22,5 +23,21 @@ struct BitField
             if (transfer.IsOldVersion(1) && (m_Bits & 0x20) != 0)
                 m_Bits |= 0xFFFF0000u;
         }
+    }
+};
+
+// Its memory is its stream, so vectors of masks move as one run of bytes.
+template<>
+struct SerializeTraits<BitField>
+{
+    static const char* GetTypeString() { return BitField::GetTypeString(); }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kIsPlainRun = true;
+    static constexpr int64_t kMinStreamSize = 4;
+
+    template<class TransferFunction>
+    static void Transfer(BitField& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
     }
 };

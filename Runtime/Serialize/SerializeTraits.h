@@ -156,6 +156,17 @@ struct NonConstContainerValueType<Container>
     using type = std::pair<typename Container::key_type, typename Container::mapped_type>;
 };
 
+// The type name of one value: its own when its type names each value apart (a script's reference
+// carries its class in its name), else the type's.
+template<class T>
+const char* GetValueTypeString(const T& data)
+{
+    if constexpr (requires { SerializeTraits<T>::GetValueTypeString(data); })
+        return SerializeTraits<T>::GetValueTypeString(data);
+    else
+        return SerializeTraits<T>::GetTypeString();
+}
+
 // The fewest bytes an element of the container takes in a stream (at least 1, so no stored count can
 // outgrow the bytes left).
 template<class T>

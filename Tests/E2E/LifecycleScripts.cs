@@ -60,3 +60,30 @@ public class WrongSignatures : MonoBehaviour
     void OnRenderImage(object source) { }
     void OnLevelWasLoaded(float level) { }
 }
+
+// On the camera's game object: the camera's messages and the script's render hooks of the first frame.
+public class RenderHookLogger : MonoBehaviour
+{
+    bool m_FirstFrameDone;
+
+    void Say(string what)
+    {
+        if (m_FirstFrameDone)
+            return;
+        Console.WriteLine("hooks " + what);
+        Console.Out.Flush();
+    }
+
+    void OnPreCullObject() { Say("OnPreCullObject"); }
+    void OnPreCull() { Say("OnPreCull"); }
+    void OnPreRender() { Say("OnPreRender"); }
+
+    [RenderBeforeQueues(1000, 3000)]
+    void OnRenderObject(int queue) { Say("OnRenderObject " + queue); }
+
+    void OnPostRender()
+    {
+        Say("OnPostRender");
+        m_FirstFrameDone = true;
+    }
+}

@@ -154,4 +154,28 @@ TEST_F(RenderedScene, FoggedLightsMatchesItsGolden)
     EXPECT_TRUE(Near(At(kWidth - 1, 0), background, "top right"));
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/FoggedLights.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
+
+// A cylinder skinned to two bones, the upper one turned 40 degrees about z at the joint: the lower half
+// stands straight, the upper half leans to the left, blended around the joint.
+TEST_F(RenderedScene, BentTwoBoneCylinderMatchesItsGolden)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("BentCylinder.json"));
+    const Rgb background = ToBytes(0.15F, 0.15F, 0.3F);
+    EXPECT_TRUE(Near(At(0, 0), background, "top left"));
+    EXPECT_TRUE(Near(At(kWidth - 1, kHeight - 1), background, "bottom right"));
+    // Where the straight cylinder's top would be, the bent one leaves the background.
+    EXPECT_TRUE(Near(At(kWidth / 2, 120), background, "above the joint, on the axis"));
+
+    // On the axis below the joint the surface faces the camera (normal -z, undeformed): lit per vertex
+    // with half the scene ambient plus N.L of the sun, times the material colour; no texture stage.
+    const Quaternionf sunRotation(0.2578342F, 0.084186F, -0.0225576F, 0.9622502F);
+    const Vector3f towardsSun = -(sunRotation * Vector3f(0, 0, 1));
+    const float diffuse = std::max(0.0F, Dot(Vector3f(0, 0, -1), towardsSun));
+    const float material[3] = {1.0F, 0.6F, 0.3F};
+    float lit[3];
+    for (int channel = 0; channel < 3; ++channel)
+        lit[channel] = std::min(1.0F, (0.5F * 0.2F + diffuse * 0.5F) * material[channel]);
+    EXPECT_TRUE(Near(At(kWidth / 2, 310), ToBytes(lit[0], lit[1], lit[2]), "front of the lower half"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/BentCylinder.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
 } // namespace

@@ -99,4 +99,15 @@ TEST_F(ScriptLifecycle, RefusedSignaturesAndMissingClassesAreScriptErrors)
     // The scripts that bound still run; the one without a class is skipped.
     EXPECT_FALSE(ScriptLines(result.output, "script ").empty());
 }
+TEST_F(ScriptLifecycle, TheCamerasScriptGetsItsMessagesAndRenderHooksInFrameOrder)
+{
+    const ProcessResult result = Play(2);
+    ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    // Registered before queues 1000 and 3000, the script is pre-culled once per registration before
+    // the camera culls, then drawn at each queue between the camera's pre- and post-render messages.
+    EXPECT_EQ(ScriptLines(result.output, "hooks "),
+              (std::vector<std::string>{"OnPreCullObject", "OnPreCullObject", "OnPreCull", "OnPreRender",
+                                        "OnRenderObject 1000", "OnRenderObject 3000", "OnPostRender"}))
+        << result.output;
+}
 } // namespace

@@ -4,7 +4,7 @@
 #include "Runtime/Geometry/AABB.h"
 
 // A renderer component that draws nothing and has the local bounds the test gives it: the base of
-// the doubles for renderer classes that are not built yet (skinned mesh).
+// the renderer components that tests of the renderer interface register.
 class DrawNothingRenderer : public Renderer
 {
 public:

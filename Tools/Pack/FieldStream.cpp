@@ -1,6 +1,7 @@
 #include "Tools/Pack/FieldStream.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/ScriptReferences.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <algorithm>
@@ -361,8 +362,12 @@ private:
             if (target == nullptr)
                 return Fail(path, error, value);
             const std::string className = node.m_Type.substr(5, node.m_Type.size() - 6);
-            const int classID = Object::StringToClassID(className);
-            if (classID < 0 || !target->IsDerivedFrom(classID))
+            // A script field's reference names its managed class after "$".
+            const bool fits = className.compare(0, 1, "$") == 0
+                                  ? IsObjectOfManagedClass(*target, className.substr(1))
+                                  : Object::StringToClassID(className) >= 0 &&
+                                        target->IsDerivedFrom(Object::StringToClassID(className));
+            if (!fits)
                 return Fail(path, value.text + " is a " + target->GetClassName() + ", the field holds a " + className,
                             value);
             instanceID = target->GetInstanceID();

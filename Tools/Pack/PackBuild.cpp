@@ -5,8 +5,10 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -102,7 +104,21 @@ struct Produced
     DescribedObject* described;
     Object* object;
     bool filled = false;
+    bool scriptAssigned = false;
 };
+
+// Reads the object's fields by name from a stream laid out by the tree: a script component whose
+// script the stream assigns gets its instance, and the script's fields the stream lacks keep the
+// values its constructor gave them.
+void ReadObjectByName(Object& object, const TypeTree& tree, const std::vector<uint8_t>& bytes)
+{
+    MemoryCacherRead source(bytes.data(), static_cast<int>(bytes.size()));
+    SafeBinaryRead reader;
+    reader.Init(&tree, 0, static_cast<int>(bytes.size()), nullptr, 0);
+    reader.InitRead(source, 0, static_cast<int>(bytes.size()));
+    object.VirtualRedirectTransfer(reader);
+    reader.End();
+}
 
 bool IsScriptHostingClass(int classID)
 {
@@ -270,6 +286,24 @@ private:
         for (Produced& entry : m_Produced)
             if (entry.described->classID == MonoScript::GetClassIDStatic())
                 entry.object->AwakeFromLoad(kDidLoadFromDisk);
+        // Every script component gets its script (and so its script class) before any field that
+        // refers to one is checked.
+        for (Produced& entry : m_Produced)
+            if (isComponent(entry) && !AssignScript(entry, error))
+                return false;
+        return true;
+    }
+
+    // Fills the fields that decide an object's own type tree (a script component's script).
+    bool AssignScript(Produced& entry, std::string* error)
+    {
+        if (!FieldsOf(entry, error))
+            return false;
+        TypeTree first;
+        GenerateTypeTree(*entry.object, first, 0);
+        if (!FillOnce(entry, FieldsInTree(entry.described->fields, first), error, nullptr, false))
+            return false;
+        entry.scriptAssigned = true;
         return true;
     }
 
@@ -288,19 +322,14 @@ private:
         return known;
     }
 
-    bool Fill(const Produced& entry, std::string* error, std::vector<uint8_t>* described = nullptr)
+    bool Fill(Produced& entry, std::string* error, std::vector<uint8_t>* described = nullptr)
     {
         if (!FieldsOf(entry, error))
             return false;
         // An object with a type tree of its own first takes the fields that decide its tree (a
         // script component's script), then every field against the tree it has then.
-        if (entry.object->GetNeedsPerObjectTypeTree())
-        {
-            TypeTree first;
-            GenerateTypeTree(*entry.object, first, 0);
-            if (!FillOnce(entry, FieldsInTree(entry.described->fields, first), error, nullptr, false))
-                return false;
-        }
+        if (entry.object->GetNeedsPerObjectTypeTree() && !entry.scriptAssigned && !AssignScript(entry, error))
+            return false;
         return FillOnce(entry, entry.described->fields, error, described, true);
     }
 
@@ -322,7 +351,10 @@ private:
             return Refused(error, label + ": " + fillError);
 
         gEngineErrors = 0;
-        ReadObjectFromVector(*entry.object, filled, 0);
+        if (entry.object->GetNeedsPerObjectTypeTree())
+            ReadObjectByName(*entry.object, tree, filled);
+        else
+            ReadObjectFromVector(*entry.object, filled, 0);
         if (described != nullptr)
             *described = filled;
         std::vector<uint8_t> stored;

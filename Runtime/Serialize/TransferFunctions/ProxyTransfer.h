@@ -21,7 +21,7 @@ public:
     template<class T>
     void Transfer(T& data, const char* name, int metaFlags = 0)
     {
-        TransferWithTypeString(data, name, SerializeTraits<T>::GetTypeString(), metaFlags);
+        TransferWithTypeString(data, name, GetValueTypeString(data), metaFlags);
     }
 
     template<class T>
@@ -41,6 +41,16 @@ public:
         BeginArrayTransfer("Array", "Array", metaFlags);
         typename Container::value_type sample{};
         Transfer(sample, "data", 0);
+        EndArrayTransfer();
+    }
+
+    // An array whose "data" node is described from the given element rather than a default one (the
+    // element's type name or fields depend on the element).
+    template<class Element>
+    void TransferSTLStyleArrayWithElement(Element& prototype, int metaFlags = 0)
+    {
+        BeginArrayTransfer("Array", "Array", metaFlags);
+        Transfer(prototype, "data", 0);
         EndArrayTransfer();
     }
 

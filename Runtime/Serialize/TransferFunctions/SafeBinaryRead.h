@@ -68,7 +68,7 @@ public:
     template<class T>
     void Transfer(T& data, const char* name, int metaFlags = 0)
     {
-        TransferWithTypeString(data, name, SerializeTraits<T>::GetTypeString(), metaFlags);
+        TransferWithTypeString(data, name, GetValueTypeString(data), metaFlags);
     }
 
     template<class T>
@@ -209,7 +209,8 @@ void SafeBinaryRead::TransferSTLStyleArray(Container& data, int)
     resize_trimmed(data, static_cast<size_t>(count));
     if (count != 0)
     {
-        const int result = BeginTransfer("data", SerializeTraits<Element>::GetTypeString(), nullptr);
+        const char* const elementType = GetValueTypeString(*data.begin());
+        const int result = BeginTransfer("data", elementType, nullptr);
         if (result == kFastPathMatchesType)
         {
             const int64_t byteSize = m_CurrentStackInfo->type->m_ByteSize;
@@ -229,7 +230,7 @@ void SafeBinaryRead::TransferSTLStyleArray(Container& data, int)
             EndTransfer();
             m_CurrentPositionInArray->arrayPosition = 0;
             for (Element& element : data)
-                ReadField(element, "data", SerializeTraits<Element>::GetTypeString());
+                ReadField(element, "data", elementType);
         }
     }
     EndArrayTransfer();

@@ -5,9 +5,9 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/EngineSetup.h"
-#include "Tests/Support/DrawNothingRenderer.h"
 #include "Tests/Support/FakeComponentClass.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,6 @@ namespace
 using Tavik::Component;
 
 // Class IDs of the test doubles; only the names matter to the tables.
-using FakeSkinnedMeshRenderer = FakeComponentClass<937, DrawNothingRenderer>;
 using FakeRigidbody = FakeComponentClass<954, Component>;
 using FakeJoint = FakeComponentClass<957, Component>;
 using FakeFixedJoint = FakeComponentClass<938, FakeJoint>;
@@ -46,7 +45,6 @@ void RegisterRequirementTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        RegisterFakeClass<FakeSkinnedMeshRenderer>("SkinnedMeshRenderer");
         RegisterFakeClass<FakeRigidbody>("Rigidbody");
         RegisterFakeClass<FakeJoint>("Joint", true);
         RegisterFakeClass<FakeFixedJoint>("FixedJoint");
@@ -80,7 +78,7 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
         std::vector<int> required;
     };
     const Case cases[] = {
-        {FakeSkinnedMeshRenderer::GetClassIDStatic(), {kTransform}},
+        {SkinnedMeshRenderer::GetClassIDStatic(), {kTransform}},
         {MeshRenderer::GetClassIDStatic(), {kTransform}},
         {Renderer::GetClassIDStatic(), {kTransform}},
         {FakeBoxCollider::GetClassIDStatic(), {kTransform}},
@@ -160,7 +158,7 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
     // Every non-abstract component class named in no group, ascending, under its registered name.
     EXPECT_EQ(EntryNames(groups[5]),
               (std::vector<std::string>{"Component:2", "Transform:4", "Pipeline:17", "MonoBehaviour:114",
-                                        "SkinnedMeshRenderer:937"}));
+                                        "SkinnedMeshRenderer:137"}));
 }
 
 TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)

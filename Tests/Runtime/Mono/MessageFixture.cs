@@ -95,6 +95,9 @@ public class GUIConsumer : MonoBehaviour
         if (current.type == EventType.MouseDown)
             current.Use();
     }
+
+    int Answer() { return 42; }
+    void NeedsArgument(int value) { }
 }
 
 public class GUIAborts : MonoBehaviour

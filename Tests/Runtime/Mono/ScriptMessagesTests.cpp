@@ -306,6 +306,27 @@ TEST_F(ScriptGUITest, WithoutOnGUIOrInstanceNothingRuns)
     EXPECT_EQ(Received(), "");
 }
 
+TEST_F(ScriptGUITest, InputMethodsReturnTheirValueOrRefuseParameters)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("GUIConsumer"));
+    InputEvent event = PointerEvent(InputEvent::kRepaint);
+    int32_t answer = 0;
+    EXPECT_TRUE(MonoBehaviour::DoCallInputEventMethod(&behaviour, behaviour.FindMethod("Answer"), event, 0, &answer,
+                                                      nullptr, false, false, false));
+    EXPECT_EQ(answer, 42);
+    bool called = true;
+    const std::string log = CaptureStdout([&] {
+        called = MonoBehaviour::DoCallInputEventMethod(&behaviour, behaviour.FindMethod("NeedsArgument"), event, 0,
+                                                       nullptr, nullptr, false, false, false);
+    });
+    EXPECT_FALSE(called);
+    EXPECT_NE(log.find("Trying to call input method with no parameters but method requires parameters"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(MonoBehaviour::DoCallInputEventMethod(&behaviour, nullptr, event, 0, nullptr, nullptr, false, false,
+                                                       false));
+}
+
 TEST_F(ScriptGUITest, ScriptsSwitchTheirLayoutFlag)
 {
     EXPECT_TRUE(ActiveComponent(BoundScript("GUIConsumer")).GetUseGUILayout());

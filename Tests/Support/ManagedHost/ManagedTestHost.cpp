@@ -10,14 +10,20 @@
 // assembly that does not load.
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/Mono/MonoAssemblyLoading.h"
 #include "Runtime/Mono/MonoClassCache.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
+#include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/MonoWrapper.h"
 #include "Runtime/Utilities/File.h"
 
 #include <cstdint>
@@ -37,6 +43,29 @@ MonoImage* Load(const std::string& path)
     MonoAssembly* assembly = LoadAssemblyWrapper(nullptr, 0, path.c_str());
     return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
 }
+
+// TavikTests.NativeScene: game objects for tests that run before scripts can make their own.
+MonoObject* NativeScene_CreateTransform(MonoString* name)
+{
+    Tavik::GameObject* gameObject = CreateGameObject(MonoStringToCpp(name), {"Transform"});
+    return ObjectToMonoObjectImpl(gameObject->QueryComponent<Transform>());
+}
+
+void NativeScene_DestroyGameObjectOf(MonoObject* transform)
+{
+    Object* object = transform != nullptr ? GetManagedObjectFields(transform).nativeObject : nullptr;
+    if (object == nullptr)
+        return;
+    DestroyObject(static_cast<Transform*>(object)->GetGameObjectPtr());
+}
+
+void RegisterNativeScene()
+{
+    mono_add_internal_call("TavikTests.NativeScene::CreateTransform",
+                           reinterpret_cast<const void*>(&NativeScene_CreateTransform));
+    mono_add_internal_call("TavikTests.NativeScene::DestroyGameObjectOf",
+                           reinterpret_cast<const void*>(&NativeScene_DestroyGameObjectOf));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,6 +81,8 @@ int main(int argc, char** argv)
     RunModuleInitializers();
     Object::InitializeAllClasses();
     GetManagerContext().InitializeClasses();
+    Tavik::GameObject::InitializeMessageIdentifiers();
+    Tavik::GameObject::InitializeMessageHandlers();
 
     const std::string managed = TAVIK_MANAGED_DIR;
     if (!InitializeMonoFromMain(managed, managed, 0, nullptr))
@@ -63,6 +94,7 @@ int main(int argc, char** argv)
     if (const char* optimizations = std::getenv("TAVIK_MONO_OPTIMIZATIONS"))
         mono_set_defaults(0, mono_parse_default_optimizations(optimizations));
     File::SetCurrentDirectory(TAVIK_SOURCE_DIR);
+    RegisterNativeScene();
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);
     if (engine == nullptr || tests == nullptr)

@@ -1,0 +1,56 @@
+#include "Tests/Support/RunProcess.h"
+#include "Tests/Support/TestBundle.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Data/ScriptFields.json gives a script component's fields values by name; the pack tool writes
+// them through the script's field walker and the player reads them back into the script.
+TEST(ScriptFieldsInThePlayer, TheScriptPrintsTheValuesItsDataGaveIt)
+{
+    const fs::path root = fs::temp_directory_path() / ("tavik-script-fields-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const fs::path data = root / "Data";
+    fs::create_directories(data);
+    CopyManagedAssemblies(data.string());
+    fs::copy_file(TAVIK_TEST_FIXTURE_ASSEMBLY, data / "LifecycleScripts.dll");
+    const ProcessResult pack =
+        RunProcess(TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
+                   {"build", TAVIK_SOURCE_DIR "/Tests/E2E/Data/ScriptFields.json", "-o", data.string()},
+                   {"MONO_THREADS_SUSPEND=preemptive"});
+    ASSERT_EQ(pack.exitStatus, 0) << pack.output << pack.errors;
+
+    const ProcessResult result =
+        RunProcess(TAVIK_PLAYER_PATH, {"--bundle", root.string(), "--headless", "--frames", "2", "--fixed-dt", "0.03"},
+                   {"SDL_AUDIODRIVER=dummy"}, 60);
+    fs::remove_all(root);
+    ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
+
+    std::vector<std::string> lines;
+    std::istringstream in(result.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("fields ", 0) == 0)
+            lines.push_back(line.substr(7));
+    const std::vector<std::string> expected = {
+        "moves 12 speed 2.5 title Level one active True untouched 17",
+        "start 1 -2 0.25 tint 1 0.5 0 1",
+        "mask 5 kind Bomb",
+        "scores 10 20 30 names red green path 2 4",
+        "stone 3 blue Striped",
+        "stones 1 a Plain",
+        "stones 2 b Bomb",
+        "other set",
+        "curve 2 2 3",
+    };
+    EXPECT_EQ(lines, expected) << result.output;
+}
+} // namespace
