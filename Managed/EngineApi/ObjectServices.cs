@@ -2,18 +2,6 @@ using System;
 
 namespace TavikEngine
 {
-    // How an object is kept out of sight or out of level loads.
-    [Flags]
-    public enum HideFlags
-    {
-        None = 0,
-        HideInHierarchy = 1,
-        HideInInspector = 2,
-        DontSave = 4,
-        NotEditable = 8,
-        HideAndDontSave = 13,
-    }
-
     public partial class Object
     {
         // Destroys the object after t seconds, at the earliest after the current Update pass.

@@ -51,6 +51,7 @@ Camera::~Camera()
     if (IsAddedToManager())
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->RemoveCamera(this);
+    ClearIntermediateRendererList(m_IntermediateRenderers, 0);
     DeleteRetainedQueue(m_RenderQueue);
 }
 
@@ -133,8 +134,8 @@ void Camera::DoCull(bool force, const Vector3f& viewerPosition, bool useVisibili
     {
         float distances[32];
         GetRelativeCullDistances(distances);
-        m_Culler.Cull(viewerPosition, GetWorldToClipMatrix(), m_CullingMask.m_Bits, distances, &m_VisibleSlots,
-                      useVisibility);
+        m_Culler.Cull(viewerPosition, GetWorldToClipMatrix(), m_CullingMask.m_Bits, distances,
+                      &m_IntermediateRenderers, &m_VisibleSlots, useVisibility);
     }
     Tavik::Culler::SetLocked(false);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RetainedRenderQueue.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -20,7 +21,9 @@
 #include <type_traits>
 #include <vector>
 
+class Cubemap;
 class Shader;
+struct CameraRenderOldState;
 struct SceneSlot;
 namespace Tavik
 {
@@ -70,6 +73,13 @@ public:
     void DoClear(bool clearColor, bool clearDepth);
     // By the background mode.
     void DoClear();
+    // Script-driven rendering. Setup makes the camera current and sets it up for drawing; a render
+    // now culls (even when disabled) and draws, and with restore choice 0 puts the previous render
+    // state back; the cube renders draw the faces of the mask (bit i: face i) into a cube map.
+    void StandaloneSetup();
+    void StandaloneRender(int restoreChoice, Shader* replacementShader, const std::string& replacementTag);
+    bool StandaloneRenderToCubemap(Cubemap* cubemap, int faceMask);
+    bool StandaloneRenderToCubemap(RenderTexture* texture, int faceMask);
     // Resets an implicit aspect from the new pixel rectangle.
     virtual void WindowSizeHasChanged();
     // The rectangle the normalized viewport is relative to: the render manager's window.
@@ -170,6 +180,9 @@ public:
     // The slots of the renderers the last cull found visible.
     const std::vector<SceneSlot*>& GetVisibleSlots() const { return m_VisibleSlots; }
     Tavik::Culler& GetCuller() { return m_Culler; }
+    // One-frame renderers only this camera draws; the camera owns them and empties the list after
+    // each render.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
 
     // Copies the view of another camera (transform, layer, parameters, matrices), not its lists.
     void CopyFrom(const Camera& other);
@@ -190,6 +203,10 @@ private:
     template <class TransferFunction>
     void TransferOldFormat(TransferFunction& transfer);
     void SetFromViewport(const Viewport& viewport);
+    // The cube renders' common steps: current, the target, a 90-degree square projection and the
+    // translation to the camera; then implicit matrices, the old target and the saved state again.
+    void BeginCubemapRender(RenderTexture* target, Matrix4x4f& translation);
+    void EndCubemapRender(const PPtr<RenderTexture>& savedTarget, CameraRenderOldState& state);
     // At the origin, sized as the target texture, else as the parent view.
     Rectf GetParentRect() const;
     // The viewport of the conversions: the screen rectangle rounded to whole pixels.
@@ -198,6 +215,7 @@ private:
     ImageFilters m_ImageFilters;
     RetainedRenderQueue* m_RenderQueue = nullptr;
     std::vector<SceneSlot*> m_VisibleSlots;
+    IntermediateRenderers m_IntermediateRenderers;
     // Declared after the list it fills, so that it is destroyed (and flushes) first.
     Tavik::Culler m_Culler;
     uint32_t m_ClearFlags = kCameraClearSkybox;
@@ -230,6 +248,21 @@ private:
     PPtr<Shader> m_ReplacementShader;
     std::string m_ReplacementTag;
 };
+
+// The render state an on-demand render saves and restores.
+struct CameraRenderOldState
+{
+    PPtr<Tavik::Material> material;
+    PPtr<Shader> shader;
+    int subShaderIndex = 0;
+    int passIndex = 0;
+    int viewport[4] = {};
+    PPtr<Camera> camera;
+    PPtr<RenderTexture> renderTexture;
+};
+
+void StoreRenderState(CameraRenderOldState& state);
+void RestoreRenderState(CameraRenderOldState& state);
 
 template <class TransferFunction>
 void Camera::Transfer(TransferFunction& transfer)

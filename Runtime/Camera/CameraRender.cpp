@@ -95,6 +95,7 @@ void Camera::RenderCamera(int renderFlags, Shader* replacementShader, const std:
     if ((renderFlags & 1) || GetEnabled())
         DoRenderLastLayers(explicitReplacement ? replacementShader : nullptr, replacementTag);
     Tavik::Culler::SetLocked(false);
+    ClearIntermediateRendererList(m_IntermediateRenderers, 0);
 }
 
 void Camera::DoSetup(int renderFlags)

@@ -182,7 +182,8 @@ void Culler::SendWillRender(const std::vector<SceneSlot*>& willRender)
 }
 
 void Culler::Cull(const Vector3f& position, const Matrix4x4f& worldToClip, uint32_t cullingMask,
-                  float layerCullValues[32], std::vector<SceneSlot*>* visibleSlots, bool useVisibility)
+                  float layerCullValues[32], const std::vector<IntermediateRenderer*>* intermediateRenderers,
+                  std::vector<SceneSlot*>* visibleSlots, bool useVisibility)
 {
     ++gDebugLocked;
     if (m_IsCulling)
@@ -204,7 +205,8 @@ void Culler::Cull(const Vector3f& position, const Matrix4x4f& worldToClip, uint3
         ExtractProjectionPlanes(worldToClip, planes);
         for (int layer = 0; layer < 32; ++layer)
             layerCullValues[layer] += planes[kFarPlane].distance;
-        scene->Cull(position, &MarkVisibleFunc, this, planes, cullingMask, layerCullValues, useVisibility);
+        scene->Cull(position, &MarkVisibleFunc, this, planes, cullingMask, layerCullValues, intermediateRenderers,
+                    useVisibility);
     }
     // Became-visible goes out after the walk, so scripts never run while the tree is walked.
     NotifyNewlyVisible();

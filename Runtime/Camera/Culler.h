@@ -12,6 +12,7 @@
 struct Matrix4x4f;
 struct Plane;
 struct Vector3f;
+class IntermediateRenderer;
 
 namespace Tavik
 {
@@ -27,11 +28,13 @@ public:
     Culler(const Culler&) = delete;
     Culler& operator=(const Culler&) = delete;
 
-    // Culls the current scene. layerCullValues (32 entries) holds the camera's per-layer far-plane
-    // offsets and is turned into absolute far distances. visibleSlots, cleared by the caller, gets
-    // the visible slots in ascending address order; it may be null.
+    // Culls the current scene and the intermediate renderers (the scene's and the camera's, which
+    // may be null). layerCullValues (32 entries) holds the camera's per-layer far-plane offsets and is
+    // turned into absolute far distances. visibleSlots, cleared by the caller, gets the visible
+    // intermediate slots, then the other visible slots in ascending address order; it may be null.
     void Cull(const Vector3f& position, const Matrix4x4f& worldToClip, uint32_t cullingMask, float layerCullValues[32],
-              std::vector<SceneSlot*>* visibleSlots, bool useVisibility);
+              const std::vector<IntermediateRenderer*>* intermediateRenderers, std::vector<SceneSlot*>* visibleSlots,
+              bool useVisibility);
     static void MarkVisibleFunc(void* userData, RendererNode* node, const Plane* planes, uint32_t planeMask,
                                 bool isIntermediate);
 

@@ -206,7 +206,7 @@ void Projector::RenderRenderable(int, Shader* replacementShader, const std::stri
         distance = projectorPlanes[kFarPlane].distance;
     // Only the layers the camera renders receive the projection, culled from the camera's viewpoint.
     scene->Cull(camera->GetPosition(), &ProjectorCuller::BoundVisibleStatic, &culler, projectorPlanes,
-                ~m_IgnoreLayers.m_Bits & cameraMask, projectorFarDistances, true);
+                ~m_IgnoreLayers.m_Bits & cameraMask, projectorFarDistances, &camera->GetIntermediateRenderers(), true);
 }
 
 void ProjectorCuller::BoundVisibleStatic(void* userData, RendererNode* node, const Plane*, uint32_t,

@@ -4,16 +4,13 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
 {
-// Intermediate renderers arrive with their own part of the pipeline; until then this step has
-// nothing to do.
-void ClearIntermediateRenderersNotBuilt() {}
-
 struct RenderingSlot final : RenderingServices
 {
     void RenderCameras() override
@@ -23,7 +20,11 @@ struct RenderingSlot final : RenderingServices
     }
     void UpdateAllRenderers() override { Renderer::UpdateAllRenderers(); }
     void UpdateAllSkinnedMeshes() override { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(); }
-    void ClearIntermediateRenderers() override { ClearIntermediateRenderersNotBuilt(); }
+    void ClearIntermediateRenderers() override
+    {
+        if (Tavik::Scene* scene = Tavik::GetScene())
+            scene->ClearIntermediateRenderers();
+    }
     void UpdateCaptureScreenshot() override { ::UpdateCaptureScreenshot(); }
     void FlushCullers() override { Tavik::Culler::FlushAll(); }
     void SetRender2TextureRequired(bool required) override { ImageFilters::SetRender2TextureRequired(required); }

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Scene.h"
 
+#include "Runtime/Camera/IntermediateRenderer.h"
+
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
@@ -29,6 +31,7 @@ Scene::Scene(ObjectCreationMode mode) : TransferRedirects(mode), m_KDTree(Single
 
 Scene::~Scene()
 {
+    ClearIntermediateRenderers();
     // The nodes belong to their renderers, which free them later; only the links go.
     for (KDTreeNode& node : m_KDTree)
         node.m_Renderers.clear();
@@ -38,6 +41,11 @@ Scene::~Scene()
 
 void Scene::AwakeFromLoad(AwakeFromLoadMode)
 {
+}
+
+void Scene::ClearIntermediateRenderers()
+{
+    ClearIntermediateRendererList(m_IntermediateRenderers, 0);
 }
 
 int Scene::GetClassID() const

@@ -10,6 +10,7 @@
 #include <vector>
 
 class BaseRenderer;
+class IntermediateRenderer;
 class dynamic_bitset;
 struct Plane;
 struct Vector3f;
@@ -44,16 +45,23 @@ public:
     bool CheckForMaterialUsed(const Object* material);
 
     // Reports every filed renderer of the culling mask inside the planes (the far plane moved to
-    // its layer's distance), skipping subtrees the visibility data hides from the position. The far
-    // plane of planes is working storage.
+    // its layer's distance), skipping subtrees the visibility data hides from the position, then the
+    // scene's and the camera's intermediate renderers in view. The far plane of planes is working
+    // storage.
     void Cull(const Vector3f& position, SceneCullCallback callback, void* userData, Plane* planes,
-              uint32_t cullingMask, const float layerFarDistances[32], bool useVisibility);
+              uint32_t cullingMask, const float layerFarDistances[32],
+              const std::vector<IntermediateRenderer*>* cameraIntermediateRenderers, bool useVisibility);
     // The node that should hold a renderer with that box, from the start index down.
     int FindNode(const AABB& bounds, int startIndex) const;
     void CullRecurse(SceneCullCallback callback, void* userData, Plane* planes, uint32_t cullingMask,
                      const float layerFarDistances[32], int nodeIndex, const dynamic_bitset& visibleNodes);
     // Marks the KD-tree nodes listed by the cells on the position's path; true when any listed one.
     bool ExtractVisibilityRecurse(const Vector3f& position, int cellIndex, dynamic_bitset& visibleNodes) const;
+
+    // The one-frame renderers every camera draws; the scene owns them.
+    std::vector<IntermediateRenderer*>& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    // After all cameras and the GUI have rendered.
+    void ClearIntermediateRenderers();
 
     // Node removals while a bracket is open only unlink; the last close frees them.
     void BeginNodeRemovalBracket() { ++m_NodeRemovalBrackets; }
@@ -76,6 +84,7 @@ private:
     void ValidateTrees();
     void LinkIntoTree(RendererNode& node);
 
+    std::vector<IntermediateRenderer*> m_IntermediateRenderers;
     std::vector<KDTreeNode> m_KDTree;
     std::vector<KDTreeVisibilityNode> m_VisibilityKDTree;
     std::vector<int32_t> m_VisibleData;

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Scene.h"
 
+#include "Runtime/Camera/IntermediateRenderer.h"
+
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Utilities/dynamic_bitset.h"
@@ -40,7 +42,8 @@ int Scene::FindNode(const AABB& bounds, int startIndex) const
 }
 
 void Scene::Cull(const Vector3f& position, SceneCullCallback callback, void* userData, Plane* planes,
-                 uint32_t cullingMask, const float layerFarDistances[32], bool useVisibility)
+                 uint32_t cullingMask, const float layerFarDistances[32],
+                 const std::vector<IntermediateRenderer*>* cameraIntermediateRenderers, bool useVisibility)
 {
     const bool positionHasCell =
         useVisibility && !m_VisibilityKDTree.empty() && m_VisibilityKDTree[0].m_Bounds.IsInside(position);
@@ -52,6 +55,22 @@ void Scene::Cull(const Vector3f& position, SceneCullCallback callback, void* use
         visibleNodes.resize(m_KDTree.size(), true);
     }
     CullRecurse(callback, userData, planes, cullingMask, layerFarDistances, 0, visibleNodes);
+
+    // Intermediate renderers ignore the visibility data: the scene's first, then the camera's.
+    const float farDistance = planes[kFarPlane].distance;
+    auto cullIntermediate = [&](const std::vector<IntermediateRenderer*>& renderers) {
+        for (IntermediateRenderer* renderer : renderers)
+        {
+            RendererNode& node = renderer->GetNode();
+            planes[kFarPlane].distance = layerFarDistances[node.m_Layer];
+            if ((cullingMask & (1u << node.m_Layer)) != 0 && IsInFrustum(node.m_WorldAABB, planes))
+                callback(userData, &node, planes, 0, true);
+        }
+    };
+    cullIntermediate(m_IntermediateRenderers);
+    if (cameraIntermediateRenderers != nullptr)
+        cullIntermediate(*cameraIntermediateRenderers);
+    planes[kFarPlane].distance = farDistance;
 }
 
 void Scene::CullRecurse(SceneCullCallback callback, void* userData, Plane* planes, uint32_t cullingMask,

@@ -107,6 +107,8 @@ struct ScriptHostServices
                                         bool isEditorScript) = 0;
     // The script runtime runs but the script manager has no engine assembly: no script can run.
     virtual bool IsEngineAssemblyMissing() = 0;
+    // Carries out on the main thread the releases that managed finalizers queued since the last call.
+    virtual void ReleaseFinalizedObjects() = 0;
 };
 
 // Script assets (class 115), script components (class 114) and managed classes, as adding and

@@ -62,6 +62,7 @@ bool PlayerLoop(bool noRender)
     const bool playing = IsWorldPlaying();
 
     services.time->Update();
+    services.scriptHost->ReleaseFinalizedObjects();
     if (playing)
         services.levelLoad->LoadLevelIfWanted();
 

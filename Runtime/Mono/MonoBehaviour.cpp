@@ -25,9 +25,6 @@ constexpr float kStartDelay = -10.0f;
 // GUI registration of scripts with OnGUI waits for the GUI manager.
 void RegisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
 void UnregisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
-// Coroutines are not run yet: there is none to stop, and an enumerator a method returns is dropped.
-void StopAllCoroutinesCoroutinesNotBuilt(MonoBehaviour&) {}
-void StartCoroutineCoroutinesNotBuilt(MonoObject*, Object*) {}
 
 template <class Manager>
 void AddTo(Manager* manager, MonoBehaviour& behaviour)
@@ -54,16 +51,6 @@ bool IsScriptableObjectType(const MonoScript& script)
 }
 } // namespace
 
-Coroutine* MonoBehaviour::HandleCoroutineReturnValue(MonoMethod* method, MonoObject* returned)
-{
-    const CommonMonoClasses* common = GetCommonMonoClasses();
-    MonoType* returnType = mono_signature_get_return_type(mono_method_signature(method));
-    if (returned != nullptr && common != nullptr && common->iEnumerator != nullptr &&
-        mono_class_from_mono_type(returnType) == common->iEnumerator)
-        StartCoroutineCoroutinesNotBuilt(returned, this);
-    return nullptr;
-}
-
 MonoBehaviour::MonoBehaviour(ObjectCreationMode mode) : TransferRedirects(mode)
 {
 }
@@ -72,7 +59,7 @@ MonoBehaviour::~MonoBehaviour()
 {
     LockObjectCreation();
     ReleaseMonoInstance();
-    StopAllCoroutinesCoroutinesNotBuilt(*this);
+    StopAllCoroutines();
     UnlockObjectCreation();
 }
 
@@ -113,7 +100,7 @@ void MonoBehaviour::SetInstanceNULLAndCreateBackup()
 void MonoBehaviour::RebuildMonoInstance(MonoObject* instance)
 {
     ReleaseMonoInstance();
-    StopAllCoroutinesCoroutinesNotBuilt(*this);
+    StopAllCoroutines();
     MonoScript* script = m_Script;
     if (script == nullptr)
         return;
@@ -330,7 +317,7 @@ void MonoBehaviour::Activate()
 void MonoBehaviour::Deactivate(Tavik::DeactivateOperation operation)
 {
     if (operation != Tavik::kDeactivateForLevelLoad)
-        StopAllCoroutinesCoroutinesNotBuilt(*this);
+        StopAllCoroutines();
     Super::Deactivate(operation);
 }
 

@@ -13,13 +13,14 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 
+#include <list>
 #include <string>
 #include <type_traits>
 
 typedef struct _MonoClass MonoClass;
 typedef struct _MonoMethod MonoMethod;
 class Collision;
-class Coroutine;
+struct Coroutine;
 struct InputEvent;
 
 // Installed by the physics integration: the managed Collision handed to the collision messages of
@@ -144,6 +145,16 @@ public:
     bool IsAwakeCalled() const { return m_AwakeCalled; }
     bool IsStartCalled() const { return m_StartCalled; }
 
+    // Coroutines (MonoBehaviourCoroutines.cpp). The starts return the coroutine while it still runs.
+    Coroutine* StartCoroutine(const char* methodName, MonoObject* value);
+    MonoObject* StartCoroutineManaged(const char* methodName, MonoObject* value);
+    MonoObject* StartCoroutineManaged2(MonoObject* enumerator);
+    void StopCoroutine(const char* methodName);
+    void StopAllCoroutines();
+    // Called by a coroutine whose last reference went.
+    void RemoveRunningCoroutine(Coroutine& coroutine);
+    size_t GetRunningCoroutineCount() const { return m_RunningCoroutines.size(); }
+
     static int GetClassIDStatic() { return 114; }
     static const char* GetTypeString() { return "MonoBehaviour"; }
     static void RegisterClass();
@@ -152,6 +163,8 @@ public:
 
 private:
     void CallUpdateMethod(int slot);
+    Coroutine* CreateAndRunCoroutine(MonoObject* enumerator, MonoMethod* startMethod, MonoMethod* moveNext,
+                                     MonoMethod* currentGetter);
     // Render-queue registration of OnRenderObject and OnPreCullObject; the camera image-filter chain
     // of OnRenderImage. Removal takes both, whether or not they were made.
     void AddRenderHooks();
@@ -170,6 +183,8 @@ private:
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;
     bool m_UsesGUILayout = true;
+    // Plain pointers: the records own themselves and leave the list when they end.
+    std::list<Coroutine*> m_RunningCoroutines;
 };
 
 // The managed event class holds the native input event's fields at its offsets.

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoClassCache.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -307,6 +308,8 @@ void MonoClassCache::RebuildCommonMonoClasses()
             break;
         }
     }
+
+    CheckYieldInstructionLayouts(m_CommonClasses);
 
     MonoMethod* setProjectFolder = GetStaticMonoMethodRequire("StackTraceUtility", "SetProjectFolder");
     if (setProjectFolder == nullptr)

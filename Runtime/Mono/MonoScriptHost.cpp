@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoScriptHost.h"
 
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -49,6 +50,7 @@ struct ScriptHostSlot final : ScriptHostServices
         MonoManager* manager = GetMonoManagerPtr();
         return manager == nullptr || manager->GetEngineImage() == nullptr;
     }
+    void ReleaseFinalizedObjects() override { ReleaseQueuedCoroutines(); }
 };
 
 MonoScript* AsScript(Object& object)

@@ -17,7 +17,7 @@ public class FieldPrinter : MonoBehaviour
     public int moves;
     public float speed;
     public string title;
-    public bool active;
+    public new bool active;
     public Vector3 start;
     public Color tint;
     public LayerMask mask;
@@ -28,6 +28,7 @@ public class FieldPrinter : MonoBehaviour
     public Stone stone;
     public Stone[] stones;
     public Component other;
+    public FieldPrinter peer;
     public AnimationCurve curve;
     public int untouched = 17;
 

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,5 +54,30 @@ TEST(ScriptFieldsInThePlayer, TheScriptPrintsTheValuesItsDataGaveIt)
         "curve 2 2 3",
     };
     EXPECT_EQ(lines, expected) << result.output;
+}
+// A script's reference field takes only objects of its managed class.
+TEST(ScriptFieldsInThePlayer, AReferenceOfAnotherClassIsRefused)
+{
+    const fs::path root = fs::temp_directory_path() / ("tavik-script-fields-refused-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const fs::path data = root / "Data";
+    fs::create_directories(data);
+    CopyManagedAssemblies(data.string());
+    fs::copy_file(TAVIK_TEST_FIXTURE_ASSEMBLY, data / "LifecycleScripts.dll");
+    std::ifstream in(TAVIK_SOURCE_DIR "/Tests/E2E/Data/ScriptFields.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string field = "\"other\": \"@boardTransform\"";
+    ASSERT_NE(text.find(field), std::string::npos);
+    text.replace(text.find(field), field.size(), "\"other\": \"@boardTransform\", \"peer\": \"@boardTransform\"");
+    const fs::path description = root / "Refused.json";
+    std::ofstream(description) << text;
+    const ProcessResult pack = RunProcess(TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
+                                          {"build", description.string(), "-o", data.string()},
+                                          {"MONO_THREADS_SUSPEND=preemptive"});
+    fs::remove_all(root);
+    EXPECT_EQ(pack.exitStatus, 1);
+    EXPECT_NE((pack.output + pack.errors).find("field peer: @boardTransform is a Transform, the field holds a $FieldPrinter"),
+              std::string::npos)
+        << pack.output << pack.errors;
 }
 } // namespace

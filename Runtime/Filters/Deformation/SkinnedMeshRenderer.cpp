@@ -256,6 +256,9 @@ int SkinnedMeshRenderer::BonesPerVertex() const
 
 void SkinnedMeshRenderer::RebuildVertexData(Mesh& mesh)
 {
+    // A renderer made before the device existed gets its buffer now.
+    if (m_VBO == nullptr)
+        m_VBO = CreateMeshVBO();
     unsigned long missing = 0;
     m_VBOHoldsMesh = m_VBO != nullptr && mesh.CopyToVBO(m_ChannelMask, missing, *m_VBO);
     VertexBufferData data;

@@ -20,7 +20,7 @@ protected:
     {
         float layers[32] = {};
         visible.clear();
-        culler.Cull(Vector3f::zero, TestWorldToClip(), mask, layers, &visible, true);
+        culler.Cull(Vector3f::zero, TestWorldToClip(), mask, layers, nullptr, &visible, true);
     }
     Events TakeEvents()
     {
@@ -254,7 +254,7 @@ TEST_F(CullerTest, LayerCullValuesBecomeAbsoluteFarDistances)
     std::vector<SceneSlot*> visible;
     float layers[32] = {};
     layers[2] = -80; // layer 2 ends 80 units before the far plane at 100
-    culler.Cull(Vector3f::zero, TestWorldToClip(), 0xFFFFFFFFu, layers, &visible, true);
+    culler.Cull(Vector3f::zero, TestWorldToClip(), 0xFFFFFFFFu, layers, nullptr, &visible, true);
     EXPECT_FLOAT_EQ(layers[0], 100);
     EXPECT_FLOAT_EQ(layers[2], 20);
     ASSERT_EQ(visible.size(), 1u);

@@ -170,7 +170,7 @@ int WalkScene(World& world)
     std::fill(std::begin(farDistances), std::end(farDistances), planes[5].distance);
     world.scene->Cull(
         CameraPosition(world.view), [](void* count, RendererNode*, const Plane*, uint32_t, bool) { ++*static_cast<int*>(count); },
-        &visible, planes, 0xFFFFFFFFu, farDistances, true);
+        &visible, planes, 0xFFFFFFFFu, farDistances, nullptr, true);
     return visible;
 }
 
@@ -198,7 +198,7 @@ int CullWithCuller(World& world, Tavik::Culler& culler, std::vector<SceneSlot*>&
 {
     float layers[32] = {};
     visible.clear();
-    culler.Cull(CameraPosition(world.view), WorldToClip(world.view), 0xFFFFFFFFu, layers, &visible, true);
+    culler.Cull(CameraPosition(world.view), WorldToClip(world.view), 0xFFFFFFFFu, layers, nullptr, &visible, true);
     return static_cast<int>(visible.size());
 }
 

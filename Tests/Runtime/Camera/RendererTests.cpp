@@ -40,7 +40,7 @@ protected:
     {
         float layers[32] = {};
         m_Visible.clear();
-        m_Culler.Cull(Vector3f::zero, TestWorldToClip(), 0xFFFFFFFFu, layers, &m_Visible, true);
+        m_Culler.Cull(Vector3f::zero, TestWorldToClip(), 0xFFFFFFFFu, layers, nullptr, &m_Visible, true);
     }
     Events TakeEvents()
     {

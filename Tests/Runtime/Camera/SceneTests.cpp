@@ -44,7 +44,7 @@ protected:
         if (farDistances != nullptr)
             std::memcpy(distances, farDistances, sizeof(distances));
         CullResult result;
-        m_Scene->Cull(position, &Collect, &result, planes, cullingMask, distances, useVisibility);
+        m_Scene->Cull(position, &Collect, &result, planes, cullingMask, distances, nullptr, useVisibility);
         for (size_t i = 0; i < result.labels.size(); ++i)
         {
             EXPECT_EQ(result.planeMasks[i], 0u);
@@ -124,7 +124,7 @@ TEST_F(SceneIndexTest, MovingRefilesAtTheEndOfTheListAndFlagsTheSlot)
 
     Tavik::Culler culler;
     float layers[32] = {};
-    culler.Cull(Vector3f::zero, TestWorldToClip(), 0xFFFFFFFFu, layers, nullptr, true);
+    culler.Cull(Vector3f::zero, TestWorldToClip(), 0xFFFFFFFFu, layers, nullptr, nullptr, true);
     SceneSlot* slot = first.GetSceneNode()->m_SceneSlot;
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->m_Flags, 0);

@@ -21,6 +21,14 @@ public static class Received
         return log;
     }
 
+    // A full collection with every pending finalizer run.
+    public static void CollectAll()
+    {
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        GC.Collect();
+    }
+
     public static string Text(float value)
     {
         return value.ToString("R", CultureInfo.InvariantCulture);
@@ -148,5 +156,30 @@ public class FiltersImage : MonoBehaviour
     void OnRenderImage(object source, object destination)
     {
         Received.Add("filter:" + (source == null ? "null" : "texture") + "," + (destination == null ? "null" : "texture"));
+    }
+}
+
+// Three filters that say which of them ran, and with what.
+public class FirstFilter : MonoBehaviour
+{
+    void OnRenderImage(object source, object destination)
+    {
+        Received.Add("first:" + (source == null ? "null" : "texture") + "," + (destination == null ? "null" : "texture"));
+    }
+}
+
+public class SecondFilter : MonoBehaviour
+{
+    void OnRenderImage(object source, object destination)
+    {
+        Received.Add("second:" + (source == null ? "null" : "texture") + "," + (destination == null ? "null" : "texture"));
+    }
+}
+
+public class ThirdFilter : MonoBehaviour
+{
+    void OnRenderImage(object source, object destination)
+    {
+        Received.Add("third:" + (source == null ? "null" : "texture") + "," + (destination == null ? "null" : "texture"));
     }
 }

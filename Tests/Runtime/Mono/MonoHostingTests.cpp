@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/InternalCallVerifier.h"
-#include "Runtime/Misc/CallDelayed.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoCalls.h"
 #include "Runtime/Mono/MonoClassCache.h"
@@ -160,8 +160,9 @@ TEST_F(MonoHosting, NativeClassesMapToTheirNearestManagedAncestor)
     EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(0), managedObject);
     EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(Tavik::GameObject::GetClassIDStatic()),
               mono_class_from_name(runtime.engineImage, "TavikEngine", "GameObject"));
-    // No managed class stands for the delayed-call queue: it takes the managed Object.
-    EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(DelayedCallManager::GetClassIDStatic()), managedObject);
+    // No managed mesh filter class exists yet: the mesh filter takes the managed Component.
+    EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(MeshFilter::GetClassIDStatic()),
+              mono_class_from_name(runtime.engineImage, "TavikEngine", "Component"));
 }
 
 TEST_F(MonoHosting, WrapperIsMadeOnceBoundAndForgottenWithItsObject)

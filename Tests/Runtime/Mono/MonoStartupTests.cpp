@@ -154,6 +154,7 @@ struct FailingScriptHost final : ScriptHostServices
     void CollectGarbage() override {}
     Object* CreateBuiltinScript(const std::string&, const std::string&, bool) override { return nullptr; }
     bool IsEngineAssemblyMissing() override { return true; }
+    void ReleaseFinalizedObjects() override {}
 };
 
 TEST(MonoStartupDeathTest, FailedStartPrintsTheMessageAndExits1)

@@ -7,6 +7,8 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
+#include "Tests/Support/TargetMakingDevice.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +284,18 @@ TEST_F(ScriptGUITest, DoGUIIsTrueWhenAControlConsumedTheEvent)
     EXPECT_STREQ(down.commandName, "Copy");
 }
 
+TEST_F(ScriptGUITest, CollectedEventsReleaseTheirOwnCommandNames)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("GUIConsumer"));
+    InputEvent event = PointerEvent(InputEvent::kMouseDown);
+    event.SetCommandName("Paste");
+    for (int i = 0; i < 200; ++i)
+        behaviour.DoGUI(event, false, false, false, 0);
+    runtime.InvokeStatic("", "Received", "CollectAll");
+    EXPECT_STREQ(event.commandName, "Paste") << "the native event keeps its own copy";
+    EXPECT_TRUE(behaviour.DoGUI(event, false, false, false, 0));
+}
+
 TEST_F(ScriptGUITest, TheGUIsOwnExitIsNotReportedOtherExceptionsAre)
 {
     MonoBehaviour& aborts = ActiveComponent(BoundScript("GUIAborts"));
@@ -435,5 +449,36 @@ TEST_F(ScriptRenderHooksTest, FiltersOnACameraObjectChainInComponentOrder)
     EXPECT_EQ(camera->GetImageFilters().GetFilters(), components);
     static_cast<MonoBehaviour*>(components[1])->SetEnabled(false);
     EXPECT_EQ(camera->GetImageFilters().GetFilters(), (std::vector<ImageFilter*>{components[0], components[2]}));
+}
+TEST_F(ScriptRenderHooksTest, ThreeScriptFiltersRunInComponentOrderThroughTheTemporaryTextures)
+{
+    // A device that makes render targets, so that the chain runs.
+    TargetMakingDevice device;
+    gGraphicsCaps.InitGLES();
+    gGraphicsCaps.maxRenderTextureSize = 1024;
+    SetGfxDevice(&device);
+    renderManager->SetWindowRect(Rectf(0, 0, 480, 320), nullptr);
+    Tavik::GameObject* cameraObject = Own(CreateGameObject("Camera", {"Camera"}));
+    Camera* camera = cameraObject->QueryComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    camera->SetClearFlags(kCameraClearNothing);
+    std::vector<MonoBehaviour*> filters;
+    for (const char* name : {"FirstFilter", "SecondFilter", "ThirdFilter"})
+    {
+        auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
+        behaviour->Reset();
+        behaviour->SetEnabled(false);
+        cameraObject->AddComponent(*behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(&BoundScript(name)), nullptr);
+        filters.push_back(behaviour);
+    }
+    for (auto it = filters.rbegin(); it != filters.rend(); ++it)
+        (*it)->SetEnabled(true);
+    Received();
+    camera->RenderCamera(2, nullptr, std::string());
+    EXPECT_EQ(Received(), "first:texture,texture second:texture,texture third:texture,null");
+    renderManager->SetCurrentCamera(nullptr);
+    SetGfxDevice(nullptr);
+    gGraphicsCaps.InitGLES();
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Mono/MonoAssemblyLoading.h"
 #include "Runtime/Mono/MonoClassCache.h"
 #include "Runtime/Graphics/Transform.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     GetManagerContext().InitializeClasses();
     Tavik::GameObject::InitializeMessageIdentifiers();
     Tavik::GameObject::InitializeMessageHandlers();
+    RegisterDefaultTagsAndLayerMasks();
 
     const std::string managed = TAVIK_MANAGED_DIR;
     if (!InitializeMonoFromMain(managed, managed, 0, nullptr))

@@ -177,7 +177,7 @@ protected:
         worldToClip.SetOrtho(-10, 10, -10, 10, 1, 100);
         float layers[32] = {};
         std::vector<SceneSlot*> visible;
-        m_Culler.Cull(Vector3f::zero, worldToClip, cullingMask, layers, &visible, true);
+        m_Culler.Cull(Vector3f::zero, worldToClip, cullingMask, layers, nullptr, &visible, true);
     }
 
     // Draws subset 0 with the first pass of a material made from the shader text.
@@ -416,6 +416,23 @@ TEST_F(SkinnedMeshRendererTest, AMeshWithoutWeightsDrawsNothingNotTheEarlierBuff
     plain->SetBindposes(poses, 2);
     RenderWith(kPositionsShader);
     EXPECT_EQ(DrawCalls(), start + 2);
+}
+
+TEST_F(SkinnedMeshRendererTest, ARendererMadeBeforeTheDeviceDrawsOnceTheDeviceExists)
+{
+    SetGfxDevice(nullptr);
+    auto* early = static_cast<SkinnedMeshRenderer*>(AddComponent(*m_BoneObjects[0], "SkinnedMeshRenderer", nullptr));
+    SetGfxDevice(m_Device);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->GetVertexBuffer(), nullptr);
+    early->SetBones(m_Renderer->GetBones());
+    early->SetMesh(AddMesh(MakeStripMesh(kOnBone0, kOnBone1, true)));
+    const int start = DrawCalls();
+    m_Materials.push_back(Tavik::Material::CreateMaterial(kPositionsShader, 0));
+    ASSERT_TRUE(m_Materials.back()->SetPass(0));
+    early->Render(0);
+    EXPECT_NE(early->GetVertexBuffer(), nullptr);
+    EXPECT_EQ(DrawCalls(), start + 1);
 }
 
 TEST_F(SkinnedMeshRendererTest, TheSceneTakesTheLocalBoundsWithoutTheObjectScale)

@@ -1,0 +1,46 @@
+namespace TavikEngine
+{
+    // The shapes CreatePrimitive builds.
+    public enum PrimitiveType
+    {
+        Sphere = 0,
+        Capsule = 1,
+        Cylinder = 2,
+        Cube = 3,
+        Plane = 4,
+    }
+
+    public sealed partial class GameObject : Object
+    {
+        // A game object with the shape's mesh, collider and renderer.
+        public static GameObject CreatePrimitive(PrimitiveType type) { return INTERNAL_CALL_CreatePrimitive(type); }
+
+        public GameObject gameObject
+        {
+            get { return this; }
+        }
+
+        // Children first, deepest first, this game object last.
+        public void SetActiveRecursively(bool state)
+        {
+            foreach (Transform child in transform)
+                child.gameObject.SetActiveRecursively(state);
+            active = state;
+        }
+
+        public bool CompareTag(string tag) { return INTERNAL_CALL_CompareTag(this, tag); }
+        public static GameObject FindWithTag(string tag) { return INTERNAL_CALL_FindGameObjectWithTag(tag); }
+        public static GameObject FindGameObjectWithTag(string tag) { return FindWithTag(tag); }
+        public static GameObject[] FindGameObjectsWithTag(string tag) { return INTERNAL_CALL_FindGameObjectsWithTag(tag); }
+
+        // The active game object at the name or slash-separated path.
+        public static GameObject Find(string name) { return INTERNAL_CALL_Find(name); }
+
+        public void StopAnimation() { INTERNAL_CALL_StopAnimation(this); }
+    }
+
+    public partial class Component
+    {
+        public bool CompareTag(string tag) { return INTERNAL_CALL_CompareTag(this, tag); }
+    }
+}
