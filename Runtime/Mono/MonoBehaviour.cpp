@@ -250,7 +250,8 @@ bool MonoBehaviour::CallMethodIfAvailable(const char* methodName)
     MonoMethod* method = FindVoidMethod(m_ScriptClass, methodName);
     if (method == nullptr)
         return false;
-    CallMethod(method);
+    // Invokes run whether or not the game object is active.
+    InvokeDirectly(method);
     return true;
 }
 

@@ -104,7 +104,8 @@ public:
 
     // Calls the method without arguments when the game object is active; exceptions are logged.
     void CallMethod(MonoMethod* method);
-    // The parameterless instance method of that name in the script class or a base; false when none.
+    // Calls the parameterless instance method of that name in the script class or a base, whether or
+    // not the game object is active; false when there is none.
     bool CallMethodIfAvailable(const char* methodName);
 
     // Engine messages: the script's method for the message, with the message's argument converted.

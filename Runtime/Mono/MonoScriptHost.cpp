@@ -136,7 +136,8 @@ struct ScriptComponentSlot final : ScriptComponentServices
         MonoObject* type = reinterpret_cast<MonoObject*>(
             mono_type_get_object(mono_domain_get(), mono_class_get_type(scriptClass)));
         auto* types = reinterpret_cast<MonoArray*>(
-            CallMethodChecked(nullptr, nullptr, common->getRequiredComponents, type, nullptr));
+            CallMethodChecked(mono_method_get_class(common->getRequiredComponents), nullptr,
+                              common->getRequiredComponents, type, nullptr));
         const int count = mono_array_length_safe(types);
         for (int index = 0; index < count; ++index)
             required.push_back(mono_reflection_type_get_class(mono_array_get(types, MonoObject*, index)));

@@ -62,6 +62,16 @@ std::string MonoStringToCpp(MonoString* string)
     return result;
 }
 
+void MonoFreeDeleter::operator()(char* text) const
+{
+    mono_free(text);
+}
+
+MonoUtf8 MonoStringToUtf8(MonoString* string)
+{
+    return MonoUtf8(string != nullptr ? mono_string_to_utf8(string) : nullptr);
+}
+
 MonoArray* CreateStructArray(const void* elements, int count, MonoClass* elementClass)
 {
     if (elements == nullptr || count < 0)

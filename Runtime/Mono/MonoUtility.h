@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 
+#include <memory>
 #include <string>
 
 typedef struct _MonoArray MonoArray;
@@ -18,6 +19,13 @@ MonoString* MonoStringNew(const std::string& utf8);
 MonoString* MonoStringNewLength(const char* bytes, int length);
 // UTF-8 of a managed string; short ASCII strings are copied unit by unit, keeping NUL units.
 std::string MonoStringToCpp(MonoString* string);
+// A runtime-allocated UTF-8 copy of a managed string, freed with the runtime's allocator; null for null.
+struct MonoFreeDeleter
+{
+    void operator()(char* text) const;
+};
+using MonoUtf8 = std::unique_ptr<char, MonoFreeDeleter>;
+MonoUtf8 MonoStringToUtf8(MonoString* string);
 // Copies count UTF-16 units one byte each while they are below 128; false at the first that is not.
 bool FastTestAndConvertUtf16ToAscii(char* target, const unsigned short* source, int count);
 

@@ -292,6 +292,10 @@ def parse_member(registry, unit, klass, text, number):
     parameters = parse_parameters(match.group(4), number)
     is_static = "static" in modifiers
     if name == ".ctor":
+        # The lazy modifier group leaves a constructor's last modifier in the return-type slot.
+        if return_type in MODIFIERS:
+            modifiers.append(return_type)
+            return_type = ""
         if return_type:
             raise RegistryError("line %d: a constructor has no return type" % number)
         call = Call(unit[0], klass, ".ctor", match.group(5), False, "void", parameters, number)

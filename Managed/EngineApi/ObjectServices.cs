@@ -1,0 +1,61 @@
+using System;
+
+namespace TavikEngine
+{
+    public partial class Object
+    {
+        // Destroys the object after t seconds, at the earliest after the current Update pass.
+        public static void Destroy(Object obj, float t) { INTERNAL_CALL_Destroy(obj, t); }
+        public static void Destroy(Object obj) { INTERNAL_CALL_Destroy(obj, 0.0F); }
+        public static void DestroyObject(Object obj, float t) { INTERNAL_CALL_DestroyObject(obj, t); }
+        public static void DestroyObject(Object obj) { INTERNAL_CALL_DestroyObject(obj, 0.0F); }
+        public static void DestroyImmediate(Object obj, bool allowDestroyingAssets) { INTERNAL_CALL_DestroyImmediate(obj, allowDestroyingAssets); }
+        public static void DestroyImmediate(Object obj) { INTERNAL_CALL_DestroyImmediate(obj, false); }
+
+        // Active scene objects of the type.
+        public static Object[] FindObjectsOfType(Type type) { return INTERNAL_CALL_FindObjectsOfType(type); }
+        public static Object[] FindSceneObjectsOfType(Type type) { return INTERNAL_CALL_FindSceneObjectsOfType(type); }
+        // Assets and inactive objects too.
+        public static Object[] FindObjectsOfTypeIncludingAssets(Type type) { return INTERNAL_CALL_FindObjectsOfTypeIncludingAssets(type); }
+        // Every live object of the type, hidden ones too.
+        public static Object[] FindObjectsOfTypeAll(Type type) { return INTERNAL_CALL_FindObjectsOfTypeAll(type); }
+
+        // A reference to an object that is gone equals null.
+        public static bool operator ==(Object x, Object y) { return INTERNAL_CALL_CompareBaseObjects(x, y); }
+        public static bool operator !=(Object x, Object y) { return !INTERNAL_CALL_CompareBaseObjects(x, y); }
+        public static implicit operator bool(Object exists) { return !INTERNAL_CALL_CompareBaseObjects(exists, null); }
+
+        public override bool Equals(object other) { return INTERNAL_CALL_CompareBaseObjects(this, other as Object); }
+        public override int GetHashCode() { return m_InstanceID; }
+    }
+
+    public sealed partial class GameObject
+    {
+        public GameObject() { INTERNAL_CALL_Internal_CreateGameObject(this, null); }
+        public GameObject(string name) { INTERNAL_CALL_Internal_CreateGameObject(this, name); }
+
+        // Adds a native component by class name or a script component by script class name.
+        public Component AddComponent(string className) { return INTERNAL_CALL_AddComponent(this, className); }
+        public Component GetComponent(Type type) { return INTERNAL_CALL_GetComponent(this, type); }
+        public Component GetComponent(string type) { return INTERNAL_CALL_GetComponentByName(this, type); }
+        public Component[] GetComponents(Type type) { return INTERNAL_CALL_GetComponents(this, type); }
+    }
+
+    public partial class Component
+    {
+        public Component GetComponent(Type type) { return INTERNAL_CALL_GetComponent(this, type); }
+        public Component[] GetComponents(Type type) { return INTERNAL_CALL_GetComponents(this, type); }
+    }
+
+    public partial class ScriptableObject
+    {
+        // A new instance of the scriptable-object script of that class name; null when refused.
+        public static ScriptableObject CreateInstance(string className) { return INTERNAL_CALL_CreateInstance(className); }
+    }
+
+    // Loading of the engine's own resources.
+    public sealed partial class Resources
+    {
+        public static Object GetBuiltinResource(Type type, string path) { return INTERNAL_CALL_GetBuiltinResource(type, path, HideFlags.None); }
+    }
+}
