@@ -304,17 +304,19 @@ inline AugmentedRow SubtractScaledRight(const AugmentedRow& target, float factor
     return result;
 }
 
-// The row with the larger magnitude in that column moves up. Chosen by a mask rather than a branch: the
-// comparison is data-dependent, so a branch would be mispredicted about half the time.
-inline void PivotUp(AugmentedRow& upper, AugmentedRow& lower, int column)
+// The row with the larger magnitude in the pivot column moves up; returns the magnitude now on top.
+// Magnitudes travel as scalars so the next comparison need not wait for the rows to be exchanged, and the
+// exchange is a masked select rather than a branch, which would be mispredicted about half the time.
+inline float PivotUp(AugmentedRow& upper, AugmentedRow& lower, float upperMagnitude, float lowerMagnitude)
 {
-    const bool swap = std::fabs(lower.v[column]) > std::fabs(upper.v[column]);
+    const bool swap = lowerMagnitude > upperMagnitude;
     const AugmentedRow oldUpper = upper;
     for (int i = 0; i < 8; ++i)
     {
         upper.v[i] = swap ? lower.v[i] : oldUpper.v[i];
         lower.v[i] = swap ? oldUpper.v[i] : lower.v[i];
     }
+    return swap ? lowerMagnitude : upperMagnitude;
 }
 } // namespace
 
@@ -328,9 +330,9 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
     AugmentedRow r2 = {{At(in, 2, 0), At(in, 2, 1), At(in, 2, 2), At(in, 2, 3), 0.0F, 0.0F, 1.0F, 0.0F}};
     AugmentedRow r3 = {{At(in, 3, 0), At(in, 3, 1), At(in, 3, 2), At(in, 3, 3), 0.0F, 0.0F, 0.0F, 1.0F}};
 
-    PivotUp(r2, r3, 0);
-    PivotUp(r1, r2, 0);
-    PivotUp(r0, r1, 0);
+    float top = PivotUp(r2, r3, std::fabs(r2.v[0]), std::fabs(r3.v[0]));
+    top = PivotUp(r1, r2, std::fabs(r1.v[0]), top);
+    PivotUp(r0, r1, std::fabs(r0.v[0]), top);
     const float pivot0 = r0.v[0];
     if (pivot0 == 0.0F)
         return false;
@@ -338,15 +340,15 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
     r2 = SubtractScaledRow(r2, r2.v[0] / pivot0, r0);
     r3 = SubtractScaledRow(r3, r3.v[0] / pivot0, r0);
 
-    PivotUp(r2, r3, 1);
-    PivotUp(r1, r2, 1);
+    top = PivotUp(r2, r3, std::fabs(r2.v[1]), std::fabs(r3.v[1]));
+    PivotUp(r1, r2, std::fabs(r1.v[1]), top);
     const float pivot1 = r1.v[1];
     if (pivot1 == 0.0F)
         return false;
     r2 = SubtractScaledRow(r2, r2.v[1] / pivot1, r1);
     r3 = SubtractScaledRow(r3, r3.v[1] / pivot1, r1);
 
-    PivotUp(r2, r3, 2);
+    PivotUp(r2, r3, std::fabs(r2.v[2]), std::fabs(r3.v[2]));
     const float pivot2 = r2.v[2];
     if (pivot2 == 0.0F)
         return false;
