@@ -270,115 +270,111 @@ bool InvertMatrix4x4_General3D(const float* inMatrix, float* out)
 
 namespace
 {
-// A row of the augmented matrix [M | I] during the full inversion: the matrix part on the left, the
-// part that becomes the inverse on the right.
-struct alignas(32) AugmentedRow
+// A row of the augmented matrix [M | I] during the full inversion: the matrix part in 0..3, the part
+// that becomes the inverse in 4..7. Rows are passed by value so the whole elimination stays in registers.
+struct AugmentedRow
 {
-    float left[4];
-    float right[4];
+    float v[8];
 };
 
-// target -= factor * source over the whole row. Columns left of the current pivot are never read again,
-// so updating them too costs nothing and keeps every operation four wide.
-inline void SubtractScaledRow(AugmentedRow& target, float factor, const AugmentedRow& source)
+// target - factor * source over the whole row. Columns left of the current pivot are never read again,
+// so updating them too costs nothing and keeps every operation eight wide.
+inline AugmentedRow SubtractScaledRow(const AugmentedRow& target, float factor, const AugmentedRow& source)
 {
-    for (int column = 0; column < 4; ++column)
-        target.left[column] -= factor * source.left[column];
-    for (int column = 0; column < 4; ++column)
-        target.right[column] -= factor * source.right[column];
+    AugmentedRow result;
+    for (int i = 0; i < 8; ++i)
+        result.v[i] = target.v[i] - factor * source.v[i];
+    return result;
 }
 
-// Back substitution works on the right half only.
-inline void ScaleRight(AugmentedRow& target, float scale)
+// Back substitution works on the right half only: scale * (target - factor * source).
+inline AugmentedRow SubstituteBack(const AugmentedRow& target, float scale, float factor, const AugmentedRow& source)
 {
-    for (int column = 0; column < 4; ++column)
-        target.right[column] *= scale;
+    AugmentedRow result = target;
+    for (int i = 4; i < 8; ++i)
+        result.v[i] = scale * (target.v[i] - source.v[i] * factor);
+    return result;
 }
 
-inline void SubtractScaledRight(AugmentedRow& target, float factor, const AugmentedRow& source)
+inline AugmentedRow SubtractScaledRight(const AugmentedRow& target, float factor, const AugmentedRow& source)
 {
-    for (int column = 0; column < 4; ++column)
-        target.right[column] -= source.right[column] * factor;
+    AugmentedRow result = target;
+    for (int i = 4; i < 8; ++i)
+        result.v[i] = target.v[i] - source.v[i] * factor;
+    return result;
 }
 
-// target.right = scale * (target.right - factor * source.right)
-inline void SubstituteBack(AugmentedRow& target, float scale, float factor, const AugmentedRow& source)
+// The row with the larger magnitude in the pivot column moves up; returns the magnitude now on top.
+// Magnitudes travel as scalars so the next comparison need not wait for the rows to be exchanged, and the
+// exchange is a masked select rather than a branch, which would be mispredicted about half the time.
+inline float PivotUp(AugmentedRow& upper, AugmentedRow& lower, float upperMagnitude, float lowerMagnitude)
 {
-    for (int column = 0; column < 4; ++column)
-        target.right[column] = scale * (target.right[column] - source.right[column] * factor);
-}
-
-// The row with the larger magnitude in that column moves up. Chosen without a branch: the comparison
-// is data-dependent, so a branch would be mispredicted about half the time.
-inline void PivotUp(AugmentedRow*& upper, AugmentedRow*& lower, int column)
-{
-    const bool swap = std::fabs(lower->left[column]) > std::fabs(upper->left[column]);
-    const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(swap);
-    const uintptr_t difference = (reinterpret_cast<uintptr_t>(upper) ^ reinterpret_cast<uintptr_t>(lower)) & mask;
-    upper = reinterpret_cast<AugmentedRow*>(reinterpret_cast<uintptr_t>(upper) ^ difference);
-    lower = reinterpret_cast<AugmentedRow*>(reinterpret_cast<uintptr_t>(lower) ^ difference);
+    const bool swap = lowerMagnitude > upperMagnitude;
+    const AugmentedRow oldUpper = upper;
+    for (int i = 0; i < 8; ++i)
+    {
+        upper.v[i] = swap ? lower.v[i] : oldUpper.v[i];
+        lower.v[i] = swap ? oldUpper.v[i] : lower.v[i];
+    }
+    return swap ? lowerMagnitude : upperMagnitude;
 }
 } // namespace
 
 bool InvertMatrix4x4_Full(const float* in, float* out)
 {
-    // Gauss-Jordan elimination with partial pivoting on [M | I], unrolled per column: rows are swapped
-    // as pointers, the largest remaining entry of each column becomes the pivot, and the inverse is then
-    // found by back substitution. Nothing is written to out until every pivot is known to be non-zero.
-    AugmentedRow rows[4];
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 4; ++column)
-        {
-            rows[row].left[column] = At(in, row, column);
-            rows[row].right[column] = row == column ? 1.0F : 0.0F;
-        }
-    }
-    AugmentedRow* r0 = &rows[0];
-    AugmentedRow* r1 = &rows[1];
-    AugmentedRow* r2 = &rows[2];
-    AugmentedRow* r3 = &rows[3];
+    // Gauss-Jordan elimination with partial pivoting on [M | I], unrolled per column: the largest remaining
+    // entry of each column becomes the pivot, and the inverse is then found by back substitution. Nothing
+    // is written to out until every pivot is known to be non-zero.
+    AugmentedRow r0 = {{At(in, 0, 0), At(in, 0, 1), At(in, 0, 2), At(in, 0, 3), 1.0F, 0.0F, 0.0F, 0.0F}};
+    AugmentedRow r1 = {{At(in, 1, 0), At(in, 1, 1), At(in, 1, 2), At(in, 1, 3), 0.0F, 1.0F, 0.0F, 0.0F}};
+    AugmentedRow r2 = {{At(in, 2, 0), At(in, 2, 1), At(in, 2, 2), At(in, 2, 3), 0.0F, 0.0F, 1.0F, 0.0F}};
+    AugmentedRow r3 = {{At(in, 3, 0), At(in, 3, 1), At(in, 3, 2), At(in, 3, 3), 0.0F, 0.0F, 0.0F, 1.0F}};
 
-    PivotUp(r2, r3, 0);
-    PivotUp(r1, r2, 0);
-    PivotUp(r0, r1, 0);
-    const float pivot0 = r0->left[0];
+    float top = PivotUp(r2, r3, std::fabs(r2.v[0]), std::fabs(r3.v[0]));
+    top = PivotUp(r1, r2, std::fabs(r1.v[0]), top);
+    PivotUp(r0, r1, std::fabs(r0.v[0]), top);
+    const float pivot0 = r0.v[0];
     if (pivot0 == 0.0F)
         return false;
-    SubtractScaledRow(*r1, r1->left[0] / pivot0, *r0);
-    SubtractScaledRow(*r2, r2->left[0] / pivot0, *r0);
-    SubtractScaledRow(*r3, r3->left[0] / pivot0, *r0);
+    r1 = SubtractScaledRow(r1, r1.v[0] / pivot0, r0);
+    r2 = SubtractScaledRow(r2, r2.v[0] / pivot0, r0);
+    r3 = SubtractScaledRow(r3, r3.v[0] / pivot0, r0);
 
-    PivotUp(r2, r3, 1);
-    PivotUp(r1, r2, 1);
-    const float pivot1 = r1->left[1];
+    top = PivotUp(r2, r3, std::fabs(r2.v[1]), std::fabs(r3.v[1]));
+    PivotUp(r1, r2, std::fabs(r1.v[1]), top);
+    const float pivot1 = r1.v[1];
     if (pivot1 == 0.0F)
         return false;
-    SubtractScaledRow(*r2, r2->left[1] / pivot1, *r1);
-    SubtractScaledRow(*r3, r3->left[1] / pivot1, *r1);
+    r2 = SubtractScaledRow(r2, r2.v[1] / pivot1, r1);
+    r3 = SubtractScaledRow(r3, r3.v[1] / pivot1, r1);
 
-    PivotUp(r2, r3, 2);
-    const float pivot2 = r2->left[2];
+    PivotUp(r2, r3, std::fabs(r2.v[2]), std::fabs(r3.v[2]));
+    const float pivot2 = r2.v[2];
     if (pivot2 == 0.0F)
         return false;
-    SubtractScaledRow(*r3, r3->left[2] / pivot2, *r2);
-    const float pivot3 = r3->left[3];
+    r3 = SubtractScaledRow(r3, r3.v[2] / pivot2, r2);
+    const float pivot3 = r3.v[3];
     if (pivot3 == 0.0F)
         return false;
 
     // Back substitution on the right half, from the last row up.
-    ScaleRight(*r3, 1.0F / pivot3);
-    SubstituteBack(*r2, 1.0F / pivot2, r2->left[3], *r3);
-    SubtractScaledRight(*r1, r1->left[3], *r3);
-    SubtractScaledRight(*r0, r0->left[3], *r3);
-    SubstituteBack(*r1, 1.0F / pivot1, r1->left[2], *r2);
-    SubtractScaledRight(*r0, r0->left[2], *r2);
-    SubstituteBack(*r0, 1.0F / pivot0, r0->left[1], *r1);
+    const float scale3 = 1.0F / pivot3;
+    for (int i = 4; i < 8; ++i)
+        r3.v[i] *= scale3;
+    r2 = SubstituteBack(r2, 1.0F / pivot2, r2.v[3], r3);
+    r1 = SubtractScaledRight(r1, r1.v[3], r3);
+    r0 = SubtractScaledRight(r0, r0.v[3], r3);
+    r1 = SubstituteBack(r1, 1.0F / pivot1, r1.v[2], r2);
+    r0 = SubtractScaledRight(r0, r0.v[2], r2);
+    r0 = SubstituteBack(r0, 1.0F / pivot0, r0.v[1], r1);
 
-    const AugmentedRow* const solved[4] = {r0, r1, r2, r3};
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            At(out, row, column) = solved[row]->right[column];
+    for (int column = 0; column < 4; ++column)
+    {
+        At(out, 0, column) = r0.v[4 + column];
+        At(out, 1, column) = r1.v[4 + column];
+        At(out, 2, column) = r2.v[4 + column];
+        At(out, 3, column) = r3.v[4 + column];
+    }
     return true;
 }
 
