@@ -1,0 +1,151 @@
+// Resuming a coroutine of each of 1000 script components through the engine's delayed-call queue,
+// against a managed loop that steps 1000 enumerators of the same method. Each iteration is one frame's
+// pass after Update; the managed run reports "engine/managed", the engine's time per resume over the loop's.
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CallDelayed.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeStartup.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Tests/Support/CaptureOutput.h"
+#include "Tests/Support/MonoTestRuntime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace
+{
+constexpr int kBehaviours = 1000;
+const char* const kBenchIdentifier = "Bench";
+
+double gEngineNanoseconds = 0.0;
+
+int Steps(const MonoTestRuntime& runtime)
+{
+    MonoClass* klass = runtime.TestClass("TavikBench", "Spinning");
+    int steps = 0;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), klass),
+                                mono_class_get_field_from_name(klass, "Steps"), &steps);
+    return steps;
+}
+
+// The managers of a running level and 1000 active script components, each with one coroutine.
+struct SpinningScene
+{
+    TimeManager* time = nullptr;
+    DelayedCallManager* calls = nullptr;
+
+    bool ready = false;
+
+    SpinningScene()
+    {
+        StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY);
+        auto* manager = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassIDStatic(), 0,
+                                                                  kCreateObjectDefault));
+        manager->Reset();
+        manager->SetAssemblyName(0, gTavikEngineDLL, "Tavik Engine Special");
+        manager->SetAssemblyName(2, TAVIK_BENCH_MANAGED_ASSEMBLY, kBenchIdentifier);
+        dynamic_bitset mask(3);
+        mask[0] = true;
+        mask[2] = true;
+        int loaded = MonoManager::kEverythingLoaded;
+        CaptureStdout([&] { loaded = manager->ReloadAssembly(mask); });
+        if (loaded != MonoManager::kEverythingLoaded)
+            return;
+        ManagerContext& context = GetManagerContext();
+        context.m_Managers[ManagerContext::kMonoManager] = manager;
+        context.m_Managers[ManagerContext::kBehaviourManager] = new BehaviourManager(kCreateObjectDefault);
+        calls = new DelayedCallManager(kCreateObjectDefault);
+        context.m_Managers[ManagerContext::kDelayedCallManager] = calls;
+        time = new TimeManager(kCreateObjectDefault);
+        context.m_Managers[ManagerContext::kTimeManager] = time;
+        time->ResetTime();
+        time->SetCaptureFramerate(30);
+        auto* script = new MonoScript(kCreateObjectDefault);
+        script->Reset();
+        script->Init("", 0, "SpinningBehaviour", kBenchIdentifier, false);
+        CaptureStdout([&] {
+            script->Rebuild(manager->GetMonoClassWithAssemblyIdentifier("SpinningBehaviour", "", kBenchIdentifier),
+                            mono_domain_get(), *manager);
+        });
+        for (int i = 0; i < kBehaviours; ++i)
+        {
+            auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
+            gameObject->Reset();
+            auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
+            behaviour->Reset();
+            gameObject->AddComponent(*behaviour);
+            behaviour->SetScript(PPtr<MonoScript>(script), nullptr);
+            gameObject->Activate();
+            MonoObject* exception = nullptr;
+            if (MonoMethod* begin = behaviour->FindMethod("Begin"))
+                mono_runtime_invoke(begin, behaviour->GetInstance(), nullptr, &exception);
+            if (behaviour->GetRunningCoroutineCount() != 1)
+                return;
+        }
+        ready = true;
+    }
+
+    void Frame()
+    {
+        time->Update();
+        calls->Update(kRunDynamicFrameRate);
+    }
+};
+
+void EngineResume(benchmark::State& state)
+{
+    static SpinningScene scene;
+    if (!scene.ready)
+    {
+        state.SkipWithError("the bench scripts did not load or start their coroutines");
+        return;
+    }
+    const MonoTestRuntime& runtime = StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY);
+    scene.Frame();
+    const int before = Steps(runtime);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        scene.Frame();
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    const long resumed = Steps(runtime) - before;
+    if (resumed != static_cast<long>(state.iterations()) * kBehaviours)
+    {
+        state.SkipWithError("not every coroutine was resumed once a frame");
+        return;
+    }
+    state.SetItemsProcessed(resumed);
+    gEngineNanoseconds = elapsed.count() / static_cast<double>(resumed);
+}
+
+void ManagedLoop(benchmark::State& state)
+{
+    const MonoTestRuntime& runtime = StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY);
+    int count = kBehaviours;
+    void* makeArguments[] = {&count};
+    MonoObject* routines = runtime.InvokeStatic("TavikBench", "Spinning", "MakeRoutines", makeArguments);
+    const uint32_t handle = mono_gchandle_new(routines, true);
+    MonoMethod* stepAll = runtime.TestMethod("TavikBench", "Spinning", "StepAll", 1);
+    void* arguments[] = {routines};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(stepAll, nullptr, arguments, &exception); // compiles the loop
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mono_runtime_invoke(stepAll, nullptr, arguments, &exception));
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    mono_gchandle_free(handle);
+    const double resumed = static_cast<double>(state.iterations()) * kBehaviours;
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    if (gEngineNanoseconds > 0.0)
+        state.counters["engine/managed"] = gEngineNanoseconds / (elapsed.count() / resumed);
+}
+
+BENCHMARK(EngineResume);
+BENCHMARK(ManagedLoop);
+} // namespace
