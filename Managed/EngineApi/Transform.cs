@@ -59,6 +59,26 @@ namespace TavikEngine
         public void Translate(float x, float y, float z) { Translate(new Vector3(x, y, z), Space.Self); }
         public void Translate(float x, float y, float z, Space relativeTo) { Translate(new Vector3(x, y, z), relativeTo); }
 
+        // A null or destroyed relativeTo translates in world axes.
+        public void Translate(Vector3 translation, Transform relativeTo)
+        {
+            if (relativeTo)
+                position = position + relativeTo.TransformDirection(translation);
+            else
+                position = position + translation;
+        }
+
+        public void Translate(float x, float y, float z, Transform relativeTo) { Translate(new Vector3(x, y, z), relativeTo); }
+
+        public void LookAt(Transform target) { LookAt(target, new Vector3(0, 1, 0)); }
+
+        // A null or destroyed target changes nothing.
+        public void LookAt(Transform target, Vector3 worldUp)
+        {
+            if (target)
+                LookAt(target.position, worldUp);
+        }
+
         public void Rotate(Vector3 eulerAngles) { Rotate(eulerAngles, Space.Self); }
 
         // In World space the rotation is conjugated into local terms, which makes it q * rotation.
