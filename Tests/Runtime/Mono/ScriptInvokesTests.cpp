@@ -107,13 +107,19 @@ TEST_F(ScriptInvokesTest, TwoInvokesOfOneNameBothRun)
     EXPECT_EQ(Received(), "single:True single:False");
 }
 
-TEST_F(ScriptInvokesTest, CancellingAllLeavesDelayedDestructionAlone)
+TEST_F(ScriptInvokesTest, CancellingAllLeavesCoroutinesAndDelayedDestructionAlone)
 {
     Call(invoker, "Queue", Text("Tick 0 0.1"));
+    Call(invoker, "Run", Text(""));
     DestroyObjectMono(PPtr<Object>(&invoker), 5.0f);
     Call(invoker, "Cancel", Text("*"));
     Call(invoker, "Query", Text("*"));
-    EXPECT_EQ(Received(), "queued invoking:False");
+    EXPECT_EQ(Received(), "queued step invoking:False");
+    EXPECT_TRUE(calls->HasDelayedCall(PPtr<Object>(&invoker), DelayedDestroyComponentCallback, nullptr, nullptr));
+    Pass(0.01);
+    EXPECT_EQ(Received(), "step");
+    Pass(0.2);
+    EXPECT_EQ(Received(), "step");
     EXPECT_TRUE(calls->HasDelayedCall(PPtr<Object>(&invoker), DelayedDestroyComponentCallback, nullptr, nullptr));
 }
 

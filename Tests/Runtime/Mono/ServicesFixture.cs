@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Globalization;
 using TavikEngine;
 
@@ -46,6 +47,17 @@ public class Invoker : MonoBehaviour
     void tick() { Received.Add("lower"); }
     void StopSelf() { Received.Add("stop"); CancelInvoke("StopSelf"); }
     void WithParameter(int value) { Received.Add("parameter"); }
+
+    // Starts a coroutine that records a step every frame.
+    void Run(string unused) { StartCoroutine(Stepping()); }
+    IEnumerator Stepping()
+    {
+        while (true)
+        {
+            Received.Add("step");
+            yield return null;
+        }
+    }
 }
 
 public class BaseInvoker : MonoBehaviour
