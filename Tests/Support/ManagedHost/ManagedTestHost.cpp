@@ -29,6 +29,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/MonoWrapper.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,21 @@ void NativeScene_DestroyGameObjectOf(MonoObject* transform)
     if (object == nullptr)
         return;
     DestroyObject(static_cast<Transform*>(object)->GetGameObjectPtr());
+}
+
+// TavikTests.NativeLog: the reports logged since the tests last took them; they are printed as well.
+std::string gLoggedReports;
+void RecordReport(std::string& message, int, std::string&, int&, int, const Object*)
+{
+    gLoggedReports += message;
+    gLoggedReports += '\n';
+}
+
+MonoString* NativeLog_TakeReports()
+{
+    MonoString* reports = MonoStringNew(gLoggedReports);
+    gLoggedReports.clear();
+    return reports;
 }
 
 // TavikTests.NativeClock: the time manager runs on a clock the tests move by hand, in nanoseconds.
@@ -124,6 +140,8 @@ void RegisterNativeScene()
                            reinterpret_cast<const void*>(&NativeClock_FinishLoadingLevel));
     mono_add_internal_call("TavikTests.NativeClock::RunDelayedCalls",
                            reinterpret_cast<const void*>(&NativeClock_RunDelayedCalls));
+    mono_add_internal_call("TavikTests.NativeLog::TakeReports", reinterpret_cast<const void*>(&NativeLog_TakeReports));
+    RegisterLogPreprocessor(&RecordReport);
     mono_add_internal_call("TavikTests.NativeScene::CreateTransform",
                            reinterpret_cast<const void*>(&NativeScene_CreateTransform));
     mono_add_internal_call("TavikTests.NativeScene::DestroyGameObjectOf",

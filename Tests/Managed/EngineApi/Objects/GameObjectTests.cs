@@ -77,10 +77,15 @@ namespace ObjectTests
         {
             GameObject gameObject = Make("layered");
             gameObject.layer = 5;
+            NativeLog.TakeReports();
             gameObject.layer = 32;
             Assert.AreEqual(5, gameObject.layer);
+            Assert.AreEqual("A game object can only be in one layer. The layer needs to be in the range [0...32]\n",
+                            NativeLog.TakeReports());
             gameObject.layer = -1;
             Assert.AreEqual(5, gameObject.layer);
+            Assert.AreEqual("A game object can only be in one layer. The layer needs to be in the range [0...32]\n",
+                            NativeLog.TakeReports());
             gameObject.layer = 31;
             Assert.AreEqual(31, gameObject.layer);
         }

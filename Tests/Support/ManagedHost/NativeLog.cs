@@ -1,0 +1,12 @@
+using System.Runtime.CompilerServices;
+
+namespace TavikTests
+{
+    // The engine's log as the test host records it.
+    public static class NativeLog
+    {
+        // The reports logged since the last call, one a line, and forgets them.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern string TakeReports();
+    }
+}
