@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoClassCache.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
@@ -94,6 +95,12 @@ void NativeClock_FinishLoadingLevel()
     GetTimeManager().DidFinishLoadingLevel();
 }
 
+// The delayed calls the player loop runs after Update (delayed destruction among them).
+void NativeClock_RunDelayedCalls()
+{
+    GetDelayedCallManager().Update(kRunDynamicFrameRate);
+}
+
 // The player's time manager, in its context slot, as the loaded global managers would hold it.
 void InstallTimeManager()
 {
@@ -102,6 +109,7 @@ void InstallTimeManager()
     time->AwakeFromLoad(kDefaultAwakeFromLoad);
     time->ResetTime();
     GetManagerContext().m_Managers[ManagerContext::kTimeManager] = time;
+    GetManagerContext().m_Managers[ManagerContext::kDelayedCallManager] = new DelayedCallManager(kCreateObjectDefault);
 }
 
 void RegisterNativeScene()
@@ -114,6 +122,8 @@ void RegisterNativeScene()
     mono_add_internal_call("TavikTests.NativeClock::ResetTime", reinterpret_cast<const void*>(&NativeClock_ResetTime));
     mono_add_internal_call("TavikTests.NativeClock::FinishLoadingLevel",
                            reinterpret_cast<const void*>(&NativeClock_FinishLoadingLevel));
+    mono_add_internal_call("TavikTests.NativeClock::RunDelayedCalls",
+                           reinterpret_cast<const void*>(&NativeClock_RunDelayedCalls));
     mono_add_internal_call("TavikTests.NativeScene::CreateTransform",
                            reinterpret_cast<const void*>(&NativeScene_CreateTransform));
     mono_add_internal_call("TavikTests.NativeScene::DestroyGameObjectOf",

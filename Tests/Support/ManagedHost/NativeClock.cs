@@ -23,5 +23,9 @@ namespace TavikTests
 
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void FinishLoadingLevel();
+
+        // The pass of delayed calls that follows Update (delayed destruction among them).
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void RunDelayedCalls();
     }
 }

@@ -348,3 +348,22 @@ public class ThrowsWhileAwaited : MonoBehaviour
         throw new InvalidOperationException("B failed");
     }
 }
+
+// Awake starts a coroutine that counts a step each frame.
+public class AwakeStartsCounting : MonoBehaviour
+{
+    void Awake()
+    {
+        Trace.Write("awake");
+        StartCoroutine(Count());
+    }
+
+    IEnumerator Count()
+    {
+        while (true)
+        {
+            Trace.Write("count");
+            yield return null;
+        }
+    }
+}

@@ -321,6 +321,36 @@ TEST_F(CoroutineTest, DeactivationStopsCoroutinesDisablingDoesNot)
     EXPECT_EQ(deactivated.GetRunningCoroutineCount(), 0u);
 }
 
+TEST_F(CoroutineTest, ACoroutineStartedByAwakeOnActivationRuns)
+{
+    MonoScript& script = BoundScript("AwakeStartsCounting");
+    auto* gameObject = Own(new Tavik::GameObject(kCreateObjectDefault));
+    gameObject->Reset();
+    // A new game object starts active; Activate only wakes scripts when it was not.
+    gameObject->Deactivate(Tavik::kNormalDeactivate);
+    auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
+    behaviour->Reset();
+    gameObject->AddComponent(*behaviour);
+    behaviour->SetScript(PPtr<MonoScript>(&script), nullptr);
+    EXPECT_EQ(Count("awake"), 0);
+    gameObject->Activate();
+    EXPECT_EQ(gCoroutineTrace, (Trace{"awake", "count"}));
+    EXPECT_EQ(behaviour->GetRunningCoroutineCount(), 1u);
+    RunFrames(2);
+    EXPECT_EQ(Count("awake"), 1);
+    EXPECT_EQ(Count("count"), 3);
+    EXPECT_TRUE(gReports.empty());
+}
+
+TEST_F(CoroutineTest, AScriptSetOnAnActiveGameObjectIsNotWokenByActivate)
+{
+    // The component was activated before it had a script, and Activate on an active object does nothing.
+    MonoBehaviour& behaviour = AddScript("AwakeStartsCounting");
+    RunFrames(2);
+    EXPECT_EQ(Count("awake"), 0);
+    EXPECT_EQ(behaviour.GetRunningCoroutineCount(), 0u);
+}
+
 TEST_F(CoroutineTest, StartResultsAreNullOnlyForCoroutinesThatEndedAtOnce)
 {
     AddScript("StartResults");
