@@ -280,6 +280,20 @@ TEST_F(ScriptObjectServicesTest, BuiltinResourcesOfNoEngineTypeAreNull)
         EXPECT_EQ(Api("Builtin", {&type, MonoStringNew("Default-Diffuse.mat")}), nullptr) << type;
 }
 
+TEST_F(ScriptObjectServicesTest, DestroyingARequiredComponentLogsAndKeepsIt)
+{
+    Tavik::GameObject& gameObject = *Own(CreateGameObject("viewer", {"Transform", "Camera"}));
+    Tavik::Component* transform = gameObject.GetComponentAtIndex(0);
+    ASSERT_NE(transform, nullptr);
+    Api("Destroy", {Wrapper(*transform)});
+    const std::string log = CaptureStdout([&] { Pass(0.01); });
+    EXPECT_NE(log.find("Can't remove component.\nCan't remove Transform because Camera depend on it!"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(gameObject.GetComponentCount(), 2);
+    EXPECT_EQ(gameObject.GetComponentAtIndex(0), transform);
+}
+
 TEST_F(ScriptObjectServicesTest, DestroyedObjectsEqualNullAndEachOther)
 {
     Tavik::GameObject& first = *CreateGameObject("first", {});
