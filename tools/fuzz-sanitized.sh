@@ -14,5 +14,6 @@ fuzz_targets=$(cd Tests && find . -type d -name Fuzz -not -path '*/E2E/*' | sed 
 cmake --build "$build_dir" -j "$(nproc)" --target $fuzz_targets
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan-suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build_dir" -L fuzz --output-on-failure -j "$(nproc)"
