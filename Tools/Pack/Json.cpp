@@ -5,10 +5,13 @@
 
 namespace
 {
+// Arrays up to this many items are trimmed to their size once parsed.
+constexpr size_t kShrunkArrayItems = 4096;
+
 class JsonParser
 {
 public:
-    explicit JsonParser(const std::string& text) : m_Text(text) {}
+    explicit JsonParser(std::string_view text) : m_Text(text) {}
 
     bool ParseDocument(JsonValue* value)
     {
@@ -181,7 +184,9 @@ private:
             if (Peek() == ']')
             {
                 ++m_Position;
-                value->items.shrink_to_fit();
+                // A large array keeps its slack: dropping it would copy the array at the parse's peak.
+                if (value->items.size() <= kShrunkArrayItems)
+                    value->items.shrink_to_fit();
                 return true;
             }
             return Fail("expected ',' or ']' in an array");
@@ -339,7 +344,7 @@ private:
         }
     }
 
-    const std::string& m_Text;
+    std::string_view m_Text;
     size_t m_Position = 0;
     size_t m_LineStart = 0;
     int m_Line = 1;
@@ -376,7 +381,7 @@ const char* JsonKindName(JsonValue::Kind kind)
     return "a value";
 }
 
-bool ParseJson(const std::string& text, JsonValue* value, std::string* error)
+bool ParseJson(std::string_view text, JsonValue* value, std::string* error)
 {
     JsonParser parser(text);
     *value = JsonValue();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,4 +40,4 @@ const char* JsonKindName(JsonValue::Kind kind);
 // Strict JSON (RFC 8259): no comments, no trailing commas, no duplicate member names, nesting at
 // most kMaxJsonDepth deep. False with "line L, column C: what" in error when the text is refused.
 constexpr int kMaxJsonDepth = 64;
-bool ParseJson(const std::string& text, JsonValue* value, std::string* error);
+bool ParseJson(std::string_view text, JsonValue* value, std::string* error);

@@ -73,7 +73,8 @@ bool InlineFiles(JsonValue& value, const std::filesystem::path& folder, std::str
         if (isJson)
         {
             std::string parseError;
-            if (!ParseJson(std::string(bytes.begin(), bytes.end()), &inlined, &parseError))
+            if (!ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &inlined,
+                           &parseError))
             {
                 *error = where + name.text + ": " + parseError;
                 return false;
@@ -179,6 +180,7 @@ public:
             if ((*files)[file.name].empty())
                 return Refused(error, "file \"" + file.name + "\": the engine could not lay out the data file");
         }
+        m_ByName.clear(); // every reference is resolved; the checks need the room
         return CheckContent(m_Built, error);
     }
 
@@ -191,6 +193,10 @@ private:
 
     bool Produce(std::string* error)
     {
+        size_t count = 0;
+        for (const DescribedFile& file : m_Description.files)
+            count += file.objects.size();
+        m_Produced.reserve(count);
         for (DescribedFile& file : m_Description.files)
         {
             for (DescribedObject& described : file.objects)
@@ -368,9 +374,10 @@ private:
         built.described = entry.described;
         built.object = entry.object;
         std::string decodeError;
-        if (!DecodeStream(tree, stored, &built.stored, &decodeError))
+        StoredValue decoded;
+        if (!DecodeStream(tree, stored, &decoded, &decodeError))
             return Refused(error, label + ": " + decodeError);
-        KeepFieldsTheChecksRead(&built.stored);
+        built.checked = FieldsTheChecksRead(decoded);
         return true;
     }
 
@@ -438,10 +445,9 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
     }
     JsonValue root;
     Description description;
-    std::string text(bytes.begin(), bytes.end());
+    const bool parsed =
+        ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &root, &error);
     std::vector<uint8_t>().swap(bytes);
-    const bool parsed = ParseJson(text, &root, &error);
-    std::string().swap(text);
     if (!parsed || !ReadDescription(root, &description, &error) || !CheckManagerPlacement(description, &error))
     {
         std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(), error.c_str());
