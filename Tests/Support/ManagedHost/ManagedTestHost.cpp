@@ -1,5 +1,7 @@
 // Runs the tests of a managed test assembly inside the embedded script runtime, started as the
-// player starts it, and prints "N passed, N failed".
+// player starts it, and prints "N passed, N failed". The assembly's script classes (MonoBehaviour and
+// ScriptableObject classes of the global namespace) are the script manager's scripts, so tests add them
+// as components and create them by name.
 //
 //   tavik_managed_test_host ASSEMBLY [FILTER]
 //
@@ -11,16 +13,20 @@
 
 #include "PlatformDependent/Linux/PlatformClock.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Mono/MonoAssemblyLoading.h"
-#include "Runtime/Mono/MonoClassCache.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CallDelayed.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoExceptions.h"
@@ -30,6 +36,7 @@
 #include "Runtime/Mono/MonoWrapper.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/ScriptManagerLoading.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +50,8 @@ extern "C" uint32_t mono_parse_default_optimizations(const char* options);
 
 namespace
 {
+const char* const kTestsIdentifier = "Tests";
+
 MonoImage* Load(const std::string& path)
 {
     MonoAssembly* assembly = LoadAssemblyWrapper(nullptr, 0, path.c_str());
@@ -65,18 +74,44 @@ void NativeScene_DestroyGameObjectOf(MonoObject* transform)
 }
 
 // TavikTests.NativeLog: the reports logged since the tests last took them; they are printed as well.
-std::string gLoggedReports;
-void RecordReport(std::string& message, int, std::string&, int&, int, const Object*)
+struct LoggedReport
 {
-    gLoggedReports += message;
-    gLoggedReports += '\n';
+    std::string message;
+    std::string file;
+    int mode;
+    std::string contextName;
+};
+std::vector<LoggedReport> gLoggedReports;
+void RecordReport(std::string& message, int, std::string& file, int&, int mode, const Object* object)
+{
+    gLoggedReports.push_back({message, file, mode, object != nullptr ? object->GetName() : ""});
 }
 
 MonoString* NativeLog_TakeReports()
 {
-    MonoString* reports = MonoStringNew(gLoggedReports);
+    std::string reports;
+    for (const LoggedReport& report : gLoggedReports)
+        reports += report.message + '\n';
     gLoggedReports.clear();
-    return reports;
+    return MonoStringNew(reports);
+}
+
+// Each report as the console takes it: "<log|error> <mode> <file>: <message>[ (context <name>)]".
+MonoString* NativeLog_TakeConsoleReports()
+{
+    std::string reports;
+    for (const LoggedReport& report : gLoggedReports)
+    {
+        char mode[16];
+        std::snprintf(mode, sizeof(mode), "0x%x", static_cast<unsigned>(report.mode));
+        reports += ConsoleForMode(report.mode) == ConsoleKind::Log ? "log " : "error ";
+        reports += std::string(mode) + ' ' + report.file + ": " + report.message;
+        if (!report.contextName.empty())
+            reports += " (context " + report.contextName + ')';
+        reports += '\n';
+    }
+    gLoggedReports.clear();
+    return MonoStringNew(reports);
 }
 
 // TavikTests.NativeClock: the time manager runs on a clock the tests move by hand, in nanoseconds.
@@ -117,15 +152,34 @@ void NativeClock_RunDelayedCalls()
     GetDelayedCallManager().Update(kRunDynamicFrameRate);
 }
 
-// The player's time manager, in its context slot, as the loaded global managers would hold it.
-void InstallTimeManager()
+// The player's time manager, delayed calls and behaviour lists in their context slots, as the loaded
+// global managers and the level would hold them.
+void InstallManagers()
 {
     SetClockSource(ManualClock);
     TimeManager* time = new TimeManager(kCreateObjectDefault);
     time->AwakeFromLoad(kDefaultAwakeFromLoad);
     time->ResetTime();
-    GetManagerContext().m_Managers[ManagerContext::kTimeManager] = time;
-    GetManagerContext().m_Managers[ManagerContext::kDelayedCallManager] = new DelayedCallManager(kCreateObjectDefault);
+    ManagerContext& context = GetManagerContext();
+    context.m_Managers[ManagerContext::kTimeManager] = time;
+    context.m_Managers[ManagerContext::kDelayedCallManager] = new DelayedCallManager(kCreateObjectDefault);
+    context.m_Managers[ManagerContext::kBehaviourManager] = new BehaviourManager(kCreateObjectDefault);
+    context.m_Managers[ManagerContext::kFixedBehaviourManager] = new FixedBehaviourManager(kCreateObjectDefault);
+    context.m_Managers[ManagerContext::kLateBehaviourManager] = new LateBehaviourManager(kCreateObjectDefault);
+}
+
+// The player and build settings as mainData would hold them, with a build of three levels whose
+// files do not exist in the host.
+void InstallPlayerAndBuildSettings()
+{
+    auto* player = new PlayerSettings(kCreateObjectDefault);
+    player->AwakeFromLoad(kDefaultAwakeFromLoad);
+    GetManagerContext().m_Managers[ManagerContext::kPlayerSettings] = player;
+    auto* build = new BuildSettings(kCreateObjectDefault);
+    build->levels = {"Assets/Scenes/Opening.level", "Assets/Scenes/Arena.level", "Assets/Scenes/Finale.level"};
+    build->m_Version = "2.1.0f1";
+    build->AwakeFromLoad(kDefaultAwakeFromLoad);
+    GetManagerContext().m_Managers[ManagerContext::kBuildSettings] = build;
 }
 
 void RegisterNativeScene()
@@ -141,6 +195,8 @@ void RegisterNativeScene()
     mono_add_internal_call("TavikTests.NativeClock::RunDelayedCalls",
                            reinterpret_cast<const void*>(&NativeClock_RunDelayedCalls));
     mono_add_internal_call("TavikTests.NativeLog::TakeReports", reinterpret_cast<const void*>(&NativeLog_TakeReports));
+    mono_add_internal_call("TavikTests.NativeLog::TakeConsoleReports",
+                           reinterpret_cast<const void*>(&NativeLog_TakeConsoleReports));
     RegisterLogPreprocessor(&RecordReport);
     mono_add_internal_call("TavikTests.NativeScene::CreateTransform",
                            reinterpret_cast<const void*>(&NativeScene_CreateTransform));
@@ -163,9 +219,11 @@ int main(int argc, char** argv)
     Object::InitializeAllClasses();
     GetManagerContext().InitializeClasses();
     Tavik::GameObject::InitializeMessageIdentifiers();
+    MonoBehaviour::InitializeClass();
     Tavik::GameObject::InitializeMessageHandlers();
     RegisterDefaultTagsAndLayerMasks();
-    InstallTimeManager();
+    InstallManagers();
+    InstallPlayerAndBuildSettings();
 
     const std::string managed = TAVIK_MANAGED_DIR;
     if (!InitializeMonoFromMain(managed, managed, 0, nullptr))
@@ -185,10 +243,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot load %s\n", engine == nullptr ? gTavikEngineDLL.c_str() : assemblyPath.c_str());
         return 2;
     }
-    MonoClassCache classCache;
-    classCache.SetImages({engine, nullptr, tests}, {"Tavik Engine Special", "", "Tests"});
-    classCache.RebuildClassIDToMonoClass(engine, nullptr);
-    classCache.RebuildCommonMonoClasses();
+    // The test assembly's script classes are the level's scripts: tests add them as components.
+    MonoManager& scripts = LoadScriptManager(assemblyPath, kTestsIdentifier);
+    AddRuntimeScripts(scripts, kTestsIdentifier);
+    GetManagerContext().m_Managers[ManagerContext::kMonoManager] = &scripts;
+    // The load's reports (managed classes this assembly does not define yet) are no test's.
+    gLoggedReports.clear();
 
     MonoClass* runner = mono_class_from_name(tests, "TavikTests", "TestRunner");
     MonoMethod* runAll = runner != nullptr ? mono_class_get_method_from_name(runner, "RunAll", 1) : nullptr;
