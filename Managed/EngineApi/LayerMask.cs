@@ -15,6 +15,18 @@ namespace TavikEngine
             set { m_Mask = value; }
         }
 
+        // The layer's name in the engine's layer table.
+        public static string LayerToName(int layer)
+        {
+            return INTERNAL_CALL_LayerToName(layer);
+        }
+
+        // The number of a named layer, -1 for a name no layer has.
+        public static int NameToLayer(string layerName)
+        {
+            return INTERNAL_CALL_NameToLayer(layerName);
+        }
+
         public static implicit operator int(LayerMask mask)
         {
             return mask.m_Mask;

@@ -24,6 +24,13 @@ bool IsHeldOrDown(const InputManager& input, int key)
 {
     return input.GetKey(key);
 }
+
+// Tested word by word.
+bool AnyBitSet(const dynamic_bitset& bits)
+{
+    const dynamic_bitset::block_type* words = bits.blocks();
+    return std::any_of(words, words + bits.num_blocks(), [](dynamic_bitset::block_type word) { return word != 0; });
+}
 } // namespace
 
 bool InputAxis::UsesKey(const dynamic_bitset& keys) const
@@ -320,6 +327,16 @@ bool InputManager::GetKeyDown(int key) const
 bool InputManager::GetKeyUp(int key) const
 {
     return key >= 0 && key < kKeyCodeCount && m_ThisFrameKeyUp.test(static_cast<size_t>(key));
+}
+
+bool InputManager::GetAnyKey() const
+{
+    return AnyBitSet(m_CurrentKeyState) || AnyBitSet(m_ThisFrameKeyDown);
+}
+
+bool InputManager::GetAnyKeyDown() const
+{
+    return AnyBitSet(m_ThisFrameKeyDown);
 }
 
 float InputManager::GetJoystickPosition(int joystick, int axis) const

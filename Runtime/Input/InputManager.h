@@ -106,6 +106,9 @@ public:
     bool GetKeyDown(int key) const;
     bool GetKeyUp(int key) const;
     bool GetMouseButton(int button) const { return GetKey(kFirstMouseButton + button); }
+    // Some key held or gone down this frame; some key gone down this frame.
+    bool GetAnyKey() const;
+    bool GetAnyKeyDown() const;
     float GetJoystickPosition(int joystick, int axis) const;
     float GetAxis(const std::string& name) const;
     float GetAxisRaw(const std::string& name) const;

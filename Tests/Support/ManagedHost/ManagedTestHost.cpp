@@ -190,6 +190,38 @@ MonoBoolean NativeApplication_IsKeptOnLoad(MonoObject* target)
     return GetLevelLoading().GetKeepOnLoad().count(PPtr<Object>::FromInstanceID(instanceID)) != 0;
 }
 
+// TavikTests.NativeInput: the input manager fed by hand, as the player feeds it from its devices.
+void NativeInput_SetKey(int32_t key, MonoBoolean down)
+{
+    GetInputManager().SetKeyState(key, down != 0);
+}
+
+void NativeInput_ProcessInput()
+{
+    GetInputManager().ProcessInput();
+}
+
+void NativeInput_EndFrame()
+{
+    GetInputManager().InputEndFrame();
+}
+
+void NativeInput_SetMouse(float x, float y, MonoString* typed)
+{
+    InputManager& input = GetInputManager();
+    input.m_MousePosition[0] = x;
+    input.m_MousePosition[1] = y;
+    input.m_InputString = MonoStringToCpp(typed);
+}
+
+void NativeInput_Reset()
+{
+    InputManager& input = GetInputManager();
+    input.ResetInputAxes();
+    input.InputEndFrame();
+    input.m_MousePosition[0] = input.m_MousePosition[1] = 0.0f;
+}
+
 // The player, input and build settings as mainData would hold them, with a build of three levels
 // whose files do not exist in the host.
 void InstallPlayerAndBuildSettings()
@@ -227,6 +259,12 @@ void RegisterNativeScene()
                            reinterpret_cast<const void*>(&NativeApplication_QuitRequested));
     mono_add_internal_call("TavikTests.NativeApplication::IsKeptOnLoad",
                            reinterpret_cast<const void*>(&NativeApplication_IsKeptOnLoad));
+    mono_add_internal_call("TavikTests.NativeInput::SetKey", reinterpret_cast<const void*>(&NativeInput_SetKey));
+    mono_add_internal_call("TavikTests.NativeInput::ProcessInput",
+                           reinterpret_cast<const void*>(&NativeInput_ProcessInput));
+    mono_add_internal_call("TavikTests.NativeInput::EndFrame", reinterpret_cast<const void*>(&NativeInput_EndFrame));
+    mono_add_internal_call("TavikTests.NativeInput::SetMouse", reinterpret_cast<const void*>(&NativeInput_SetMouse));
+    mono_add_internal_call("TavikTests.NativeInput::Reset", reinterpret_cast<const void*>(&NativeInput_Reset));
     mono_add_internal_call("TavikTests.NativeScene::CreateTransform",
                            reinterpret_cast<const void*>(&NativeScene_CreateTransform));
     mono_add_internal_call("TavikTests.NativeScene::DestroyGameObjectOf",
