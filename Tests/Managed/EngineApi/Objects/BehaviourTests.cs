@@ -68,6 +68,27 @@ namespace ObjectTests
             Assert.IsTrue(recorder.enabled, "disabling the game object leaves the flag");
         }
 
+        [Test]
+        public void ADestroyedScriptLeavesInTheDelayedPassWithOnDisable()
+        {
+            GameObject holder = new GameObject("holder");
+            ActivationRecorder recorder = Recorded(holder);
+            TavikEngine.Object.Destroy(recorder);
+            Assert.IsTrue(recorder != null, "alive until the delayed pass");
+            Assert.AreEqual("", ActivationRecorder.Take());
+
+            NativeClock.RunDelayedCalls();
+            Assert.AreEqual("holder OnDisable", ActivationRecorder.Take());
+            Assert.IsTrue(recorder == null, "gone after the delayed pass");
+            Assert.IsTrue(holder != null, "the game object stays");
+            Assert.IsNull(holder.GetComponent(typeof(ActivationRecorder)));
+
+            ActivationRecorder immediate = Recorded(holder);
+            TavikEngine.Object.DestroyImmediate(immediate);
+            Assert.AreEqual("holder OnDisable", ActivationRecorder.Take());
+            Assert.IsTrue(immediate == null, "DestroyImmediate");
+        }
+
         static IEnumerator Nothing()
         {
             yield break;
