@@ -126,6 +126,7 @@ namespace ObjectTests
         public void TheConstructorSkipsATypeThatIsNoComponentAndAddsTheRest()
         {
             NativeLog.TakeReports();
+            ActivationRecorder.Take();
             GameObject listed = new GameObject("listed", typeof(string), typeof(ActivationRecorder));
             Assert.AreEqual("Can't add component because class 'System.String' doesn't exist!\n", NativeLog.TakeReports());
             Assert.IsTrue(listed.GetComponent(typeof(ActivationRecorder)) != null, "the following type is added");
