@@ -33,6 +33,8 @@ namespace TavikEngine
 
         public override bool Equals(object other) { return INTERNAL_CALL_CompareBaseObjects(this, other as Object); }
         public override int GetHashCode() { return m_InstanceID; }
+        // Answers for a destroyed object too.
+        public int GetInstanceID() { return m_InstanceID; }
     }
 
     public sealed partial class GameObject

@@ -21,6 +21,7 @@
 #include "Runtime/Mono/MonoAssemblyLoading.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -253,6 +254,8 @@ int main(int argc, char** argv)
     RegisterDefaultTagsAndLayerMasks();
     InstallManagers();
     InstallPlayerAndBuildSettings();
+    // The capability record the graphics device fills at start-up (no device is made here).
+    gGraphicsCaps.InitGLES();
 
     const std::string managed = TAVIK_MANAGED_DIR;
     if (!InitializeMonoFromMain(managed, managed, 0, nullptr))
