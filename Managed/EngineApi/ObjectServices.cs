@@ -15,6 +15,12 @@ namespace TavikEngine
         // Active scene objects of the type.
         public static Object[] FindObjectsOfType(Type type) { return INTERNAL_CALL_FindObjectsOfType(type); }
         public static Object[] FindSceneObjectsOfType(Type type) { return INTERNAL_CALL_FindSceneObjectsOfType(type); }
+        // The first of FindObjectsOfType, or null.
+        public static Object FindObjectOfType(Type type)
+        {
+            Object[] objects = FindObjectsOfType(type);
+            return objects.Length > 0 ? objects[0] : null;
+        }
         // Assets and inactive objects too.
         public static Object[] FindObjectsOfTypeIncludingAssets(Type type) { return INTERNAL_CALL_FindObjectsOfTypeIncludingAssets(type); }
         // Every live object of the type, hidden ones too.

@@ -1,0 +1,157 @@
+#include "Tests/Support/RunProcess.h"
+#include "Tests/Support/TestBundle.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Data/ObjectScenarios.json: a level of tagged, inactive and nested objects whose ObjectScenario
+// script (ObjectScenarioScripts.cs) looks them and the crate stored in the file "prefabs" up,
+// messages them and copies the crate, printing "objects <group> <what>: <value>" lines. The bundle is
+// packed and played once for the whole suite.
+class ObjectScenarios : public testing::Test
+{
+protected:
+    static ProcessResult* s_Pack;
+    static ProcessResult* s_Run;
+
+    static void SetUpTestSuite()
+    {
+        const fs::path root = fs::temp_directory_path() / ("tavik-object-scenarios-" + std::to_string(getpid()));
+        fs::remove_all(root);
+        const fs::path data = root / "Data";
+        fs::create_directories(data);
+        CopyManagedAssemblies(data.string());
+        fs::copy_file(TAVIK_TEST_FIXTURE_ASSEMBLY, data / "ObjectScenarios.dll");
+        s_Pack = new ProcessResult(
+            RunProcess(TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
+                       {"build", TAVIK_SOURCE_DIR "/Tests/E2E/Data/ObjectScenarios.json", "-o", data.string()},
+                       {"MONO_THREADS_SUSPEND=preemptive"}));
+        s_Run = new ProcessResult;
+        if (s_Pack->exitStatus == 0)
+            *s_Run = RunProcess(TAVIK_PLAYER_PATH,
+                                {"--bundle", root.string(), "--headless", "--frames", "2", "--fixed-dt", "0.03"},
+                                {"SDL_AUDIODRIVER=dummy"}, 60);
+        fs::remove_all(root);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Pack;
+        delete s_Run;
+        s_Pack = s_Run = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(s_Pack->exitStatus, 0) << s_Pack->output << s_Pack->errors;
+        ASSERT_EQ(s_Run->exitStatus, 0) << s_Run->output << s_Run->errors;
+    }
+
+    // The lines of one group, without the "objects <group> " prefix.
+    static std::vector<std::string> Group(const std::string& group)
+    {
+        const std::string prefix = "objects " + group + " ";
+        std::vector<std::string> lines;
+        std::istringstream in(s_Run->output);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line.substr(prefix.size()));
+        return lines;
+    }
+};
+ProcessResult* ObjectScenarios::s_Pack = nullptr;
+ProcessResult* ObjectScenarios::s_Run = nullptr;
+
+TEST_F(ObjectScenarios, TagsAreLookedUpInTheBundlesTagList)
+{
+    // Stones are tagged "Stone" (user tag 20000), the gem "Gem"; StoneC is inactive, and the crate
+    // stored in "prefabs" is active and was filed in the tagged list when it loaded.
+    const std::vector<std::string> expected = {
+        "with Stone: [Crate, StoneA, StoneB]",
+        "first Gem: Gem",
+        "inactive reads: Stone",
+        "inactive compares: True",
+        "stored compares: True",
+        "built-in compares: False",
+        "unknown: TavikException Tag: Crystal is not defined!",
+        "other case: TavikException Tag: stone is not defined!",
+        // The last object filed with the tag is found first.
+        "first Gem once set: Scenario",
+        "with Gem once set: [Gem, Scenario]",
+    };
+    EXPECT_EQ(Group("tags"), expected) << s_Run->output;
+}
+
+TEST_F(ObjectScenarios, ChildSearchesPassThroughInactiveParents)
+{
+    // Shelf is inactive with the active Jar below it; the stored crate holds Lid and the inactive Hidden.
+    const std::vector<std::string> expected = {
+        "in an inactive parent: Jar",
+        "active of an inactive parent: [Jar]",
+        "all of an inactive parent: [Shelf, Jar]",
+        "in a stored object: Crate",
+        "active of a stored object: [Crate, Lid]",
+        "all of a stored object: [Crate, Lid, Hidden]",
+    };
+    EXPECT_EQ(Group("children"), expected) << s_Run->output;
+}
+
+TEST_F(ObjectScenarios, MessagesReachActiveReceiversAndPassThroughInactiveOnes)
+{
+    const std::vector<std::string> expected = {
+        "broadcast: Scenario, Jar, StoneA",
+        "upwards: Jar, Scenario",
+        "upwards from a component: Jar, Scenario",
+        "to inactive objects: ",
+        "to a stored object: Crate",
+        "broadcast in a stored object: Crate, Lid",
+    };
+    EXPECT_EQ(Group("messages"), expected) << s_Run->output;
+}
+
+TEST_F(ObjectScenarios, SearchModesSeparateSceneStoredInactiveAndHiddenObjects)
+{
+    // Ghost has hide flags 4; Crate, Lid, Hidden and Barrel are stored in "prefabs".
+    const std::vector<std::string> expected = {
+        "scene game objects: [Gem, Jar, Scenario, StoneA, StoneB]",
+        "scene game objects again: [Gem, Jar, Scenario, StoneA, StoneB]",
+        "with assets: [Barrel, Crate, Gem, Hidden, Jar, Lid, Scenario, Shelf, StoneA, StoneB, StoneC]",
+        "all: [Barrel, Crate, Gem, Ghost, Hidden, Jar, Lid, Scenario, Shelf, StoneA, StoneB, StoneC]",
+        "scene listeners: [Jar, Scenario, StoneA]",
+        "listeners with assets: [Crate, Hidden, Jar, Lid, Scenario, Shelf, StoneA, StoneC]",
+        "first scenario: Scenario",
+    };
+    EXPECT_EQ(Group("find"), expected) << s_Run->output;
+}
+
+TEST_F(ObjectScenarios, InstantiatingAStoredCrateCopiesItWithReferencesToTheCopies)
+{
+    // The crate's script refers to its lid, to the crate itself and to the stored Barrel outside it.
+    const std::vector<std::string> expected = {
+        "name: Crate(Clone)",
+        "lid: Lid",
+        "lid is the copy's child: True",
+        "lid is the stored one: False",
+        "self is the copy: True",
+        "other is kept: True",
+        "stored lid is the stored child: True",
+        "stored name: Crate",
+        "tag: Stone",
+        // The copies are scene objects, all of them active.
+        "scene game objects: [Crate(Clone), Gem, Hidden, Jar, Lid, Scenario, StoneA, StoneB]",
+        "broadcast: Crate(Clone), Lid, Hidden",
+        "placed name: Crate(Clone)",
+        "placed x: 3",
+        "placed lid is its child: True",
+    };
+    EXPECT_EQ(Group("clone"), expected) << s_Run->output;
+}
+} // namespace
