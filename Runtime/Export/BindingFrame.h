@@ -73,3 +73,6 @@ const void* BindingThunkAddress()
 {
     return reinterpret_cast<const void*>(&BindingThunk<Function>::Call);
 }
+
+// The source name that reports of the BaseClass unit's calls carry.
+inline constexpr const char* kBaseClassBindingsFile = "Runtime/Export/Generated/BaseClass";

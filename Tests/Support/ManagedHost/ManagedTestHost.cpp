@@ -20,7 +20,9 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CallDelayed.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
@@ -68,18 +70,44 @@ void NativeScene_DestroyGameObjectOf(MonoObject* transform)
 }
 
 // TavikTests.NativeLog: the reports logged since the tests last took them; they are printed as well.
-std::string gLoggedReports;
-void RecordReport(std::string& message, int, std::string&, int&, int, const Object*)
+struct LoggedReport
 {
-    gLoggedReports += message;
-    gLoggedReports += '\n';
+    std::string message;
+    std::string file;
+    int mode;
+    std::string contextName;
+};
+std::vector<LoggedReport> gLoggedReports;
+void RecordReport(std::string& message, int, std::string& file, int&, int mode, const Object* object)
+{
+    gLoggedReports.push_back({message, file, mode, object != nullptr ? object->GetName() : ""});
 }
 
 MonoString* NativeLog_TakeReports()
 {
-    MonoString* reports = MonoStringNew(gLoggedReports);
+    std::string reports;
+    for (const LoggedReport& report : gLoggedReports)
+        reports += report.message + '\n';
     gLoggedReports.clear();
-    return reports;
+    return MonoStringNew(reports);
+}
+
+// Each report as the console takes it: "<log|error> <mode> <file>: <message>[ (context <name>)]".
+MonoString* NativeLog_TakeConsoleReports()
+{
+    std::string reports;
+    for (const LoggedReport& report : gLoggedReports)
+    {
+        char mode[16];
+        std::snprintf(mode, sizeof(mode), "0x%x", static_cast<unsigned>(report.mode));
+        reports += ConsoleForMode(report.mode) == ConsoleKind::Log ? "log " : "error ";
+        reports += std::string(mode) + ' ' + report.file + ": " + report.message;
+        if (!report.contextName.empty())
+            reports += " (context " + report.contextName + ')';
+        reports += '\n';
+    }
+    gLoggedReports.clear();
+    return MonoStringNew(reports);
 }
 
 // TavikTests.NativeClock: the time manager runs on a clock the tests move by hand, in nanoseconds.
@@ -154,6 +182,20 @@ void InstallTimeManager()
     GetManagerContext().m_Managers[ManagerContext::kDelayedCallManager] = new DelayedCallManager(kCreateObjectDefault);
 }
 
+// The player and build settings as mainData would hold them, with a build of three levels whose
+// files do not exist in the host.
+void InstallPlayerAndBuildSettings()
+{
+    auto* player = new PlayerSettings(kCreateObjectDefault);
+    player->AwakeFromLoad(kDefaultAwakeFromLoad);
+    GetManagerContext().m_Managers[ManagerContext::kPlayerSettings] = player;
+    auto* build = new BuildSettings(kCreateObjectDefault);
+    build->levels = {"Assets/Scenes/Opening.level", "Assets/Scenes/Arena.level", "Assets/Scenes/Finale.level"};
+    build->m_Version = "2.1.0f1";
+    build->AwakeFromLoad(kDefaultAwakeFromLoad);
+    GetManagerContext().m_Managers[ManagerContext::kBuildSettings] = build;
+}
+
 void RegisterNativeScene()
 {
     mono_add_internal_call("TavikTests.NativeClock::AdvanceRealTime",
@@ -167,6 +209,8 @@ void RegisterNativeScene()
     mono_add_internal_call("TavikTests.NativeClock::RunDelayedCalls",
                            reinterpret_cast<const void*>(&NativeClock_RunDelayedCalls));
     mono_add_internal_call("TavikTests.NativeLog::TakeReports", reinterpret_cast<const void*>(&NativeLog_TakeReports));
+    mono_add_internal_call("TavikTests.NativeLog::TakeConsoleReports",
+                           reinterpret_cast<const void*>(&NativeLog_TakeConsoleReports));
     RegisterLogPreprocessor(&RecordReport);
     mono_add_internal_call("TavikTests.NativeData::Open", reinterpret_cast<const void*>(&NativeData_Open));
     mono_add_internal_call("TavikTests.NativeScene::CreateTransform",
@@ -193,6 +237,7 @@ int main(int argc, char** argv)
     Tavik::GameObject::InitializeMessageHandlers();
     RegisterDefaultTagsAndLayerMasks();
     InstallTimeManager();
+    InstallPlayerAndBuildSettings();
 
     const std::string managed = TAVIK_MANAGED_DIR;
     if (!InitializeMonoFromMain(managed, managed, 0, nullptr))
