@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/MonoTestRuntime.h"
+#include "Tests/Support/ScriptManagerLoading.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,28 +44,11 @@ const DispatchScene& Scene()
         Tavik::GameObject::InitializeMessageIdentifiers();
         MonoBehaviour::InitializeClass();
         Tavik::GameObject::InitializeMessageHandlers();
-        auto* manager = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassIDStatic(), 0,
-                                                                  kCreateObjectDefault));
-        manager->Reset();
-        manager->SetAssemblyName(0, gTavikEngineDLL, "Tavik Engine Special");
-        manager->SetAssemblyName(2, TAVIK_BENCH_MANAGED_ASSEMBLY, kBenchIdentifier);
-        dynamic_bitset mask(3);
-        mask[0] = true;
-        mask[2] = true;
-        int loaded = MonoManager::kEverythingLoaded;
-        CaptureStdout([&] { loaded = manager->ReloadAssembly(mask); });
-        if (loaded != MonoManager::kEverythingLoaded)
-            return made;
-        GetManagerContext().m_Managers[ManagerContext::kMonoManager] = manager;
+        MonoManager& manager = LoadScriptManager(TAVIK_BENCH_MANAGED_ASSEMBLY, kBenchIdentifier);
+        GetManagerContext().m_Managers[ManagerContext::kMonoManager] = &manager;
 
-        auto* script = new MonoScript(kCreateObjectDefault);
-        script->Reset();
-        script->Init("", 0, "DispatchTarget", kBenchIdentifier, false);
-        CaptureStdout([&] {
-            script->Rebuild(manager->GetMonoClassWithAssemblyIdentifier("DispatchTarget", "TavikBench",
-                                                                        kBenchIdentifier),
-                            mono_domain_get(), *manager);
-        });
+        MonoScript* script = nullptr;
+        CaptureStdout([&] { script = NewBoundScript(manager, "DispatchTarget", kBenchIdentifier, "TavikBench"); });
         for (int i = 0; i < kBehaviours; ++i)
         {
             auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);

@@ -6,9 +6,9 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Utilities/dynamic_bitset.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/MonoTestRuntime.h"
+#include "Tests/Support/ScriptManagerLoading.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +28,7 @@ inline MonoManager& LoadedScriptManager()
         Tavik::GameObject::InitializeMessageIdentifiers();
         MonoBehaviour::InitializeClass();
         Tavik::GameObject::InitializeMessageHandlers();
-        auto* made = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassIDStatic(), 0,
-                                                               kCreateObjectDefault));
-        made->Reset();
-        made->SetAssemblyName(0, gTavikEngineDLL, "Tavik Engine Special");
-        made->SetAssemblyName(2, TAVIK_TEST_FIXTURE_ASSEMBLY, kFixtureIdentifier);
-        dynamic_bitset mask(3);
-        mask[0] = true;
-        mask[2] = true;
-        CaptureStdout([&] { EXPECT_EQ(made->ReloadAssembly(mask), MonoManager::kEverythingLoaded); });
-        return made;
+        return &LoadScriptManager(TAVIK_TEST_FIXTURE_ASSEMBLY, kFixtureIdentifier);
     }();
     return *manager;
 }
@@ -45,11 +36,8 @@ inline MonoManager& LoadedScriptManager()
 // A new script asset of the fixture's class, bound as the manager binds it; the output is the log.
 inline MonoScript* MakeBoundScript(MonoManager& manager, const std::string& className, std::string* output = nullptr)
 {
-    auto* script = new MonoScript(kCreateObjectDefault);
-    script->Reset();
-    script->Init("", 0, className, kFixtureIdentifier, false);
-    MonoClass* klass = manager.GetMonoClassWithAssemblyIdentifier(className, "", kFixtureIdentifier);
-    const std::string log = CaptureStdout([&] { script->Rebuild(klass, mono_domain_get(), manager); });
+    MonoScript* script = nullptr;
+    const std::string log = CaptureStdout([&] { script = NewBoundScript(manager, className, kFixtureIdentifier); });
     if (output != nullptr)
         *output = log;
     return script;

@@ -1,5 +1,7 @@
 // Runs the tests of a managed test assembly inside the embedded script runtime, started as the
-// player starts it, and prints "N passed, N failed".
+// player starts it, and prints "N passed, N failed". The assembly's script classes (MonoBehaviour and
+// ScriptableObject classes of the global namespace) are the script manager's scripts, so tests add them
+// as components and create them by name.
 //
 //   tavik_managed_test_host ASSEMBLY [FILTER]
 //
@@ -11,12 +13,14 @@
 
 #include "PlatformDependent/Linux/PlatformClock.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Mono/MonoAssemblyLoading.h"
-#include "Runtime/Mono/MonoClassCache.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CallDelayed.h"
@@ -35,6 +39,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/ScriptManagerLoading.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +53,8 @@ extern "C" uint32_t mono_parse_default_optimizations(const char* options);
 
 namespace
 {
+const char* const kTestsIdentifier = "Tests";
+
 MonoImage* Load(const std::string& path)
 {
     MonoAssembly* assembly = LoadAssemblyWrapper(nullptr, 0, path.c_str());
@@ -171,15 +178,20 @@ MonoBoolean NativeData_Open(MonoString* folder)
     return resources != nullptr;
 }
 
-// The player's time manager, in its context slot, as the loaded global managers would hold it.
-void InstallTimeManager()
+// The player's time manager, delayed calls and behaviour lists in their context slots, as the loaded
+// global managers and the level would hold them.
+void InstallManagers()
 {
     SetClockSource(ManualClock);
     TimeManager* time = new TimeManager(kCreateObjectDefault);
     time->AwakeFromLoad(kDefaultAwakeFromLoad);
     time->ResetTime();
-    GetManagerContext().m_Managers[ManagerContext::kTimeManager] = time;
-    GetManagerContext().m_Managers[ManagerContext::kDelayedCallManager] = new DelayedCallManager(kCreateObjectDefault);
+    ManagerContext& context = GetManagerContext();
+    context.m_Managers[ManagerContext::kTimeManager] = time;
+    context.m_Managers[ManagerContext::kDelayedCallManager] = new DelayedCallManager(kCreateObjectDefault);
+    context.m_Managers[ManagerContext::kBehaviourManager] = new BehaviourManager(kCreateObjectDefault);
+    context.m_Managers[ManagerContext::kFixedBehaviourManager] = new FixedBehaviourManager(kCreateObjectDefault);
+    context.m_Managers[ManagerContext::kLateBehaviourManager] = new LateBehaviourManager(kCreateObjectDefault);
 }
 
 // The player and build settings as mainData would hold them, with a build of three levels whose
@@ -234,9 +246,10 @@ int main(int argc, char** argv)
     Object::InitializeAllClasses();
     GetManagerContext().InitializeClasses();
     Tavik::GameObject::InitializeMessageIdentifiers();
+    MonoBehaviour::InitializeClass();
     Tavik::GameObject::InitializeMessageHandlers();
     RegisterDefaultTagsAndLayerMasks();
-    InstallTimeManager();
+    InstallManagers();
     InstallPlayerAndBuildSettings();
 
     const std::string managed = TAVIK_MANAGED_DIR;
@@ -257,10 +270,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot load %s\n", engine == nullptr ? gTavikEngineDLL.c_str() : assemblyPath.c_str());
         return 2;
     }
-    MonoClassCache classCache;
-    classCache.SetImages({engine, nullptr, tests}, {"Tavik Engine Special", "", "Tests"});
-    classCache.RebuildClassIDToMonoClass(engine, nullptr);
-    classCache.RebuildCommonMonoClasses();
+    // The test assembly's script classes are the level's scripts: tests add them as components.
+    MonoManager& scripts = LoadScriptManager(assemblyPath, kTestsIdentifier);
+    AddRuntimeScripts(scripts, kTestsIdentifier);
+    GetManagerContext().m_Managers[ManagerContext::kMonoManager] = &scripts;
+    // The load's reports (managed classes this assembly does not define yet) are no test's.
+    gLoggedReports.clear();
 
     MonoClass* runner = mono_class_from_name(tests, "TavikTests", "TestRunner");
     MonoMethod* runAll = runner != nullptr ? mono_class_get_method_from_name(runner, "RunAll", 1) : nullptr;

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/MonoTestRuntime.h"
+#include "Tests/Support/ScriptManagerLoading.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,20 +47,9 @@ struct SpinningScene
     SpinningScene()
     {
         StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY);
-        auto* manager = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassIDStatic(), 0,
-                                                                  kCreateObjectDefault));
-        manager->Reset();
-        manager->SetAssemblyName(0, gTavikEngineDLL, "Tavik Engine Special");
-        manager->SetAssemblyName(2, TAVIK_BENCH_MANAGED_ASSEMBLY, kBenchIdentifier);
-        dynamic_bitset mask(3);
-        mask[0] = true;
-        mask[2] = true;
-        int loaded = MonoManager::kEverythingLoaded;
-        CaptureStdout([&] { loaded = manager->ReloadAssembly(mask); });
-        if (loaded != MonoManager::kEverythingLoaded)
-            return;
+        MonoManager& manager = LoadScriptManager(TAVIK_BENCH_MANAGED_ASSEMBLY, kBenchIdentifier);
         ManagerContext& context = GetManagerContext();
-        context.m_Managers[ManagerContext::kMonoManager] = manager;
+        context.m_Managers[ManagerContext::kMonoManager] = &manager;
         context.m_Managers[ManagerContext::kBehaviourManager] = new BehaviourManager(kCreateObjectDefault);
         calls = new DelayedCallManager(kCreateObjectDefault);
         context.m_Managers[ManagerContext::kDelayedCallManager] = calls;
@@ -67,13 +57,8 @@ struct SpinningScene
         context.m_Managers[ManagerContext::kTimeManager] = time;
         time->ResetTime();
         time->SetCaptureFramerate(30);
-        auto* script = new MonoScript(kCreateObjectDefault);
-        script->Reset();
-        script->Init("", 0, "SpinningBehaviour", kBenchIdentifier, false);
-        CaptureStdout([&] {
-            script->Rebuild(manager->GetMonoClassWithAssemblyIdentifier("SpinningBehaviour", "", kBenchIdentifier),
-                            mono_domain_get(), *manager);
-        });
+        MonoScript* script = nullptr;
+        CaptureStdout([&] { script = NewBoundScript(manager, "SpinningBehaviour", kBenchIdentifier); });
         for (int i = 0; i < kBehaviours; ++i)
         {
             auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);

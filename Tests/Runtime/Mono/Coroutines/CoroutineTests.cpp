@@ -16,6 +16,7 @@
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/MonoTestRuntime.h"
 #include "Tests/Support/ScopedEngineServices.h"
+#include "Tests/Support/ScriptManagerLoading.h"
 
 #include <gtest/gtest.h>
 
@@ -39,16 +40,7 @@ MonoManager& LoadedManager()
 {
     static MonoManager* manager = [] {
         StartMonoTestRuntime(TAVIK_TEST_FIXTURE_ASSEMBLY, &ExportCoroutineFixture);
-        auto* made = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassIDStatic(), 0,
-                                                               kCreateObjectDefault));
-        made->Reset();
-        made->SetAssemblyName(0, gTavikEngineDLL, "Tavik Engine Special");
-        made->SetAssemblyName(2, TAVIK_TEST_FIXTURE_ASSEMBLY, kFixtureIdentifier);
-        dynamic_bitset mask(3);
-        mask[0] = true;
-        mask[2] = true;
-        CaptureStdout([&] { EXPECT_EQ(made->ReloadAssembly(mask), MonoManager::kEverythingLoaded); });
-        return made;
+        return &LoadScriptManager(TAVIK_TEST_FIXTURE_ASSEMBLY, kFixtureIdentifier);
     }();
     return *manager;
 }
@@ -147,12 +139,9 @@ protected:
 
     MonoScript& BoundScript(const std::string& className)
     {
-        auto* script = new MonoScript(kCreateObjectDefault);
-        script->Reset();
-        script->Init("", 0, className, kFixtureIdentifier, false);
-        MonoClass* klass = manager.GetMonoClassWithAssemblyIdentifier(className, "", kFixtureIdentifier);
-        EXPECT_NE(klass, nullptr) << className;
-        CaptureStdout([&] { script->Rebuild(klass, mono_domain_get(), manager); });
+        MonoScript* script = nullptr;
+        CaptureStdout([&] { script = NewBoundScript(manager, className, kFixtureIdentifier); });
+        EXPECT_NE(script->GetClass(), nullptr) << className;
         // Made before the components, so destroyed after them.
         owned.insert(owned.begin(), script);
         return *script;

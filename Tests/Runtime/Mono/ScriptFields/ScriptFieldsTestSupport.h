@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/MonoTestRuntime.h"
+#include "Tests/Support/ScriptManagerLoading.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,15 +30,7 @@ inline MonoManager& LoadedManager(const char* assemblyPath)
 {
     static MonoManager* manager = [assemblyPath] {
         StartMonoTestRuntime(assemblyPath);
-        auto* made = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassIDStatic(), 0, kCreateObjectDefault));
-        made->Reset();
-        made->SetAssemblyName(0, gTavikEngineDLL, "Tavik Engine Special");
-        made->SetAssemblyName(2, assemblyPath, kAssemblyIdentifier);
-        dynamic_bitset mask(3);
-        mask[0] = true;
-        mask[2] = true;
-        CaptureStdout([&] { made->ReloadAssembly(mask); });
-        return made;
+        return &LoadScriptManager(assemblyPath, kAssemblyIdentifier);
     }();
     return *manager;
 }
@@ -64,11 +57,7 @@ public:
         MonoScript*& script = m_Scripts[className];
         if (script == nullptr)
         {
-            script = Own(new MonoScript(kCreateObjectDefault));
-            script->Reset();
-            script->Init("", 0, className, kAssemblyIdentifier, false);
-            MonoClass* klass = m_Manager.GetMonoClassWithAssemblyIdentifier(className, "", kAssemblyIdentifier);
-            CaptureStdout([&] { script->Rebuild(klass, mono_domain_get(), m_Manager); });
+            CaptureStdout([&] { script = Own(NewBoundScript(m_Manager, className, kAssemblyIdentifier)); });
         }
         return *script;
     }
