@@ -249,8 +249,12 @@ void InitializeBehaviourModule()
                                     nullptr);
     RegisterInitializeClassCallback(LateBehaviourManager::GetClassIDStatic(), &LateBehaviourManager::RegisterClass,
                                     nullptr, nullptr);
-    GetEngineServices().behaviours = &gBehaviourManagerSlot;
 }
 
 const ModuleInitializerRegistration gBehaviourModule("Behaviour", &InitializeBehaviourModule);
 } // namespace
+
+BehaviourServices& GetBehaviourManagerServices()
+{
+    return gBehaviourManagerSlot;
+}

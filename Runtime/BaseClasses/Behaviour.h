@@ -179,3 +179,7 @@ void ForceInclude_BehaviourManager();
 void ForceInclude_FixedBehaviourManager();
 void ForceInclude_LateBehaviourManager();
 void ForceInclude_UpdateManager();
+
+struct BehaviourServices;
+// The behaviour managers' service slot: the update passes of the player loop.
+BehaviourServices& GetBehaviourManagerServices();

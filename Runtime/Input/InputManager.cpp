@@ -432,8 +432,12 @@ InputManagerSlot gInputManagerSlot;
 void InitializeInputManagerModule()
 {
     RegisterInitializeClassCallback(InputManager::GetClassIDStatic(), &InputManager::RegisterClass, nullptr, nullptr);
-    GetEngineServices().inputManager = &gInputManagerSlot;
 }
 
 const ModuleInitializerRegistration gInputManagerModule("InputManager", &InitializeInputManagerModule);
 } // namespace
+
+InputManagerServices& GetInputManagerServices()
+{
+    return gInputManagerSlot;
+}

@@ -179,3 +179,7 @@ void InputAxis::Transfer(TransferFunction& transfer)
         m_AltPositiveButton = StringToKey(altPositiveButton);
     }
 }
+
+struct InputManagerServices;
+// The input manager's service slot: axes, key state and the mouse.
+InputManagerServices& GetInputManagerServices();

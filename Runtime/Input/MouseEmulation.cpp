@@ -1,7 +1,6 @@
 #include "Runtime/Input/MouseEmulation.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/ScreenManager.h"
 #include "Runtime/Input/TouchInput.h"
@@ -160,10 +159,9 @@ struct TouchInputSlot final : TouchInputServices
 };
 TouchInputSlot gTouchInputSlot;
 
-void InitializeTouchInputModule()
-{
-    GetEngineServices().touchInput = &gTouchInputSlot;
-}
-
-const ModuleInitializerRegistration gTouchInputModule("TouchInput", &InitializeTouchInputModule);
 } // namespace
+
+TouchInputServices& GetTouchInputServices()
+{
+    return gTouchInputSlot;
+}

@@ -21,3 +21,7 @@ void SimulateMouseInput();
 // An event at the emulated mouse position in GUI coordinates (origin top left).
 void CaptureEventMousePosition(InputEvent& event);
 } // namespace iphone
+
+struct TouchInputServices;
+// The touch and accelerometer service slot.
+TouchInputServices& GetTouchInputServices();

@@ -1,7 +1,6 @@
 #include "Runtime/Input/ScreenManager.h"
 
 #include "PlatformDependent/Linux/PlayerPrefs.h"
-#include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -105,10 +104,9 @@ struct ScreenSlot final : ScreenServices
 };
 ScreenSlot gScreenSlot;
 
-void InitializeScreenManagerModule()
-{
-    GetEngineServices().screen = &gScreenSlot;
-}
-
-const ModuleInitializerRegistration gScreenManagerModule("ScreenManager", &InitializeScreenManagerModule);
 } // namespace
+
+ScreenServices& GetScreenManagerServices()
+{
+    return gScreenSlot;
+}

@@ -54,3 +54,7 @@ namespace iphone
 bool IsVerticalOrientation();
 void SetVerticalOrientation(bool vertical);
 } // namespace iphone
+
+struct ScreenServices;
+// The screen manager's service slot: screen size and cursor.
+ScreenServices& GetScreenManagerServices();

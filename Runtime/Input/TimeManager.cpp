@@ -293,8 +293,12 @@ TimeManagerServices gTimeManagerServices;
 void InitializeTimeManagerModule()
 {
     RegisterInitializeClassCallback(TimeManager::GetClassIDStatic(), &TimeManager::RegisterClass, nullptr, nullptr);
-    GetEngineServices().time = &gTimeManagerServices;
 }
 
 const ModuleInitializerRegistration gTimeManagerModule("TimeManager", &InitializeTimeManagerModule);
 } // namespace
+
+TimeServices& GetTimeManagerServices()
+{
+    return gTimeManagerServices;
+}

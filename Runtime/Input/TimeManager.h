@@ -102,3 +102,7 @@ TimeManager* GetTimeManagerPtr();
 TimeManager& GetTimeManager();
 
 void ForceInclude_TimeManager();
+
+struct TimeServices;
+// The time manager's service slot: the frame and fixed-step clocks of the player loop.
+TimeServices& GetTimeManagerServices();

@@ -222,8 +222,12 @@ void InitializeCallDelayedModule()
 {
     RegisterInitializeClassCallback(DelayedCallManager::GetClassIDStatic(), &DelayedCallManager::RegisterClass,
                                     nullptr, nullptr);
-    GetEngineServices().delayedCalls = &gDelayedCallManagerServices;
 }
 
 const ModuleInitializerRegistration gCallDelayedModule("CallDelayed", &InitializeCallDelayedModule);
 } // namespace
+
+DelayedCallServices& GetDelayedCallManagerServices()
+{
+    return gDelayedCallManagerServices;
+}

@@ -88,3 +88,7 @@ DelayedCallManager* GetDelayedCallManagerPtr();
 DelayedCallManager& GetDelayedCallManager();
 
 void ForceInclude_DelayedCallManager();
+
+struct DelayedCallServices;
+// The delayed-call queue's service slot: the player loop's passes.
+DelayedCallServices& GetDelayedCallManagerServices();

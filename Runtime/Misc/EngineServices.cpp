@@ -1,42 +1,22 @@
 #include "Runtime/Misc/EngineServices.h"
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/MouseEmulation.h"
+#include "Runtime/Input/ScreenManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CallDelayed.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Mono/MonoScriptHost.h"
 #include "Runtime/Shaders/ShaderAssetServices.h"
 
 namespace
 {
-struct TouchInputServicesNotBuilt final : TouchInputServices
-{
-    void InputInit() override {}
-    void InputProcess() override {}
-    void OnProcessTouchEvents(const TouchRecord*, int, const TouchRecord*, int) override {}
-    void OnDidAccelerate(float, float, float, double) override {}
-    void ResetInput() override {}
-};
-
-struct InputManagerServicesNotBuilt final : InputManagerServices
-{
-    void ProcessInput() override {}
-    void InputEndFrame() override {}
-    void SetKeyState(int, bool) override {}
-    float GetMouseX() override { return 0.0f; }
-    float GetMouseY() override { return 0.0f; }
-};
-
-struct ScreenServicesNotBuilt final : ScreenServices
-{
-    int GetScreenWidth() override { return 0; }
-    int GetScreenHeight() override { return 0; }
-    bool GetShowCursor() override { return true; }
-    void SetShowCursor(bool) override {}
-    void SetCursorInWindow(bool) override {}
-};
-
 struct PhysicsServicesNotBuilt final : PhysicsServices
 {
     void ResetInterpolatedTransformPosition() override {}
@@ -97,66 +77,33 @@ struct AudioServicesNotBuilt final : AudioServices
     void Update() override {}
 };
 
-// Without a time manager no fixed step ever becomes due.
-struct TimeServicesNotBuilt final : TimeServices
-{
-    void Update() override {}
-    bool StepFixedTime() override { return false; }
-    void ResetTime() override {}
-};
-
-struct DelayedCallServicesNotBuilt final : DelayedCallServices
-{
-    void Update(int) override {}
-};
-
-struct BehaviourServicesNotBuilt final : BehaviourServices
-{
-    void FixedUpdateBehaviours() override {}
-    void UpdateBehaviours() override {}
-    void LateUpdateBehaviours() override {}
-    void UpdateUpdateManager() override {}
-};
-
-struct LevelLoadServicesNotBuilt final : LevelLoadServices
-{
-    void ResetLevelLoadRequest() override {}
-    void LoadLevelIfWanted() override {}
-};
-
-TouchInputServicesNotBuilt gTouchInputNotBuilt;
-InputManagerServicesNotBuilt gInputManagerNotBuilt;
-ScreenServicesNotBuilt gScreenNotBuilt;
 PhysicsServicesNotBuilt gPhysicsNotBuilt;
 GUIServicesNotBuilt gGUINotBuilt;
 ParticleServicesNotBuilt gParticlesNotBuilt;
 AnimationServicesNotBuilt gAnimationNotBuilt;
 AudioServicesNotBuilt gAudioNotBuilt;
-TimeServicesNotBuilt gTimeNotBuilt;
-DelayedCallServicesNotBuilt gDelayedCallsNotBuilt;
-BehaviourServicesNotBuilt gBehavioursNotBuilt;
-LevelLoadServicesNotBuilt gLevelLoadNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 LightEffectServicesNotBuilt gLightEffectsNotBuilt;
 
-EngineServices NotBuiltServices()
+// Built subsystems serve their own slots; the rest hold their not-built forms until they arrive.
+EngineServices StartUpServices()
 {
     EngineServices services;
     services.graphics = &GetGfxDeviceServices();
     services.rendering = &GetRenderingServices();
     services.scriptHost = &GetScriptHostServices();
-    services.touchInput = &gTouchInputNotBuilt;
-    services.inputManager = &gInputManagerNotBuilt;
-    services.screen = &gScreenNotBuilt;
+    services.touchInput = &GetTouchInputServices();
+    services.inputManager = &GetInputManagerServices();
+    services.screen = &GetScreenManagerServices();
     services.physics = &gPhysicsNotBuilt;
     services.gui = &gGUINotBuilt;
     services.particles = &gParticlesNotBuilt;
     services.animation = &gAnimationNotBuilt;
     services.audio = &gAudioNotBuilt;
-    services.time = &gTimeNotBuilt;
-    services.delayedCalls = &gDelayedCallsNotBuilt;
-    services.behaviours = &gBehavioursNotBuilt;
-    services.levelLoad = &gLevelLoadNotBuilt;
+    services.time = &GetTimeManagerServices();
+    services.delayedCalls = &GetDelayedCallManagerServices();
+    services.behaviours = &GetBehaviourManagerServices();
+    services.levelLoad = &GetLevelLoadingServices();
     services.shaders = &GetShaderAssetServices();
     services.scriptComponents = &GetScriptComponentServices();
     services.textures = &GetTextureServices();
@@ -167,7 +114,7 @@ EngineServices NotBuiltServices()
     return services;
 }
 
-EngineServices gEngineServices = NotBuiltServices();
+EngineServices gEngineServices = StartUpServices();
 } // namespace
 
 EngineServices& GetEngineServices()
@@ -175,7 +122,7 @@ EngineServices& GetEngineServices()
     return gEngineServices;
 }
 
-void ResetEngineServicesToNotBuilt()
+void ResetEngineServicesToStartUp()
 {
-    gEngineServices = NotBuiltServices();
+    gEngineServices = StartUpServices();
 }

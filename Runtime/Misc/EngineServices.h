@@ -21,8 +21,9 @@ typedef struct _MonoClass MonoClass;
 
 
 // Operations that the player loop and start-up reach in subsystems that plug themselves in here.
-// Every slot starts with an implementation whose name ends in NotBuilt: it does nothing and
-// reports no work done. A subsystem replaces its slot when its module initialises.
+// Every built subsystem serves its slot from process start. The slots of subsystems still to come
+// (physics and its cooking, GUI, particles and light effects, animation, audio) hold an
+// implementation whose name ends in NotBuilt: it does nothing and reports no work done.
 
 // The graphics device: made after the window surface, frames begun, ended and presented, statistics.
 struct GraphicsServices
@@ -352,5 +353,6 @@ struct EngineServices
 };
 
 EngineServices& GetEngineServices();
-// Puts every slot back to its NotBuilt implementation (or the built subsystem's, once it exists).
-void ResetEngineServicesToNotBuilt();
+// Puts every slot back as start-up fills it: the built subsystems' own implementations, and the
+// NotBuilt forms of those still to come.
+void ResetEngineServicesToStartUp();

@@ -257,9 +257,13 @@ void InitializeLevelLoadingModule()
     DeclareMessage(kPlayerPause, "OnApplicationPause", MessageIdentifier::kSendToScripts,
                    MessageParameterTypeName<bool>());
     DeclareMessage(kPlayerQuit, "OnApplicationQuit", MessageIdentifier::kSendToScripts);
-    GetEngineServices().levelLoad = &gLevelLoadingServices;
 }
 
 // The player module: its place in the initialisation order is the player's.
 const ModuleInitializerRegistration gLevelLoadingModule("Player", &InitializeLevelLoadingModule);
 } // namespace
+
+LevelLoadServices& GetLevelLoadingServices()
+{
+    return gLevelLoadingServices;
+}

@@ -65,3 +65,7 @@ extern MessageIdentifier kLevelWasLoaded;
 // Declared for scripts; nothing in this player sends them.
 extern MessageIdentifier kPlayerPause;
 extern MessageIdentifier kPlayerQuit;
+
+struct LevelLoadServices;
+// Level loading's service slot: requests made by scripts, performed at frame start.
+LevelLoadServices& GetLevelLoadingServices();

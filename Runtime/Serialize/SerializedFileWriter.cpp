@@ -229,7 +229,9 @@ std::vector<uint8_t> SerializedFileWriter::Finish() const
     if (SerializedFileVersionHasTrailingString(m_FormatVersion))
         AppendCString(metadata, m_TrailingString);
 
-    std::vector<uint8_t> file = m_Bytes;
+    std::vector<uint8_t> file;
+    file.reserve(m_Bytes.size() + metadata.size()); // one allocation of the final size
+    file.insert(file.end(), m_Bytes.begin(), m_Bytes.end());
     file.insert(file.end(), metadata.begin(), metadata.end());
     std::vector<uint8_t> header;
     AppendInt32(header, static_cast<uint32_t>(metadata.size()), true);

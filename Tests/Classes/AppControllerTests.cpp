@@ -34,7 +34,7 @@ protected:
     {
         gFakeNow = 0;
         SetClockSource(StepByMicrosecond);
-        ResetEngineServicesToNotBuilt();
+        ResetEngineServicesToStartUp();
         ResetPlayerLoopState();
         ResetAppControllerState();
         SetAccelerometerDelegate(nullptr);

@@ -106,6 +106,7 @@ TEST_F(ObjectScenarios, ChildSearchesPassThroughInactiveParents)
 
 TEST_F(ObjectScenarios, MessagesReachActiveReceiversAndPassThroughInactiveOnes)
 {
+    // Shelf and StoneC are inactive; StoneA's listener is disabled and still hears.
     const std::vector<std::string> expected = {
         "broadcast: Scenario, Jar, StoneA",
         "upwards: Jar, Scenario",

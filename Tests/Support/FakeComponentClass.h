@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Tests/Support/EngineSetup.h"
+
+#include <gtest/gtest.h>
 
 // Test doubles for component classes that are not built yet: a class registered under the class ID
 // and name that engine code looks up, with no behaviour of its own. Register bases before the
@@ -27,10 +30,42 @@ Object* ProduceNothing(ObjectCreationMode)
     return nullptr;
 }
 
+// A double must never shadow a class of the engine: the registry would silently keep the first
+// class under an ID and map a name to the later one. The engine's classes are registered first so
+// that every one of them is there to compare with; a double whose ID or name is taken fails the
+// running test and is not registered.
+inline bool AcceptTestDouble(int classID, const char* name)
+{
+    EnsureClassesRegistered();
+    if (Object::ClassIDToRTTI(classID) != nullptr)
+    {
+        ADD_FAILURE() << "test double " << name << " refused: class ID " << classID << " is "
+                      << Object::ClassIDToString(classID);
+        return false;
+    }
+    if (const int taken = Object::StringToClassID(name); taken != -1)
+    {
+        ADD_FAILURE() << "test double " << name << " refused: the name is class " << taken;
+        return false;
+    }
+    return true;
+}
+
+// Registers the double as an object class of the given base; false when it is refused.
+inline bool RegisterTestDouble(int classID, int baseClassID, const char* name, const char* typeInformationName,
+                               int size, ObjectFactory factory, bool isAbstract)
+{
+    if (!AcceptTestDouble(classID, name))
+        return false;
+    Object::RegisterClass(classID, baseClassID, name, typeInformationName, size, factory, isAbstract);
+    return true;
+}
+
 template <class T>
-void RegisterFakeClass(const char* name, bool isAbstract = false)
+bool RegisterFakeClass(const char* name, bool isAbstract = false)
 {
     using Base = typename T::Super;
-    Object::RegisterClass(T::GetClassIDStatic(), Base::GetClassIDStatic(), name, typeid(T*).name(),
-                          static_cast<int>(sizeof(T)), isAbstract ? &ProduceNothing<T> : &T::PRODUCE, isAbstract);
+    return RegisterTestDouble(T::GetClassIDStatic(), Base::GetClassIDStatic(), name, typeid(T*).name(),
+                              static_cast<int>(sizeof(T)), isAbstract ? &ProduceNothing<T> : &T::PRODUCE,
+                              isAbstract);
 }

@@ -5,10 +5,23 @@
 
 namespace
 {
+// Arrays up to this many items are trimmed to their size once parsed.
+constexpr size_t kShrunkArrayItems = 4096;
+
 class JsonParser
 {
 public:
-    explicit JsonParser(const std::string& text) : m_Text(text) {}
+    JsonParser(std::string_view text, int buildDepth) : m_Text(text), m_BuildDepth(buildDepth) {}
+
+    // Starts at a value whose first character sits at position, on line and column.
+    void StartAt(size_t position, int line, int column)
+    {
+        m_Position = position;
+        m_Line = line;
+        m_LineStart = position - static_cast<size_t>(column - 1);
+    }
+
+    bool ParseOneValue(JsonValue* value) { return ParseValue(value, 0); }
 
     bool ParseDocument(JsonValue* value)
     {
@@ -64,6 +77,8 @@ private:
         {
             if (depth >= kMaxJsonDepth)
                 return Fail("nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+            if (depth >= m_BuildDepth)
+                return SkipContainer(value, depth);
             return c == '{' ? ParseObject(value, depth + 1) : ParseArray(value, depth + 1);
         }
         if (c == '"')
@@ -90,6 +105,19 @@ private:
             return true;
         }
         return Fail(std::string("unexpected character '") + c + "'");
+    }
+
+    // Parses the object or array as usual, then keeps only its kind and where its text lies.
+    bool SkipContainer(JsonValue* value, int depth)
+    {
+        const size_t begin = m_Position;
+        JsonValue built;
+        const bool parsed = Peek() == '{' ? ParseObject(&built, depth + 1) : ParseArray(&built, depth + 1);
+        value->kind = built.kind;
+        value->unbuilt = true;
+        value->sourceBegin = begin;
+        value->sourceEnd = m_Position;
+        return parsed;
     }
 
     bool ParseWord(const char* word)
@@ -181,7 +209,9 @@ private:
             if (Peek() == ']')
             {
                 ++m_Position;
-                value->items.shrink_to_fit();
+                // A large array keeps its slack: dropping it would copy the array at the parse's peak.
+                if (value->items.size() <= kShrunkArrayItems)
+                    value->items.shrink_to_fit();
                 return true;
             }
             return Fail("expected ',' or ']' in an array");
@@ -339,7 +369,8 @@ private:
         }
     }
 
-    const std::string& m_Text;
+    std::string_view m_Text;
+    int m_BuildDepth;
     size_t m_Position = 0;
     size_t m_LineStart = 0;
     int m_Line = 1;
@@ -376,11 +407,28 @@ const char* JsonKindName(JsonValue::Kind kind)
     return "a value";
 }
 
-bool ParseJson(const std::string& text, JsonValue* value, std::string* error)
+bool ParseJson(std::string_view text, JsonValue* value, std::string* error, int buildDepth)
 {
-    JsonParser parser(text);
+    JsonParser parser(text, buildDepth);
     *value = JsonValue();
     if (parser.ParseDocument(value))
+        return true;
+    *error = parser.Error();
+    return false;
+}
+
+bool ParseJsonValueAt(std::string_view source, const JsonValue& unbuilt, JsonValue* value, std::string* error)
+{
+    if (!unbuilt.unbuilt || unbuilt.sourceBegin >= unbuilt.sourceEnd || unbuilt.sourceEnd > source.size() ||
+        unbuilt.column < 1 || static_cast<size_t>(unbuilt.column - 1) > unbuilt.sourceBegin)
+    {
+        *error = "the value's text is not in the source";
+        return false;
+    }
+    JsonParser parser(source.substr(0, unbuilt.sourceEnd), kMaxJsonDepth);
+    parser.StartAt(unbuilt.sourceBegin, unbuilt.line, unbuilt.column);
+    *value = JsonValue();
+    if (parser.ParseOneValue(value))
         return true;
     *error = parser.Error();
     return false;

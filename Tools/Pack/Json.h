@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct JsonValue
     std::vector<std::pair<std::string, JsonValue>> members;
     int line = 0;
     int column = 0;
+    // An object or array that a shallow parse checked but left unbuilt: only its kind, position and
+    // the span [sourceBegin, sourceEnd) of its text in the source are kept (see ParseJsonValueAt).
+    bool unbuilt = false;
+    size_t sourceBegin = 0;
+    size_t sourceEnd = 0;
 
     // The member named key, null when absent.
     const JsonValue* Find(const std::string& key) const;
@@ -38,5 +44,10 @@ const char* JsonKindName(JsonValue::Kind kind);
 
 // Strict JSON (RFC 8259): no comments, no trailing commas, no duplicate member names, nesting at
 // most kMaxJsonDepth deep. False with "line L, column C: what" in error when the text is refused.
+// Objects and arrays nested inside more than buildDepth others are checked as fully but left unbuilt,
+// so a large document need not be held whole.
 constexpr int kMaxJsonDepth = 64;
-bool ParseJson(const std::string& text, JsonValue* value, std::string* error);
+bool ParseJson(std::string_view text, JsonValue* value, std::string* error, int buildDepth = kMaxJsonDepth);
+
+// Builds an unbuilt value from the source it was parsed from, with the same lines and columns.
+bool ParseJsonValueAt(std::string_view source, const JsonValue& unbuilt, JsonValue* value, std::string* error);

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 
 namespace
 {
@@ -73,7 +74,8 @@ bool InlineFiles(JsonValue& value, const std::filesystem::path& folder, std::str
         if (isJson)
         {
             std::string parseError;
-            if (!ParseJson(std::string(bytes.begin(), bytes.end()), &inlined, &parseError))
+            if (!ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &inlined,
+                           &parseError))
             {
                 *error = where + name.text + ": " + parseError;
                 return false;
@@ -96,6 +98,31 @@ bool InlineFiles(JsonValue& value, const std::filesystem::path& folder, std::str
         if (!InlineFiles(member.second, folder, error))
             return false;
     return true;
+}
+
+// Objects' fields sit inside the description's object, objects array, file object, files array and
+// root: they are built one object at a time, when needed.
+constexpr int kBuiltDescriptionDepth = 5;
+
+bool BuildFields(std::string_view source, JsonValue& fields, std::string* error)
+{
+    if (!fields.unbuilt)
+        return true;
+    JsonValue built;
+    if (!ParseJsonValueAt(source, fields, &built, error))
+        return false;
+    fields = std::move(built);
+    return true;
+}
+
+// Whether fields may hold {"textFile": ...} or {"jsonFile": ...}: the names as written, or escaped.
+bool MayNameFiles(std::string_view source, const JsonValue& fields)
+{
+    if (!fields.unbuilt)
+        return true;
+    const std::string_view text = source.substr(fields.sourceBegin, fields.sourceEnd - fields.sourceBegin);
+    return text.find("textFile") != std::string_view::npos || text.find("jsonFile") != std::string_view::npos ||
+           text.find('\\') != std::string_view::npos;
 }
 
 struct Produced
@@ -129,8 +156,8 @@ class FolderBuilder
 {
 public:
     // The described fields are released as their objects are written.
-    FolderBuilder(Description& description, const std::string& outputFolder)
-        : m_Description(description), m_OutputFolder(outputFolder)
+    FolderBuilder(Description& description, std::string_view source, const std::string& outputFolder)
+        : m_Description(description), m_Source(source), m_OutputFolder(outputFolder)
     {
     }
     FolderBuilder(const FolderBuilder&) = delete;
@@ -179,6 +206,7 @@ public:
             if ((*files)[file.name].empty())
                 return Refused(error, "file \"" + file.name + "\": the engine could not lay out the data file");
         }
+        m_ByName.clear(); // every reference is resolved; the checks need the room
         return CheckContent(m_Built, error);
     }
 
@@ -191,6 +219,10 @@ private:
 
     bool Produce(std::string* error)
     {
+        size_t count = 0;
+        for (const DescribedFile& file : m_Description.files)
+            count += file.objects.size();
+        m_Produced.reserve(count);
         for (DescribedFile& file : m_Description.files)
         {
             for (DescribedObject& described : file.objects)
@@ -229,9 +261,12 @@ private:
         return object->second;
     }
 
-    // The described fields, with the build settings' content version filled in or checked.
+    // The described fields, built from the description's text, with the build settings' content
+    // version filled in or checked.
     bool FieldsOf(const Produced& entry, std::string* error) const
     {
+        if (!BuildFields(m_Source, entry.described->fields, error))
+            return Refused(error, ObjectLabel(*entry.file, *entry.described) + ": " + *error);
         if (entry.described->className != "BuildSettings")
             return true;
         JsonValue* fields = &entry.described->fields;
@@ -368,13 +403,15 @@ private:
         built.described = entry.described;
         built.object = entry.object;
         std::string decodeError;
-        if (!DecodeStream(tree, stored, &built.stored, &decodeError))
+        StoredValue decoded;
+        if (!DecodeStream(tree, stored, &decoded, &decodeError))
             return Refused(error, label + ": " + decodeError);
-        KeepFieldsTheChecksRead(&built.stored);
+        built.checked = FieldsTheChecksRead(decoded);
         return true;
     }
 
     Description& m_Description;
+    std::string_view m_Source; // the description's text, which unbuilt fields point into
     // Absolute: the script runtime and the script manager find the assemblies there.
     std::string m_OutputFolder;
     std::vector<Produced> m_Produced;
@@ -436,13 +473,12 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
         std::fprintf(stderr, "tavik_pack: %s\n", error.c_str());
         return 1;
     }
+    // The text stays: each object's fields are built from it only when the object is filled.
+    const std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     JsonValue root;
     Description description;
-    std::string text(bytes.begin(), bytes.end());
-    std::vector<uint8_t>().swap(bytes);
-    const bool parsed = ParseJson(text, &root, &error);
-    std::string().swap(text);
-    if (!parsed || !ReadDescription(root, &description, &error) || !CheckManagerPlacement(description, &error))
+    if (!ParseJson(source, &root, &error, kBuiltDescriptionDepth) || !ReadDescription(root, &description, &error) ||
+        !CheckManagerPlacement(description, &error))
     {
         std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(), error.c_str());
         return 1;
@@ -451,7 +487,8 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
     const std::filesystem::path descriptionFolder = std::filesystem::path(descriptionPath).parent_path();
     for (DescribedFile& file : description.files)
         for (DescribedObject& object : file.objects)
-            if (!InlineFiles(object.fields, descriptionFolder, &error))
+            if (MayNameFiles(source, object.fields) &&
+                (!BuildFields(source, object.fields, &error) || !InlineFiles(object.fields, descriptionFolder, &error)))
             {
                 std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(),
                              (ObjectLabel(file, object) + ": " + error).c_str());
@@ -462,7 +499,7 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
     RegisterLogPreprocessor(&CountEngineErrors);
     std::map<std::string, std::vector<uint8_t>> files;
     const std::string previousDirectory = File::GetCurrentDirectory();
-    FolderBuilder builder(description, std::filesystem::absolute(outputFolder).lexically_normal().string());
+    FolderBuilder builder(description, source, std::filesystem::absolute(outputFolder).lexically_normal().string());
     const bool built = builder.Build(&files, &error);
     File::SetCurrentDirectory(previousDirectory);
     GetManagerContext().m_Managers[ManagerContext::kMonoManager] = nullptr;

@@ -162,24 +162,6 @@ private:
         return found != m_ByInstanceID.end() ? found->second : nullptr;
     }
 
-    static int32_t Reference(const BuiltObject& built, const char* field)
-    {
-        const StoredValue* value = built.stored.Field(field);
-        return value != nullptr && value->kind == StoredValue::Kind::Reference ? value->instanceID : 0;
-    }
-
-    static std::vector<const StoredValue*> Items(const BuiltObject& built, const char* field)
-    {
-        std::vector<const StoredValue*> items;
-        const StoredValue* value = built.stored.Field(field);
-        if (value != nullptr && value->kind == StoredValue::Kind::List)
-        {
-            for (const StoredValue& item : value->items)
-                items.push_back(&item);
-        }
-        return items;
-    }
-
     static std::string Name(const BuiltObject& built)
     {
         return built.described->id.empty() ? built.described->className + " at file ID " +
@@ -191,33 +173,28 @@ private:
     static std::vector<int32_t> ListedComponents(const BuiltObject& gameObject)
     {
         std::vector<int32_t> listed;
-        for (const StoredValue* pair : Items(gameObject, "m_Component"))
-        {
-            const StoredValue* second = pair->Field("second");
-            listed.push_back(second != nullptr ? second->instanceID : 0);
-        }
+        for (const CheckedFields::ComponentEntry& entry : gameObject.checked.components)
+            listed.push_back(entry.hasSecond ? entry.instanceID : 0);
         return listed;
     }
 
     bool CheckGameObject(const BuiltObject& built, std::string* error) const
     {
         std::set<int32_t> seen;
-        for (const StoredValue* pair : Items(built, "m_Component"))
+        for (const CheckedFields::ComponentEntry& entry : built.checked.components)
         {
-            const StoredValue* first = pair->Field("first");
-            const StoredValue* second = pair->Field("second");
-            const BuiltObject* component = second != nullptr ? Target(second->instanceID) : nullptr;
+            const BuiltObject* component = entry.hasSecond ? Target(entry.instanceID) : nullptr;
             if (component == nullptr)
                 return Refuse(built, "an entry of m_Component names no component", error);
-            if (!seen.insert(second->instanceID).second)
+            if (!seen.insert(entry.instanceID).second)
                 return Refuse(built, "m_Component lists " + Name(*component) + " twice", error);
-            if (first == nullptr || !Object::IsDerivedFromClassID(component->described->classID,
-                                                                  static_cast<int>(first->integer)))
-                return Refuse(built, "m_Component gives class ID " + std::to_string(first ? first->integer : 0) +
+            if (!entry.hasFirst || !Object::IsDerivedFromClassID(component->described->classID,
+                                                                 static_cast<int>(entry.classID)))
+                return Refuse(built, "m_Component gives class ID " + std::to_string(entry.hasFirst ? entry.classID : 0) +
                                          " for " + Name(*component) + ", a " + component->described->className +
                                          " (class ID " + std::to_string(component->described->classID) + ")",
                               error);
-            if (Reference(*component, "m_GameObject") != built.object->GetInstanceID())
+            if (component->checked.gameObject.instanceID != built.object->GetInstanceID())
                 return Refuse(built, "lists " + Name(*component) + ", whose m_GameObject names another game object",
                               error);
         }
@@ -226,9 +203,9 @@ private:
 
     bool CheckComponent(const BuiltObject& built, std::string* error) const
     {
-        if (built.stored.Field("m_GameObject") == nullptr)
+        if (!built.checked.gameObject.present)
             return true;
-        const BuiltObject* owner = Target(Reference(built, "m_GameObject"));
+        const BuiltObject* owner = Target(built.checked.gameObject.instanceID);
         if (owner == nullptr)
             return Refuse(built, "m_GameObject names no game object", error);
         for (int32_t listed : ListedComponents(*owner))
@@ -241,35 +218,33 @@ private:
 
     bool CheckTransform(const BuiltObject& built, std::string* error) const
     {
-        if (built.stored.Field("m_Father") == nullptr)
+        if (!built.checked.father.present)
             return true;
         const int32_t self = built.object->GetInstanceID();
-        const int32_t fatherID = Reference(built, "m_Father");
+        const int32_t fatherID = built.checked.father.instanceID;
         if (fatherID != 0)
         {
             const BuiltObject* father = Target(fatherID);
             if (father == nullptr)
                 return Refuse(built, "m_Father names no transform", error);
-            bool listed = false;
-            for (const StoredValue* child : Items(*father, "m_Children"))
-                listed = listed || child->instanceID == self;
-            if (!listed)
+            const std::vector<int32_t>& siblings = father->checked.children;
+            if (std::find(siblings.begin(), siblings.end(), self) == siblings.end())
                 return Refuse(built, "m_Father names " + Name(*father) + ", whose m_Children does not list it", error);
         }
         std::set<int32_t> seen;
-        for (const StoredValue* childValue : Items(built, "m_Children"))
+        for (const int32_t childID : built.checked.children)
         {
-            const BuiltObject* child = Target(childValue->instanceID);
+            const BuiltObject* child = Target(childID);
             if (child == nullptr)
                 return Refuse(built, "an entry of m_Children names no transform", error);
-            if (!seen.insert(childValue->instanceID).second)
+            if (!seen.insert(childID).second)
                 return Refuse(built, "m_Children lists " + Name(*child) + " twice", error);
-            if (Reference(*child, "m_Father") != self)
+            if (child->checked.father.instanceID != self)
                 return Refuse(built, "m_Children lists " + Name(*child) + ", whose m_Father is another transform", error);
         }
         // The father chain must end.
         std::set<int32_t> chain{self};
-        for (int32_t up = fatherID; up != 0; up = Reference(*Target(up), "m_Father"))
+        for (int32_t up = fatherID; up != 0; up = Target(up)->checked.father.instanceID)
         {
             if (Target(up) == nullptr)
                 break;
@@ -281,15 +256,14 @@ private:
 
     static bool CheckContainerKeys(const BuiltObject& built, std::string* error)
     {
-        for (const StoredValue* pair : Items(built, "m_Container"))
+        for (const CheckedFields::ContainerKey& key : built.checked.containerKeys)
         {
-            const StoredValue* key = pair->Field("first");
-            if (key == nullptr)
+            if (!key.present)
                 continue;
-            for (char c : key->text)
+            for (char c : key.text)
             {
                 if (std::isupper(static_cast<unsigned char>(c)))
-                    return Refuse(built, "m_Container key \"" + key->text + "\" is not lower case", error);
+                    return Refuse(built, "m_Container key \"" + key.text + "\" is not lower case", error);
             }
         }
         return true;
@@ -305,19 +279,60 @@ bool CheckManagerPlacement(const Description& description, std::string* error)
     return CheckGlobalManagers(description, error) && CheckLevelManagers(description, error);
 }
 
-void KeepFieldsTheChecksRead(StoredValue* stored)
+CheckedFields FieldsTheChecksRead(const StoredValue& stored)
 {
-    static const char* const kReadFields[] = {"m_Component", "m_GameObject", "m_Father", "m_Children", "m_Container"};
-    auto& fields = stored->fields;
-    fields.erase(std::remove_if(fields.begin(), fields.end(),
-                                [](const std::pair<std::string, StoredValue>& field) {
-                                    return std::none_of(std::begin(kReadFields), std::end(kReadFields),
-                                                        [&](const char* name) { return field.first == name; });
-                                }),
-                 fields.end());
-    fields.shrink_to_fit();
-    stored->items.clear();
-    stored->items.shrink_to_fit();
+    const auto link = [&](const char* name) {
+        const StoredValue* value = stored.Field(name);
+        CheckedFields::Link result;
+        result.present = value != nullptr;
+        result.instanceID = value != nullptr && value->kind == StoredValue::Kind::Reference ? value->instanceID : 0;
+        return result;
+    };
+    const auto list = [&](const char* name) -> const std::vector<StoredValue>* {
+        const StoredValue* value = stored.Field(name);
+        return value != nullptr && value->kind == StoredValue::Kind::List ? &value->items : nullptr;
+    };
+    CheckedFields checked;
+    checked.gameObject = link("m_GameObject");
+    checked.father = link("m_Father");
+    if (const std::vector<StoredValue>* children = list("m_Children"))
+    {
+        checked.children.reserve(children->size());
+        for (const StoredValue& child : *children)
+            checked.children.push_back(child.instanceID);
+    }
+    if (const std::vector<StoredValue>* components = list("m_Component"))
+    {
+        checked.components.reserve(components->size());
+        for (const StoredValue& pair : *components)
+        {
+            CheckedFields::ComponentEntry& entry = checked.components.emplace_back();
+            if (const StoredValue* first = pair.Field("first"))
+            {
+                entry.hasFirst = true;
+                entry.classID = first->integer;
+            }
+            if (const StoredValue* second = pair.Field("second"))
+            {
+                entry.hasSecond = true;
+                entry.instanceID = second->instanceID;
+            }
+        }
+    }
+    if (const std::vector<StoredValue>* container = list("m_Container"))
+    {
+        checked.containerKeys.reserve(container->size());
+        for (const StoredValue& pair : *container)
+        {
+            CheckedFields::ContainerKey& key = checked.containerKeys.emplace_back();
+            if (const StoredValue* first = pair.Field("first"))
+            {
+                key.present = true;
+                key.text = first->text;
+            }
+        }
+    }
+    return checked;
 }
 
 bool CheckContent(const std::vector<BuiltObject>& objects, std::string* error)

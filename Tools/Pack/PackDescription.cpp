@@ -133,8 +133,10 @@ bool AssignFileIDs(DescribedFile& file, std::string* error)
         object.fileID = next;
         used.insert(next);
     }
-    std::stable_sort(file.objects.begin(), file.objects.end(),
-                     [](const DescribedObject& a, const DescribedObject& b) { return a.fileID < b.fileID; });
+    const auto byFileID = [](const DescribedObject& a, const DescribedObject& b) { return a.fileID < b.fileID; };
+    // Objects mostly come in file-ID order already; the stable sort would take a buffer half their size.
+    if (!std::is_sorted(file.objects.begin(), file.objects.end(), byFileID))
+        std::stable_sort(file.objects.begin(), file.objects.end(), byFileID);
     return true;
 }
 } // namespace
@@ -188,7 +190,9 @@ bool ReadDescription(JsonValue& root, Description* description, std::string* err
         {
             if (!ReadObject(objectValue, file.name, &file.objects.emplace_back(), error))
                 return false;
+            objectValue = JsonValue(); // its fields have moved; the rest is let go at once
         }
+        std::vector<JsonValue>().swap(objects->items);
         if (!AssignFileIDs(file, error))
             return false;
     }

@@ -37,7 +37,7 @@ extern const char* const kMainDataName;
 constexpr int32_t kFirstMainDataObjectFileID = 18;
 
 // Checks the shape of the description, the class names and ids, and gives every object a file ID.
-// The objects' fields are moved out of root. False with a message (naming the file, object and line)
+// The objects are taken out of root (their fields moved, the rest let go). False with a message (naming the file, object and line)
 // in error.
 bool ReadDescription(JsonValue& root, Description* description, std::string* error);
 

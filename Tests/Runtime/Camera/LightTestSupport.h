@@ -112,7 +112,7 @@ protected:
             DestroyObject(object);
         GetManagerContext().m_Managers[ManagerContext::kRenderSettings] = nullptr;
         DestroyObject(m_Settings);
-        ResetEngineServicesToNotBuilt();
+        ResetEngineServicesToStartUp();
         Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, nullptr);
         SetGfxDevice(nullptr);
         m_Device.reset();

@@ -129,7 +129,7 @@ TEST(GameObjectBoundsNotBuilt, WithoutAVisibleRendererOrAMeshNothingHasBounds)
 {
     RegisterGameObjectTestClasses();
     ScopedEngineServices savedServices;
-    ResetEngineServicesToNotBuilt();
+    ResetEngineServicesToStartUp();
     GameObject* gameObject = CreatePrimitive(kPrimitiveCube);
     ASSERT_NE(gameObject, nullptr);
     Renderer& renderer = *gameObject->QueryComponent<Renderer>();

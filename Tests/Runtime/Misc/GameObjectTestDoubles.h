@@ -80,9 +80,9 @@ inline void RegisterGameObjectTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        Object::RegisterClass(FakeCollider::GetClassIDStatic(), Tavik::Component::GetClassIDStatic(), "Collider",
-                              typeid(FakeCollider*).name(), static_cast<int>(sizeof(FakeCollider)),
-                              &ProduceNothing<FakeCollider>, true);
+        RegisterTestDouble(FakeCollider::GetClassIDStatic(), Tavik::Component::GetClassIDStatic(), "Collider",
+                           typeid(FakeCollider*).name(), static_cast<int>(sizeof(FakeCollider)),
+                           &ProduceNothing<FakeCollider>, true);
         RegisterFakeClass<RecordingBehaviour>("RecordingBehaviour");
         RegisterFakeClass<FakeSphereCollider>("SphereCollider");
         RegisterFakeClass<FakeCapsuleCollider>("CapsuleCollider");

@@ -560,7 +560,8 @@ TEST_F(SendMessageToEveryoneTest, GameObjectDestroyedByAnEarlierReceiverIsSkippe
     Own(survivor);
 }
 
-class GameObjectUtilityNotBuiltTest : public ::testing::Test
+// The script host itself, as start-up installs it, with no script manager loaded.
+class GameObjectUtilityScriptHostTest : public ::testing::Test
 {
     ScopedEngineServices m_SavedServices;
 
@@ -568,11 +569,11 @@ protected:
     void SetUp() override
     {
         RegisterGameObjectTestClasses();
-        ResetEngineServicesToNotBuilt();
+        ResetEngineServicesToStartUp();
     }
 };
 
-TEST_F(GameObjectUtilityNotBuiltTest, WithoutAScriptHostScriptNamesAreUnknown)
+TEST_F(GameObjectUtilityScriptHostTest, ANameOfNoClassAndNoLoadedScriptIsUnknown)
 {
     GameObject* gameObject = CreateGameObject("Hero", {});
     std::string error;

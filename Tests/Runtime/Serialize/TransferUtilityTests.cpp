@@ -62,11 +62,11 @@ private:
     Derived& Self() { return static_cast<Derived&>(*this); }
 };
 
-// A class with the fields of a transform.
+// A class with the fields of a transform, under a name of its own (the engine has its Transform).
 class TransformFields : public TestObject<TransformFields, kTransformFieldsClassID>
 {
 public:
-    static const char* GetTypeString() { return "Transform"; }
+    static const char* GetTypeString() { return "TransformFields"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -130,7 +130,7 @@ TEST(GenerateTypeTree, TransformFieldsGiveTheTransformTable)
     GenerateTypeTree(object, tree, 0x2000);
 
     const Row rows[] = {
-        {0, "Base", "Transform", -1, 0, 0},
+        {0, "Base", "TransformFields", -1, 0, 0},
         {1, "m_GameObject", "PPtr<GameObject>", 8, 0, 0x10061},
         {2, "m_FileID", "SInt32", 4, 0, 0x10061},
         {3, "m_PathID", "SInt32", 4, 0, 0x10061},

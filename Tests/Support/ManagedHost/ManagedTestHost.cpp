@@ -22,10 +22,13 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
@@ -194,10 +197,30 @@ void InstallManagers()
     context.m_Managers[ManagerContext::kLateBehaviourManager] = new LateBehaviourManager(kCreateObjectDefault);
 }
 
-// The player and build settings as mainData would hold them, with a build of three levels whose
-// files do not exist in the host.
+// TavikTests.NativeApplication: what Application's calls leave in the engine.
+MonoString* NativeApplication_TakePendingScreenshot()
+{
+    const std::string path = GetPendingScreenshotPath();
+    QueueScreenshot("");
+    return MonoStringNew(path);
+}
+
+MonoBoolean NativeApplication_QuitRequested()
+{
+    return GetInputManager().m_ShouldQuit;
+}
+
+MonoBoolean NativeApplication_IsKeptOnLoad(MonoObject* target)
+{
+    const int32_t instanceID = target != nullptr ? GetManagedObjectFields(target).instanceID : 0;
+    return GetLevelLoading().GetKeepOnLoad().count(PPtr<Object>::FromInstanceID(instanceID)) != 0;
+}
+
+// The player, input and build settings as mainData would hold them, with a build of three levels
+// whose files do not exist in the host.
 void InstallPlayerAndBuildSettings()
 {
+    GetManagerContext().m_Managers[ManagerContext::kInputManager] = new InputManager(kCreateObjectDefault);
     auto* player = new PlayerSettings(kCreateObjectDefault);
     player->AwakeFromLoad(kDefaultAwakeFromLoad);
     GetManagerContext().m_Managers[ManagerContext::kPlayerSettings] = player;
@@ -225,6 +248,12 @@ void RegisterNativeScene()
                            reinterpret_cast<const void*>(&NativeLog_TakeConsoleReports));
     RegisterLogPreprocessor(&RecordReport);
     mono_add_internal_call("TavikTests.NativeData::Open", reinterpret_cast<const void*>(&NativeData_Open));
+    mono_add_internal_call("TavikTests.NativeApplication::TakePendingScreenshot",
+                           reinterpret_cast<const void*>(&NativeApplication_TakePendingScreenshot));
+    mono_add_internal_call("TavikTests.NativeApplication::QuitRequested",
+                           reinterpret_cast<const void*>(&NativeApplication_QuitRequested));
+    mono_add_internal_call("TavikTests.NativeApplication::IsKeptOnLoad",
+                           reinterpret_cast<const void*>(&NativeApplication_IsKeptOnLoad));
     mono_add_internal_call("TavikTests.NativeScene::CreateTransform",
                            reinterpret_cast<const void*>(&NativeScene_CreateTransform));
     mono_add_internal_call("TavikTests.NativeScene::DestroyGameObjectOf",

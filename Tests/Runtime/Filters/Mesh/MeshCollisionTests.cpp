@@ -150,7 +150,7 @@ TEST(MeshCollisionNotBuilt, WithoutThePhysicsKitNothingIsCooked)
 {
     MeshHolder mesh = MakeQuadMesh();
     ScopedEngineServices saved;
-    ResetEngineServicesToNotBuilt();
+    ResetEngineServicesToStartUp();
     CookedMeshData stream;
     EXPECT_FALSE(CreateTriangleMeshStream(mesh.get(), false, Matrix4x4f(), kNoScaleTransform, stream));
     EXPECT_EQ(mesh->GetSharedNxMesh(), nullptr);

@@ -13,7 +13,7 @@ TEST(GfxDeviceServicesTest, TheSlotServesTheDeviceFromStartUp)
 {
     ScopedEngineServices saved;
     EXPECT_EQ(GetEngineServices().graphics, &GetGfxDeviceServices());
-    ResetEngineServicesToNotBuilt();
+    ResetEngineServicesToStartUp();
     EXPECT_EQ(GetEngineServices().graphics, &GetGfxDeviceServices());
 }
 

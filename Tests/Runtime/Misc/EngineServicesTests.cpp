@@ -1,0 +1,117 @@
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Camera/RenderingServices.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
+#include "Runtime/Graphics/RenderTextureServices.h"
+#include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/MouseEmulation.h"
+#include "Runtime/Input/ScreenManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CallDelayed.h"
+#include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Mono/MonoScriptHost.h"
+#include "Runtime/Shaders/ShaderAssetServices.h"
+#include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/ScopedEngineServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace
+{
+struct BuiltSlot
+{
+    const char* name;
+    const void* held;
+    const void* real;
+};
+
+// Every slot whose subsystem is built, with the implementation that subsystem serves it with.
+std::vector<BuiltSlot> BuiltSlots(const EngineServices& services)
+{
+    return {
+        {"graphics", services.graphics, &GetGfxDeviceServices()},
+        {"rendering", services.rendering, &GetRenderingServices()},
+        {"scriptHost", services.scriptHost, &GetScriptHostServices()},
+        {"touchInput", services.touchInput, &GetTouchInputServices()},
+        {"inputManager", services.inputManager, &GetInputManagerServices()},
+        {"screen", services.screen, &GetScreenManagerServices()},
+        {"time", services.time, &GetTimeManagerServices()},
+        {"delayedCalls", services.delayedCalls, &GetDelayedCallManagerServices()},
+        {"behaviours", services.behaviours, &GetBehaviourManagerServices()},
+        {"levelLoad", services.levelLoad, &GetLevelLoadingServices()},
+        {"shaders", services.shaders, &GetShaderAssetServices()},
+        {"scriptComponents", services.scriptComponents, &GetScriptComponentServices()},
+        {"textures", services.textures, &GetTextureServices()},
+        {"renderTextures", services.renderTextures, &GetRenderTextureServices()},
+        {"meshRenderers", services.meshRenderers, &GetMeshRendererServices()},
+    };
+}
+
+struct ComingSlot
+{
+    const char* name;
+    std::string typeName;
+};
+
+template <class T>
+std::string TypeName(T* slot)
+{
+    return typeid(*slot).name();
+}
+
+// The slots of the subsystems still to come, with the type of what they hold.
+std::vector<ComingSlot> ComingSlots(const EngineServices& services)
+{
+    return {
+        {"physics", TypeName(services.physics)},       {"physicsCooking", TypeName(services.physicsCooking)},
+        {"gui", TypeName(services.gui)},               {"particles", TypeName(services.particles)},
+        {"lightEffects", TypeName(services.lightEffects)}, {"animation", TypeName(services.animation)},
+        {"audio", TypeName(services.audio)},
+    };
+}
+
+void ExpectStartUpTable(const EngineServices& services)
+{
+    for (const BuiltSlot& slot : BuiltSlots(services))
+        EXPECT_EQ(slot.held, slot.real) << slot.name;
+    for (const ComingSlot& slot : ComingSlots(services))
+        EXPECT_NE(slot.typeName.find("NotBuilt"), std::string::npos) << slot.name << " holds " << slot.typeName;
+}
+
+TEST(EngineServicesTest, AfterStartUpEveryBuiltSubsystemServesItsSlot)
+{
+    EnsureClassesRegistered();
+    ExpectStartUpTable(GetEngineServices());
+}
+
+TEST(EngineServicesTest, ResettingPutsBackTheBuiltSubsystemsAndTheFormsStillToCome)
+{
+    struct RecordingTime final : TimeServices
+    {
+        void Update() override { ++updates; }
+        bool StepFixedTime() override { return false; }
+        void ResetTime() override {}
+        int updates = 0;
+    } recordingTime;
+    struct RecordingAudio final : AudioServices
+    {
+        void FixedUpdate() override {}
+        void Update() override {}
+    } recordingAudio;
+
+    ScopedEngineServices saved;
+    GetEngineServices().time = &recordingTime;
+    GetEngineServices().audio = &recordingAudio;
+    GetEngineServices().time->Update();
+    EXPECT_EQ(recordingTime.updates, 1) << "a test may swap in a recording double";
+
+    ResetEngineServicesToStartUp();
+    ExpectStartUpTable(GetEngineServices());
+}
+} // namespace
