@@ -33,6 +33,8 @@ namespace TavikEngine
 
         public override bool Equals(object other) { return INTERNAL_CALL_CompareBaseObjects(this, other as Object); }
         public override int GetHashCode() { return m_InstanceID; }
+        // Answers for a destroyed object too.
+        public int GetInstanceID() { return m_InstanceID; }
     }
 
     public sealed partial class GameObject
@@ -57,11 +59,5 @@ namespace TavikEngine
     {
         // A new instance of the scriptable-object script of that class name; null when refused.
         public static ScriptableObject CreateInstance(string className) { return INTERNAL_CALL_CreateInstance(className); }
-    }
-
-    // Loading of the engine's own resources.
-    public sealed partial class Resources
-    {
-        public static Object GetBuiltinResource(Type type, string path) { return INTERNAL_CALL_GetBuiltinResource(type, path, HideFlags.None); }
     }
 }

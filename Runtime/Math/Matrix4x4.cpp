@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float kPi = 3.14159265358979323846F;
@@ -268,6 +272,140 @@ bool InvertMatrix4x4_General3D(const float* inMatrix, float* out)
     return true;
 }
 
+#if defined(__SSE2__)
+namespace
+{
+// A row of the augmented matrix [M | I] during the full inversion: the matrix part and the part that
+// becomes the inverse, four lanes each, kept in registers throughout.
+struct AugmentedRow
+{
+    __m128 left;
+    __m128 right;
+};
+
+template <int lane>
+inline __m128 Broadcast(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(lane, lane, lane, lane));
+}
+
+inline __m128 Magnitude(__m128 v)
+{
+    return _mm_andnot_ps(_mm_set1_ps(-0.0F), v);
+}
+
+// The row with the larger magnitude in the pivot column moves up; magnitudes come broadcast to every
+// lane, and the one now on top is returned. The exchange is a masked select rather than a branch, which
+// would be mispredicted about half the time.
+inline __m128 PivotUp(AugmentedRow& upper, AugmentedRow& lower, __m128 upperMagnitude, __m128 lowerMagnitude)
+{
+    const __m128 swap = _mm_cmplt_ps(upperMagnitude, lowerMagnitude);
+    const AugmentedRow oldUpper = upper;
+    upper.left = _mm_or_ps(_mm_and_ps(swap, lower.left), _mm_andnot_ps(swap, oldUpper.left));
+    upper.right = _mm_or_ps(_mm_and_ps(swap, lower.right), _mm_andnot_ps(swap, oldUpper.right));
+    lower.left = _mm_or_ps(_mm_and_ps(swap, oldUpper.left), _mm_andnot_ps(swap, lower.left));
+    lower.right = _mm_or_ps(_mm_and_ps(swap, oldUpper.right), _mm_andnot_ps(swap, lower.right));
+    return _mm_max_ps(lowerMagnitude, upperMagnitude); // lower > upper ? lower : upper
+}
+
+// target - factor * source over the whole row (factor broadcast).
+inline void SubtractScaledRow(AugmentedRow& target, __m128 factor, const AugmentedRow& source)
+{
+    target.left = _mm_sub_ps(target.left, _mm_mul_ps(factor, source.left));
+    target.right = _mm_sub_ps(target.right, _mm_mul_ps(factor, source.right));
+}
+
+// scale * (target - source * factor), every operand broadcast but target and source.
+inline __m128 SubstituteBack(__m128 target, __m128 scale, __m128 factor, __m128 source)
+{
+    return _mm_mul_ps(scale, _mm_sub_ps(target, _mm_mul_ps(source, factor)));
+}
+
+inline __m128 SubtractScaled(__m128 target, __m128 factor, __m128 source)
+{
+    return _mm_sub_ps(target, _mm_mul_ps(source, factor));
+}
+
+void Transpose(__m128& a, __m128& b, __m128& c, __m128& d)
+{
+    const __m128 ab01 = _mm_unpacklo_ps(a, b);
+    const __m128 cd01 = _mm_unpacklo_ps(c, d);
+    const __m128 ab23 = _mm_unpackhi_ps(a, b);
+    const __m128 cd23 = _mm_unpackhi_ps(c, d);
+    a = _mm_movelh_ps(ab01, cd01);
+    b = _mm_movehl_ps(cd01, ab01);
+    c = _mm_movelh_ps(ab23, cd23);
+    d = _mm_movehl_ps(cd23, ab23);
+}
+} // namespace
+
+bool InvertMatrix4x4_Full(const float* in, float* out)
+{
+    // Gauss-Jordan elimination with partial pivoting on [M | I], unrolled per column: the largest remaining
+    // entry of each column becomes the pivot, and the inverse is then found by back substitution. Nothing
+    // is written to out until every pivot is known to be non-zero. The columns load as they are stored and
+    // are transposed into rows; the first column's magnitudes come straight from the loaded column.
+    __m128 c0 = _mm_loadu_ps(in);
+    __m128 c1 = _mm_loadu_ps(in + 4);
+    __m128 c2 = _mm_loadu_ps(in + 8);
+    __m128 c3 = _mm_loadu_ps(in + 12);
+    const __m128 magnitudes0 = Magnitude(c0);
+    Transpose(c0, c1, c2, c3);
+    AugmentedRow r0 = {c0, _mm_setr_ps(1.0F, 0.0F, 0.0F, 0.0F)};
+    AugmentedRow r1 = {c1, _mm_setr_ps(0.0F, 1.0F, 0.0F, 0.0F)};
+    AugmentedRow r2 = {c2, _mm_setr_ps(0.0F, 0.0F, 1.0F, 0.0F)};
+    AugmentedRow r3 = {c3, _mm_setr_ps(0.0F, 0.0F, 0.0F, 1.0F)};
+
+    __m128 top = PivotUp(r2, r3, Broadcast<2>(magnitudes0), Broadcast<3>(magnitudes0));
+    top = PivotUp(r1, r2, Broadcast<1>(magnitudes0), top);
+    PivotUp(r0, r1, Broadcast<0>(magnitudes0), top);
+    const __m128 pivot0 = Broadcast<0>(r0.left);
+    if (_mm_cvtss_f32(pivot0) == 0.0F)
+        return false;
+    // The three factors in one division: lanes 0, 1 and 2 hold rows 1, 2 and 3.
+    const __m128 factors0 = _mm_div_ps(_mm_movelh_ps(_mm_unpacklo_ps(r1.left, r2.left), r3.left), pivot0);
+    SubtractScaledRow(r1, Broadcast<0>(factors0), r0);
+    SubtractScaledRow(r2, Broadcast<1>(factors0), r0);
+    SubtractScaledRow(r3, Broadcast<2>(factors0), r0);
+
+    top = PivotUp(r2, r3, Broadcast<1>(Magnitude(r2.left)), Broadcast<1>(Magnitude(r3.left)));
+    PivotUp(r1, r2, Broadcast<1>(Magnitude(r1.left)), top);
+    const __m128 pivot1 = Broadcast<1>(r1.left);
+    if (_mm_cvtss_f32(pivot1) == 0.0F)
+        return false;
+    // Lanes 2 and 3 hold rows 2 and 3.
+    const __m128 factors1 = _mm_div_ps(_mm_unpacklo_ps(r2.left, r3.left), pivot1);
+    SubtractScaledRow(r2, Broadcast<2>(factors1), r1);
+    SubtractScaledRow(r3, Broadcast<3>(factors1), r1);
+
+    PivotUp(r2, r3, Broadcast<2>(Magnitude(r2.left)), Broadcast<2>(Magnitude(r3.left)));
+    const __m128 pivot2 = Broadcast<2>(r2.left);
+    if (_mm_cvtss_f32(pivot2) == 0.0F)
+        return false;
+    SubtractScaledRow(r3, _mm_div_ps(Broadcast<2>(r3.left), pivot2), r2);
+    const __m128 pivot3 = Broadcast<3>(r3.left);
+    if (_mm_cvtss_f32(pivot3) == 0.0F)
+        return false;
+
+    // Back substitution on the right half, from the last row up; the factors come from the left half.
+    const __m128 one = _mm_set1_ps(1.0F);
+    __m128 i3 = _mm_mul_ps(r3.right, _mm_div_ps(one, pivot3));
+    __m128 i2 = SubstituteBack(r2.right, _mm_div_ps(one, pivot2), Broadcast<3>(r2.left), i3);
+    __m128 i1 = SubtractScaled(r1.right, Broadcast<3>(r1.left), i3);
+    __m128 i0 = SubtractScaled(r0.right, Broadcast<3>(r0.left), i3);
+    i1 = SubstituteBack(i1, _mm_div_ps(one, pivot1), Broadcast<2>(r1.left), i2);
+    i0 = SubtractScaled(i0, Broadcast<2>(r0.left), i2);
+    i0 = SubstituteBack(i0, _mm_div_ps(one, pivot0), Broadcast<1>(r0.left), i1);
+
+    // Rows of the inverse back to columns.
+    Transpose(i0, i1, i2, i3);
+    _mm_storeu_ps(out, i0);
+    _mm_storeu_ps(out + 4, i1);
+    _mm_storeu_ps(out + 8, i2);
+    _mm_storeu_ps(out + 12, i3);
+    return true;
+}
+#else
 namespace
 {
 // A row of the augmented matrix [M | I] during the full inversion: the matrix part in 0..3, the part
@@ -377,6 +515,8 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
     }
     return true;
 }
+
+#endif
 
 void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, int count)
 {

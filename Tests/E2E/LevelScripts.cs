@@ -55,9 +55,12 @@ public class LevelKeeper : MonoBehaviour
 }
 
 // In the last level: what the application answers there, a page call, the three log levels and a
-// screenshot beside the (missing) folder that dataPath names.
+// screenshot beside the (missing) folder that dataPath names; on its second frame it adds the second
+// level to this one.
 public class ApplicationReport : MonoBehaviour
 {
+    int m_Updates;
+
     void Start()
     {
         LevelLog.Say("progress " + Application.GetStreamProgressForLevel(-1) + " " +
@@ -69,5 +72,20 @@ public class ApplicationReport : MonoBehaviour
         Debug.LogWarning("levels warning");
         Debug.LogError("levels error");
         Application.CaptureScreenshot(Path.Combine(Path.GetDirectoryName(Application.dataPath), "finale.png"));
+    }
+
+    void Update()
+    {
+        ++m_Updates;
+        if (m_Updates == 2)
+        {
+            Application.LoadLevelAdditive(1);
+            LevelLog.Say("adding index 1, loading " + Application.isLoadingLevel);
+        }
+        else if (m_Updates == 3)
+        {
+            LevelLog.Say("report still in " + Application.loadedLevel + " \"" + Application.loadedLevelName +
+                         "\" beside " + GameObject.Find("Arena").name);
+        }
     }
 }

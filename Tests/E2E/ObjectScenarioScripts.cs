@@ -82,6 +82,10 @@ public class ObjectScenario : MonoBehaviour
         return "[" + string.Join(", ", names.ToArray()) + "]";
     }
 
+    GameObject m_Doomed;
+    int m_DoomedID;
+    int m_Frames;
+
     void Start()
     {
         Tags();
@@ -89,6 +93,19 @@ public class ObjectScenario : MonoBehaviour
         Messages();
         Searches();
         Copies();
+        Lifetime();
+    }
+
+    void Update()
+    {
+        // The delayed pass of the first frame has destroyed StoneB by the second.
+        if (++m_Frames != 2)
+            return;
+        Say("lifetime", "next frame alive", (bool)m_Doomed);
+        Say("lifetime", "next frame equals null", m_Doomed == null);
+        Say("lifetime", "next frame keeps its ID", m_Doomed.GetInstanceID() == m_DoomedID);
+        Say("lifetime", "next frame found by name", GameObject.Find("StoneB"));
+        Say("lifetime", "next frame with Stone", Sorted(GameObject.FindGameObjectsWithTag("Stone")));
     }
 
     void Tags()
@@ -169,5 +186,18 @@ public class ObjectScenario : MonoBehaviour
         Say("clone", "placed name", placed);
         Say("clone", "placed x", placed.position.x);
         Say("clone", "placed lid is its child", placedParts.lid.parent == placed);
+    }
+
+    void Lifetime()
+    {
+        m_Doomed = GameObject.Find("StoneB");
+        m_DoomedID = m_Doomed.GetInstanceID();
+        Destroy(m_Doomed);
+        Say("lifetime", "alive after Destroy", (bool)m_Doomed);
+        gameObject.layer = 4;
+        gameObject.layer = 32;
+        Say("lifetime", "layer after 32", gameObject.layer);
+        ghost.hideFlags = (HideFlags)21;
+        Say("lifetime", "hide flags after 21", (int)ghost.hideFlags);
     }
 }

@@ -14,9 +14,9 @@ namespace
 namespace fs = std::filesystem;
 
 // Data/ObjectScenarios.json: a level of tagged, inactive and nested objects whose ObjectScenario
-// script (ObjectScenarioScripts.cs) looks them and the crate stored in the file "prefabs" up,
-// messages them and copies the crate, printing "objects <group> <what>: <value>" lines. The bundle is
-// packed and played once for the whole suite.
+// script (ObjectScenarioScripts.cs) looks up, messages, copies and destroys them and the crate stored
+// in the file "prefabs", printing "objects <group> <what>: <value>" lines. The bundle is packed and
+// played once for the whole suite.
 class ObjectScenarios : public testing::Test
 {
 protected:
@@ -38,7 +38,7 @@ protected:
         s_Run = new ProcessResult;
         if (s_Pack->exitStatus == 0)
             *s_Run = RunProcess(TAVIK_PLAYER_PATH,
-                                {"--bundle", root.string(), "--headless", "--frames", "2", "--fixed-dt", "0.03"},
+                                {"--bundle", root.string(), "--headless", "--frames", "3", "--fixed-dt", "0.03"},
                                 {"SDL_AUDIODRIVER=dummy"}, 60);
         fs::remove_all(root);
     }
@@ -52,6 +52,9 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(s_Pack->exitStatus, 0) << s_Pack->output << s_Pack->errors;
+        // Every script is bound to its class while the data is built.
+        EXPECT_EQ((s_Pack->output + s_Pack->errors).find("Couldn't load the script"), std::string::npos)
+            << s_Pack->output << s_Pack->errors;
         ASSERT_EQ(s_Run->exitStatus, 0) << s_Run->output << s_Run->errors;
     }
 
@@ -154,5 +157,23 @@ TEST_F(ObjectScenarios, InstantiatingAStoredCrateCopiesItWithReferencesToTheCopi
         "placed lid is its child: True",
     };
     EXPECT_EQ(Group("clone"), expected) << s_Run->output;
+}
+
+TEST_F(ObjectScenarios, DestroyWaitsForTheDelayedPassAndRefusedValuesLeaveTheObject)
+{
+    const std::vector<std::string> expected = {
+        "alive after Destroy: True",
+        "layer after 32: 4",
+        "hide flags after 21: 5",
+        "next frame alive: False",
+        "next frame equals null: True",
+        "next frame keeps its ID: True",
+        "next frame found by name: null",
+        "next frame with Stone: [Crate, Crate(Clone), Crate(Clone), StoneA]",
+    };
+    EXPECT_EQ(Group("lifetime"), expected) << s_Run->output;
+    EXPECT_NE(s_Run->output.find("A game object can only be in one layer. The layer needs to be in the range [0...32]"),
+              std::string::npos)
+        << s_Run->output;
 }
 } // namespace

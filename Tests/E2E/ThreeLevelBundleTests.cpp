@@ -74,9 +74,10 @@ protected:
 
 TEST_F(ThreeLevelBundle, ScriptsLoadTheLevelsByIndexAndByName)
 {
-    const ProcessResult result = Play(6);
+    const ProcessResult result = Play(7);
     ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
-    // Each request is performed at the start of the next frame; the keeper survives both loads.
+    // Each request is performed at the start of the next frame; the keeper survives both replacing
+    // loads, and the additive one keeps the last level (and its index) beside the added objects.
     const std::vector<std::string> expected = {
         "levels start in 0 \"Opening\" of 3, loading False",
         "levels requested index 1, loading True, still in 0",
@@ -89,6 +90,9 @@ TEST_F(ThreeLevelBundle, ScriptsLoadTheLevelsByIndexAndByName)
         "levels data path " + (root / "Data").string(),
         "levels warning",
         "levels error",
+        "levels adding index 1, loading True",
+        "levels start in 2 \"Finale\" of 3, loading False",
+        "levels report still in 2 \"Finale\" beside Arena",
     };
     EXPECT_EQ(ConsoleLines(result.output, "levels "), expected) << result.output;
     EXPECT_EQ(result.output.find("couldn't be loaded"), std::string::npos) << result.output;

@@ -2,6 +2,9 @@
 
 #include <string>
 
+// Render-texture formats 0 to 4 each have a support flag; other formats have none.
+const int kRenderTextureFormatFlagCount = 5;
+
 // What the device can do; filled once before the device is made and consulted by every subsystem.
 struct GraphicsCaps
 {
@@ -37,6 +40,7 @@ struct GraphicsCaps
     bool hasFullscreenSwitch = false;
     bool buggyCubeRenderTarget = false;
     bool needsClearColorUnderSkybox = false;
+    bool supportsRenderTextureFormat[kRenderTextureFormatFlagCount] = {};
 
     // The fixed capabilities of the OpenGL ES 1.1 device, whatever the GL implementation reports.
     void InitGLES();

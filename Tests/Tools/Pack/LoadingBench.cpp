@@ -1,7 +1,8 @@
 // Loading speed against the plain cost of the bytes: writes a bundle of N game objects with transforms
 // (N from TAVIK_BENCH_GAME_OBJECTS, default 100,000) with tavik_pack, then times in fresh processes the
 // player's data start-up and `tavik_pack verify`, and in this process reading and copying the same file
-// into fresh memory and a tolerant read of 10,000 crafted objects. Prints the ratios at the end.
+// into fresh memory and a tolerant read of 10,000 crafted objects. Prints the ratios at the end, both
+// from the medians of each measurement and per round of the three run back to back, with their spread.
 //
 //   bench_tools_pack                       the whole comparison
 //   bench_tools_pack --startup BUNDLE      one data start-up (for callgrind), prints its seconds
@@ -33,11 +34,13 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
 {
 constexpr int kRuns = 5;
+constexpr int kRatioRounds = 9;
 constexpr int kTolerantObjects = 10000;
 // Stored fields the crafted tolerant tree holds besides the class's own.
 constexpr int kTolerantExtraFields = 1000;
@@ -148,6 +151,9 @@ struct Measured
     double buildSeconds = 0;
     long buildPeakKilobytes = 0;
     std::vector<double> readAndCopy, startUp, verify, tolerant;
+    // Per round of read-and-copy, start-up and verify run back to back: the machine's load shifts
+    // less within a round than between benchmarks.
+    std::vector<double> startUpRatios, verifyRatios;
 };
 
 Measured gMeasured;
@@ -179,22 +185,28 @@ bool PrepareBundle(benchmark::State& state)
 }
 
 // Reads the file into fresh memory and copies it into another fresh block: the floor for a load.
+double TimeReadAndCopy()
+{
+    const double start = Seconds();
+    std::FILE* file = std::fopen(gMeasured.dataFile.c_str(), "rb");
+    const size_t size = static_cast<size_t>(gMeasured.fileBytes);
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+    const size_t read = file != nullptr ? std::fread(bytes.get(), 1, size, file) : 0;
+    if (file != nullptr)
+        std::fclose(file);
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[size]);
+    std::memcpy(copy.get(), bytes.get(), read);
+    benchmark::DoNotOptimize(copy.get());
+    return Seconds() - start;
+}
+
 void ReadAndCopy(benchmark::State& state)
 {
     if (!PrepareBundle(state))
         return;
     for (auto _ : state)
     {
-        const double start = Seconds();
-        std::FILE* file = std::fopen(gMeasured.dataFile.c_str(), "rb");
-        const size_t size = static_cast<size_t>(gMeasured.fileBytes);
-        std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
-        const size_t read = std::fread(bytes.get(), 1, size, file);
-        std::fclose(file);
-        std::unique_ptr<uint8_t[]> copy(new uint8_t[size]);
-        std::memcpy(copy.get(), bytes.get(), read);
-        benchmark::DoNotOptimize(copy.get());
-        const double elapsed = Seconds() - start;
+        const double elapsed = TimeReadAndCopy();
         gMeasured.readAndCopy.push_back(elapsed);
         state.SetIterationTime(elapsed);
     }
@@ -202,20 +214,27 @@ void ReadAndCopy(benchmark::State& state)
 }
 BENCHMARK(ReadAndCopy)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
+// The seconds a fresh process reports for one start-up or verify; negative when it failed.
+double TimeChild(const char* mode, const std::string& target)
+{
+    const ChildRun run = RunChild({SelfPath(), mode, target});
+    return run.status == 0 ? run.reportedSeconds : -1.0;
+}
+
 void TimedChild(benchmark::State& state, const char* mode, const std::string& target, std::vector<double>& into)
 {
     if (!PrepareBundle(state))
         return;
     for (auto _ : state)
     {
-        const ChildRun run = RunChild({SelfPath(), mode, target});
-        if (run.status != 0 || run.reportedSeconds < 0)
+        const double seconds = TimeChild(mode, target);
+        if (seconds < 0)
         {
             state.SkipWithError("the child run failed");
             return;
         }
-        into.push_back(run.reportedSeconds);
-        state.SetIterationTime(run.reportedSeconds);
+        into.push_back(seconds);
+        state.SetIterationTime(seconds);
     }
 }
 
@@ -230,6 +249,28 @@ void Verify(benchmark::State& state)
     TimedChild(state, "--verify", gMeasured.dataFile, gMeasured.verify);
 }
 BENCHMARK(Verify)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+// Read-and-copy, start-up and verify back to back in each round; the ratios are taken per round.
+void InterleavedRatios(benchmark::State& state)
+{
+    if (!PrepareBundle(state))
+        return;
+    for (auto _ : state)
+    {
+        const double copy = TimeReadAndCopy();
+        const double startUp = TimeChild("--startup", gMeasured.bundle);
+        const double verify = TimeChild("--verify", gMeasured.dataFile);
+        if (startUp < 0 || verify < 0 || copy <= 0)
+        {
+            state.SkipWithError("the child run failed");
+            return;
+        }
+        gMeasured.startUpRatios.push_back(startUp / copy);
+        gMeasured.verifyRatios.push_back(verify / copy);
+        state.SetIterationTime(copy + startUp + verify);
+    }
+}
+BENCHMARK(InterleavedRatios)->UseManualTime()->Iterations(kRatioRounds)->Unit(benchmark::kMillisecond);
 
 void PackBuild(benchmark::State& state)
 {
@@ -354,6 +395,19 @@ void PrintSummary()
                 copy > 0 ? verify / copy : 0.0);
     std::printf("  tavik_pack build                 %8.2f s    peak %.0f MB (aim 300)\n", gMeasured.buildSeconds,
                 static_cast<double>(gMeasured.buildPeakKilobytes) / 1024.0);
+    if (!gMeasured.startUpRatios.empty())
+    {
+        const auto spread = [](const std::vector<double>& ratios) {
+            return std::make_pair(*std::min_element(ratios.begin(), ratios.end()),
+                                  *std::max_element(ratios.begin(), ratios.end()));
+        };
+        const auto [startUpLow, startUpHigh] = spread(gMeasured.startUpRatios);
+        const auto [verifyLow, verifyHigh] = spread(gMeasured.verifyRatios);
+        std::printf("  per-round ratios over %zu interleaved rounds: start-up median %.2f (%.2f to %.2f), "
+                    "verify median %.2f (%.2f to %.2f)\n",
+                    gMeasured.startUpRatios.size(), Median(gMeasured.startUpRatios), startUpLow, startUpHigh,
+                    Median(gMeasured.verifyRatios), verifyLow, verifyHigh);
+    }
     if (!gMeasured.tolerant.empty())
         std::printf("  tolerant read of %d objects   %8.2f ms   (aim 200)\n", kTolerantObjects,
                     Median(gMeasured.tolerant) * 1e3);
