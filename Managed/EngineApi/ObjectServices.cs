@@ -60,10 +60,4 @@ namespace TavikEngine
         // A new instance of the scriptable-object script of that class name; null when refused.
         public static ScriptableObject CreateInstance(string className) { return INTERNAL_CALL_CreateInstance(className); }
     }
-
-    // Loading of the engine's own resources.
-    public sealed partial class Resources
-    {
-        public static Object GetBuiltinResource(Type type, string path) { return INTERNAL_CALL_GetBuiltinResource(type, path, HideFlags.None); }
-    }
 }

@@ -141,5 +141,5 @@ public static class ObjectApi
     public static Component Get(GameObject target, int type) { return target.GetComponent(Types[type]); }
     public static Component GetByName(GameObject target, string name) { return target.GetComponent(name); }
     public static Component[] GetAll(GameObject target, int type) { return target.GetComponents(Types[type]); }
-    public static TavikEngine.Object Builtin(int type, string name) { return Resources.GetBuiltinResource(Types[type], name); }
+    public static TavikEngine.Object Builtin(int type, string name) { return Resources.GetBuiltinResource(Types[type], name, HideFlags.None); }
 }

@@ -31,6 +31,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoExceptions.h"
@@ -38,8 +39,10 @@
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/MonoWrapper.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <cstdint>
@@ -156,6 +159,29 @@ void NativeClock_RunDelayedCalls()
     GetDelayedCallManager().Update(kRunDynamicFrameRate);
 }
 
+// TavikTests.NativeData: a data folder opened as the player opens it (its files by path, the
+// built-in resource file beside them), with its resources list in the context slot.
+MonoBoolean NativeData_Open(MonoString* folder)
+{
+    const std::string dataFolder = MonoStringToCpp(folder);
+    if (!IsFileCreated(AppendPathName(dataFolder, "mainData")))
+        return false;
+    CreatePathNamePersistentManager(0, 2);
+    File::SetCurrentDirectory(dataFolder);
+    GetPersistentManager().SetPathRemap("library/tavik default resources",
+                                        AppendPathName(dataFolder, "tavik default resources"));
+    static const bool builtinResourcesRegistered = [] {
+        GetBuiltinResourceManager().InitializeResources();
+        return true;
+    }();
+    (void)builtinResourcesRegistered;
+    const int32_t resourcesID =
+        GetPersistentManager().GetInstanceIDFromPathAndFileID("mainData", ManagerContext::kResourceManager + 1);
+    auto* resources = dynamic_instanceID_cast<ResourceManager*>(resourcesID);
+    GetManagerContext().m_Managers[ManagerContext::kResourceManager] = resources;
+    return resources != nullptr;
+}
+
 // The player's time manager, delayed calls and behaviour lists in their context slots, as the loaded
 // global managers and the level would hold them.
 void InstallManagers()
@@ -222,6 +248,7 @@ void RegisterNativeScene()
     mono_add_internal_call("TavikTests.NativeLog::TakeConsoleReports",
                            reinterpret_cast<const void*>(&NativeLog_TakeConsoleReports));
     RegisterLogPreprocessor(&RecordReport);
+    mono_add_internal_call("TavikTests.NativeData::Open", reinterpret_cast<const void*>(&NativeData_Open));
     mono_add_internal_call("TavikTests.NativeApplication::TakePendingScreenshot",
                            reinterpret_cast<const void*>(&NativeApplication_TakePendingScreenshot));
     mono_add_internal_call("TavikTests.NativeApplication::QuitRequested",

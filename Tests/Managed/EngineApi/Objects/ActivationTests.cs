@@ -28,6 +28,7 @@ namespace ObjectTests
         // root with children a (holding a1) and b, each with a recorder, all active.
         static GameObject[] Hierarchy(bool active)
         {
+            ActivationRecorder.Take();
             GameObject root = new GameObject("root");
             GameObject a = new GameObject("a");
             GameObject a1 = new GameObject("a1");
