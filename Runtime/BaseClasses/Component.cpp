@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/NotificationManager.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 
 template class TransferRedirects<Tavik::Component, EditorExtension>;
@@ -9,18 +10,15 @@ template class TransferRedirects<Tavik::Component, EditorExtension>;
 
 namespace Tavik
 {
-namespace
-{
-DestroyedComponentPoster gDestroyedComponentPoster = &PostDestroyedComponentNotificationNotBuilt;
-} // namespace
-
 Component::Component(ObjectCreationMode mode) : TransferRedirects(mode)
 {
 }
 
 Component::~Component()
 {
-    gDestroyedComponentPoster(*this);
+    // A destroyed component tells its observers, once the manager exists.
+    if (NotificationManager* manager = GetNotificationManagerPtr())
+        manager->SendNotification(kDestroyedComponentNotification, *this);
 }
 
 const std::string& Component::GetName() const
@@ -90,12 +88,4 @@ Object* Component::PRODUCE(ObjectCreationMode mode)
     return ProduceObject<Component>(mode);
 }
 
-void PostDestroyedComponentNotificationNotBuilt(Component&)
-{
-}
-
-void SetDestroyedComponentPoster(DestroyedComponentPoster poster)
-{
-    gDestroyedComponentPoster = poster != nullptr ? poster : &PostDestroyedComponentNotificationNotBuilt;
-}
 } // namespace Tavik

@@ -231,12 +231,6 @@ void SendMessageDirect(Object& receiver, const MessageIdentifier& message, Messa
 // The highest class ID among the classes derived from Component, abstract ones included.
 int GetHighestGOComponentClassID();
 
-// What a destroyed component posts about itself. The notification manager installs its poster;
-// until it exists the poster below does nothing.
-using DestroyedComponentPoster = void (*)(Component& component);
-void PostDestroyedComponentNotificationNotBuilt(Component& component);
-void SetDestroyedComponentPoster(DestroyedComponentPoster poster);
-
 extern MessageIdentifier kLayerChanged;
 extern MessageIdentifier kDestroyedComponentNotification;
 extern MessageIdentifier kDidAddComponent;

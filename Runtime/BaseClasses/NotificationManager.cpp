@@ -116,18 +116,10 @@ void ForceInclude_NotificationManager()
 
 namespace
 {
-// A destroyed component tells its observers, once the manager exists.
-void PostDestroyedComponent(Tavik::Component& component)
-{
-    if (NotificationManager* manager = GetNotificationManagerPtr())
-        manager->SendNotification(Tavik::kDestroyedComponentNotification, component);
-}
-
 void InitializeNotificationManagerModule()
 {
     RegisterInitializeClassCallback(NotificationManager::GetClassIDStatic(), &NotificationManager::RegisterClass,
                                     nullptr, nullptr);
-    Tavik::SetDestroyedComponentPoster(&PostDestroyedComponent);
 }
 
 const ModuleInitializerRegistration gNotificationManagerModule("NotificationManager",

@@ -2,36 +2,13 @@
 
 namespace
 {
-const ScriptWrapperFunctions kNotBuilt = {
-    &CreatePinnedHandleWithoutScriptRuntime,
-    &FreeHandleWithoutScriptRuntime,
-    &ClearNativePointerWithoutScriptRuntime,
-};
-
-ScriptWrapperFunctions gScriptWrapperFunctions = kNotBuilt;
+// Filled by the script host's static initialisation; empty until then.
+ScriptWrapperFunctions gScriptWrapperFunctions{};
 } // namespace
-
-uint32_t CreatePinnedHandleWithoutScriptRuntime(MonoObject*)
-{
-    return 0;
-}
-
-void FreeHandleWithoutScriptRuntime(uint32_t)
-{
-}
-
-void ClearNativePointerWithoutScriptRuntime(MonoObject*)
-{
-}
 
 void SetScriptWrapperFunctions(const ScriptWrapperFunctions& functions)
 {
     gScriptWrapperFunctions = functions;
-}
-
-void ResetScriptWrapperFunctions()
-{
-    gScriptWrapperFunctions = kNotBuilt;
 }
 
 const ScriptWrapperFunctions& GetScriptWrapperFunctions()

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // What an object asks of the script host about its cached managed wrapper. The script host
-// installs its functions when it starts; in a process without a running script runtime no wrapper
-// exists, and the defaults below hold nothing.
+// installs its functions when the process starts; they are called only for a wrapper that exists,
+// so only while the script runtime runs. A test may swap in its own and put the saved table back.
 struct ScriptWrapperFunctions
 {
     // Creates a pinned garbage-collector handle for the wrapper (0 = none).
@@ -16,10 +16,5 @@ struct ScriptWrapperFunctions
     void (*clearNativePointer)(MonoObject* wrapper);
 };
 
-uint32_t CreatePinnedHandleWithoutScriptRuntime(MonoObject* wrapper);
-void FreeHandleWithoutScriptRuntime(uint32_t handle);
-void ClearNativePointerWithoutScriptRuntime(MonoObject* wrapper);
-
 void SetScriptWrapperFunctions(const ScriptWrapperFunctions& functions);
-void ResetScriptWrapperFunctions();
 const ScriptWrapperFunctions& GetScriptWrapperFunctions();

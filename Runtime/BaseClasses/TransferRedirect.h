@@ -39,13 +39,6 @@ void TransferRedirect(T& object, TransferKind& transfer)
     }
 }
 
-// Stands in for TransferRedirect in the overrides while the transfer kinds are not built: it
-// transfers nothing. Overrides switch to TransferRedirect where the kinds are complete.
-template <class T, class TransferKind>
-void TransferRedirectNotBuilt(T&, TransferKind&)
-{
-}
-
 // Base through which a class's VirtualRedirectTransfer overrides reach its Transfer template:
 // declare `class C : public TransferRedirects<C, Base>`; C's source file includes
 // TransferRedirectsImpl.h and instantiates `template class TransferRedirects<C, Base>;`.

@@ -11,6 +11,10 @@
 
 namespace
 {
+// A progressive picture may repeat scans without end, and every scan is a pass over all the picture's
+// coefficients however few bytes it holds; real encoders write a few dozen at most.
+constexpr int kMaxJpegScans = 500;
+
 // The library's error manager with the jump buffer its error exit returns through.
 struct JpegErrorHandler
 {
@@ -29,6 +33,14 @@ void tavik_jpeg_error_exit(j_common_ptr info)
 {
     info->err->output_message(info);
     longjmp(reinterpret_cast<JpegErrorHandler*>(info->err)->jump, 1);
+}
+
+// Called before each scan and each row of coefficients the library reads: refuses the picture once it
+// has read more scans than any real encoder writes.
+void RefuseEndlessScans(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
+        info->err->error_exit(info);
 }
 
 // Decoding reports nothing on the console, failed or not.
@@ -99,12 +111,15 @@ void CopyScanline(const JSAMPLE* scanline, int width, int components, uint8_t* r
 
 // Kept free of objects with destructors: library errors come back here through longjmp. The caller
 // destroys the decompressor.
-bool DecodeJpeg(jpeg_decompress_struct& info, JpegErrorHandler& errors, Texture2D& texture, const uint8_t* data,
-                unsigned long size)
+bool DecodeJpeg(jpeg_decompress_struct& info, JpegErrorHandler& errors, jpeg_progress_mgr& progress, Texture2D& texture,
+                const uint8_t* data, unsigned long size)
 {
     if (setjmp(errors.jump))
         return false;
     jpeg_create_decompress(&info);
+    // Creation clears the decompressor's fields, the progress record among them.
+    progress.progress_monitor = RefuseEndlessScans;
+    info.progress = &progress;
     jpeg_memory_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
     if (int64_t{info.image_width} * info.image_height > kMaxDecodedImagePixels)
@@ -144,7 +159,8 @@ bool LoadJpegIntoTexture(Texture2D& texture, const uint8_t* data, unsigned long 
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = tavik_jpeg_error_exit;
     errors.manager.output_message = SilentOutputMessage;
-    const bool loaded = DecodeJpeg(info, errors, texture, data, size);
+    jpeg_progress_mgr progress{};
+    const bool loaded = DecodeJpeg(info, errors, progress, texture, data, size);
     jpeg_destroy_decompress(&info);
     return loaded;
 }

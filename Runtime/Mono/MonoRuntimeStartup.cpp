@@ -1,7 +1,6 @@
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 
 #include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoWrapper.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cstdlib>
@@ -169,7 +168,6 @@ bool InitializeMonoFromMain(const std::string& runtimeFolder, const std::string&
                             runtimeFolder, assemblyFolder))
         return false;
     UseInvariantCulture();
-    InstallScriptWrapperFunctions();
     return true;
 }
 

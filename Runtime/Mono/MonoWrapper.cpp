@@ -26,6 +26,13 @@ void ClearNativePointer(MonoObject* wrapper)
 {
     GetManagedObjectFields(wrapper).nativeObject = nullptr;
 }
+
+// Objects reach their wrappers through these from before main: a wrapper exists only while the
+// runtime runs, so they are never called without one.
+const bool gScriptWrapperFunctionsInstalled = [] {
+    SetScriptWrapperFunctions({&CreatePinnedHandle, &FreeHandle, &ClearNativePointer});
+    return true;
+}();
 } // namespace
 
 MonoObject* ObjectToMonoObjectImpl(Object* object)
@@ -53,9 +60,4 @@ MonoObject* TransferPPtrToMonoObject(int instanceID, MonoClass*, int, MonoClassF
     if (instanceID == 0)
         return nullptr;
     return ObjectToMonoObjectImpl(PPtr<Object>::FromInstanceID(instanceID));
-}
-
-void InstallScriptWrapperFunctions()
-{
-    SetScriptWrapperFunctions({&CreatePinnedHandle, &FreeHandle, &ClearNativePointer});
 }

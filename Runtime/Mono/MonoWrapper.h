@@ -17,6 +17,3 @@ MonoObject* ObjectToMonoObjectImpl2(Object* object, int unused);
 MonoObject* TransferPPtrToMonoObject(int instanceID, MonoClass* klass, int unused, MonoClassField* field,
                                      MonoObject* instance);
 
-// Serves the objects' wrapper slot with the running runtime: pinned handles, and a destroyed
-// object's wrapper forgets its address.
-void InstallScriptWrapperFunctions();

@@ -5,6 +5,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/BasicTypeConversion.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -29,30 +30,54 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
     return true;
 }
 
+// The object model and the remapper reach the persistent manager through these; with no manager
+// object nothing is loadable and no object comes from a file.
 Object* ReadObjectThroughManager(int32_t instanceID)
 {
-    return GetPersistentManager().ReadObject(instanceID);
+    return gPersistentManager != nullptr ? gPersistentManager->ReadObject(instanceID) : nullptr;
 }
 
 bool IsObjectAvailableThroughManager(int32_t instanceID)
 {
-    return GetPersistentManager().IsObjectAvailable(instanceID);
+    return gPersistentManager != nullptr && gPersistentManager->IsObjectAvailable(instanceID);
 }
 
 void MakeObjectUnpersistentThroughManager(int32_t instanceID, int mode)
 {
-    GetPersistentManager().MakeObjectUnpersistent(instanceID, static_cast<UnpersistMode>(mode));
+    if (gPersistentManager != nullptr)
+        gPersistentManager->MakeObjectUnpersistent(instanceID, static_cast<UnpersistMode>(mode));
 }
 
 void FileIDToMemoryIDThroughManager(int32_t localFileIndex, int32_t fileID, int32_t* instanceID)
 {
-    GetPersistentManager().FileIDToMemoryID(localFileIndex, fileID, instanceID);
+    if (gPersistentManager != nullptr)
+        gPersistentManager->FileIDToMemoryID(localFileIndex, fileID, instanceID);
+    else
+        *instanceID = 0;
 }
 
 bool MemoryIDToFileIDThroughManager(int32_t instanceID, int32_t* localFileIndex, int32_t* fileID)
 {
-    return GetPersistentManager().MemoryIDToFileID(instanceID, localFileIndex, fileID);
+    if (gPersistentManager != nullptr)
+        return gPersistentManager->MemoryIDToFileID(instanceID, localFileIndex, fileID);
+    *localFileIndex = 0;
+    *fileID = 0;
+    return false;
 }
+
+bool InstanceIDHasDataFilePathThroughManager(int32_t instanceID)
+{
+    return gPersistentManager != nullptr && !gPersistentManager->GetPathName(instanceID).empty();
+}
+
+// Installed before main, so that no object ever sees an empty table.
+const bool gPersistentManagerFunctionsInstalled = [] {
+    SetPersistentManagerFunctions({&ReadObjectThroughManager, &IsObjectAvailableThroughManager,
+                                   &MakeObjectUnpersistentThroughManager, &FileIDToMemoryIDThroughManager,
+                                   &MemoryIDToFileIDThroughManager});
+    SetInstanceIDHasDataFilePathFunction(&InstanceIDHasDataFilePathThroughManager);
+    return true;
+}();
 } // namespace
 
 PersistentManager* GetPersistentManagerPtr()
@@ -70,19 +95,13 @@ PersistentManager::PersistentManager(int options, int cacheBlockCount)
 {
     gPersistentManager = this;
     InitializeStdConverters();
-    SetPersistentManagerFunctions({&ReadObjectThroughManager, &IsObjectAvailableThroughManager,
-                                   &MakeObjectUnpersistentThroughManager, &FileIDToMemoryIDThroughManager,
-                                   &MemoryIDToFileIDThroughManager});
 }
 
 PersistentManager::~PersistentManager()
 {
     m_Streams.clear();
     if (gPersistentManager == this)
-    {
         gPersistentManager = nullptr;
-        ResetPersistentManagerFunctions();
-    }
 }
 
 int32_t PersistentManager::GetFileID(int32_t instanceID) const

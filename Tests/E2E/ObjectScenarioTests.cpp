@@ -52,6 +52,9 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(s_Pack->exitStatus, 0) << s_Pack->output << s_Pack->errors;
+        // Every script is bound to its class while the data is built.
+        EXPECT_EQ((s_Pack->output + s_Pack->errors).find("Couldn't load the script"), std::string::npos)
+            << s_Pack->output << s_Pack->errors;
         ASSERT_EQ(s_Run->exitStatus, 0) << s_Run->output << s_Run->errors;
     }
 

@@ -30,6 +30,9 @@ TEST(ScriptFieldsInThePlayer, TheScriptPrintsTheValuesItsDataGaveIt)
                    {"build", TAVIK_SOURCE_DIR "/Tests/E2E/Data/ScriptFields.json", "-o", data.string()},
                    {"MONO_THREADS_SUSPEND=preemptive"});
     ASSERT_EQ(pack.exitStatus, 0) << pack.output << pack.errors;
+    // Every script is bound to its class while the data is built.
+    EXPECT_EQ((pack.output + pack.errors).find("Couldn't load the script"), std::string::npos)
+        << pack.output << pack.errors;
 
     const ProcessResult result =
         RunProcess(TAVIK_PLAYER_PATH, {"--bundle", root.string(), "--headless", "--frames", "2", "--fixed-dt", "0.03"},
@@ -55,10 +58,10 @@ TEST(ScriptFieldsInThePlayer, TheScriptPrintsTheValuesItsDataGaveIt)
     };
     EXPECT_EQ(lines, expected) << result.output;
 }
-// A script's reference field takes only objects of its managed class.
-TEST(ScriptFieldsInThePlayer, AReferenceOfAnotherClassIsRefused)
+// Packs Data/ScriptFields.json with one piece of its text replaced.
+ProcessResult PackEdited(const std::string& name, const std::string& from, const std::string& to)
 {
-    const fs::path root = fs::temp_directory_path() / ("tavik-script-fields-refused-" + std::to_string(getpid()));
+    const fs::path root = fs::temp_directory_path() / ("tavik-script-fields-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(root);
     const fs::path data = root / "Data";
     fs::create_directories(data);
@@ -66,18 +69,39 @@ TEST(ScriptFieldsInThePlayer, AReferenceOfAnotherClassIsRefused)
     fs::copy_file(TAVIK_TEST_FIXTURE_ASSEMBLY, data / "LifecycleScripts.dll");
     std::ifstream in(TAVIK_SOURCE_DIR "/Tests/E2E/Data/ScriptFields.json");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string field = "\"other\": \"@boardTransform\"";
-    ASSERT_NE(text.find(field), std::string::npos);
-    text.replace(text.find(field), field.size(), "\"other\": \"@boardTransform\", \"peer\": \"@boardTransform\"");
-    const fs::path description = root / "Refused.json";
+    EXPECT_NE(text.find(from), std::string::npos) << from;
+    if (text.find(from) != std::string::npos)
+        text.replace(text.find(from), from.size(), to);
+    const fs::path description = root / "Edited.json";
     std::ofstream(description) << text;
-    const ProcessResult pack = RunProcess(TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
-                                          {"build", description.string(), "-o", data.string()},
-                                          {"MONO_THREADS_SUSPEND=preemptive"});
+    ProcessResult pack = RunProcess(TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
+                                    {"build", description.string(), "-o", data.string()},
+                                    {"MONO_THREADS_SUSPEND=preemptive"});
     fs::remove_all(root);
+    return pack;
+}
+
+// A script's reference field takes only objects of its managed class.
+TEST(ScriptFieldsInThePlayer, AReferenceOfAnotherClassIsRefused)
+{
+    const ProcessResult pack = PackEdited("refused", "\"other\": \"@boardTransform\"",
+                                          "\"other\": \"@boardTransform\", \"peer\": \"@boardTransform\"");
     EXPECT_EQ(pack.exitStatus, 1);
     EXPECT_NE((pack.output + pack.errors).find("field peer: @boardTransform is a Transform, the field holds a $FieldPrinter"),
               std::string::npos)
         << pack.output << pack.errors;
+}
+
+// A script whose class the assemblies lack is reported by the name it holds.
+TEST(ScriptFieldsInThePlayer, AScriptWithoutItsClassIsReportedByName)
+{
+    const ProcessResult pack = PackEdited("unbound", "\"m_ClassName\": \"FieldPrinter\"",
+                                          "\"m_ClassName\": \"MissingPrinter\"");
+    const std::string printed = pack.output + pack.errors;
+    EXPECT_NE(printed.find("Couldn't load the script \"MissingPrinter\" because its file name doesn't match the class "
+                           "name."),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("Couldn't load the script \"\""), std::string::npos) << printed;
 }
 } // namespace

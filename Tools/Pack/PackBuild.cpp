@@ -300,6 +300,10 @@ private:
         File::SetCurrentDirectory(m_OutputFolder);
         if (!IsScriptRuntimeRunning() && !InitializeMonoFromMain(m_OutputFolder, m_OutputFolder, 0, nullptr))
             return Refused(error, "the script runtime did not start");
+        // Every script is filled before the manager loads the assemblies, which binds each live script
+        // to its class by the class name it holds (an unfilled script would be bound by an empty name).
+        std::vector<uint8_t> describedManager;
+        Produced* managerEntry = nullptr;
         for (Produced& entry : m_Produced)
         {
             if (!IsScriptHostingClass(entry.described->classID))
@@ -308,19 +312,22 @@ private:
             if (!Fill(entry, error, &described))
                 return false;
             entry.filled = true;
-            if (auto* manager = dynamic_cast<MonoManager*>(entry.object))
+            if (dynamic_cast<MonoManager*>(entry.object) != nullptr)
             {
-                GetManagerContext().m_Managers[ManagerContext::kMonoManager] = manager;
-                manager->AwakeFromLoad(kDidLoadFromDisk);
-                if (manager->GetEngineImage() == nullptr)
-                    return Refused(error, ObjectLabel(*entry.file, *entry.described) +
-                                              ": script components need the engine assembly beside the data files");
-                ReadObjectFromVector(*manager, described, 0);
+                managerEntry = &entry;
+                describedManager = std::move(described);
             }
         }
-        for (Produced& entry : m_Produced)
-            if (entry.described->classID == MonoScript::GetClassIDStatic())
-                entry.object->AwakeFromLoad(kDidLoadFromDisk);
+        if (managerEntry != nullptr)
+        {
+            auto& manager = static_cast<MonoManager&>(*managerEntry->object);
+            GetManagerContext().m_Managers[ManagerContext::kMonoManager] = &manager;
+            manager.AwakeFromLoad(kDidLoadFromDisk);
+            if (manager.GetEngineImage() == nullptr)
+                return Refused(error, ObjectLabel(*managerEntry->file, *managerEntry->described) +
+                                          ": script components need the engine assembly beside the data files");
+            ReadObjectFromVector(manager, describedManager, 0);
+        }
         // Every script component gets its script (and so its script class) before any field that
         // refers to one is checked.
         for (Produced& entry : m_Produced)

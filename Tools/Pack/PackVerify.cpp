@@ -36,7 +36,15 @@ struct Verification
 
 void CheckRanges(const SerializedFile& file, Verification& result)
 {
-    std::vector<std::pair<int64_t, int32_t>> starts;
+    // Each live object's data range, ordered by where it starts (then by file ID).
+    struct Range
+    {
+        int64_t start;
+        int32_t fileID;
+        int64_t end;
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(file.GetObjects().size());
     for (const auto& [fileID, info] : file.GetObjects())
     {
         if (info.isDestroyed != 0)
@@ -48,14 +56,18 @@ void CheckRanges(const SerializedFile& file, Verification& result)
         const auto type = file.GetTypes().find(info.typeID);
         if (type == file.GetTypes().end() || type->second.GetOldType() == nullptr)
             result.Problem(fileID, "type ID " + std::to_string(info.typeID) + " has no stored type tree");
-        starts.emplace_back(info.byteStart, fileID);
+        ranges.push_back({info.byteStart, fileID, end});
     }
-    std::sort(starts.begin(), starts.end());
-    for (size_t i = 1; i < starts.size(); ++i)
+    const auto byStart = [](const Range& a, const Range& b) {
+        return a.start != b.start ? a.start < b.start : a.fileID < b.fileID;
+    };
+    // Written files lay their objects out in file ID order already.
+    if (!std::is_sorted(ranges.begin(), ranges.end(), byStart))
+        std::sort(ranges.begin(), ranges.end(), byStart);
+    for (size_t i = 1; i < ranges.size(); ++i)
     {
-        const SerializedFile::ObjectInfo& previous = file.GetObjects().at(starts[i - 1].second);
-        if (static_cast<int64_t>(previous.byteStart) + previous.byteSize > starts[i].first)
-            result.Problem(starts[i].second, "data overlaps that of file ID " + std::to_string(starts[i - 1].second));
+        if (ranges[i - 1].end > ranges[i].start)
+            result.Problem(ranges[i].fileID, "data overlaps that of file ID " + std::to_string(ranges[i - 1].fileID));
     }
 }
 

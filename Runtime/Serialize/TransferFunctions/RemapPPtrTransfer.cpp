@@ -5,7 +5,8 @@
 
 namespace
 {
-InstanceIDHasDataFilePathFunction gInstanceIDHasDataFilePath = &InstanceIDHasDataFilePathPersistentManagerNotBuilt;
+// Installed by the persistent manager before main.
+InstanceIDHasDataFilePathFunction gInstanceIDHasDataFilePath = nullptr;
 
 enum RemapOptions
 {
@@ -14,14 +15,14 @@ enum RemapOptions
 };
 } // namespace
 
-bool InstanceIDHasDataFilePathPersistentManagerNotBuilt(int32_t)
-{
-    return false;
-}
-
 void SetInstanceIDHasDataFilePathFunction(InstanceIDHasDataFilePathFunction function)
 {
-    gInstanceIDHasDataFilePath = function != nullptr ? function : &InstanceIDHasDataFilePathPersistentManagerNotBuilt;
+    gInstanceIDHasDataFilePath = function;
+}
+
+InstanceIDHasDataFilePathFunction GetInstanceIDHasDataFilePathFunction()
+{
+    return gInstanceIDHasDataFilePath;
 }
 
 RemapPPtrTransfer::RemapPPtrTransfer(int flags) : m_MetaMaskStack{0}, m_Flags(flags)

@@ -169,7 +169,7 @@ private:
 void RemapPPtrs(Object& object, const RemapFunctor::InstanceIDMap& map, int options);
 
 // Whether the persistent manager knows a data-file path for the instance ID. The persistent manager
-// installs its query; until then no object comes from a data file.
+// installs its query when the process starts; a test may swap in its own and put the saved one back.
 using InstanceIDHasDataFilePathFunction = bool (*)(int32_t instanceID);
-bool InstanceIDHasDataFilePathPersistentManagerNotBuilt(int32_t instanceID);
 void SetInstanceIDHasDataFilePathFunction(InstanceIDHasDataFilePathFunction function);
+InstanceIDHasDataFilePathFunction GetInstanceIDHasDataFilePathFunction();

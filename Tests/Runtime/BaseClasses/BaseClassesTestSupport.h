@@ -58,9 +58,14 @@ protected:
         EnsureClassesRegistered();
         FakePersistentManager::Install();
     }
+    // Puts back what start-up installed, for the tests after this one.
     void TearDown() override
     {
-        ResetPersistentManagerFunctions();
-        ResetScriptWrapperFunctions();
+        SetPersistentManagerFunctions(m_SavedPersistentManager);
+        SetScriptWrapperFunctions(m_SavedScriptWrapper);
     }
+
+private:
+    const PersistentManagerFunctions m_SavedPersistentManager = GetPersistentManagerFunctions();
+    const ScriptWrapperFunctions m_SavedScriptWrapper = GetScriptWrapperFunctions();
 };

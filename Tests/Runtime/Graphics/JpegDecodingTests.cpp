@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -223,5 +224,51 @@ TEST(MemoryBufferLoading, PngBytesLoadAfterTheJpegDecoderDeclinesAndTheMipChainI
     const uint8_t* lastLevel =
         texture->GetSourceRepresentation().data + CalculateMipMapOffset(4, 4, kTexFormatARGB32, 2);
     EXPECT_EQ(std::vector<uint8_t>(lastLevel, lastLevel + 4), (std::vector<uint8_t>{255, 10, 120, 250}));
+}
+
+// The progressive picture followed by empty scans of its first component, up to `totalScans` scans in all.
+std::vector<uint8_t> WithScansRepeatedUpTo(int totalScans)
+{
+    JpegFixture fixture = FourBlocks(3);
+    fixture.progressive = true;
+    std::vector<uint8_t> jpeg = EncodeJpegFixture(fixture);
+    int scans = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        scans += jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA ? 1 : 0;
+    // A DC scan of component 1 with tables 0 and no entropy data, then the end-of-image marker again.
+    const uint8_t emptyScan[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00};
+    jpeg.resize(jpeg.size() - 2);
+    for (; scans < totalScans; ++scans)
+        jpeg.insert(jpeg.end(), std::begin(emptyScan), std::end(emptyScan));
+    jpeg.push_back(0xFF);
+    jpeg.push_back(0xD9);
+    return jpeg;
+}
+
+TEST(JpegDecoding, APictureWithMoreScansThanAnyEncoderWritesIsRefused)
+{
+    struct Case
+    {
+        int totalScans;
+        bool loads;
+    };
+    for (const Case& test : {Case{500, true}, Case{501, false}, Case{100000, false}})
+    {
+        const std::vector<uint8_t> jpeg = WithScansRepeatedUpTo(test.totalScans);
+        ScopedTexture<Texture2D> texture;
+        const std::string errors = CaptureStderr([&] {
+            const std::string output = CaptureStdout([&] {
+                EXPECT_EQ(LoadJpegIntoTexture(*texture, jpeg.data(), jpeg.size()), test.loads) << test.totalScans;
+                EXPECT_TRUE(LoadMemoryBufferIntoTexture(*texture, jpeg.data(), jpeg.size()));
+            });
+            EXPECT_EQ(output, "");
+        });
+        EXPECT_EQ(errors, "");
+        // The empty scans decode as the library's fill for missing data: the picture keeps its size only.
+        if (test.loads)
+            EXPECT_EQ(texture->GetDataWidth(), 16);
+        else
+            ExpectErrorImage(*texture);
+    }
 }
 } // namespace

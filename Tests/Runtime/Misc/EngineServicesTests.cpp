@@ -1,4 +1,6 @@
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
@@ -11,9 +13,10 @@
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptHost.h"
 #include "Runtime/Shaders/ShaderAssetServices.h"
-#include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +89,16 @@ void ExpectStartUpTable(const EngineServices& services)
 
 TEST(EngineServicesTest, AfterStartUpEveryBuiltSubsystemServesItsSlot)
 {
-    EnsureClassesRegistered();
+    RunModuleInitializers();
+    ASSERT_TRUE(InitializeEngineNoGraphics());
+    ASSERT_TRUE(InitializeEngineGraphics(true));
     ExpectStartUpTable(GetEngineServices());
+
+    // Script components receive the engine messages that are sent to scripts.
+    const MessageHandler& messages = Tavik::GameObject::GetMessageHandler();
+    const int levelWasLoaded = messages.MessageNameToID("OnLevelWasLoaded");
+    ASSERT_NE(levelWasLoaded, -1);
+    EXPECT_TRUE(messages.HasMessageCallback(MonoBehaviour::GetClassIDStatic(), levelWasLoaded));
 }
 
 TEST(EngineServicesTest, ResettingPutsBackTheBuiltSubsystemsAndTheFormsStillToCome)

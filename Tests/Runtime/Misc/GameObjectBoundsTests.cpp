@@ -2,6 +2,7 @@
 #include "Runtime/Misc/GameObjectBounds.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/Misc/GameObjectTestDoubles.h"
+#include "Tests/Support/BuiltinResourceFile.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
 namespace
@@ -125,19 +126,34 @@ TEST_F(GameObjectBoundsTest, HasAABBNeedsAnActiveGameObjectAndVisibility)
     EXPECT_FALSE(HasAABB(*loose));
 }
 
-TEST(GameObjectBoundsNotBuilt, WithoutAVisibleRendererOrAMeshNothingHasBounds)
+// A primitive made through the real mesh filter and renderer with the built-in cube of the
+// sample's built-in resources.
+TEST(GameObjectBoundsPrimitive, ACubesBoundsAreItsRenderersOrElseItsBuiltInMeshs)
 {
     RegisterGameObjectTestClasses();
     ScopedEngineServices savedServices;
     ResetEngineServicesToStartUp();
+    OpenSampleBuiltinResources();
     GameObject* gameObject = CreatePrimitive(kPrimitiveCube);
     ASSERT_NE(gameObject, nullptr);
+    const AABB unitCube(Vector3f::zero, Vector3f(0.5F, 0.5F, 0.5F));
+    const Mesh* mesh = gameObject->QueryComponent<MeshFilter>()->GetSharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetBounds(), unitCube);
+
     Renderer& renderer = *gameObject->QueryComponent<Renderer>();
+    gameObject->QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 4, 6));
     AABB bounds;
+    EXPECT_TRUE(HasAABB(renderer));
     EXPECT_TRUE(CalculateLocalAABB(*gameObject, bounds)) << "a visible renderer's bounds count";
+    EXPECT_EQ(bounds, unitCube);
+    EXPECT_EQ(CalculateWorldAABB(*gameObject), AABB(Vector3f::zero, Vector3f(1, 2, 3)));
+
     renderer.SetVisible(false);
-    EXPECT_FALSE(CalculateLocalAABB(*gameObject, bounds)) << "the built-in mesh is missing here";
     EXPECT_FALSE(HasAABB(renderer));
+    EXPECT_TRUE(CalculateLocalAABB(*gameObject, bounds)) << "the mesh's bounds count";
+    EXPECT_EQ(bounds, unitCube);
     DestroyObject(gameObject);
+    DestroyPathNamePersistentManager();
 }
 } // namespace

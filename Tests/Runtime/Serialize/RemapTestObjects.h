@@ -122,8 +122,10 @@ protected:
     {
         for (Object* object : m_Objects)
             DestroyObject(object);
-        SetInstanceIDHasDataFilePathFunction(nullptr);
+        SetInstanceIDHasDataFilePathFunction(m_SavedDataFileQuery);
     }
+
+    const InstanceIDHasDataFilePathFunction m_SavedDataFileQuery = GetInstanceIDHasDataFilePathFunction();
 
     RemapTestNode* MakeNode()
     {

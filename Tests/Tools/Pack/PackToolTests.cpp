@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -93,6 +95,47 @@ TEST_F(PackToolTest, VerifyReadsBackRegisteredClassesAndFindsMismatches)
     EXPECT_NE(result.output.find("problem: file ID 1: EditorExtension does not read back its stored bytes"),
               std::string::npos)
         << result.output;
+}
+
+// Moves the stored start of an object's data: finds its object-table entry (little-endian file ID,
+// start and size) in the metadata and rewrites the start.
+void MoveObjectStart(std::vector<uint8_t>& bytes, int32_t fileID, int32_t start, int32_t size, int32_t newStart)
+{
+    const int32_t entry[3] = {fileID, start, size};
+    std::vector<uint8_t> pattern(sizeof(entry));
+    std::memcpy(pattern.data(), entry, sizeof(entry));
+    const auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    ASSERT_NE(found, bytes.end());
+    std::memcpy(&*found + 4, &newStart, 4);
+}
+
+TEST_F(PackToolTest, VerifyFindsOverlappingDataInAnyStoredOrder)
+{
+    TestValue sample(kCreateObjectFromNonMainThread);
+    SerializedFileWriter writer(6, false);
+    writer.AddRawObject(1, 1103, 1103, TreeOf(sample), HexBytes("2a 00 00 00  00 00 00 00  00 00 00 00"));
+    writer.AddRawObject(2, 1103, 1103, TreeOf(sample), HexBytes("2b 00 00 00  00 00 00 00  00 00 00 00"));
+    writer.AddRawObject(3, 1103, 1103, TreeOf(sample), HexBytes("2c 00 00 00  00 00 00 00  00 00 00 00"));
+    const std::vector<uint8_t> bytes = writer.Finish(); // file IDs 1, 2 and 3 at 12, 24 and 36, 12 bytes each
+    struct Case
+    {
+        int32_t movedFileID;
+        int32_t newStart;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {2, 16, "problem: file ID 2: data overlaps that of file ID 1\n"}, // still in file ID order
+        {1, 30, "problem: file ID 1: data overlaps that of file ID 2\n" // now after file ID 2
+                "problem: file ID 3: data overlaps that of file ID 1\n"},
+    };
+    for (const Case& test : cases)
+    {
+        std::vector<uint8_t> moved = bytes;
+        MoveObjectStart(moved, test.movedFileID, 12 * test.movedFileID, 12, test.newStart);
+        const ProcessResult result = RunProcess(kPackTool, {"verify", Save("overlap", moved)});
+        EXPECT_EQ(result.exitStatus, 1) << result.output;
+        EXPECT_NE(result.output.find(test.problem), std::string::npos) << result.output;
+    }
 }
 
 TEST_F(PackToolTest, RefusedFilesAndBadArguments)
