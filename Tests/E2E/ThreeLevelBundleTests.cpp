@@ -113,4 +113,24 @@ TEST_F(ThreeLevelBundle, TheLastLevelsPageCallIsLoggedAndItsScreenshotWritten)
     png.read(signature, sizeof(signature));
     EXPECT_EQ(std::string(signature, sizeof(signature)), std::string("\x89PNG\r\n\x1a\n", 8));
 }
+
+// The Librarian in the second level loads the resources list of mainData (objects stored in the file
+// "resources"): "stones/red" a game object, "ui/button" a game object, "ui/readme" a text asset and
+// "uix/label" a text asset.
+TEST_F(ThreeLevelBundle, ScriptsLoadTheResourcesListByPathAndType)
+{
+    const ProcessResult result = Play(6);
+    ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    const std::vector<std::string> expected = {
+        "resources mixed case GameObject RedStone",
+        "resources same object True",
+        "resources component Transform of RedStone",
+        "resources game object GameObject RedStone",
+        "resources missing null",
+        "resources all ui [GameObject Button, Transform of Button, asset Readme]",
+        "resources all uix [asset Label]",
+        "resources all stones [Transform of RedStone]",
+    };
+    EXPECT_EQ(ConsoleLines(result.output, "resources "), expected) << result.output;
+}
 } // namespace

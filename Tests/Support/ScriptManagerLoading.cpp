@@ -1,6 +1,8 @@
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
@@ -43,6 +45,19 @@ MonoScript* NewBoundScript(MonoManager& manager, const std::string& className, c
     script->Rebuild(manager.GetMonoClassWithAssemblyIdentifier(className, classNamespace, identifier),
                     mono_domain_get(), manager);
     return script;
+}
+
+MonoBehaviour& NewScriptComponent(MonoScript& script, bool activate)
+{
+    auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
+    gameObject->Reset();
+    auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
+    behaviour->Reset();
+    gameObject->AddComponent(*behaviour);
+    behaviour->SetScript(PPtr<MonoScript>(&script), nullptr);
+    if (activate)
+        gameObject->Activate();
+    return *behaviour;
 }
 
 void AddRuntimeScripts(MonoManager& manager, const std::string& identifier)

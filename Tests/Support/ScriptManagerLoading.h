@@ -2,6 +2,7 @@
 
 #include <string>
 
+class MonoBehaviour;
 class MonoManager;
 class MonoScript;
 
@@ -16,6 +17,10 @@ MonoManager& LoadScriptManager(const std::string& testAssemblyPath, const std::s
 // global namespace; other namespaces are for test helpers that are found only by a test.
 MonoScript* NewBoundScript(MonoManager& manager, const std::string& className, const std::string& identifier,
                            const std::string& classNamespace = std::string());
+
+// An enabled script component of the script on a new game object of its own (which owns it),
+// activated unless told otherwise.
+MonoBehaviour& NewScriptComponent(MonoScript& script, bool activate = true);
 
 // A bound runtime script for every script class (derived from MonoBehaviour or ScriptableObject) of the
 // global namespace of the assembly, as a data file's script list names them, so that scripts add

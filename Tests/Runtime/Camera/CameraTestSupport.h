@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/Camera/CullingTestSupport.h"
@@ -16,6 +17,15 @@
 #include <vector>
 
 // The classes, and the camera's transform-changed handler in the message tables.
+// Destroys the temporary buffers released to the pool, with their device targets: a test that ends
+// its device calls it first, so no later test frees a target of a device that is gone.
+inline void DestroyFreeTempBuffers()
+{
+    // A released buffer is kept free for five frames.
+    for (int frame = 0; frame < 6; ++frame)
+        RenderBufferManager::GarbageCollect();
+}
+
 inline void EnsureCameraTestClasses()
 {
     EnsureCullingTestClasses();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -93,17 +94,24 @@ TEST_F(CameraComponentTest, ATargetTextureIsTheParentOfTheViewport)
 
 TEST_F(CameraComponentTest, HalfSizeTemporaryBuffersFollowTheCurrentCamerasViewport)
 {
+    // Buffers other tests of this process released are let go, so the next one is made anew; the
+    // names count every buffer made in the process.
+    DestroyFreeTempBuffers();
+    RenderTexture* previous = RenderBufferManager::GetTempBuffer(8, 8, kDepthFormatNone, 0, false, false);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_EQ(previous->GetName().rfind("TempBuffer ", 0), 0u) << previous->GetName();
+    const int previousNumber = std::stoi(previous->GetName().substr(11));
+
     Camera& camera = MakeCamera();
     m_Manager->SetCurrentCamera(&camera);
     RenderTexture* buffer = RenderBufferManager::GetTempBuffer(-2, -2, kDepthFormatNone, 0, false, false);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->GetWidth(), 240);
     EXPECT_EQ(buffer->GetHeight(), 160);
-    // The first temporary buffer of the run.
-    EXPECT_EQ(buffer->GetName(), "TempBuffer 1");
+    EXPECT_EQ(buffer->GetName(), "TempBuffer " + std::to_string(previousNumber + 1));
     RenderBufferManager::ReleaseTempBuffer(buffer);
-    for (int frame = 0; frame < 6; ++frame)
-        RenderBufferManager::GarbageCollect();
+    RenderBufferManager::ReleaseTempBuffer(previous);
+    DestroyFreeTempBuffers();
 }
 
 TEST_F(CameraComponentTest, AFixedAspectIgnoresTheWindowUntilReset)

@@ -81,6 +81,7 @@ protected:
             slot = PPtr<RenderTexture>();
         }
         m_Manager->SetCurrentCamera(nullptr);
+        DestroyFreeTempBuffers();
         SetGfxDevice(nullptr);
         gGraphicsCaps.InitGLES();
         CameraTest::TearDown();

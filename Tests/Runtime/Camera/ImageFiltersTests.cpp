@@ -60,6 +60,7 @@ protected:
         for (Object* object : m_Objects)
             DestroyObject(object);
         RenderTexture::SetEnabled(true);
+        DestroyFreeTempBuffers();
         SetGfxDevice(nullptr);
         gGraphicsCaps.InitGLES();
     }
@@ -264,6 +265,7 @@ protected:
     void TearDown() override
     {
         CameraTest::TearDown();
+        DestroyFreeTempBuffers();
         SetGfxDevice(nullptr);
         m_Device.reset();
     }

@@ -7,7 +7,6 @@
 #include "Tests/Runtime/BaseClasses/MessageTestSupport.h"
 #include "Tests/Runtime/Misc/GameObjectTestDoubles.h"
 #include "Tests/Support/CaptureOutput.h"
-#include "Tests/Support/ScopedEngineServices.h"
 
 #include <algorithm>
 #include <functional>
@@ -558,27 +557,5 @@ TEST_F(SendMessageToEveryoneTest, GameObjectDestroyedByAnEarlierReceiverIsSkippe
     ASSERT_TRUE(survivor == pair[0] || survivor == pair[1]);
     EXPECT_EQ(Object::IDToPointer(survivor->GetInstanceID()), survivor);
     Own(survivor);
-}
-
-// The script host itself, as start-up installs it, with no script manager loaded.
-class GameObjectUtilityScriptHostTest : public ::testing::Test
-{
-    ScopedEngineServices m_SavedServices;
-
-protected:
-    void SetUp() override
-    {
-        RegisterGameObjectTestClasses();
-        ResetEngineServicesToStartUp();
-    }
-};
-
-TEST_F(GameObjectUtilityScriptHostTest, ANameOfNoClassAndNoLoadedScriptIsUnknown)
-{
-    GameObject* gameObject = CreateGameObject("Hero", {});
-    std::string error;
-    EXPECT_EQ(AddComponent(*gameObject, "Player", &error), nullptr);
-    EXPECT_EQ(error, "Can't add component because class 'Player' doesn't exist!");
-    DestroyObject(gameObject);
 }
 } // namespace

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,8 @@ void Registration()
 
 const InternalCallRegistration kRegistrations[] = {&Registration<1>, &Registration<2>, &Registration<3>};
 
+// The start-ups here run with recorded calls only, so the names they leave behind are put back for
+// the script runtime that other tests in this process started for real.
 class MonoStartup : public testing::Test
 {
 protected:
@@ -70,7 +75,26 @@ protected:
     {
         gCalls.clear();
         gJitInitSucceeds = true;
+        for (int i = 0; i < 2; ++i)
+            m_AssemblyPaths[i] = gAssemblyPaths[i] != nullptr ? std::optional<std::string>(gAssemblyPaths[i]) : std::nullopt;
+        m_EngineDLL = gTavikEngineDLL;
+        m_DomainLoadDLL = gMonoDomainLoadDLL;
     }
+    void TearDown() override
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            std::free(gAssemblyPaths[i]);
+            gAssemblyPaths[i] = m_AssemblyPaths[i] ? strdup(m_AssemblyPaths[i]->c_str()) : nullptr;
+        }
+        gTavikEngineDLL = m_EngineDLL;
+        gMonoDomainLoadDLL = m_DomainLoadDLL;
+    }
+
+private:
+    std::optional<std::string> m_AssemblyPaths[2];
+    std::string m_EngineDLL;
+    std::string m_DomainLoadDLL;
 };
 
 TEST_F(MonoStartup, DataFolderIsSearchedTwiceAndNamesBothAssemblies)

@@ -51,13 +51,7 @@ const DispatchScene& Scene()
         CaptureStdout([&] { script = NewBoundScript(manager, "DispatchTarget", kBenchIdentifier, "TavikBench"); });
         for (int i = 0; i < kBehaviours; ++i)
         {
-            auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
-            gameObject->Reset();
-            auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
-            behaviour->Reset();
-            gameObject->AddComponent(*behaviour);
-            behaviour->SetScript(PPtr<MonoScript>(script), nullptr);
-            gameObject->Activate();
+            MonoBehaviour* behaviour = &NewScriptComponent(*script);
             made.behaviours.push_back(behaviour);
         }
         made.peerLoop = made.runtime->TestMethod("TavikBench", "DispatchTarget", "CallAll", 1);

@@ -243,6 +243,24 @@ TEST_F(ScriptObjectServicesTest, GetComponentByEngineClassScriptClassInterfaceAn
         EXPECT_EQ(Api("GetByName", {gameObject, MonoStringNew(check.name)}), check.expected) << check.name;
 }
 
+// Adding a component by name goes to the script host as start-up installs it: a script of the loaded
+// script manager is found by its class name, and a name of no class and no script is unknown.
+TEST_F(ScriptObjectServicesTest, AddingByNameFindsTheScriptManagersScriptsOnly)
+{
+    manager.AddRuntimeScript(PPtr<MonoScript>(&listener));
+    Tavik::GameObject& holder = *Own(CreateGameObject("holder", {"Transform"}));
+    std::string error;
+    auto* added = static_cast<MonoBehaviour*>(AddComponent(holder, "Listener", &error));
+    ASSERT_NE(added, nullptr) << error;
+    EXPECT_EQ(added->GetClassID(), kScriptComponentClassID);
+    EXPECT_EQ(added->GetScript(), &listener);
+    EXPECT_NE(added->GetInstance(), nullptr);
+
+    EXPECT_EQ(AddComponent(holder, "Player", &error), nullptr);
+    EXPECT_EQ(error, "Can't add component because class 'Player' doesn't exist!");
+    EXPECT_EQ(holder.GetComponentCount(), 2);
+}
+
 TEST_F(ScriptObjectServicesTest, GetComponentsGivesComponentArraysEmptyForUnknownEngineClasses)
 {
     Tavik::GameObject& holder = *Own(CreateGameObject("holder", {"Transform"}));

@@ -54,16 +54,9 @@ protected:
     // An enabled script component on a new game object, activated unless told otherwise.
     MonoBehaviour& ActiveComponent(MonoScript& script, bool activate = true)
     {
-        auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
-        gameObject->Reset();
-        auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
-        behaviour->Reset();
-        gameObject->AddComponent(*behaviour);
-        behaviour->SetScript(PPtr<MonoScript>(&script), nullptr);
-        Own(gameObject);
-        if (activate)
-            gameObject->Activate();
-        return *behaviour;
+        MonoBehaviour& behaviour = NewScriptComponent(script, activate);
+        Own(behaviour.GetGameObjectPtr());
+        return behaviour;
     }
 
     template <class Manager>

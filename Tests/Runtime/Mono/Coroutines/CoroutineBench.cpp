@@ -61,13 +61,7 @@ struct SpinningScene
         CaptureStdout([&] { script = NewBoundScript(manager, "SpinningBehaviour", kBenchIdentifier); });
         for (int i = 0; i < kBehaviours; ++i)
         {
-            auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
-            gameObject->Reset();
-            auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
-            behaviour->Reset();
-            gameObject->AddComponent(*behaviour);
-            behaviour->SetScript(PPtr<MonoScript>(script), nullptr);
-            gameObject->Activate();
+            MonoBehaviour* behaviour = &NewScriptComponent(*script);
             MonoObject* exception = nullptr;
             if (MonoMethod* begin = behaviour->FindMethod("Begin"))
                 mono_runtime_invoke(begin, behaviour->GetInstance(), nullptr, &exception);

@@ -150,15 +150,9 @@ protected:
     // An enabled script component of the fixture class on a new active game object.
     MonoBehaviour& AddScript(const std::string& className)
     {
-        MonoScript& script = BoundScript(className);
-        auto* gameObject = Own(new Tavik::GameObject(kCreateObjectDefault));
-        gameObject->Reset();
-        auto* behaviour = new MonoBehaviour(kCreateObjectDefault);
-        behaviour->Reset();
-        gameObject->AddComponent(*behaviour);
-        behaviour->SetScript(PPtr<MonoScript>(&script), nullptr);
-        gameObject->Activate();
-        return *behaviour;
+        MonoBehaviour& behaviour = NewScriptComponent(BoundScript(className));
+        Own(behaviour.GetGameObjectPtr());
+        return behaviour;
     }
 
     void RunFrames(int count)
