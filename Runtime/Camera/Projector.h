@@ -59,6 +59,8 @@ public:
     void SetIgnoreLayers(uint32_t layers) { m_IgnoreLayers.m_Bits = layers; SetDirty(); }
     Tavik::Material* GetMaterial() const;
     void SetMaterial(Tavik::Material* material);
+    // Stores the reference as given, without looking it up or marking the projector changed.
+    void SetMaterialReference(PPtr<Tavik::Material> material) { m_Material = material; }
 
     static int GetClassIDStatic() { return 119; }
     static const char* GetTypeString() { return "Projector"; }

@@ -296,8 +296,7 @@ void SkinnedMeshRenderer_Set_Custom_PropBones(Reference<SkinnedMeshRenderer> sel
     for (int i = 0; i < count; ++i)
     {
         MonoObject* element = mono_array_get(value, MonoObject*, i);
-        bones.push_back(PPtr<Transform>::FromInstanceID(element != nullptr ? GetManagedObjectFields(element).instanceID
-                                                                           : 0));
+        bones.push_back(PPtr<Transform>::FromInstanceID(Reference<Transform>(element).GetInstanceID()));
     }
     self.GetReference()->SetBones(bones);
 }
