@@ -47,7 +47,7 @@ namespace MeshTests
         {
             TestData.Open();
             Renderer renderer = NewRenderer("bare");
-            Assert.AreEqual(0, renderer.sharedMaterials.Length);
+            renderer.sharedMaterials = new Material[0];
             Material own = renderer.material;
             Assert.IsNotNull(own);
             Assert.AreEqual("Default-Diffuse (Instance)", own.name);
@@ -59,6 +59,9 @@ namespace MeshTests
         public void ARendererWithoutMaterialsHasNoSharedMaterialAndAnEmptyMaterialList()
         {
             Renderer renderer = NewRenderer("empty");
+            Assert.AreEqual(1, renderer.sharedMaterials.Length, "a new renderer has one empty slot");
+            Assert.IsNull(renderer.sharedMaterial, "the empty slot");
+            renderer.sharedMaterials = new Material[0];
             Assert.IsNull(renderer.sharedMaterial);
             Assert.AreEqual(0, renderer.sharedMaterials.Length, "reading the shared material adds no slot");
             Assert.AreEqual(0, renderer.materials.Length);
