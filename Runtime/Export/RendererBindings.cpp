@@ -1,5 +1,6 @@
-// The internal calls of TavikEngine.Renderer, Projector and Skybox: a renderer's switches, bounds,
-// lightmap placement and immediate drawing, a projector's frustum and material, a camera's own skybox.
+// The internal calls of TavikEngine.Renderer, Projector and Skybox: a renderer's switches, material
+// slots (with the renderer's own copies of its materials), bounds, lightmap placement and immediate
+// drawing; a projector's frustum and material; a camera's own skybox.
 #include "Runtime/Export/Generated/InternalCalls.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -124,9 +125,10 @@ MonoArray* Renderer_Get_Custom_PropMaterials(Reference<Renderer> self)
     for (int i = 0; i < count; ++i)
     {
         Tavik::Material* shared = renderer.GetMaterial(i);
-        own[static_cast<size_t>(i)] = Tavik::Material::GetInstantiatedMaterial(shared, renderer);
-        if (own[static_cast<size_t>(i)] != shared)
-            renderer.SetMaterial(PPtr<Tavik::Material>(own[static_cast<size_t>(i)]), i);
+        Tavik::Material*& copy = own[static_cast<size_t>(i)];
+        copy = Tavik::Material::GetInstantiatedMaterial(shared, renderer);
+        if (copy != shared)
+            renderer.SetMaterial(PPtr<Tavik::Material>(copy), i);
     }
     return ContainerToMonoObjectArray(own, Tavik::Material::GetClassIDStatic());
 }
