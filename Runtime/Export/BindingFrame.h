@@ -16,7 +16,7 @@ class Reference
 {
 public:
     Reference() = default;
-    // An element of a managed object array, resolved like an argument.
+    // A managed object read from a field or an array rather than passed as an argument.
     explicit Reference(MonoObject* object) : m_Object(object) {}
 
     // The native object: the cached pointer, else the instance ID resolved (loading from a data
