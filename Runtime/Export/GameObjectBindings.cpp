@@ -74,6 +74,11 @@ MonoObject* GameObject_Get_Custom_PropTransform(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Transform::GetClassIDStatic()));
 }
 
+MonoObject* GameObject_Get_Custom_PropCamera(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Camera::GetClassIDStatic()));
+}
+
 int32_t GameObject_GetLayer(Reference<GameObject> self)
 {
     return self.GetReference()->GetLayer();
@@ -140,6 +145,11 @@ MonoObject* GameObject_CUSTOM_Find(MonoString* name)
 MonoObject* Component_Get_Custom_PropTransform(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Transform::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropCamera(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Camera::GetClassIDStatic()));
 }
 
 // A component without a game object answers null instead of raising.
