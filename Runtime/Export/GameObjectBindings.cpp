@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Export/ContainerToMonoObjectArray.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -79,6 +80,11 @@ MonoObject* GameObject_Get_Custom_PropCamera(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Camera::GetClassIDStatic()));
 }
 
+MonoObject* GameObject_Get_Custom_PropRenderer(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Renderer::GetClassIDStatic()));
+}
+
 int32_t GameObject_GetLayer(Reference<GameObject> self)
 {
     return self.GetReference()->GetLayer();
@@ -150,6 +156,11 @@ MonoObject* Component_Get_Custom_PropTransform(Reference<Component> self)
 MonoObject* Component_Get_Custom_PropCamera(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Camera::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropRenderer(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Renderer::GetClassIDStatic()));
 }
 
 // A component without a game object answers null instead of raising.

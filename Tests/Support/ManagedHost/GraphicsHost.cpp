@@ -1,4 +1,4 @@
-// The graphics managers of the managed test host, and TavikTests.NativeGraphics: what the graphics
+// The graphics managers of the managed test host, and TavikTests.NativeObjectState: what the graphics
 // calls leave in the engine that scripts cannot read back themselves.
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
 
@@ -16,7 +16,7 @@
 namespace
 {
 // The flag byte of the object behind a wrapper; -1 for a null or unbound wrapper.
-int32_t NativeGraphics_FlagByte(MonoObject* wrapper)
+int32_t NativeObjectState_FlagByte(MonoObject* wrapper)
 {
     if (wrapper == nullptr)
         return -1;
@@ -33,5 +33,5 @@ void InstallGraphicsManagers()
     context.m_Managers[ManagerContext::kQualitySettings] = new QualitySettings(kCreateObjectDefault);
     // The window of the render manager follows the screen, upright as the player starts.
     GetScreenManager().SetResolution(kDeviceScreenWidth, kDeviceScreenHeight, true, 0);
-    mono_add_internal_call("TavikTests.NativeGraphics::FlagByte", reinterpret_cast<const void*>(&NativeGraphics_FlagByte));
+    mono_add_internal_call("TavikTests.NativeObjectState::FlagByte", reinterpret_cast<const void*>(&NativeObjectState_FlagByte));
 }

@@ -48,13 +48,13 @@ namespace CameraTests
             using (GraphicsTestScene scene = new GraphicsTestScene())
             {
                 Camera camera = scene.MakeCamera("flags");
-                int before = NativeGraphics.FlagByte(camera);
+                int before = NativeObjectState.FlagByte(camera);
                 camera.fieldOfView = 20;
                 camera.nearClipPlane = 1;
                 camera.farClipPlane = 50;
                 camera.orthographicSize = 3;
                 camera.orthographic = true;
-                Assert.AreEqual(before, NativeGraphics.FlagByte(camera));
+                Assert.AreEqual(before, NativeObjectState.FlagByte(camera));
             }
         }
 

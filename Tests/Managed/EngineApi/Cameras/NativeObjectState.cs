@@ -3,7 +3,7 @@ using System.Runtime.CompilerServices;
 namespace TavikTests
 {
     // What the graphics calls leave in native objects that scripts cannot read themselves.
-    public static class NativeGraphics
+    public static class NativeObjectState
     {
         // The flag byte of the object behind the wrapper; -1 for null or a destroyed object.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
