@@ -43,8 +43,8 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/ManagedHost/NativeDevice.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
-#include "Tests/Support/ManagedHost/NativeGraphics.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <cstdint>
@@ -335,7 +335,7 @@ int main(int argc, char** argv)
         mono_set_defaults(0, mono_parse_default_optimizations(optimizations));
     File::SetCurrentDirectory(TAVIK_SOURCE_DIR);
     RegisterNativeScene();
-    RegisterNativeGraphics();
+    RegisterNativeDevice();
     InstallGraphicsManagers();
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);

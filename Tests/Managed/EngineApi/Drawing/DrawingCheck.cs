@@ -38,13 +38,13 @@ namespace DrawingTests
         public static Matrix4x4 ProjectionMatrix()
         {
             Matrix4x4 projection;
-            NativeGraphics.GetProjectionMatrix(out projection);
+            NativeDevice.GetProjectionMatrix(out projection);
             return projection;
         }
 
         public static void OpenDevice()
         {
-            Assert.IsTrue(NativeGraphics.OpenDevice(), "the offscreen surface opens");
+            Assert.IsTrue(NativeDevice.OpenDevice(), "the offscreen surface opens");
         }
     }
 }

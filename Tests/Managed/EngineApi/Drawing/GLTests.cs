@@ -116,7 +116,7 @@ namespace DrawingTests
             {
                 GL.Viewport(c.rect);
                 int[] viewport = new int[4];
-                NativeGraphics.GetViewport(viewport);
+                NativeDevice.GetViewport(viewport);
                 for (int i = 0; i < 4; ++i)
                     Assert.AreEqual(c.expected[i], viewport[i], c.rect + " [" + i + "]");
             }
@@ -126,11 +126,11 @@ namespace DrawingTests
         void RevertBackfacingTurnsTheFrontFace()
         {
             GL.SetRevertBackfacing(false);
-            bool normal = NativeGraphics.IsFrontFaceClockwise();
+            bool normal = NativeDevice.IsFrontFaceClockwise();
             GL.SetRevertBackfacing(true);
-            Assert.AreEqual(!normal, NativeGraphics.IsFrontFaceClockwise(), "reverted");
+            Assert.AreEqual(!normal, NativeDevice.IsFrontFaceClockwise(), "reverted");
             GL.SetRevertBackfacing(false);
-            Assert.AreEqual(normal, NativeGraphics.IsFrontFaceClockwise(), "back to normal");
+            Assert.AreEqual(normal, NativeDevice.IsFrontFaceClockwise(), "back to normal");
         }
 
         [Test]
@@ -139,11 +139,11 @@ namespace DrawingTests
             GL.Viewport(new Rect(0f, 0f, 320f, 480f));
             GL.Clear(true, true, new Color(1f, 0.5f, 0f, 1f));
             Color32 pixel;
-            NativeGraphics.ReadPixel(160, 240, out pixel);
+            NativeDevice.ReadPixel(160, 240, out pixel);
             DrawingCheck.Near(new Color32(255, 128, 0, 255), pixel, "orange");
 
             GL.Clear(true, false, new Color(0f, 0f, 1f, 1f));
-            NativeGraphics.ReadPixel(5, 5, out pixel);
+            NativeDevice.ReadPixel(5, 5, out pixel);
             DrawingCheck.Near(new Color32(255, 128, 0, 255), pixel, "depth only");
         }
     }

@@ -5,7 +5,7 @@ namespace TavikTests
 {
     // The graphics device for tests that draw or read device state: the player's offscreen 320x480
     // RGB565 surface with one device, made on first use and kept for the rest of the run.
-    public static class NativeGraphics
+    public static class NativeDevice
     {
         // False when no surface can be made on this machine.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
