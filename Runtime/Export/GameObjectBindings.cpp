@@ -80,6 +80,11 @@ MonoObject* GameObject_Get_Custom_PropCamera(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Camera::GetClassIDStatic()));
 }
 
+MonoObject* GameObject_Get_Custom_PropLight(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Light::GetClassIDStatic()));
+}
+
 MonoObject* GameObject_Get_Custom_PropRenderer(Reference<GameObject> self)
 {
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Renderer::GetClassIDStatic()));
@@ -156,6 +161,11 @@ MonoObject* Component_Get_Custom_PropTransform(Reference<Component> self)
 MonoObject* Component_Get_Custom_PropCamera(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Camera::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropLight(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Light::GetClassIDStatic()));
 }
 
 MonoObject* Component_Get_Custom_PropRenderer(Reference<Component> self)

@@ -21,6 +21,11 @@ namespace CameraTests
             return (Camera)Make(name).AddComponent(typeof(Camera));
         }
 
+        public Light MakeLight(string name)
+        {
+            return (Light)Make(name).AddComponent(typeof(Light));
+        }
+
         // A component whose game object is gone.
         public T Destroyed<T>(T component) where T : Component
         {
