@@ -15,6 +15,10 @@ template <class T>
 class Reference
 {
 public:
+    Reference() = default;
+    // A managed object read from a field or an array rather than passed as an argument.
+    explicit Reference(MonoObject* object) : m_Object(object) {}
+
     // The native object: the cached pointer, else the instance ID resolved (loading from a data
     // file when needed; an object of another class counts as missing). Null or missing raises a
     // null-reference exception with the empty message.

@@ -275,6 +275,8 @@ bool InvertMatrix4x4_General3D(const float* inMatrix, float* out)
 #if defined(__SSE2__)
 namespace
 {
+namespace simd
+{
 // A row of the augmented matrix [M | I] during the full inversion: the matrix part and the part that
 // becomes the inverse, four lanes each, kept in registers throughout.
 struct AugmentedRow
@@ -296,15 +298,15 @@ inline __m128 Magnitude(__m128 v)
 
 // The row with the larger magnitude in the pivot column moves up; magnitudes come broadcast to every
 // lane, and the one now on top is returned. The exchange is a masked select rather than a branch, which
-// would be mispredicted about half the time.
+// would be mispredicted about half the time; written as a vector ?: it becomes one blend where AVX is on.
 inline __m128 PivotUp(AugmentedRow& upper, AugmentedRow& lower, __m128 upperMagnitude, __m128 lowerMagnitude)
 {
-    const __m128 swap = _mm_cmplt_ps(upperMagnitude, lowerMagnitude);
+    const auto swap = upperMagnitude < lowerMagnitude;
     const AugmentedRow oldUpper = upper;
-    upper.left = _mm_or_ps(_mm_and_ps(swap, lower.left), _mm_andnot_ps(swap, oldUpper.left));
-    upper.right = _mm_or_ps(_mm_and_ps(swap, lower.right), _mm_andnot_ps(swap, oldUpper.right));
-    lower.left = _mm_or_ps(_mm_and_ps(swap, oldUpper.left), _mm_andnot_ps(swap, lower.left));
-    lower.right = _mm_or_ps(_mm_and_ps(swap, oldUpper.right), _mm_andnot_ps(swap, lower.right));
+    upper.left = swap ? lower.left : oldUpper.left;
+    upper.right = swap ? lower.right : oldUpper.right;
+    lower.left = swap ? oldUpper.left : lower.left;
+    lower.right = swap ? oldUpper.right : lower.right;
     return _mm_max_ps(lowerMagnitude, upperMagnitude); // lower > upper ? lower : upper
 }
 
@@ -313,6 +315,14 @@ inline void SubtractScaledRow(AugmentedRow& target, __m128 factor, const Augment
 {
     target.left = _mm_sub_ps(target.left, _mm_mul_ps(factor, source.left));
     target.right = _mm_sub_ps(target.right, _mm_mul_ps(factor, source.right));
+}
+
+// The factor that clears the pivot column of row, broadcast: its own division, so nothing waits for the
+// factors of the other rows to be packed and spread out again.
+template <int column>
+inline __m128 EliminationFactor(const AugmentedRow& row, __m128 pivot)
+{
+    return _mm_div_ps(Broadcast<column>(row.left), pivot);
 }
 
 // scale * (target - source * factor), every operand broadcast but target and source.
@@ -326,7 +336,7 @@ inline __m128 SubtractScaled(__m128 target, __m128 factor, __m128 source)
     return _mm_sub_ps(target, _mm_mul_ps(source, factor));
 }
 
-void Transpose(__m128& a, __m128& b, __m128& c, __m128& d)
+inline void Transpose(__m128& a, __m128& b, __m128& c, __m128& d)
 {
     const __m128 ab01 = _mm_unpacklo_ps(a, b);
     const __m128 cd01 = _mm_unpacklo_ps(c, d);
@@ -337,14 +347,16 @@ void Transpose(__m128& a, __m128& b, __m128& c, __m128& d)
     c = _mm_movelh_ps(ab23, cd23);
     d = _mm_movehl_ps(cd23, ab23);
 }
-} // namespace
 
-bool InvertMatrix4x4_Full(const float* in, float* out)
+// Gauss-Jordan elimination with partial pivoting on [M | I], unrolled per column: the largest remaining
+// entry of each column becomes the pivot, and the inverse is then found by back substitution. Every
+// element goes through the same divisions, products and differences, in the same order, as in the
+// portable form; only the grouping into lanes differs, so the results are bit-identical. Nothing is
+// written to out unless every pivot is non-zero. Written once and compiled twice, as SSE2 and as AVX.
+[[gnu::always_inline]] inline bool InvertFull(const float* in, float* out)
 {
-    // Gauss-Jordan elimination with partial pivoting on [M | I], unrolled per column: the largest remaining
-    // entry of each column becomes the pivot, and the inverse is then found by back substitution. Nothing
-    // is written to out until every pivot is known to be non-zero. The columns load as they are stored and
-    // are transposed into rows; the first column's magnitudes come straight from the loaded column.
+    // The columns load as stored and are transposed into rows; the first column's magnitudes come
+    // straight from the loaded column.
     __m128 c0 = _mm_loadu_ps(in);
     __m128 c1 = _mm_loadu_ps(in + 4);
     __m128 c2 = _mm_loadu_ps(in + 8);
@@ -360,42 +372,38 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
     top = PivotUp(r1, r2, Broadcast<1>(magnitudes0), top);
     PivotUp(r0, r1, Broadcast<0>(magnitudes0), top);
     const __m128 pivot0 = Broadcast<0>(r0.left);
-    if (_mm_cvtss_f32(pivot0) == 0.0F)
-        return false;
-    // The three factors in one division: lanes 0, 1 and 2 hold rows 1, 2 and 3.
-    const __m128 factors0 = _mm_div_ps(_mm_movelh_ps(_mm_unpacklo_ps(r1.left, r2.left), r3.left), pivot0);
-    SubtractScaledRow(r1, Broadcast<0>(factors0), r0);
-    SubtractScaledRow(r2, Broadcast<1>(factors0), r0);
-    SubtractScaledRow(r3, Broadcast<2>(factors0), r0);
+    SubtractScaledRow(r1, EliminationFactor<0>(r1, pivot0), r0);
+    SubtractScaledRow(r2, EliminationFactor<0>(r2, pivot0), r0);
+    SubtractScaledRow(r3, EliminationFactor<0>(r3, pivot0), r0);
 
     top = PivotUp(r2, r3, Broadcast<1>(Magnitude(r2.left)), Broadcast<1>(Magnitude(r3.left)));
     PivotUp(r1, r2, Broadcast<1>(Magnitude(r1.left)), top);
     const __m128 pivot1 = Broadcast<1>(r1.left);
-    if (_mm_cvtss_f32(pivot1) == 0.0F)
-        return false;
-    // Lanes 2 and 3 hold rows 2 and 3.
-    const __m128 factors1 = _mm_div_ps(_mm_unpacklo_ps(r2.left, r3.left), pivot1);
-    SubtractScaledRow(r2, Broadcast<2>(factors1), r1);
-    SubtractScaledRow(r3, Broadcast<3>(factors1), r1);
+    SubtractScaledRow(r2, EliminationFactor<1>(r2, pivot1), r1);
+    SubtractScaledRow(r3, EliminationFactor<1>(r3, pivot1), r1);
 
     PivotUp(r2, r3, Broadcast<2>(Magnitude(r2.left)), Broadcast<2>(Magnitude(r3.left)));
     const __m128 pivot2 = Broadcast<2>(r2.left);
-    if (_mm_cvtss_f32(pivot2) == 0.0F)
-        return false;
-    SubtractScaledRow(r3, _mm_div_ps(Broadcast<2>(r3.left), pivot2), r2);
+    SubtractScaledRow(r3, EliminationFactor<2>(r3, pivot2), r2);
     const __m128 pivot3 = Broadcast<3>(r3.left);
-    if (_mm_cvtss_f32(pivot3) == 0.0F)
+
+    // One test for all four pivots (p0, p1, p2, p3), and their reciprocals from one division; the last
+    // one, which everything below waits for, has its own.
+    const __m128 pivots =
+        _mm_shuffle_ps(_mm_unpacklo_ps(r0.left, r1.left), _mm_unpackhi_ps(r2.left, r3.left), _MM_SHUFFLE(3, 0, 3, 0));
+    if (_mm_movemask_ps(_mm_cmpeq_ps(pivots, _mm_setzero_ps())) != 0)
         return false;
+    const __m128 one = _mm_set1_ps(1.0F);
+    const __m128 scales = _mm_div_ps(one, pivots);
 
     // Back substitution on the right half, from the last row up; the factors come from the left half.
-    const __m128 one = _mm_set1_ps(1.0F);
     __m128 i3 = _mm_mul_ps(r3.right, _mm_div_ps(one, pivot3));
-    __m128 i2 = SubstituteBack(r2.right, _mm_div_ps(one, pivot2), Broadcast<3>(r2.left), i3);
+    __m128 i2 = SubstituteBack(r2.right, Broadcast<2>(scales), Broadcast<3>(r2.left), i3);
     __m128 i1 = SubtractScaled(r1.right, Broadcast<3>(r1.left), i3);
     __m128 i0 = SubtractScaled(r0.right, Broadcast<3>(r0.left), i3);
-    i1 = SubstituteBack(i1, _mm_div_ps(one, pivot1), Broadcast<2>(r1.left), i2);
+    i1 = SubstituteBack(i1, Broadcast<1>(scales), Broadcast<2>(r1.left), i2);
     i0 = SubtractScaled(i0, Broadcast<2>(r0.left), i2);
-    i0 = SubstituteBack(i0, _mm_div_ps(one, pivot0), Broadcast<1>(r0.left), i1);
+    i0 = SubstituteBack(i0, Broadcast<0>(scales), Broadcast<1>(r0.left), i1);
 
     // Rows of the inverse back to columns.
     Transpose(i0, i1, i2, i3);
@@ -405,8 +413,38 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
     _mm_storeu_ps(out + 12, i3);
     return true;
 }
+} // namespace simd
+
+// Checked once: AVX needs the processor and the operating system (which saves its registers).
+const bool kProcessorHasAvx = __builtin_cpu_supports("avx");
+} // namespace
+
+bool InvertMatrix4x4_FullSse2(const float* in, float* out)
+{
+    return simd::InvertFull(in, out);
+}
+
+// AVX brings no fused multiply-add, so the compiler cannot merge a product into a difference and the
+// results stay those of the SSE2 form; it gains three-operand instructions and one-instruction blends.
+[[gnu::target("avx")]] bool InvertMatrix4x4_FullAvx(const float* in, float* out)
+{
+    return simd::InvertFull(in, out);
+}
+
+bool InvertMatrix4x4_Full(const float* in, float* out)
+{
+    return kProcessorHasAvx ? InvertMatrix4x4_FullAvx(in, out) : InvertMatrix4x4_FullSse2(in, out);
+}
 #else
+bool InvertMatrix4x4_Full(const float* in, float* out)
+{
+    return InvertMatrix4x4_FullPortable(in, out);
+}
+#endif
+
 namespace
+{
+namespace portable
 {
 // A row of the augmented matrix [M | I] during the full inversion: the matrix part in 0..3, the part
 // that becomes the inverse in 4..7. Rows are passed by value so the whole elimination stays in registers.
@@ -456,10 +494,13 @@ inline float PivotUp(AugmentedRow& upper, AugmentedRow& lower, float upperMagnit
     }
     return swap ? lowerMagnitude : upperMagnitude;
 }
+} // namespace portable
 } // namespace
 
-bool InvertMatrix4x4_Full(const float* in, float* out)
+bool InvertMatrix4x4_FullPortable(const float* in, float* out)
 {
+    using namespace portable;
+
     // Gauss-Jordan elimination with partial pivoting on [M | I], unrolled per column: the largest remaining
     // entry of each column becomes the pivot, and the inverse is then found by back substitution. Nothing
     // is written to out until every pivot is known to be non-zero.
@@ -515,8 +556,6 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
     }
     return true;
 }
-
-#endif
 
 void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, int count)
 {

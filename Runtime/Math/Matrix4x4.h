@@ -87,6 +87,14 @@ bool IsFinite(const Matrix4x4f& m);
 bool InvertMatrix4x4_General3D(const float* in, float* out);
 // General inverse; false and out untouched at a zero pivot. out may be in.
 bool InvertMatrix4x4_Full(const float* in, float* out);
+// The forms behind it, with bit-identical results: the portable one runs anywhere (and is the reference
+// in tests); on x86-64 the SSE2 form is the baseline and the AVX form, taken where the processor has AVX,
+// is the same code with newer instructions.
+bool InvertMatrix4x4_FullPortable(const float* in, float* out);
+#if defined(__SSE2__)
+bool InvertMatrix4x4_FullSse2(const float* in, float* out);
+bool InvertMatrix4x4_FullAvx(const float* in, float* out);
+#endif
 
 // Points with translation, and directions through the 3x3 part; in and out may be the same array.
 void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, int count);

@@ -118,7 +118,9 @@ struct LitCubeScene
     // The front face (local -z), lit per vertex: the device ambient is half the scene ambient, the
     // light adds N.L x its colour, both times the material colour (ambient and diffuse); the stage
     // doubles texture x lit colour.
-    Rgb FrontFaceOnWarmSquare() const
+    Rgb FrontFaceOnWarmSquare() const { return FrontFaceOn(warmTexel); }
+
+    Rgb FrontFaceOn(const float (&texel)[3]) const
     {
         const Vector3f towardsSun = -(sunRotation * Vector3f(0, 0, 1));
         const Vector3f normal = cubeRotation * Vector3f(0, 0, -1);
@@ -128,7 +130,7 @@ struct LitCubeScene
         {
             const float primary =
                 std::min(1.0F, (0.5F * ambient + diffuse * sunIntensity) * materialColour[channel]);
-            lit[channel] = 2.0F * warmTexel[channel] * primary;
+            lit[channel] = 2.0F * texel[channel] * primary;
         }
         return ToBytes(lit[0], lit[1], lit[2]);
     }
@@ -145,6 +147,21 @@ TEST_F(RenderedScene, LitCubeShowsTheBackgroundInItsCornersAndTheLitCheckerInIts
     // checker (texture coordinates 0.62, 0.63; the squares span quarters).
     EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), LitCubeScene().FrontFaceOnWarmSquare(), "centre"));
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/LitCube.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// LitCube.json's scene with a script (TexturePainter, TextureScripts.cs) that repaints the checker
+// when it starts, through the texture's pixel calls: every texel's channels turn round (r takes b, g
+// takes r, b takes g) and the bottom row turns white; the texture is uploaded again.
+TEST_F(RenderedScene, AScriptRepaintsTheCubesTexture)
+{
+    fs::copy_file(TAVIK_TEST_FIXTURE_ASSEMBLY, root / "Data" / "TextureScripts.dll");
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("PaintedCube.json"));
+    EXPECT_TRUE(Near(At(0, 0), kLitCubeBackground, "top left"));
+    EXPECT_TRUE(Near(At(kWidth - 1, kHeight - 1), kLitCubeBackground, "bottom right"));
+    // The warm texel (1.0, 0.8, 0.2) turned round, where the camera looks through the front face.
+    const float turnedWarmTexel[3] = {0.2F, 1.0F, 0.8F};
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), LitCubeScene().FrontFaceOn(turnedWarmTexel), "centre"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/PaintedCube.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 
 // Two always-per-pixel point lights (one extra additive pass each), exp2 fog, a pixel-lit floor and

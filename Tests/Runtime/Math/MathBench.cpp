@@ -85,6 +85,23 @@ void MatrixInverseFull(benchmark::State& state)
 }
 BENCHMARK(MatrixInverseFull);
 
+#if defined(__SSE2__)
+// The baseline form, for processors without AVX (MatrixInverseFull takes the AVX form where it can).
+void MatrixInverseFullSse2(benchmark::State& state)
+{
+    const Inputs& in = GetInputs();
+    Matrix4x4f result;
+    int i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(InvertMatrix4x4_FullSse2(in.matrices[i].m_Data, result.m_Data));
+        benchmark::DoNotOptimize(result);
+        i = (i + 1) % kInputCount;
+    }
+}
+BENCHMARK(MatrixInverseFullSse2);
+#endif
+
 void MatrixInverseGeneral3D(benchmark::State& state)
 {
     const Inputs& in = GetInputs();

@@ -44,6 +44,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/Support/ManagedHost/NativeDevice.h"
+#include "Tests/Support/ManagedHost/TextureHost.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
@@ -336,6 +337,7 @@ int main(int argc, char** argv)
     File::SetCurrentDirectory(TAVIK_SOURCE_DIR);
     RegisterNativeScene();
     RegisterNativeDevice();
+    RegisterNativeTextures();
     InstallGraphicsManagers();
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);

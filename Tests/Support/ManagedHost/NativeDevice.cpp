@@ -1,7 +1,10 @@
-// TavikTests.NativeDevice: the player's offscreen surface and graphics device for managed tests.
+// TavikTests.NativeDevice: the player's offscreen surface and graphics device for managed tests, and
+// the lightmap settings a loaded level would hold.
 #include "Tests/Support/ManagedHost/NativeDevice.h"
 
 #include "Classes/WindowSurface.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "PlatformDependent/Linux/EntryPoints.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
@@ -26,6 +29,13 @@ MonoBoolean NativeDevice_OpenDevice()
         return true;
     }();
     return opened;
+}
+
+void NativeDevice_InstallLightmapSettings()
+{
+    ManagerContext& context = GetManagerContext();
+    if (context.m_Managers[ManagerContext::kLightmapSettings] == nullptr)
+        context.m_Managers[ManagerContext::kLightmapSettings] = new LightmapSettings(kCreateObjectDefault);
 }
 
 void NativeDevice_GetProjectionMatrix(Matrix4x4f* matrix)
@@ -65,6 +75,8 @@ void RegisterNativeDevice()
                            reinterpret_cast<const void*>(&NativeDevice_GetViewport));
     mono_add_internal_call("TavikTests.NativeDevice::IsFrontFaceClockwise",
                            reinterpret_cast<const void*>(&NativeDevice_IsFrontFaceClockwise));
+    mono_add_internal_call("TavikTests.NativeDevice::InstallLightmapSettings",
+                           reinterpret_cast<const void*>(&NativeDevice_InstallLightmapSettings));
     mono_add_internal_call("TavikTests.NativeDevice::ReadPixel",
                            reinterpret_cast<const void*>(&NativeDevice_ReadPixel));
 }

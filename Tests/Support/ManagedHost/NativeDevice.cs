@@ -22,6 +22,10 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern bool IsFrontFaceClockwise();
 
+        // A lightmap settings manager in the level's slot, as a loaded level holds one; made once.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void InstallLightmapSettings();
+
         // One pixel of the current render target, (0, 0) at the bottom left.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void ReadPixel(int x, int y, out Color32 pixel);
