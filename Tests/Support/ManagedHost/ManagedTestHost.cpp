@@ -55,6 +55,9 @@
 extern "C" void mono_set_defaults(int verboseLevel, uint32_t optimizations);
 extern "C" uint32_t mono_parse_default_optimizations(const char* options);
 
+// NativeShaders.cpp.
+void RegisterNativeShaders();
+
 namespace
 {
 const char* const kTestsIdentifier = "Tests";
@@ -333,6 +336,7 @@ int main(int argc, char** argv)
         mono_set_defaults(0, mono_parse_default_optimizations(optimizations));
     File::SetCurrentDirectory(TAVIK_SOURCE_DIR);
     RegisterNativeScene();
+    RegisterNativeShaders();
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);
     if (engine == nullptr || tests == nullptr)
