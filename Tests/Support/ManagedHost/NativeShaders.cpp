@@ -5,10 +5,12 @@
 #include "External/brisol/Library/PropertySheet.h"
 #include "External/brisol/Library/TexEnv.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Export/MonoMaterialPropertyBlock.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/MonoWrapper.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -81,6 +83,24 @@ MonoBoolean NativeShaders_IsKeywordEnabled(MonoString* keyword)
 {
     return keywords::GetCurrentKeywords()->test(keywords::Create(MonoStringToCpp(keyword)));
 }
+
+// Bytes in use and the reference count of a managed property block's native block.
+int32_t NativeShaders_BlockUsedSize(MonoObject* block)
+{
+    return GetMonoMaterialPropertyBlock(block)->block.GetUsedSize();
+}
+
+int32_t NativeShaders_BlockReferenceCount(MonoObject* block)
+{
+    return GetMonoMaterialPropertyBlock(block)->referenceCount;
+}
+
+// Writes the block's records into the material's run-time values, as a draw with the block does.
+void NativeShaders_ApplyBlock(MonoObject* block, MonoObject* material)
+{
+    auto* target = static_cast<Tavik::Material*>(GetManagedObjectFields(material).nativeObject);
+    GetMonoMaterialPropertyBlock(block)->block.ApplyToMaterial(target);
+}
 } // namespace
 
 void RegisterNativeShaders()
@@ -98,4 +118,9 @@ void RegisterNativeShaders()
                            reinterpret_cast<const void*>(&NativeShaders_GlobalTexEnv));
     mono_add_internal_call("TavikTests.NativeShaders::IsKeywordEnabled",
                            reinterpret_cast<const void*>(&NativeShaders_IsKeywordEnabled));
+    mono_add_internal_call("TavikTests.NativeShaders::BlockUsedSize",
+                           reinterpret_cast<const void*>(&NativeShaders_BlockUsedSize));
+    mono_add_internal_call("TavikTests.NativeShaders::BlockReferenceCount",
+                           reinterpret_cast<const void*>(&NativeShaders_BlockReferenceCount));
+    mono_add_internal_call("TavikTests.NativeShaders::ApplyBlock", reinterpret_cast<const void*>(&NativeShaders_ApplyBlock));
 }

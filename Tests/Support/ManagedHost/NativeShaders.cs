@@ -29,5 +29,15 @@ namespace TavikTests
 
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern bool IsKeywordEnabled(string keyword);
+
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern int BlockUsedSize(TavikEngine.MaterialPropertyBlock block);
+
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern int BlockReferenceCount(TavikEngine.MaterialPropertyBlock block);
+
+        // Writes the block's records into the material's values, as a draw with the block does.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void ApplyBlock(TavikEngine.MaterialPropertyBlock block, TavikEngine.Material material);
     }
 }
