@@ -173,6 +173,15 @@ namespace ShaderTests
             Assert.AreEqual(2, Tinted().passCount);
         }
 
+        // Applying a pass that exists needs the graphics device, which this host does not make.
+        [Test]
+        public void SetPassOfAMissingPassFailsAndIsReported()
+        {
+            NativeLog.TakeReports();
+            Assert.IsFalse(Tinted().SetPass(2), "the first subshader has two passes");
+            Assert.IsTrue(NativeLog.TakeReports().Length > 0, "the missing pass is reported");
+        }
+
         [Test]
         public void CopyPropertiesFromMaterialTakesTheSourcesValues()
         {
