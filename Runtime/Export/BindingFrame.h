@@ -41,6 +41,9 @@ public:
         return ResolveInstanceIDAs<T>(fields.instanceID, false);
     }
     MonoObject* GetManagedObject() const { return m_Object; }
+    // The instance ID the managed object names (0 for null), for arguments stored by reference
+    // without looking the object up.
+    int32_t GetInstanceID() const { return m_Object != nullptr ? GetManagedObjectFields(m_Object).instanceID : 0; }
 
 private:
     MonoObject* m_Object;

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Export/ContainerToMonoObjectArray.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -74,6 +75,11 @@ MonoObject* GameObject_Get_Custom_PropTransform(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Transform::GetClassIDStatic()));
 }
 
+MonoObject* GameObject_Get_Custom_PropRenderer(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Renderer::GetClassIDStatic()));
+}
+
 int32_t GameObject_GetLayer(Reference<GameObject> self)
 {
     return self.GetReference()->GetLayer();
@@ -140,6 +146,11 @@ MonoObject* GameObject_CUSTOM_Find(MonoString* name)
 MonoObject* Component_Get_Custom_PropTransform(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Transform::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropRenderer(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Renderer::GetClassIDStatic()));
 }
 
 // A component without a game object answers null instead of raising.

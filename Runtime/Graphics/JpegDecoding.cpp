@@ -124,13 +124,16 @@ bool DecodeJpeg(jpeg_decompress_struct& info, JpegErrorHandler& errors, jpeg_pro
     jpeg_read_header(&info, TRUE);
     if (int64_t{info.image_width} * info.image_height > kMaxDecodedImagePixels)
         return false;
+    // Refused from the header: starting the decode of a progressive picture reads every scan into
+    // coefficient buffers for all its components first, hundreds of megabytes for a few bytes of file.
+    jpeg_calc_output_dimensions(&info);
+    const int components = info.output_components;
+    if (components != 3 && components != 1)
+        return false;
     jpeg_start_decompress(&info);
 
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);
-    const int components = info.output_components;
-    if (components != 3 && components != 1)
-        return false;
     JSAMPARRAY scanline = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                     info.output_width * static_cast<JDIMENSION>(components), 1);
     ImageReference target;

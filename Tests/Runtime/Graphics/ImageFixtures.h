@@ -132,7 +132,7 @@ struct JpegFixture
 {
     int width = 0;
     int height = 0;
-    // 1 grey, 3 RGB, 4 CMYK.
+    // 1 grey, 3 RGB, 4 CMYK; other counts up to 10 without a colour space.
     int components = 3;
     bool progressive = false;
     // Rows top first, components of a pixel together.
@@ -162,7 +162,8 @@ inline bool WriteJpeg(jpeg_compress_struct& info, JpegErrors& errors, const Jpeg
     info.image_width = static_cast<JDIMENSION>(fixture.width);
     info.image_height = static_cast<JDIMENSION>(fixture.height);
     info.input_components = fixture.components;
-    info.in_color_space = fixture.components == 1 ? JCS_GRAYSCALE : fixture.components == 3 ? JCS_RGB : JCS_CMYK;
+    const J_COLOR_SPACE spaces[] = {JCS_UNKNOWN, JCS_GRAYSCALE, JCS_UNKNOWN, JCS_RGB, JCS_CMYK};
+    info.in_color_space = fixture.components < 5 ? spaces[fixture.components] : JCS_UNKNOWN;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
     // Full-resolution colour, so that flat blocks come back within a step or two.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -206,6 +208,65 @@ TEST(MemoryBufferLoading, BytesThatDecodeAsNeitherGiveTheQuestionMark)
         EXPECT_TRUE(LoadMemoryBufferIntoTexture(*texture, bytes.data(), bytes.size()));
         ExpectErrorImage(*texture);
     }
+}
+
+// Starts the process's resident-memory high-water mark afresh from its current size; false where the
+// system does not allow it.
+bool RestartPeakResidentMemory()
+{
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+    clearRefs.flush();
+    return clearRefs.good();
+}
+
+// The process's resident-memory high-water mark in kilobytes.
+long PeakResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key)
+    {
+        if (key == "VmHWM:")
+        {
+            long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes;
+        }
+        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return -1;
+}
+
+TEST(MemoryBufferLoading, APictureOfTenComponentsIsRefusedWithoutReadingItsScans)
+{
+    // Ten components, the most a JPEG may have, claiming 4096 x 4096 pixels: beyond the small picture's
+    // blocks every scan decodes as the fill for missing data, 32 MB of coefficients per component.
+    JpegFixture fixture;
+    fixture.width = fixture.height = 16;
+    fixture.components = 10;
+    fixture.progressive = true;
+    fixture.pixels.assign(16 * 16 * 10, 128);
+    const std::vector<uint8_t> encoded = EncodeJpegFixture(fixture);
+    ASSERT_FALSE(encoded.empty());
+    const std::vector<uint8_t> jpeg = WithClaimedSize(encoded, 4096, 4096);
+    if (!RestartPeakResidentMemory())
+        GTEST_SKIP() << "the resident-memory high-water mark cannot be restarted here";
+    const long peakBefore = PeakResidentKilobytes();
+    ASSERT_GT(peakBefore, 0);
+
+    ScopedTexture<Texture2D> texture;
+    ASSERT_TRUE(texture->InitTexture(32, 32, kTexFormatARGB32, true, 1));
+    const std::string errors = CaptureStderr([&] {
+        const std::string output = CaptureStdout([&] {
+            EXPECT_FALSE(LoadJpegIntoTexture(*texture, jpeg.data(), jpeg.size()));
+            EXPECT_TRUE(LoadMemoryBufferIntoTexture(*texture, jpeg.data(), jpeg.size()));
+        });
+        EXPECT_EQ(output, "");
+    });
+    EXPECT_EQ(errors, "");
+    EXPECT_LT(PeakResidentKilobytes() - peakBefore, 16 * 1024);
+    ExpectErrorImage(*texture);
 }
 
 TEST(MemoryBufferLoading, PngBytesLoadAfterTheJpegDecoderDeclinesAndTheMipChainIsRebuilt)

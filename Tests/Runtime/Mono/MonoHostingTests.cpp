@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Export/InternalCallVerifier.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
@@ -160,9 +161,11 @@ TEST_F(MonoHosting, NativeClassesMapToTheirNearestManagedAncestor)
     EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(0), managedObject);
     EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(Tavik::GameObject::GetClassIDStatic()),
               mono_class_from_name(runtime.engineImage, "TavikEngine", "GameObject"));
-    // No managed mesh filter class exists yet: the mesh filter takes the managed Component.
     EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(MeshFilter::GetClassIDStatic()),
-              mono_class_from_name(runtime.engineImage, "TavikEngine", "Component"));
+              mono_class_from_name(runtime.engineImage, "TavikEngine", "MeshFilter"));
+    // No managed mesh renderer class exists: the mesh renderer takes the managed Renderer.
+    EXPECT_EQ(runtime.classCache->ClassIDToMonoClass(MeshRenderer::GetClassIDStatic()),
+              mono_class_from_name(runtime.engineImage, "TavikEngine", "Renderer"));
 }
 
 TEST_F(MonoHosting, WrapperIsMadeOnceBoundAndForgottenWithItsObject)

@@ -43,6 +43,8 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/ManagedHost/NativeDevice.h"
+#include "Tests/Support/ManagedHost/NativeShaders.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <cstdint>
@@ -54,9 +56,6 @@
 // Exported by the runtime without a public declaration.
 extern "C" void mono_set_defaults(int verboseLevel, uint32_t optimizations);
 extern "C" uint32_t mono_parse_default_optimizations(const char* options);
-
-// NativeShaders.cpp.
-void RegisterNativeShaders();
 
 namespace
 {
@@ -337,6 +336,7 @@ int main(int argc, char** argv)
     File::SetCurrentDirectory(TAVIK_SOURCE_DIR);
     RegisterNativeScene();
     RegisterNativeShaders();
+    RegisterNativeDevice();
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);
     if (engine == nullptr || tests == nullptr)

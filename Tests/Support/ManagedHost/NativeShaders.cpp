@@ -1,5 +1,7 @@
 // TavikTests.NativeShaders: shaders listed by name as mainData's script mapper lists them, and what
 // the shader and material calls leave in the global shader properties and in property blocks.
+#include "Tests/Support/ManagedHost/NativeShaders.h"
+
 #include "External/brisol/Library/GlobalShaderState.h"
 #include "External/brisol/Library/Keywords.h"
 #include "External/brisol/Library/PropertySheet.h"

@@ -1,0 +1,29 @@
+using System.Runtime.CompilerServices;
+using TavikEngine;
+
+namespace TavikTests
+{
+    // The graphics device for tests that draw or read device state: the player's offscreen 320x480
+    // RGB565 surface with one device, made on first use and kept for the rest of the run.
+    public static class NativeDevice
+    {
+        // False when no surface can be made on this machine.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern bool OpenDevice();
+
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void GetProjectionMatrix(out Matrix4x4 matrix);
+
+        // The device's viewport: x, y, width, height.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void GetViewport(int[] viewport);
+
+        // True when clockwise faces are the front faces.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern bool IsFrontFaceClockwise();
+
+        // One pixel of the current render target, (0, 0) at the bottom left.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void ReadPixel(int x, int y, out Color32 pixel);
+    }
+}
