@@ -49,6 +49,12 @@ namespace TavikEngine
             set { SetColor(MainColorName, value); }
         }
 
+        public Texture mainTexture
+        {
+            get { return GetTexture(MainTextureName); }
+            set { SetTexture(MainTextureName, value); }
+        }
+
         public Vector2 mainTextureOffset
         {
             get { return GetTextureOffset(MainTextureName); }
@@ -83,6 +89,14 @@ namespace TavikEngine
             Color color = GetColor(propertyName);
             return new Vector4(color.r, color.g, color.b, color.a);
         }
+
+        // Null clears the texture.
+        public void SetTexture(string propertyName, Texture texture)
+        {
+            INTERNAL_CALL_SetTexture(this, propertyName, texture);
+        }
+
+        public Texture GetTexture(string propertyName) { return INTERNAL_CALL_GetTexture(this, propertyName); }
 
         public void SetTextureOffset(string propertyName, Vector2 offset)
         {

@@ -39,6 +39,12 @@ namespace TavikEngine
             INTERNAL_CALL_SetGlobalFloat(propertyName, value);
         }
 
+        // The texture must exist, unlike a material's.
+        public static void SetGlobalTexture(string propertyName, Texture tex)
+        {
+            INTERNAL_CALL_SetGlobalTexture(propertyName, tex);
+        }
+
         public static void SetGlobalMatrix(string propertyName, Matrix4x4 mat)
         {
             INTERNAL_CALL_SetGlobalMatrix(propertyName, ref mat);
@@ -68,6 +74,13 @@ namespace TavikEngine
         }
 
         public Color GetStaticColor(string propertyName) { return INTERNAL_CALL_GetStaticColor(this, propertyName); }
+
+        public void SetStaticTexture(string propertyName, Texture texture)
+        {
+            INTERNAL_CALL_SetStaticTexture(this, propertyName, texture);
+        }
+
+        public Texture GetStaticTexture(string propertyName) { return INTERNAL_CALL_GetStaticTexture(this, propertyName); }
 
         // The engine's integer ID of a property name; the same name always gives the same ID.
         public static int PropertyToID(string name) { return INTERNAL_CALL_PropertyToID(name); }

@@ -41,6 +41,18 @@ ColorRGBAf Material_CUSTOM_GetColor(Reference<Tavik::Material> self, MonoString*
     return self.GetReference()->GetColor(MonoStringToProperty(propertyName));
 }
 
+// A null or destroyed texture clears the property.
+void Material_CUSTOM_SetTexture(Reference<Tavik::Material> self, MonoString* propertyName, Reference<Texture> texture)
+{
+    Tavik::Material* material = self.GetReference();
+    material->SetTexture(MonoStringToProperty(propertyName), texture.GetOptionalReference());
+}
+
+MonoObject* Material_CUSTOM_GetTexture(Reference<Tavik::Material> self, MonoString* propertyName)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->GetTexture(MonoStringToProperty(propertyName)));
+}
+
 void Material_CUSTOM_Internal_GetTextureOffset(Reference<Tavik::Material> mat, MonoString* name, Vector2f& output)
 {
     output = mat.GetReference()->GetTextureOffset(MonoStringToProperty(name));

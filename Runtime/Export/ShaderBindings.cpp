@@ -85,6 +85,13 @@ void Shader_CUSTOM_SetGlobalFloat(MonoString* propertyName, float value)
     GlobalShaderProperties().SetFloat(MonoStringToProperty(propertyName), value);
 }
 
+// Unlike a material's texture, a global texture must exist.
+void Shader_CUSTOM_SetGlobalTexture(MonoString* propertyName, Reference<Texture> tex)
+{
+    Texture* texture = tex.GetReference();
+    GlobalShaderProperties().SetTexture(MonoStringToProperty(propertyName), texture);
+}
+
 void Shader_CUSTOM_SetGlobalMatrix(MonoString* propertyName, const Matrix4x4f& mat)
 {
     GlobalShaderProperties().SetMatrix(MonoStringToProperty(propertyName), mat);
@@ -124,6 +131,18 @@ void Shader_CUSTOM_SetStaticColor(Reference<Shader> self, MonoString* propertyNa
 ColorRGBAf Shader_CUSTOM_GetStaticColor(Reference<Shader> self, MonoString* propertyName)
 {
     return self.GetReference()->GetStaticColor(MonoStringToProperty(propertyName));
+}
+
+// A null or destroyed texture clears the shader-wide texture.
+void Shader_CUSTOM_SetStaticTexture(Reference<Shader> self, MonoString* propertyName, Reference<Texture> texture)
+{
+    Shader* shader = self.GetReference();
+    shader->SetStaticTexture(MonoStringToProperty(propertyName), texture.GetOptionalReference());
+}
+
+MonoObject* Shader_CUSTOM_GetStaticTexture(Reference<Shader> self, MonoString* propertyName)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->GetStaticTexture(MonoStringToProperty(propertyName)));
 }
 
 int32_t Shader_CUSTOM_PropertyToID(MonoString* name)

@@ -81,6 +81,21 @@ void NativeShaders_GlobalTexEnv(MonoString* name, int32_t* texGen, int32_t* matr
     *identity = texEnv != nullptr ? (texEnv->IsIdentity() ? 1 : 0) : -1;
     *changeCount = texEnv != nullptr ? texEnv->GetChangeCount() : -1;
 }
+// The instance ID of the texture bound to the global texture property; 0 when none, -1 without a stage.
+int32_t NativeShaders_GlobalTextureID(MonoString* name)
+{
+    const Brisol::TexEnv* texEnv = GlobalSheet().GetTexEnv(Name(name));
+    return texEnv != nullptr ? texEnv->GetTextureInstanceID() : -1;
+}
+
+// The same for the material's run-time values, which draws read.
+int32_t NativeShaders_MaterialTextureID(MonoObject* material, MonoString* name)
+{
+    auto* target = static_cast<Tavik::Material*>(GetManagedObjectFields(material).nativeObject);
+    const Brisol::TexEnv* texEnv = target->GetOrBuildProperties().GetTexEnv(Name(name));
+    return texEnv != nullptr ? texEnv->GetTextureInstanceID() : -1;
+}
+
 MonoBoolean NativeShaders_IsKeywordEnabled(MonoString* keyword)
 {
     return keywords::GetCurrentKeywords()->test(keywords::Create(MonoStringToCpp(keyword)));
@@ -118,6 +133,10 @@ void RegisterNativeShaders()
                            reinterpret_cast<const void*>(&NativeShaders_AddGlobalTextureProperty));
     mono_add_internal_call("TavikTests.NativeShaders::GlobalTexEnv",
                            reinterpret_cast<const void*>(&NativeShaders_GlobalTexEnv));
+    mono_add_internal_call("TavikTests.NativeShaders::GlobalTextureID",
+                           reinterpret_cast<const void*>(&NativeShaders_GlobalTextureID));
+    mono_add_internal_call("TavikTests.NativeShaders::MaterialTextureID",
+                           reinterpret_cast<const void*>(&NativeShaders_MaterialTextureID));
     mono_add_internal_call("TavikTests.NativeShaders::IsKeywordEnabled",
                            reinterpret_cast<const void*>(&NativeShaders_IsKeywordEnabled));
     mono_add_internal_call("TavikTests.NativeShaders::BlockUsedSize",

@@ -27,6 +27,14 @@ namespace TavikTests
         public static extern void GlobalTexEnv(string name, out int texGen, out int matrixName, out int identity,
                                                out int changeCount);
 
+        // The instance ID of the global texture property's texture: 0 for none, -1 without the property.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern int GlobalTextureID(string name);
+
+        // The same for a material's run-time values, which draws read.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern int MaterialTextureID(TavikEngine.Material material, string name);
+
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern bool IsKeywordEnabled(string keyword);
 

@@ -104,6 +104,25 @@ namespace ShaderTests
         }
 
         [Test]
+        public void MainTextureIsTheMainTexPropertyAndNullClearsIt()
+        {
+            Material material = Tinted();
+            Texture2D texture = new Texture2D(4, 4);
+            material.mainTexture = texture;
+            Assert.AreSame(texture, material.GetTexture("_MainTex"));
+            Assert.AreSame(texture, material.mainTexture);
+
+            material.SetTexture("_MainTex", null);
+            Assert.IsNull(material.mainTexture, "null clears it");
+            material.SetTexture("_MainTex", texture);
+            Texture2D destroyed = new Texture2D(4, 4);
+            TavikEngine.Object.DestroyImmediate(destroyed);
+            material.SetTexture("_MainTex", destroyed);
+            Assert.IsNull(material.mainTexture, "a destroyed texture clears it too");
+            Assert.IsNull(material.GetTexture("_NoSuchTexture"));
+        }
+
+        [Test]
         public void GetTagSearchesTheFirstSubshaderOrAllOfThem()
         {
             Material material = Tinted();
@@ -218,6 +237,8 @@ namespace ShaderTests
                 () => destroyed.mainTextureOffset = new Vector2(),
                 () => { Vector2 value = destroyed.mainTextureScale; },
                 () => destroyed.HasProperty("_Gloss"),
+                () => destroyed.mainTexture = null,
+                () => { Texture value = destroyed.mainTexture; },
                 () => destroyed.GetTag("RenderType", true),
                 () => { int value = destroyed.passCount; },
                 () => destroyed.SetPass(0),

@@ -120,6 +120,41 @@ namespace ShaderTests
         }
 
         [Test]
+        public void SetGlobalTextureBindsALiveTextureAndRefusesAMissingOne()
+        {
+            Texture2D texture = new Texture2D(4, 4);
+            Shader.SetGlobalTexture("_TestGlobalMap", texture);
+            Assert.AreEqual(texture.GetInstanceID(), NativeShaders.GlobalTextureID("_TestGlobalMap"));
+
+            Texture2D destroyed = new Texture2D(4, 4);
+            TavikEngine.Object.DestroyImmediate(destroyed);
+            foreach (Texture missing in new Texture[] { null, destroyed })
+            {
+                NullReferenceException raised =
+                    Assert.Throws<NullReferenceException>(() => Shader.SetGlobalTexture("_TestGlobalMap", missing));
+                Assert.AreEqual("", raised.Message);
+                Assert.AreEqual(texture.GetInstanceID(), NativeShaders.GlobalTextureID("_TestGlobalMap"), "unchanged");
+            }
+        }
+
+        [Test]
+        public void StaticTexturesReachTheMaterialsAndReadBack()
+        {
+            Shader shader = Parsed("Tests/StaticTexture",
+                                   "Properties { _Ramp (\"Ramp\", Static 2D) = \"white\" {} } SubShader { Pass { } }");
+            Material user = new Material(shader);
+            Texture2D ramp = new Texture2D(8, 2);
+            shader.SetStaticTexture("_Ramp", ramp);
+            Assert.AreSame(ramp, shader.GetStaticTexture("_Ramp"));
+            Assert.AreEqual(ramp.GetInstanceID(), NativeShaders.MaterialTextureID(user, "_Ramp"), "the user draws with it");
+            Assert.IsNull(shader.GetStaticTexture("_NoSuchTexture"));
+
+            shader.SetStaticTexture("_Ramp", null);
+            Assert.IsNull(shader.GetStaticTexture("_Ramp"), "null clears it");
+            Assert.AreEqual(0, NativeShaders.MaterialTextureID(user, "_Ramp"));
+        }
+
+        [Test]
         public void KeywordsSwitchOnAndOff()
         {
             Shader.EnableKeyword("TEST_KEYWORD_ON");
@@ -196,6 +231,8 @@ namespace ShaderTests
                     () => shader.GetStaticFloat("_Cutoff"),
                     () => shader.SetStaticColor("_Tint", new Color()),
                     () => shader.GetStaticColor("_Tint"),
+                    () => shader.SetStaticTexture("_Ramp", null),
+                    () => shader.GetStaticTexture("_Ramp"),
                 };
                 foreach (Action call in calls)
                 {
