@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
+#include "Runtime/BaseClasses/ObjectMemory.h"
 #include "Runtime/BaseClasses/PersistentManagerSeam.h"
 #include "Runtime/BaseClasses/ScriptWrapperSeam.h"
 
@@ -44,6 +45,16 @@ Object::Object(ObjectCreationMode mode)
     m_MonoObject = nullptr;
     m_TemporaryFlags = 0;
     m_Flags &= kLoadStateFlag | kPersistentLoadStateFlag;
+}
+
+void* Object::operator new(std::size_t size)
+{
+    return AllocateObjectMemory(size);
+}
+
+void Object::operator delete(void* memory, std::size_t size) noexcept
+{
+    FreeObjectMemory(memory, size);
 }
 
 Object::~Object()

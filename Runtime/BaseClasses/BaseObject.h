@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/InstanceIDTable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ public:
 
     explicit Object(ObjectCreationMode mode);
     virtual ~Object();
+    // Objects come from per-size pools (ObjectMemory.h); the virtual destructor passes the size
+    // of the object's own class.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 

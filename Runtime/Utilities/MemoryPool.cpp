@@ -60,12 +60,10 @@ void MemoryPool::AllocNewBubble()
     std::memcpy(bubble, &byteSize, sizeof(byteSize));
     m_Bubbles.push_back(bubble);
 
-    // The new blocks become the free list in address order.
-    char* first = bubble + kBubbleHeaderSize;
-    for (size_t i = 0; i + 1 < blockCount; ++i)
-        SetNextFreeBlock(first + i * m_BlockStride, first + (i + 1) * m_BlockStride);
-    SetNextFreeBlock(first + (blockCount - 1) * m_BlockStride, nullptr);
-    m_FreeBlocks = first;
+    // Blocks are handed out in address order as they are needed: a bubble's pages are touched only
+    // once its blocks are used.
+    m_UntouchedBlocks = bubble + kBubbleHeaderSize;
+    m_UntouchedEnd = m_UntouchedBlocks + byteSize;
 }
 
 void* MemoryPool::Allocate(size_t size)
@@ -76,17 +74,25 @@ void* MemoryPool::Allocate(size_t size)
                           kLogModeError);
         return nullptr;
     }
-    if (m_FreeBlocks == nullptr)
-    {
-        AllocNewBubble();
-        if (m_FreeBlocks == nullptr)
-        {
-            DebugStringToFile("out of memory!", 0, "Runtime/Utilities/MemoryPool", 86, kLogModeError);
-            return nullptr;
-        }
-    }
     void* block = m_FreeBlocks;
-    m_FreeBlocks = NextFreeBlock(block);
+    if (block != nullptr)
+    {
+        m_FreeBlocks = NextFreeBlock(block);
+    }
+    else
+    {
+        if (m_UntouchedBlocks == m_UntouchedEnd)
+        {
+            AllocNewBubble();
+            if (m_UntouchedBlocks == m_UntouchedEnd)
+            {
+                DebugStringToFile("out of memory!", 0, "Runtime/Utilities/MemoryPool", 86, kLogModeError);
+                return nullptr;
+            }
+        }
+        block = m_UntouchedBlocks;
+        m_UntouchedBlocks += m_BlockStride;
+    }
     ++m_AllocatedCount;
     return block;
 }
@@ -107,4 +113,6 @@ void MemoryPool::DeallocateAll()
     m_Bubbles.clear();
     m_AllocatedCount = 0;
     m_FreeBlocks = nullptr;
+    m_UntouchedBlocks = nullptr;
+    m_UntouchedEnd = nullptr;
 }

@@ -34,7 +34,11 @@ private:
     int m_BlockSize;
     int m_BlocksPerBubble;
     std::vector<void*> m_Bubbles;
+    // Freed blocks, reused first.
     void* m_FreeBlocks = nullptr;
+    // The newest bubble's blocks not handed out yet.
+    char* m_UntouchedBlocks = nullptr;
+    char* m_UntouchedEnd = nullptr;
     int m_AllocatedCount = 0;
     const char* m_Name;
     size_t m_BlockStride;

@@ -37,6 +37,7 @@ protected:
 
     fs::path root;
     std::vector<uint8_t> pixels;
+    std::string playerOutput;
 
     void SetUp() override
     {
@@ -48,9 +49,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Builds and plays the description; a step that fails is a fatal failure. A description with
-    // scripts names the file its MonoManager loads them from: the folder's script assembly is copied
-    // there.
+    // Builds and plays the description; a step that fails is a fatal failure. A scene with scripts
+    // names the file its description expects this folder's script assembly under.
     void PlayAndCapture(const std::string& description, const std::string& scriptAssembly = "")
     {
         CopyManagedAssemblies((root / "Data").string());
@@ -68,6 +68,7 @@ protected:
                         "2:" + shot.string()},
                        {"SDL_AUDIODRIVER=dummy"}, 60);
         ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+        playerOutput = play.output + play.errors;
         int width = 0;
         int height = 0;
         ASSERT_TRUE(ReadPngFile(shot.string(), pixels, width, height));
@@ -181,6 +182,30 @@ TEST_F(RenderedScene, BentTwoBoneCylinderMatchesItsGolden)
         lit[channel] = std::min(1.0F, (0.5F * 0.2F + diffuse * 0.5F) * material[channel]);
     EXPECT_TRUE(Near(At(kWidth / 2, 310), ToBytes(lit[0], lit[1], lit[2]), "front of the lower half"));
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/BentCylinder.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// A script builds its game object's mesh from code (ScriptedMeshScripts.cs): an orange and a teal
+// triangle making a quad, and above it a triangle with red, green and blue corners; an unlit shader
+// draws the vertex colours. The script also switches off the renderer of a cube in front of the quad.
+TEST_F(RenderedScene, ScriptBuiltMeshShowsItsVertexColours)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("ScriptedMesh.json", "ScriptedMesh.dll"));
+    EXPECT_NE(playerOutput.find("scripted mesh: 9 vertices, 3 triangles"), std::string::npos) << playerOutput;
+    for (const char* managedClass : {"Mesh", "BoneWeight"})
+        EXPECT_EQ(playerOutput.find("Mono Class " + std::string(managedClass) + " couldn't be found!"), std::string::npos)
+            << managedClass;
+    const Rgb background = ToBytes(0.1F, 0.1F, 0.3F);
+    EXPECT_TRUE(Near(At(0, 0), background, "top left"));
+    EXPECT_TRUE(Near(At(kWidth - 1, kHeight - 1), background, "bottom right"));
+    // The orthographic camera shows 2 units above and below its axis over 240 pixels: world (x, y)
+    // lands on pixel (160 + 120 x, 240 - 120 y). The centroids of the flat triangles lie where the
+    // switched-off cube would have covered them.
+    EXPECT_TRUE(Near(At(120, 280), ToBytes(1.0F, 0.5F, 0.0F), "orange triangle, lower left"));
+    EXPECT_TRUE(Near(At(200, 200), ToBytes(0.0F, 0.6F, 0.6F), "teal triangle, upper right"));
+    // The centroid of the third triangle (0, 1.4) mixes its three corners equally.
+    EXPECT_TRUE(Near(At(160, 72), ToBytes(1.0F / 3, 1.0F / 3, 1.0F / 3), "centre of the colour triangle"));
+    EXPECT_TRUE(
+        MatchesGoldenImage("Tests/E2E/Goldens/ScriptedMesh.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 
 // Three cubes drawn with the materials a script (MaterialScripts.cs) changes at the start: the lit one
