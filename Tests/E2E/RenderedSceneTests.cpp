@@ -200,6 +200,7 @@ TEST_F(RenderedScene, BentTwoBoneCylinderMatchesItsGolden)
     EXPECT_TRUE(Near(At(kWidth / 2, 310), ToBytes(lit[0], lit[1], lit[2]), "front of the lower half"));
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/BentCylinder.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
+
 // A script builds its game object's mesh from code (ScriptedMeshScripts.cs): an orange and a teal
 // triangle making a quad, and above it a triangle with red, green and blue corners; an unlit shader
 // draws the vertex colours. The script also switches off the renderer of a cube in front of the quad.
@@ -222,5 +223,30 @@ TEST_F(RenderedScene, ScriptBuiltMeshShowsItsVertexColours)
     EXPECT_TRUE(Near(At(160, 72), ToBytes(1.0F / 3, 1.0F / 3, 1.0F / 3), "centre of the colour triangle"));
     EXPECT_TRUE(
         MatchesGoldenImage("Tests/E2E/Goldens/ScriptedMesh.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// Three cubes drawn with the materials a script (MaterialScripts.cs) changes at the start: the lit one
+// gets a new main colour, the second the flat shader found by name and a colour copied from a new
+// material, and the third shows the global colour its shader reads.
+TEST_F(RenderedScene, ScriptChangedMaterialsMatchTheirGolden)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("MaterialSwap.json", "MaterialScripts.dll"));
+    EXPECT_TRUE(Near(At(0, 0), ToBytes(0.15F, 0.15F, 0.2F), "top left"));
+
+    // The lit cube's front face, turned as LitCube's cube and lit per vertex by the same sun and
+    // ambient, without a texture stage: the primary colour is the pixel.
+    const LitCubeScene scene;
+    const Vector3f towardsSun = -(scene.sunRotation * Vector3f(0, 0, 1));
+    const float diffuse = std::max(0.0F, Dot(scene.cubeRotation * Vector3f(0, 0, -1), towardsSun));
+    const float tint[3] = {0.2F, 0.4F, 1.0F};
+    float lit[3];
+    for (int channel = 0; channel < 3; ++channel)
+        lit[channel] = std::min(1.0F, (0.5F * scene.ambient + diffuse * scene.sunIntensity) * tint[channel]);
+    EXPECT_TRUE(Near(At(140, 125), ToBytes(lit[0], lit[1], lit[2]), "front of the lit cube"));
+
+    // Unlit: the constant colour is the pixel, the same on every face.
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), ToBytes(1.0F, 0.6F, 0.2F), "the cube with the swapped shader"));
+    EXPECT_TRUE(Near(At(kWidth / 2, 360), ToBytes(0.4F, 1.0F, 0.4F), "the cube in the global colour"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/MaterialSwap.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace
