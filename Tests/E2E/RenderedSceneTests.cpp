@@ -249,4 +249,20 @@ TEST_F(RenderedScene, ScriptChangedMaterialsMatchTheirGolden)
     EXPECT_TRUE(Near(At(kWidth / 2, 360), ToBytes(0.4F, 1.0F, 0.4F), "the cube in the global colour"));
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/MaterialSwap.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
+
+// A flat red cube of the level, and two more in flat colours that a script (DrawingScripts.cs) draws:
+// a blue one queued each frame with Graphics.DrawMesh, and a green one drawn after the camera's
+// rendering with Graphics.DrawMeshNow into the bottom-left quarter that GL.Viewport selects, over a
+// depth buffer that GL.Clear emptied. The camera sits 6 units in front of the origin with a 60 degree
+// field of view, so x = 1.2 lands 0.52 of the half-width off centre.
+TEST_F(RenderedScene, ScriptDrawnMeshesMatchTheirGolden)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("ImmediateDrawing.json", "DrawingScripts.dll"));
+    EXPECT_TRUE(Near(At(0, 0), ToBytes(0.15F, 0.15F, 0.2F), "top left"));
+    EXPECT_TRUE(Near(At(77, 240), ToBytes(0.9F, 0.2F, 0.2F), "the level's cube"));
+    EXPECT_TRUE(Near(At(243, 240), ToBytes(0.2F, 0.4F, 1.0F), "the queued cube"));
+    EXPECT_TRUE(Near(At(80, 360), ToBytes(0.3F, 0.9F, 0.3F), "the cube drawn now into the bottom-left quarter"));
+    EXPECT_TRUE(Near(At(240, 360), ToBytes(0.15F, 0.15F, 0.2F), "the bottom-right quarter"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/ImmediateDrawing.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
 } // namespace
