@@ -4,6 +4,13 @@ namespace TavikEngine
     public sealed partial class GeometryUtility
     {
         // Left, right, bottom, top, near, far; the normals point into the frustum.
+        public static Plane[] CalculateFrustumPlanes(Camera camera)
+        {
+            Matrix4x4 projection = camera.projectionMatrix;
+            Matrix4x4 worldToCamera = camera.worldToCameraMatrix;
+            return CalculateFrustumPlanes(projection * worldToCamera);
+        }
+
         public static Plane[] CalculateFrustumPlanes(Matrix4x4 worldToProjectionMatrix)
         {
             Plane[] planes = new Plane[6];

@@ -21,7 +21,8 @@ size_t InstanceIDTable::NextPrimeBucketCount(size_t count)
 }
 
 InstanceIDTable::InstanceIDTable(size_t sizeHint)
-    : m_Buckets(NextPrimeBucketCount(sizeHint), nullptr), m_NodePool(sizeof(Node), 1024, "InstanceIDTable")
+    : m_Buckets(NextPrimeBucketCount(sizeHint), nullptr),
+      m_NodePool(sizeof(Node), 1024, "InstanceIDTable", alignof(Node))
 {
 }
 

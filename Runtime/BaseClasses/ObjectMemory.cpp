@@ -24,7 +24,9 @@ constexpr bool kPooled = false;
 constexpr bool kPooled = true;
 #endif
 
-constexpr std::size_t kSizeClassStep = alignof(std::max_align_t);
+// Size classes step by 8 bytes. A class whose stride is a multiple of 16 hands out 16-byte
+// aligned blocks; any other serves only sizes that are not multiples of 16, whose types need at most 8.
+constexpr std::size_t kSizeClassStep = 8;
 // Objects above this size are rare (managers, cameras) and come from the heap.
 constexpr std::size_t kLargestPooledSize = 1024;
 // The first bubble of a pool holds about this many bytes; later ones grow by as much each.
@@ -57,7 +59,8 @@ void* AllocateObjectMemory(std::size_t size)
     if (pool == nullptr)
     {
         const std::size_t blockSize = SizeClass(size) * kSizeClassStep;
-        pool = new MemoryPool(static_cast<int>(blockSize), static_cast<int>(kBubbleBytes / blockSize + 1), "Object");
+        pool = new MemoryPool(static_cast<int>(blockSize), static_cast<int>(kBubbleBytes / blockSize + 1), "Object",
+                              kSizeClassStep);
     }
     void* block = pool->Allocate(size);
     if (block == nullptr)

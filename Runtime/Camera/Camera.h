@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/SerializeValueTypes.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -147,6 +148,7 @@ public:
     // Per layer: 0 when the layer uses the far plane, else its cull distance minus the far plane.
     void GetRelativeCullDistances(float distances[32]) const;
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[32]) { std::copy(distances, distances + 32, m_LayerCullDistances); }
 
     // Pixel rectangles: the normalized viewport on the parent, clamped to it.
     Rectf GetScreenViewportRect() const;

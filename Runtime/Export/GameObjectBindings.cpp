@@ -75,6 +75,16 @@ MonoObject* GameObject_Get_Custom_PropTransform(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Transform::GetClassIDStatic()));
 }
 
+MonoObject* GameObject_Get_Custom_PropCamera(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Camera::GetClassIDStatic()));
+}
+
+MonoObject* GameObject_Get_Custom_PropLight(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Light::GetClassIDStatic()));
+}
+
 MonoObject* GameObject_Get_Custom_PropRenderer(Reference<GameObject> self)
 {
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Renderer::GetClassIDStatic()));
@@ -146,6 +156,16 @@ MonoObject* GameObject_CUSTOM_Find(MonoString* name)
 MonoObject* Component_Get_Custom_PropTransform(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Transform::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropCamera(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Camera::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropLight(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Light::GetClassIDStatic()));
 }
 
 MonoObject* Component_Get_Custom_PropRenderer(Reference<Component> self)

@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cstdint>
 
 
 namespace
@@ -256,9 +257,24 @@ void PersistentManager::GetObjectIDsAtPath(const std::string& path, std::vector<
     out->reserve(out->size() + fileIDs.size());
     for (int32_t fileID : fileIDs)
         out->push_back(m_Remapper.GetOrGenerateMemoryID(pathID, fileID));
-    // Live objects of the path that the file does not list (file IDs come in ascending order).
+    // Live objects of the path that the file does not list (file IDs come in ascending order). The
+    // walk gives most file IDs in ascending order too: a cursor follows it, a search serves the rest.
+    size_t cursor = 0;
+    int32_t previous = INT32_MIN;
     m_Remapper.ForEachLoadedObjectAtPath(pathID, [&](int32_t fileID, int32_t instanceID) {
-        if (!std::binary_search(fileIDs.begin(), fileIDs.end(), fileID))
+        bool listed;
+        if (fileID < previous)
+        {
+            listed = std::binary_search(fileIDs.begin(), fileIDs.end(), fileID);
+        }
+        else
+        {
+            while (cursor < fileIDs.size() && fileIDs[cursor] < fileID)
+                ++cursor;
+            listed = cursor < fileIDs.size() && fileIDs[cursor] == fileID;
+            previous = fileID;
+        }
+        if (!listed)
             out->push_back(instanceID);
     });
 }
@@ -430,6 +446,8 @@ int PersistentManager::LoadFileCompletely(const std::string& path, const int32_t
     else
         ids.assign(fileIDs, fileIDs + std::max(count, 0));
 
+    if (!ids.empty())
+        m_Remapper.Reserve(pathID, static_cast<int32_t>(ids.size()), *std::max_element(ids.begin(), ids.end()));
     m_ActiveStreams.push_back(pathID);
     for (int32_t fileID : ids)
     {

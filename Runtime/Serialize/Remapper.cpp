@@ -76,6 +76,16 @@ int32_t Remapper::GetOrGenerateMemoryID(int32_t pathID, int32_t fileID)
     return instanceID;
 }
 
+void Remapper::Reserve(int32_t pathID, int32_t count, int32_t highestFileID)
+{
+    if (count <= 0)
+        return;
+    GetFileTable(pathID).Reserve(static_cast<size_t>(count), highestFileID);
+    const int64_t highestMemoryID = static_cast<int64_t>(m_HighestMemoryID) + 2 * static_cast<int64_t>(count);
+    if (highestMemoryID <= INT32_MAX)
+        m_Identities.Reserve(static_cast<size_t>(count), static_cast<int32_t>(highestMemoryID));
+}
+
 int32_t Remapper::GetPathID(int32_t instanceID) const
 {
     const PathIDAndFileID* identity = m_Identities.Find(instanceID);

@@ -34,6 +34,9 @@ public:
 
     // The instance ID of an identity, generating one when the identity is new.
     int32_t GetOrGenerateMemoryID(int32_t pathID, int32_t fileID);
+    // Makes room for the identities of `count` objects of a path whose file IDs reach highestFileID,
+    // before their instance IDs are generated one by one.
+    void Reserve(int32_t pathID, int32_t count, int32_t highestFileID);
     // The path ID of an instance ID, or -1 when it has no identity.
     int32_t GetPathID(int32_t instanceID) const;
     // The file ID of an instance ID, or 0 when it has no identity.

@@ -117,6 +117,14 @@ void Material::BuildProperties()
         own->AddMaterialUser(*this, m_ShaderUserNode);
 }
 
+void Material::CopyRuntimePropertiesFrom(const Brisol::PropertySheet& source)
+{
+    // Copied before the old sheet goes: the source may be this material's own sheet.
+    auto* copy = new Brisol::PropertySheet(source);
+    DeleteRuntimeProperties();
+    m_RuntimeProperties = copy;
+}
+
 Brisol::PropertySheet& Material::GetOrBuildProperties()
 {
     if (m_RuntimeProperties == nullptr)

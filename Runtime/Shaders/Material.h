@@ -75,6 +75,8 @@ public:
     // The run-time sheet, built first when there is none.
     Brisol::PropertySheet& GetOrBuildProperties();
     Brisol::PropertySheet* GetRuntimeProperties() const { return m_RuntimeProperties; }
+    // Frees the run-time sheet and keeps a deep copy of the given one in its place; the saved values stay.
+    void CopyRuntimePropertiesFrom(const Brisol::PropertySheet& source);
 
     // The low 31 bits; SetCustomRenderQueue marks the queue as chosen by a script.
     int GetRenderQueue() const { return m_RenderQueue & ~kScriptQueueBit; }

@@ -44,6 +44,14 @@ public:
         return entry->second;
     }
 
+    // Makes room at once for `entries` more entries with keys up to highestKey, when the keys of the
+    // range would be kept in the vector once they are in: one step instead of repeated doubling.
+    void Reserve(size_t entries, int32_t highestKey)
+    {
+        const size_t index = DenseIndex(highestKey);
+        if (index != kNotDense && index >= m_Dense.size() && index < 2 * (m_Count + entries) + kDenseMargin)
+            GrowDense(index + 1);
+    }
     // Removes the entry of key; false when there is none.
     bool Erase(int32_t key)
     {
@@ -74,6 +82,8 @@ public:
     }
 
     size_t Size() const { return m_Count; }
+    // Slots of the vector part.
+    size_t DenseSize() const { return m_Dense.size(); }
 
 private:
     static constexpr size_t kNotDense = ~size_t(0);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,9 +12,9 @@ constexpr size_t kAlignment = alignof(std::max_align_t);
 // The bubble's byte size is stored first; the header takes a whole alignment unit so blocks stay aligned.
 constexpr size_t kBubbleHeaderSize = kAlignment;
 
-size_t RoundUpToAlignment(size_t size)
+size_t RoundUpToAlignment(size_t size, size_t alignment)
 {
-    return (size + kAlignment - 1) / kAlignment * kAlignment;
+    return (size + alignment - 1) / alignment * alignment;
 }
 
 void* NextFreeBlock(void* block)
@@ -29,11 +30,12 @@ void SetNextFreeBlock(void* block, void* next)
 }
 } // namespace
 
-MemoryPool::MemoryPool(int blockSize, int blocksPerBubble, const char* name)
+MemoryPool::MemoryPool(int blockSize, int blocksPerBubble, const char* name, size_t alignment)
     : m_BlockSize(blockSize < static_cast<int>(sizeof(void*)) ? static_cast<int>(sizeof(void*)) : blockSize),
       m_BlocksPerBubble(blocksPerBubble < 1 ? 1 : blocksPerBubble),
       m_Name(name),
-      m_BlockStride(RoundUpToAlignment(static_cast<size_t>(m_BlockSize)))
+      m_BlockStride(
+          RoundUpToAlignment(static_cast<size_t>(m_BlockSize), std::clamp(alignment, sizeof(void*), kAlignment)))
 {
     AllocNewBubble();
 }

@@ -4,11 +4,13 @@
 #include <vector>
 
 // Fixed-size blocks handed out from ever larger bubbles: the k-th bubble (from 0) holds
-// (k + 1) * blocksPerBubble blocks. Blocks are aligned to alignof(std::max_align_t) and carry no header.
+// (k + 1) * blocksPerBubble blocks. Blocks are aligned to the given alignment (a power of two, by
+// default alignof(std::max_align_t), at most that) and carry no header.
 class MemoryPool
 {
 public:
-    MemoryPool(int blockSize, int blocksPerBubble, const char* name);
+    MemoryPool(int blockSize, int blocksPerBubble, const char* name,
+               size_t alignment = alignof(std::max_align_t));
     ~MemoryPool();
     MemoryPool(const MemoryPool&) = delete;
     MemoryPool& operator=(const MemoryPool&) = delete;

@@ -200,6 +200,7 @@ TEST_F(RenderedScene, BentTwoBoneCylinderMatchesItsGolden)
     EXPECT_TRUE(Near(At(kWidth / 2, 310), ToBytes(lit[0], lit[1], lit[2]), "front of the lower half"));
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/BentCylinder.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
+
 // A script builds its game object's mesh from code (ScriptedMeshScripts.cs): an orange and a teal
 // triangle making a quad, and above it a triangle with red, green and blue corners; an unlit shader
 // draws the vertex colours. The script also switches off the renderer of a cube in front of the quad.
@@ -222,5 +223,46 @@ TEST_F(RenderedScene, ScriptBuiltMeshShowsItsVertexColours)
     EXPECT_TRUE(Near(At(160, 72), ToBytes(1.0F / 3, 1.0F / 3, 1.0F / 3), "centre of the colour triangle"));
     EXPECT_TRUE(
         MatchesGoldenImage("Tests/E2E/Goldens/ScriptedMesh.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// Three cubes drawn with the materials a script (MaterialScripts.cs) changes at the start: the lit one
+// gets a new main colour, the second the flat shader found by name and a colour copied from a new
+// material, and the third shows the global colour its shader reads.
+TEST_F(RenderedScene, ScriptChangedMaterialsMatchTheirGolden)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("MaterialSwap.json", "MaterialScripts.dll"));
+    EXPECT_TRUE(Near(At(0, 0), ToBytes(0.15F, 0.15F, 0.2F), "top left"));
+
+    // The lit cube's front face, turned as LitCube's cube and lit per vertex by the same sun and
+    // ambient, without a texture stage: the primary colour is the pixel.
+    const LitCubeScene scene;
+    const Vector3f towardsSun = -(scene.sunRotation * Vector3f(0, 0, 1));
+    const float diffuse = std::max(0.0F, Dot(scene.cubeRotation * Vector3f(0, 0, -1), towardsSun));
+    const float tint[3] = {0.2F, 0.4F, 1.0F};
+    float lit[3];
+    for (int channel = 0; channel < 3; ++channel)
+        lit[channel] = std::min(1.0F, (0.5F * scene.ambient + diffuse * scene.sunIntensity) * tint[channel]);
+    EXPECT_TRUE(Near(At(140, 125), ToBytes(lit[0], lit[1], lit[2]), "front of the lit cube"));
+
+    // Unlit: the constant colour is the pixel, the same on every face.
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), ToBytes(1.0F, 0.6F, 0.2F), "the cube with the swapped shader"));
+    EXPECT_TRUE(Near(At(kWidth / 2, 360), ToBytes(0.4F, 1.0F, 0.4F), "the cube in the global colour"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/MaterialSwap.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// A flat red cube of the level, and two more in flat colours that a script (DrawingScripts.cs) draws:
+// a blue one queued each frame with Graphics.DrawMesh, and a green one drawn after the camera's
+// rendering with Graphics.DrawMeshNow into the bottom-left quarter that GL.Viewport selects, over a
+// depth buffer that GL.Clear emptied. The camera sits 6 units in front of the origin with a 60 degree
+// field of view, so x = 1.2 lands 0.52 of the half-width off centre.
+TEST_F(RenderedScene, ScriptDrawnMeshesMatchTheirGolden)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("ImmediateDrawing.json", "DrawingScripts.dll"));
+    EXPECT_TRUE(Near(At(0, 0), ToBytes(0.15F, 0.15F, 0.2F), "top left"));
+    EXPECT_TRUE(Near(At(77, 240), ToBytes(0.9F, 0.2F, 0.2F), "the level's cube"));
+    EXPECT_TRUE(Near(At(243, 240), ToBytes(0.2F, 0.4F, 1.0F), "the queued cube"));
+    EXPECT_TRUE(Near(At(80, 360), ToBytes(0.3F, 0.9F, 0.3F), "the cube drawn now into the bottom-left quarter"));
+    EXPECT_TRUE(Near(At(240, 360), ToBytes(0.15F, 0.15F, 0.2F), "the bottom-right quarter"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/ImmediateDrawing.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 
@@ -14,4 +15,14 @@ inline void EnsureClassesRegistered()
         return true;
     }();
     (void)registered;
+}
+
+// Builds the message dispatch tables again from every class's handlers, as graphics start-up does.
+// Start-up runs once per process, and tests that build the tables from handlers of their own leave
+// only those; a test that needs the engine's tables calls this once the engine (and its graphics
+// device) has started.
+inline void RebuildEngineMessageHandlers()
+{
+    Object::CallInitializeClass();
+    Tavik::GameObject::InitializeMessageHandlers();
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 // Test doubles for component classes that are not built yet: a class registered under the class ID
 // and name that engine code looks up, with no behaviour of its own. Register bases before the
 // classes derived from them, then rebuild the derivation table with Object::InitializeAllClasses.
@@ -30,13 +32,25 @@ Object* ProduceNothing(ObjectCreationMode)
     return nullptr;
 }
 
+// The class IDs registered as test doubles in this process; the registry cannot unregister them,
+// so tests of the engine's own classes leave these out.
+inline std::set<int>& TestDoubleClassIDs()
+{
+    static std::set<int> classIDs;
+    return classIDs;
+}
+
 // A double must never shadow a class of the engine: the registry would silently keep the first
 // class under an ID and map a name to the later one. The engine's classes are registered first so
 // that every one of them is there to compare with; a double whose ID or name is taken fails the
-// running test and is not registered.
+// running test and is not registered. The same double again (a test run twice in one process) is
+// taken as registered.
 inline bool AcceptTestDouble(int classID, const char* name)
 {
     EnsureClassesRegistered();
+    if (TestDoubleClassIDs().count(classID) != 0 && Object::ClassIDToString(classID) == name &&
+        Object::StringToClassID(name) == classID)
+        return true;
     if (Object::ClassIDToRTTI(classID) != nullptr)
     {
         ADD_FAILURE() << "test double " << name << " refused: class ID " << classID << " is "
@@ -57,7 +71,8 @@ inline bool RegisterTestDouble(int classID, int baseClassID, const char* name, c
 {
     if (!AcceptTestDouble(classID, name))
         return false;
-    Object::RegisterClass(classID, baseClassID, name, typeInformationName, size, factory, isAbstract);
+    if (TestDoubleClassIDs().insert(classID).second)
+        Object::RegisterClass(classID, baseClassID, name, typeInformationName, size, factory, isAbstract);
     return true;
 }
 

@@ -6,16 +6,23 @@
 #include "Tests/Runtime/BaseClasses/BaseClassesTestSupport.h"
 #include "Tests/Runtime/BaseClasses/ReferenceClassTable.h"
 #include "Tests/Support/CaptureOutput.h"
+#include "Tests/Support/FakeComponentClass.h"
 
 namespace
 {
 using ClassRegistryTest = ObjectModelTest;
 
+// Test doubles other tests of this process registered are not classes of the player.
+bool IsEngineClass(int id)
+{
+    return Object::IsClassRegistered(id) && TestDoubleClassIDs().count(id) == 0;
+}
+
 std::vector<int> RegisteredClassIDs()
 {
     std::vector<int> ids;
     for (int id = 0; id < Object::ms_ClassIDCount; ++id)
-        if (Object::IsClassRegistered(id))
+        if (IsEngineClass(id))
             ids.push_back(id);
     return ids;
 }
@@ -24,9 +31,11 @@ TEST_F(ClassRegistryTest, TheClassesBuiltHereAreRegistered)
 {
     for (int id : {0, 3, 6, 9, 16, 18, 130, 155})
         EXPECT_TRUE(Object::IsClassRegistered(id)) << id;
-    const std::vector<int> registered = RegisteredClassIDs();
-    ASSERT_FALSE(registered.empty());
-    EXPECT_EQ(Object::ms_ClassIDCount, registered.back() + 1);
+    int highest = -1;
+    for (int id = 0; id < Object::ms_ClassIDCount; ++id)
+        highest = Object::IsClassRegistered(id) ? id : highest;
+    ASSERT_FALSE(RegisteredClassIDs().empty());
+    EXPECT_EQ(Object::ms_ClassIDCount, highest + 1);
 }
 
 TEST_F(ClassRegistryTest, RecordsMatchTheReferenceTable)
@@ -55,10 +64,11 @@ TEST_F(ClassRegistryTest, RecordsMatchTheReferenceTable)
 
 TEST_F(ClassRegistryTest, DerivationTableMatchesReferenceTable)
 {
-    const std::vector<int> registered = RegisteredClassIDs();
     for (int derived = 0; derived < Object::ms_ClassIDCount; ++derived)
         for (int base = 0; base < Object::ms_ClassIDCount; ++base)
         {
+            if (TestDoubleClassIDs().count(derived) != 0 || TestDoubleClassIDs().count(base) != 0)
+                continue;
             const bool expected = Object::IsClassRegistered(derived) && Object::IsClassRegistered(base) &&
                                   ReferenceDerivesFrom(derived, base);
             ASSERT_EQ(Object::IsDerivedFromClassID(derived, base), expected) << derived << " from " << base;
@@ -81,6 +91,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesInAscendingOrder)
                     expected.push_back(row.classID);
             std::vector<int> found = {-7};
             Object::FindAllDerivedClasses(base, &found, onlyNonAbstract);
+            std::erase_if(found, [](int id) { return TestDoubleClassIDs().count(id) != 0; });
             EXPECT_EQ(found, expected) << base << " " << onlyNonAbstract;
         }
     std::vector<int> managers;

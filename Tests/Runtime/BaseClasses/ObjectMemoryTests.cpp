@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -19,6 +20,38 @@ public:
     LargeObject() : Object(kCreateObjectFromNonMainThread) {}
     std::array<char, 4096> payload{};
 };
+
+// Sizes a multiple of 16 may need 16-byte alignment; other sizes need at most 8.
+class AlignedObject : public Object
+{
+public:
+    AlignedObject() : Object(kCreateObjectFromNonMainThread) {}
+    alignas(16) float values[4] = {};
+};
+
+class OddSizedObject : public Object
+{
+public:
+    OddSizedObject() : Object(kCreateObjectFromNonMainThread) {}
+    int64_t value = 0;
+};
+
+TEST_F(ObjectMemoryTest, BlocksKeepTheAlignmentOfTheirSize)
+{
+    static_assert(sizeof(AlignedObject) % 16 == 0 && sizeof(OddSizedObject) % 16 == 8);
+    std::vector<Object*> objects;
+    for (int i = 0; i < 100; ++i)
+    {
+        auto* aligned = new AlignedObject();
+        auto* odd = new OddSizedObject();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned->values) % 16, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&odd->value) % alignof(int64_t), 0u);
+        objects.push_back(aligned);
+        objects.push_back(odd);
+    }
+    for (Object* object : objects)
+        delete object;
+}
 
 TEST_F(ObjectMemoryTest, ManyObjectsShareAFewBlocksAndFreedOnesAreReused)
 {

@@ -381,6 +381,15 @@ TEST_F(RenderTextureTest, SwitchingRenderTexturesOffReleasesThem)
 // The pool is process-wide; each test asks for a description of its own.
 class RenderBufferPoolTest : public RenderTextureTest
 {
+protected:
+    // A released texture waits in the pool for five frames; the pool is emptied so that a later test
+    // (or this one run again) is handed none of these.
+    void TearDown() override
+    {
+        for (int frame = 0; frame < 6; ++frame)
+            RenderBufferManager::GarbageCollect();
+        RenderTextureTest::TearDown();
+    }
 };
 
 TEST_F(RenderBufferPoolTest, ANewPoolTextureTakesTheRequestAndANumberedName)

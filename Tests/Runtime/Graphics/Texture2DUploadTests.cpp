@@ -3,6 +3,7 @@
 #include "Tests/Support/EngineSetup.h"
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace
@@ -95,7 +96,15 @@ TEST_F(Texture2DUpload, TheMasterTextureLimitReloadsEveryTextureOnce)
     EXPECT_EQ(firstLevels[0].width, 8);
     ASSERT_EQ(secondLevels.size(), 3u);
     EXPECT_EQ(secondLevels[0].width, 4);
-    EXPECT_EQ(gl.CallsNamed("glDeleteTextures").size(), 2u);
+    // Every live texture goes back up, the process's built-in ones among them: each name deleted once.
+    std::multiset<unsigned> deleted;
+    for (const GLCall& call : gl.CallsNamed("glDeleteTextures"))
+        for (size_t i = 1; i < call.args.size(); ++i)
+            deleted.insert(static_cast<unsigned>(call.args[i]));
+    EXPECT_EQ(deleted.count(static_cast<unsigned>(first.GetInstanceID())), 1u);
+    EXPECT_EQ(deleted.count(static_cast<unsigned>(second.GetInstanceID())), 1u);
+    for (unsigned name : deleted)
+        EXPECT_EQ(deleted.count(name), 1u) << name;
 
     uploads.clear();
     Texture::SetMasterTextureLimit(1);

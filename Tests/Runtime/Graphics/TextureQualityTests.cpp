@@ -36,8 +36,7 @@ protected:
         quality = new QualitySettings(kCreateObjectDefault);
         quality->Reset();
         quality->Apply();
-        uploads.clear();
-        gl.Clear();
+        ClearCalls();
     }
 
     void TearDown() override
@@ -59,14 +58,31 @@ protected:
         return -1;
     }
 
+    void ClearCalls()
+    {
+        uploads.clear();
+        gl.Clear();
+        m_BoundAtClear = boundTexture;
+    }
+    // The anisotropy last applied to this test's texture since the calls were cleared; other live
+    // textures (the process's built-in ones among them) are reapplied too, in no particular order.
     double LastAnisotropy() const
     {
+        const double name = static_cast<unsigned>(texture->GetInstanceID());
+        double bound = m_BoundAtClear;
         double applied = -1;
-        for (const GLCall& call : gl.CallsNamed("glTexParameteri"))
-            if (call.args[1] == kGLTextureMaxAnisotropy)
+        for (const GLCall& call : gl.Calls())
+        {
+            if (call.name == "glBindTexture")
+                bound = call.args[1];
+            else if (call.name == "glTexParameteri" && call.args[1] == kGLTextureMaxAnisotropy && bound == name)
                 applied = call.args[2];
+        }
         return applied;
     }
+
+private:
+    GLuint m_BoundAtClear = 0;
 };
 
 TEST_F(QualityReachesTextures, ALevelChangeReloadsAndReappliesTheTexture)
@@ -79,15 +95,13 @@ TEST_F(QualityReachesTextures, ALevelChangeReloadsAndReappliesTheTexture)
     EXPECT_EQ(LastAnisotropy(), 1);
 
     // Beautiful keeps every level and forces at least 9.
-    uploads.clear();
-    gl.Clear();
+    ClearCalls();
     quality->SetCurrentIndex(QualitySettings::kBeautiful);
     EXPECT_EQ(TopUploadedWidth(), 16);
     EXPECT_EQ(LastAnisotropy(), 9);
 
     // Good lets the texture's own level through; its master limit is unchanged, so nothing reloads.
-    uploads.clear();
-    gl.Clear();
+    ClearCalls();
     quality->SetCurrentIndex(QualitySettings::kGood);
     EXPECT_TRUE(uploads.empty());
     EXPECT_EQ(LastAnisotropy(), 4);

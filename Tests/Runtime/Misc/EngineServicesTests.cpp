@@ -17,6 +17,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptHost.h"
 #include "Runtime/Shaders/ShaderAssetServices.h"
+#include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,9 @@ TEST(EngineServicesTest, AfterStartUpEveryBuiltSubsystemServesItsSlot)
     ASSERT_TRUE(InitializeEngineGraphics(true));
     ExpectStartUpTable(GetEngineServices());
 
-    // Script components receive the engine messages that are sent to scripts.
+    // Script components receive the engine messages that are sent to scripts. Start-up ran once in
+    // this process, maybe before other tests built the tables from handlers of their own.
+    RebuildEngineMessageHandlers();
     const MessageHandler& messages = Tavik::GameObject::GetMessageHandler();
     const int levelWasLoaded = messages.MessageNameToID("OnLevelWasLoaded");
     ASSERT_NE(levelWasLoaded, -1);

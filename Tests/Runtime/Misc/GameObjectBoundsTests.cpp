@@ -154,6 +154,6 @@ TEST(GameObjectBoundsPrimitive, ACubesBoundsAreItsRenderersOrElseItsBuiltInMeshs
     EXPECT_TRUE(CalculateLocalAABB(*gameObject, bounds)) << "the mesh's bounds count";
     EXPECT_EQ(bounds, unitCube);
     DestroyObject(gameObject);
-    DestroyPathNamePersistentManager();
+    CloseSampleBuiltinResources();
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
+#include "Tests/Support/LiveObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ protected:
     {
         EnsureDataFileTestClassesRegistered();
         GetManagerContext().InitializeClasses();
+        m_LiveBefore = LiveObjectIDs();
         CreatePathNamePersistentManager(0, 2);
 
         TestAsset* kept = NewAsset("kept");
@@ -87,6 +89,8 @@ protected:
             manager = nullptr;
         }
         DeleteDataFileTestObjects();
+        // The managers a level load creates, also one the test put out of its slot.
+        DestroyObjectsMadeSince(m_LiveBefore);
         DestroyPathNamePersistentManager();
     }
 
@@ -96,6 +100,7 @@ protected:
 
     std::vector<uint8_t> m_SharedBytes;
     std::vector<uint8_t> m_LevelBytes;
+    std::set<int32_t> m_LiveBefore;
 };
 
 TEST_F(SharedAssetCollectionTest, ALevelLoadAfterTheFirstMarksWhatTheSceneReferences)

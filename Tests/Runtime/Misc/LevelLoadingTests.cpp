@@ -137,13 +137,16 @@ protected:
         ASSERT_TRUE(WriteTestBundle(root.string(), spec, error)) << error;
         fs::copy_file(root / "Data" / "level0", root / "Data" / "BuildPlayer-Bonus");
 
-        CaptureStdout([&] {
+        const std::string output = CaptureStdout([&] {
             started = PlayerInitEngineNoGraphics((root / "Data").string(), root.string()) &&
                       PlayerInitEngineGraphics(true);
             if (started)
+            {
+                RebuildEngineMessageHandlers();
                 PlayerLoadFirstLevel();
+            }
         });
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(started) << output;
     }
     void TearDown() override
     {

@@ -8,8 +8,11 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/LiveObjects.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -24,7 +27,18 @@ protected:
         InitializeEngineNoGraphics();
         for (Object*& manager : GetManagerContext().m_Managers)
             manager = nullptr;
+        m_LiveBefore = LiveObjectIDs();
     }
+    // What the test left (the managers a level load creates among it) goes.
+    void TearDown() override
+    {
+        DestroyObjectsMadeSince(m_LiveBefore);
+        for (Object*& manager : GetManagerContext().m_Managers)
+            manager = nullptr;
+    }
+
+private:
+    std::set<int32_t> m_LiveBefore;
 };
 
 TEST_F(SaveAndLoadTest, ContextRebuildReportsMissingAndDuplicatedGlobalManagers)

@@ -69,6 +69,7 @@ TEST_F(MonoObjects, ReferenceCountedHandlesHoldAScriptReferenceEach)
 {
     MonoClass* handleClass = runtime.TestClass("TavikHostingFixture", "CountedHandle");
     EXPECT_EQ(RefCountedToMonoObjectImpl(nullptr, handleClass), nullptr);
+    CountedRecord::cleanups = 0;
 
     CountedRecord* record = new CountedRecord();
     MonoObject* first = RefCountedToMonoObjectImpl(record, handleClass);

@@ -326,3 +326,34 @@ TEST_F(PersistentManagerTest, FilesOnDiskOpenOnFirstUseRelativeToTheDataFolder)
     File::SetCurrentDirectory(previousDirectory);
     std::filesystem::remove_all(folder);
 }
+
+TEST_F(PersistentManagerTest, ObjectIDsAtPathListTheFileFirstThenLiveObjectsItDoesNotList)
+{
+    // The file lists file IDs 2, 5 and 9; live objects of the path sit between, after and far
+    // beyond them.
+    std::vector<TestAsset*> stored = {NewAsset("a", 1), NewAsset("b", 2), NewAsset("c", 3)};
+    std::vector<int32_t> storedIDs;
+    for (TestAsset* asset : stored)
+        storedIDs.push_back(asset->GetInstanceID());
+    std::vector<int32_t> storedFileIDs = {2, 5, 9};
+    m_Manager->MakeObjectsPersistent(storedIDs.data(), storedFileIDs.data(), 3, "level0");
+    SerializedFileWriter writer(6, false);
+    ASSERT_TRUE(m_Manager->WriteFile("level0", storedIDs, writer));
+    const std::vector<uint8_t> file = writer.Finish();
+    Reopen({{"level0", &file}});
+    m_Manager->LoadFileCompletely("level0", nullptr, -1);
+
+    std::vector<int32_t> extraFileIDs = {12, 1, 7, 5000000, 3};
+    std::vector<int32_t> extraIDs;
+    for (size_t i = 0; i < extraFileIDs.size(); ++i)
+        extraIDs.push_back(NewAsset("extra", 0)->GetInstanceID());
+    m_Manager->MakeObjectsPersistent(extraIDs.data(), extraFileIDs.data(), static_cast<int>(extraIDs.size()),
+                                     "level0");
+
+    std::vector<int32_t> ids;
+    m_Manager->GetObjectIDsAtPath("level0", &ids);
+    const auto idOf = [&](int32_t fileID) { return m_Manager->GetInstanceIDFromPathAndFileID("level0", fileID); };
+    const std::vector<int32_t> expected = {idOf(2), idOf(5),  idOf(9),      idOf(1),
+                                           idOf(3), idOf(7), idOf(12), idOf(5000000)};
+    EXPECT_EQ(ids, expected);
+}

@@ -364,3 +364,73 @@ TEST_F(SerializedFileTest, WriteOpenIsReportedAndKeepsNoReader)
     EXPECT_EQ(file.GetReader(), nullptr);
     EXPECT_NE(report.find("Write serialize not supported"), std::string::npos);
 }
+
+TEST_F(SerializedFileTest, LargeObjectTablesAndTypeSectionsAreReadWhole)
+{
+    const int32_t kObjects = 9000;
+    const struct
+    {
+        bool bigEndian;
+        size_t extraTypeNameLength;
+    } cases[] = {{false, 0}, {true, 0}, {false, 70000}, {true, 200000}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.bigEndian) + " " + std::to_string(c.extraTypeNameLength));
+        const bool be = c.bigEndian;
+        std::vector<uint8_t> m;
+        m.push_back(be ? 1 : 0);
+        Append(m, Int32(c.extraTypeNameLength > 0 ? 2 : 1, be));
+        Append(m, Int32(1103, be));
+        Append(m, TestValueTree(be));
+        if (c.extraTypeNameLength > 0)
+        {
+            Append(m, Int32(999, be));
+            Append(m, Node(std::string(c.extraTypeNameLength, 'x'), "Base", 4, 0, 0, 0, be));
+        }
+        Append(m, Int32(kObjects, be));
+        for (int32_t fileID = 1; fileID <= kObjects; ++fileID)
+        {
+            for (int32_t value : {fileID, 12, 12, 1103})
+                Append(m, Int32(value, be));
+            Append(m, be ? HexBytes("04 4f  00 00") : HexBytes("4f 04  00 00"));
+        }
+        Append(m, Int32(1, be));
+        Append(m, CString(""));
+        Append(m, std::vector<uint8_t>(20, 0));
+        Append(m, CString("other.data"));
+        Append(m, CString("tail"));
+        const std::vector<uint8_t> data = be ? HexBytes("00 00 00 2a  00 00 00 01  00 00 00 05")
+                                             : HexBytes("2a 00 00 00  01 00 00 00  05 00 00 00");
+        const std::vector<uint8_t> bytes = Assemble(data, m, 6);
+
+        SerializedFile file;
+        ASSERT_TRUE(file.InitializeMemory("test", bytes.data(), static_cast<int>(bytes.size()), 0));
+        EXPECT_EQ(file.GetByteOrder(), be ? 1 : 0);
+        EXPECT_EQ(file.GetTypes().size(), c.extraTypeNameLength > 0 ? 2u : 1u);
+        std::vector<int32_t> ids;
+        file.GetAllFileIDs(&ids);
+        ASSERT_EQ(ids.size(), static_cast<size_t>(kObjects));
+        EXPECT_EQ(ids.front(), 1);
+        EXPECT_EQ(ids.back(), kObjects);
+        EXPECT_EQ(file.GetHighestID(), kObjects);
+        EXPECT_EQ(file.GetClassID(kObjects / 2 + 1), 1103);
+        ASSERT_EQ(file.GetExternalRefs().size(), 1u);
+        EXPECT_EQ(file.GetExternalRefs()[0].pathName, "other.data");
+        EXPECT_EQ(file.GetTrailingString(), "tail");
+
+        const TypeTree* tree = nullptr;
+        bool tolerant = true;
+        Object* object = file.ReadObject(kObjects - 1, 0, kCreateObjectFromNonMainThread, &tree, &tolerant);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(static_cast<TestValue*>(object)->m_Value, 42);
+        delete object;
+
+        // The same metadata cut short inside the object table, and inside the external part.
+        for (size_t cut : {m.size() - 200 * 20 - 40, m.size() - 12})
+        {
+            std::vector<uint8_t> shortened(m.begin(), m.begin() + static_cast<std::ptrdiff_t>(cut));
+            const std::vector<uint8_t> refused = Assemble(data, shortened, 6);
+            EXPECT_FALSE(Opens(refused)) << cut;
+        }
+    }
+}

@@ -53,4 +53,29 @@ TEST(DenseIntTableTest, GrowingOverAHashedKeyKeepsItOnce)
     EXPECT_EQ(visited, 60001u);
     EXPECT_EQ(sum, int64_t{60000} * 60001 / 2 + 9);
 }
+
+// A reservation takes the whole range in one step when its keys stay dense, and nothing for a
+// range far beyond the entries it announces.
+TEST(DenseIntTableTest, ReservingTakesADenseRangeInOneStep)
+{
+    DenseIntTable<int, 2> table(0);
+    table.Reserve(50000, 100000);
+    EXPECT_GE(table.DenseSize(), 50001u);
+    const size_t reserved = table.DenseSize();
+    for (int32_t key = 2; key <= 100000; key += 2)
+        table.Insert(key) = key;
+    EXPECT_EQ(table.DenseSize(), reserved);
+    EXPECT_EQ(table.Size(), 50000u);
+    int32_t previous = 0;
+    table.ForEach([&](int32_t key, int value) {
+        EXPECT_EQ(key, value);
+        EXPECT_GT(key, previous);
+        previous = key;
+    });
+
+    table.Reserve(10, 2000000000);
+    table.Reserve(10, -8);
+    table.Reserve(10, 99);
+    EXPECT_EQ(table.DenseSize(), reserved);
+}
 } // namespace

@@ -33,6 +33,24 @@ TEST(MemoryPool, BlocksAreAtLeastOnePointerWideAndAligned)
         EXPECT_TRUE(IsAligned(odd.Allocate()));
 }
 
+TEST(MemoryPool, BlocksArePackedAtASmallerAlignmentWhenAsked)
+{
+    MemoryPool packed(24, 8, "packed", 8);
+    MemoryPool aligned(24, 8, "aligned");
+    char* previousPacked = static_cast<char*>(packed.Allocate());
+    char* previousAligned = static_cast<char*>(aligned.Allocate());
+    for (int i = 0; i < 7; ++i)
+    {
+        char* nextPacked = static_cast<char*>(packed.Allocate());
+        char* nextAligned = static_cast<char*>(aligned.Allocate());
+        EXPECT_EQ(nextPacked - previousPacked, 24);
+        EXPECT_EQ(nextAligned - previousAligned, 32);
+        EXPECT_TRUE(IsAligned(nextAligned));
+        previousPacked = nextPacked;
+        previousAligned = nextAligned;
+    }
+}
+
 TEST(MemoryPool, GrowsInEverLargerBubbles)
 {
     MemoryPool pool(16, 2, "bubbles");

@@ -45,6 +45,8 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/Support/ManagedHost/NativeDevice.h"
 #include "Tests/Support/ManagedHost/TextureHost.h"
+#include "Tests/Support/ManagedHost/GraphicsHost.h"
+#include "Tests/Support/ManagedHost/NativeShaders.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <cstdint>
@@ -335,8 +337,10 @@ int main(int argc, char** argv)
         mono_set_defaults(0, mono_parse_default_optimizations(optimizations));
     File::SetCurrentDirectory(TAVIK_SOURCE_DIR);
     RegisterNativeScene();
+    RegisterNativeShaders();
     RegisterNativeDevice();
     RegisterNativeTextures();
+    InstallGraphicsManagers();
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);
     if (engine == nullptr || tests == nullptr)

@@ -4,7 +4,11 @@
 
 #include "Classes/WindowSurface.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Export/BindingFrame.h"
 #include "PlatformDependent/Linux/EntryPoints.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
@@ -36,6 +40,25 @@ void NativeDevice_InstallLightmapSettings()
     ManagerContext& context = GetManagerContext();
     if (context.m_Managers[ManagerContext::kLightmapSettings] == nullptr)
         context.m_Managers[ManagerContext::kLightmapSettings] = new LightmapSettings(kCreateObjectDefault);
+}
+
+int32_t NativeDevice_QueuedDrawCount(MonoObject* camera)
+{
+    if (Camera* target = Reference<Camera>(camera).GetOptionalReference())
+        return static_cast<int32_t>(target->GetIntermediateRenderers().size());
+    Tavik::Scene* scene = Tavik::GetScene();
+    return scene != nullptr ? static_cast<int32_t>(scene->GetIntermediateRenderers().size()) : -1;
+}
+
+MonoBoolean NativeDevice_GetVertexLight(int32_t slot, ColorRGBAf* diffuse)
+{
+    glGetLightfv(GL_LIGHT0 + slot, GL_DIFFUSE, diffuse->GetPtr());
+    return glIsEnabled(GL_LIGHT0 + slot);
+}
+
+void NativeDevice_GetAmbient(ColorRGBAf* ambient)
+{
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient->GetPtr());
 }
 
 void NativeDevice_GetProjectionMatrix(Matrix4x4f* matrix)
@@ -77,6 +100,11 @@ void RegisterNativeDevice()
                            reinterpret_cast<const void*>(&NativeDevice_IsFrontFaceClockwise));
     mono_add_internal_call("TavikTests.NativeDevice::InstallLightmapSettings",
                            reinterpret_cast<const void*>(&NativeDevice_InstallLightmapSettings));
+    mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawCount",
+                           reinterpret_cast<const void*>(&NativeDevice_QueuedDrawCount));
+    mono_add_internal_call("TavikTests.NativeDevice::GetVertexLight",
+                           reinterpret_cast<const void*>(&NativeDevice_GetVertexLight));
+    mono_add_internal_call("TavikTests.NativeDevice::GetAmbient", reinterpret_cast<const void*>(&NativeDevice_GetAmbient));
     mono_add_internal_call("TavikTests.NativeDevice::ReadPixel",
                            reinterpret_cast<const void*>(&NativeDevice_ReadPixel));
 }

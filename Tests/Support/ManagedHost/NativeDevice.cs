@@ -26,6 +26,19 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void InstallLightmapSettings();
 
+        // The draws queued for this frame by Graphics.DrawMesh: the camera's own, or for null those for
+        // every camera; -1 when there is no scene.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern int QueuedDrawCount(Camera camera);
+
+        // Whether the fixed-function light of the slot is on, and its diffuse colour.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern bool GetVertexLight(int slot, out Color diffuse);
+
+        // The device's global ambient colour.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void GetAmbient(out Color ambient);
+
         // One pixel of the current render target, (0, 0) at the bottom left.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void ReadPixel(int x, int y, out Color32 pixel);

@@ -18,15 +18,20 @@ TEST(FastPropertyName, NewNameIsUnset)
 
 TEST(FastPropertyName, IndicesFollowFirstUse)
 {
+    // Names are interned for the whole process: a run of its own gives names no earlier run used.
+    static int run = 0;
+    const std::string suffix = std::to_string(++run);
+    const std::string nameB = "_FirstUseOrderB" + suffix;
+    const std::string nameA = "_FirstUseOrderA" + suffix;
     const int before = Brisol::GetInternedPropertyNameCount();
-    const FastPropertyName first("_FirstUseOrderB");
-    const FastPropertyName second("_FirstUseOrderA");
-    const FastPropertyName again("_FirstUseOrderB");
+    const FastPropertyName first(nameB.c_str());
+    const FastPropertyName second(nameA.c_str());
+    const FastPropertyName again(nameB.c_str());
     EXPECT_EQ(first.index, before);
     EXPECT_EQ(second.index, before + 1);
     EXPECT_EQ(again, first);
     EXPECT_LT(first, second);
-    EXPECT_STREQ(second.GetName(), "_FirstUseOrderA");
+    EXPECT_EQ(second.GetName(), nameA);
     EXPECT_EQ(Brisol::GetInternedPropertyNameCount(), before + 2);
 }
 

@@ -25,6 +25,18 @@ class ScriptFieldsTest : public testing::Test
 protected:
     Scripts scripts{TAVIK_TEST_FIXTURE_ASSEMBLY};
 
+    // A field whose class is already being stored around it is reported once per process: the first
+    // test to run walks the probe script and keeps what that walk logged.
+    void SetUp() override { FirstProbeWalkLog(scripts); }
+    static const std::string& FirstProbeWalkLog(Scripts& scripts)
+    {
+        static const std::string log = [&] {
+            MonoBehaviour& probe = scripts.Component("Probe");
+            return CaptureStdout([&] { Tree(probe); });
+        }();
+        return log;
+    }
+
     static TypeTree Tree(MonoBehaviour& component)
     {
         TypeTree tree;
@@ -121,9 +133,8 @@ TEST_F(ScriptFieldsTest, OnlyPublicInstanceFieldsAreStoredUnlessTheClassAsksForI
 TEST_F(ScriptFieldsTest, EveryFieldKindHasItsTypeName)
 {
     MonoBehaviour& probe = scripts.Component("Probe");
-    std::string log;
     TypeTree tree;
-    log = CaptureStdout([&] { tree = Tree(probe); });
+    std::string log = CaptureStdout([&] { tree = Tree(probe); });
     const Fields expected = {
         {"baseValue", "int"},          {"flag", "UInt8"},
         {"number", "int"},             {"ratio", "float"},
@@ -152,7 +163,8 @@ TEST_F(ScriptFieldsTest, EveryFieldKindHasItsTypeName)
     EXPECT_EQ(Names(Child(tree, "chain")), (std::vector<std::string>{"value"}));
     EXPECT_EQ(Names(Child(Child(tree, "link"), "b")), (std::vector<std::string>{"b"}));
     EXPECT_EQ(Names(Child(tree, "inner")), (std::vector<std::string>{"count", "label", "target"}));
-    EXPECT_NE(log.find("The script field back of class LinkB is not stored"), std::string::npos) << log;
+    const std::string& firstLog = FirstProbeWalkLog(scripts);
+    EXPECT_NE(firstLog.find("The script field back of class LinkB is not stored"), std::string::npos) << firstLog;
 
     const struct
     {

@@ -1,0 +1,7 @@
+namespace TavikEngine
+{
+    // The loaded level's fog, ambient light and halo and flare strengths.
+    public sealed partial class RenderSettings : Object
+    {
+    }
+}
