@@ -2,6 +2,7 @@
 // description, the device target and the active target.
 #include "Runtime/Export/Generated/InternalCalls.h"
 
+#include "Runtime/Export/GraphicsBindingUtility.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -118,6 +119,12 @@ void RenderTexture_Release(Reference<RenderTexture> self)
 MonoBoolean RenderTexture_IsCreated(Reference<RenderTexture> self)
 {
     return self.GetReference()->IsCreated();
+}
+
+void RenderTexture_CUSTOM_SetGlobalShaderProperty(Reference<RenderTexture> self, MonoString* propertyName)
+{
+    RenderTexture& texture = *self.GetReference();
+    texture.SetGlobalProperty(MonoStringToProperty(propertyName));
 }
 
 void RenderTexture_CUSTOM_SetBorderColor(Reference<RenderTexture> self, const ColorRGBAf& color)

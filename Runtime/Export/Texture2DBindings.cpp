@@ -2,6 +2,7 @@
 // image decoding and encoding, atlas packing and read-back.
 #include "Runtime/Export/Generated/InternalCalls.h"
 
+#include "Runtime/Export/GraphicsBindingUtility.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/TextureAtlas.h"
 #include "Runtime/Mono/MonoClassCache.h"
@@ -176,7 +177,7 @@ MonoArray* Texture2D_CUSTOM_EncodeToPNG(Reference<Texture2D> self)
     Texture2D* texture = self.GetOptionalReference();
     if (texture == nullptr)
     {
-        ErrorString("EncodeToPNG failed: texture is null");
+        DebugStringToFile("EncodeToPNG failed: texture is null", 0, kGraphicsBindingsFile, 0, kLogModeError);
         return nullptr;
     }
     std::vector<uint8_t> png;

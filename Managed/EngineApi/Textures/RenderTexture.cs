@@ -63,6 +63,11 @@ namespace TavikEngine
         public void Release() { INTERNAL_CALL_Release(this); }
         public bool IsCreated() { return INTERNAL_CALL_IsCreated(this); }
 
+        public void SetGlobalShaderProperty(string propertyName)
+        {
+            INTERNAL_CALL_SetGlobalShaderProperty(this, propertyName);
+        }
+
         public void SetBorderColor(Color color) { INTERNAL_CALL_SetBorderColor(this, ref color); }
 
         public Vector2 GetTexelOffset()

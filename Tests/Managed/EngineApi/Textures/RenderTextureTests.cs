@@ -208,6 +208,18 @@ namespace TextureTests
         }
 
         [Test]
+        public void AGlobalShaderPropertyCanNameTheTexture()
+        {
+            RenderTexture texture = new RenderTexture(16, 16, 0);
+            Assert.AreEqual(0, NativeTextures.GlobalTextureID("_ScreenCopy"));
+            texture.SetGlobalShaderProperty("_ScreenCopy");
+            Assert.AreEqual(texture.GetInstanceID(), NativeTextures.GlobalTextureID("_ScreenCopy"));
+            RenderTexture other = new RenderTexture(16, 16, 0);
+            other.SetGlobalShaderProperty("_ScreenCopy");
+            Assert.AreEqual(other.GetInstanceID(), NativeTextures.GlobalTextureID("_ScreenCopy"), "replaced");
+        }
+
+        [Test]
         public void BorderColoursAreRefusedByTheDevice()
         {
             WithTargets(() => {
@@ -241,6 +253,7 @@ namespace TextureTests
                 new { Name = "Create", Call = (Action)(() => texture.Create()) },
                 new { Name = "Release", Call = (Action)(() => texture.Release()) },
                 new { Name = "IsCreated", Call = (Action)(() => texture.IsCreated()) },
+                new { Name = "SetGlobalShaderProperty", Call = (Action)(() => texture.SetGlobalShaderProperty("_X")) },
                 new { Name = "SetBorderColor", Call = (Action)(() => texture.SetBorderColor(Color.red)) },
             };
             foreach (var c in calls)
