@@ -265,4 +265,36 @@ TEST_F(RenderedScene, ScriptDrawnMeshesMatchTheirGolden)
     EXPECT_TRUE(Near(At(240, 360), ToBytes(0.15F, 0.15F, 0.2F), "the bottom-right quarter"));
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/ImmediateDrawing.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
+
+// The lit checker cube with a script on its camera (ViewScripts.cs) that, in its Start, changes the
+// camera's background and field of view and the sun's colour and intensity.
+TEST_F(RenderedScene, TheScriptsCameraAndLightChangesShowInTheFirstFrames)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("ScriptedView.json", "ViewScripts.dll"));
+    EXPECT_NE(playerOutput.find("restyled: fov 52, sun Directional 0.8"), std::string::npos) << playerOutput;
+
+    // The background is the script's, not the stored one.
+    const Rgb background = ToBytes(0.6F, 0.2F, 0.1F);
+    EXPECT_TRUE(Near(At(0, 0), background, "top left"));
+    EXPECT_TRUE(Near(At(kWidth - 1, kHeight - 1), background, "bottom right"));
+
+    // The narrower view keeps the centre on the front face's warm checker square: lit per vertex with
+    // half the scene ambient plus N.L times the sun's new colour and intensity, times the material
+    // colour; the stage doubles texture times lit colour.
+    const Quaternionf sunRotation(0.2578342F, 0.084186F, -0.0225576F, 0.9622502F);
+    const Quaternionf cubeRotation(-0.1677313F, 0.254887F, 0.0449435F, 0.9512512F);
+    const Vector3f towardsSun = -(sunRotation * Vector3f(0, 0, 1));
+    const float diffuse = std::max(0.0F, Dot(cubeRotation * Vector3f(0, 0, -1), towardsSun));
+    const float sunColour[3] = {1.0F, 0.5F, 0.25F};
+    const float material[3] = {1.0F, 0.9F, 0.8F};
+    const float warmTexel[3] = {1.0F, 0.8F, 0.2F};
+    float lit[3];
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        const float primary = std::min(1.0F, (0.5F * 0.2F + diffuse * 0.8F * sunColour[channel]) * material[channel]);
+        lit[channel] = 2.0F * warmTexel[channel] * primary;
+    }
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), ToBytes(lit[0], lit[1], lit[2]), "centre"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/ScriptedView.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
 } // namespace
