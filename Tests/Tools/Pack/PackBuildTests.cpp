@@ -320,7 +320,7 @@ TEST_F(PackBuildTest, RefusedDescriptionsWriteNothing)
         {"dangling file", Describe(DescriptionParts().Resources(R"({"m_Container": {"a": "@level9:x"}})")),
          "dangling reference @level9:x: no file \"level9\" in the description"},
         {"reference without @", Describe(DescriptionParts().Resources(R"({"m_Container": {"a": "x"}})")),
-         "expected a reference (\"@id\" or \"@file:id\") or null, found a string"},
+         "expected a reference (\"@id\", \"@file:id\" or {\"builtin\": \"name\"}) or null, found a string"},
         {"upper-case container key",
          Describe(DescriptionParts().Resources(R"({"m_Container": {"Notes/Readme": "@t"}})").MainData(R"(, {"id": "t", "class": "TextAsset"})")),
          "(ResourceManager, file ID 15): m_Container key \"Notes/Readme\" is not lower case"},
