@@ -24,7 +24,7 @@ AssemblyClasses ReadAssemblyClasses(const std::string& path, const std::string& 
         mono_metadata_decode_row(table, row, columns, MONO_TYPEDEF_SIZE);
         const std::string name = mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAME]);
         const std::string space = mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAMESPACE]);
-        if (name == "<Module>")
+        if (name.empty() || name[0] == '<') // the module and compiler-made classes
             continue;
         assembly.classes.push_back(space.empty() ? name : space + "." + name);
     }
@@ -53,12 +53,6 @@ int EditDistance(const std::string& a, const std::string& b)
     }
     return previous[b.size()];
 }
-
-std::string Unqualified(const std::string& name)
-{
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(dot + 1);
-}
 } // namespace
 
 std::string NearestName(const std::string& name, const std::vector<std::string>& candidates)
@@ -67,7 +61,7 @@ std::string NearestName(const std::string& name, const std::vector<std::string>&
     int bestDistance = 0;
     for (const std::string& candidate : candidates)
     {
-        const int distance = EditDistance(Unqualified(name), Unqualified(candidate));
+        const int distance = EditDistance(name, candidate);
         if (best.empty() || distance < bestDistance)
         {
             best = candidate;
@@ -75,7 +69,7 @@ std::string NearestName(const std::string& name, const std::vector<std::string>&
         }
     }
     // More than a third of the letters changed is another name, not a misspelling.
-    const int allowed = std::max(2, static_cast<int>(Unqualified(name).size()) / 3);
+    const int allowed = std::max(2, static_cast<int>(name.size()) / 3);
     return bestDistance <= allowed ? best : std::string();
 }
 
