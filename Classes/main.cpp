@@ -40,6 +40,9 @@ int main(int argc, char** argv)
     options.bundlePath = bundle.lexically_normal().string();
     if (options.bundlePath.size() > 1 && options.bundlePath.back() == '/')
         options.bundlePath.pop_back();
+    // Start-up moves into the data folder: screenshots named relative to where the player started go there.
+    for (PlayerScreenshot& screenshot : options.screenshots)
+        screenshot.path = std::filesystem::absolute(screenshot.path, failure).string();
     // Start-up reports a missing mainData in its own words, which do not say where it looked.
     const std::filesystem::path mainData = std::filesystem::path(options.bundlePath) / "Data" / "mainData";
     if (!std::filesystem::is_regular_file(mainData, failure))
