@@ -229,12 +229,17 @@ T AnimationCurveTpl<T>::Evaluate(float t) const
         const int32_t mode = after ? m_PostInfinity : m_PreInfinity;
         if (mode == kClamp)
         {
-            m_Cache.time = after ? last : t - kPreClampSpan;
-            m_Cache.timeEnd = after ? kInfinity : first;
-            m_Cache.coeff[0] = m_Cache.coeff[1] = m_Cache.coeff[2] = CurveValue<T>::Zero();
-            m_Cache.coeff[3] = EvaluateWithoutCache(after ? last : first);
-            // The constant itself: an infinite t would turn the polynomial into NaN.
-            return m_Cache.coeff[3];
+            const T held = EvaluateWithoutCache(after ? last : first);
+            // A span reaching back from -infinity would make the polynomial NaN at every later hit.
+            if (after || std::isfinite(t))
+            {
+                m_Cache.time = after ? last : t - kPreClampSpan;
+                m_Cache.timeEnd = after ? kInfinity : first;
+                m_Cache.coeff[0] = m_Cache.coeff[1] = m_Cache.coeff[2] = CurveValue<T>::Zero();
+                m_Cache.coeff[3] = held;
+            }
+            // The constant itself: at an infinite t the polynomial is NaN.
+            return held;
         }
         if (mode != kRepeat)
             return EvaluateWithoutCache(t);
