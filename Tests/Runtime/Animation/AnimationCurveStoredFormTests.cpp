@@ -63,19 +63,7 @@ TYPED_TEST(AnimationCurveStoredKinds, KeysTakeSixteenFortyOrFiftyTwoBytesAndRead
 {
     using Curve = AnimationCurveTpl<TypeParam>;
     constexpr int kComponents = CurveValue<TypeParam>::kComponents;
-    Curve curve;
-    for (int k = 0; k < 3; ++k)
-    {
-        KeyframeTpl<TypeParam> key;
-        key.time = static_cast<float>(k) * 0.5f;
-        for (int c = 0; c < kComponents; ++c)
-        {
-            CurveValue<TypeParam>::At(key.value, c) = static_cast<float>(k + c) + 0.25f;
-            CurveValue<TypeParam>::At(key.inSlope, c) = -static_cast<float>(c);
-            CurveValue<TypeParam>::At(key.outSlope, c) = static_cast<float>(k * c) * 0.125f;
-        }
-        curve.AddKey(key);
-    }
+    Curve curve = MakeSampleCurve<TypeParam>(3, 0.0f);
     curve.m_PreInfinity = 0;
     curve.m_PostInfinity = 1;
     const std::vector<uint8_t> bytes = WriteStream(curve);

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Runtime/Animation/AnimationCurveTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
 
 #include <gtest/gtest.h>
@@ -26,20 +27,9 @@ enum class Reader
 };
 
 template<class T>
-AnimationCurveTpl<T> SampleCurve(float shift)
+AnimationCurveTpl<T> SampleCurve(float start)
 {
-    AnimationCurveTpl<T> curve;
-    for (int k = 0; k < 4; ++k)
-    {
-        KeyframeTpl<T> key;
-        key.time = shift + static_cast<float>(k) * 0.5f;
-        for (int c = 0; c < CurveValue<T>::kComponents; ++c)
-        {
-            CurveValue<T>::At(key.value, c) = static_cast<float>(k * 3 + c);
-            CurveValue<T>::At(key.outSlope, c) = static_cast<float>(c) - 1.0f;
-        }
-        curve.AddKey(key);
-    }
+    AnimationCurveTpl<T> curve = MakeSampleCurve<T>(4, start);
     curve.m_PostInfinity = AnimationCurveTpl<T>::kRepeat;
     return curve;
 }
