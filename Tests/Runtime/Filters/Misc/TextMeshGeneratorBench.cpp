@@ -4,6 +4,7 @@
 // millisecond or more fails the benchmark.
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
+#include "Tests/Support/CountingNew.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <benchmark/benchmark.h>
@@ -14,32 +15,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::atomic<long> gAllocations{0};
-} // namespace
-
-// The replacements below pair malloc with free; the compiler cannot tell them from the library's.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    ++gAllocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace
 {
@@ -101,7 +76,7 @@ void BM_Generate10000Characters(benchmark::State& state)
     if (allocations != 0)
         state.SkipWithError("the layout allocated");
     else if (seconds / iterations >= 0.001)
-        state.SkipWithError("the layout took a millisecond or more");
+        state.SkipWithError(("the layout took " + std::to_string(seconds / iterations * 1000.0) + " ms").c_str());
     DestroyObject(font);
 }
 BENCHMARK(BM_Generate10000Characters);
