@@ -4,7 +4,7 @@
 // time per evaluation as a ratio to the peer's; a hit slower than a third of the peer, or any
 // allocation while evaluating, fails the benchmark.
 #include "Runtime/Animation/AnimationCurve.h"
-#include "Tests/Support/CountingOperatorNew.h"
+#include "Tests/Support/CountingNew.h"
 
 #include <benchmark/benchmark.h>
 

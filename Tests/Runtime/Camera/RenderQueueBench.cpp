@@ -24,7 +24,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
-#include "Tests/Support/CountingOperatorNew.h"
+#include "Tests/Support/CountingNew.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <benchmark/benchmark.h>

@@ -1,15 +1,13 @@
 #pragma once
 
-// Replaces the global operator new and delete with ones that count allocations, for benchmarks that
-// must not allocate. Include it from exactly one source file of a benchmark executable.
+// Replaces the global operator new and delete with ones that count every allocation, for benchmarks
+// that must not allocate. Include it in exactly one file of an executable.
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace
-{
-std::atomic<long> gAllocations{0};
-} // namespace
+inline std::atomic<long> gAllocations{0};
 
 // The replacements below pair malloc with free; the compiler cannot tell them from the library's.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
