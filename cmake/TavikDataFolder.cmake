@@ -33,7 +33,8 @@ function(tavik_data_folder)
             $<TARGET_FILE:tavik_pack> build ${description} -o ${shown_output}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DEPENDS ${description} ${ARG_DEPENDS} ${builtin_resources} tavik_pack ${assemblies} tavik_managed_assemblies
+    DEPENDS ${description} ${ARG_DEPENDS} ${builtin_resources} ${TAVIK_DEFAULT_FONT_FILES} tavik_default_font
+            tavik_pack ${assemblies} tavik_managed_assemblies
     COMMENT "Building data folder ${shown_output}"
     VERBATIM)
   add_custom_target(${ARG_NAME} ALL DEPENDS ${stamp})
