@@ -1,8 +1,10 @@
-// The internal calls through which scripts start and stop coroutines and release managed coroutines.
+// The internal calls through which scripts start and stop coroutines, and through which finalised
+// managed coroutines and reference-counted handles give their native records back.
 #include "Runtime/Export/Generated/InternalCalls.h"
 
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/RefCountedRelease.h"
 
 #include <cstring>
 #include <string>
@@ -36,4 +38,12 @@ void Coroutine_CUSTOM_ReleaseCoroutine(MonoObject* self)
     Coroutine* coroutine = nullptr;
     std::memcpy(&coroutine, GetManagedFieldArea(self), sizeof(coroutine));
     QueueCoroutineRelease(coroutine);
+}
+
+// Runs on the finalizer thread: the count is lowered on the main thread.
+void RefCounted_CUSTOM_Internal_ReleaseRefCounted(MonoObject* self)
+{
+    RefCounted* object = nullptr;
+    std::memcpy(&object, GetManagedFieldArea(self), sizeof(object));
+    QueueRefCountedRelease(object);
 }

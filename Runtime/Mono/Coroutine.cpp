@@ -2,6 +2,7 @@
 
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Misc/CallDelayed.h"
+#include "Runtime/Mono/FinalizerReleaseQueue.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoClassCache.h"
@@ -13,7 +14,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,17 +26,10 @@ constexpr int kNextFrameMode = kRunDynamicFrameRate | kWaitForNextFrame;
 
 int gLiveCoroutines = 0;
 
-// The finalizer thread only appends; the main thread takes the whole list. Never destroyed, as
-// finalizers may still run while the process exits.
-struct ReleaseQueue
+// Never destroyed, as finalizers may still run while the process exits.
+FinalizerReleaseQueue<Coroutine>& GetReleaseQueue()
 {
-    std::mutex lock;
-    std::vector<Coroutine*> pending;
-};
-
-ReleaseQueue& GetReleaseQueue()
-{
-    static ReleaseQueue* queue = new ReleaseQueue();
+    static auto* queue = new FinalizerReleaseQueue<Coroutine>();
     return *queue;
 }
 
@@ -255,21 +248,11 @@ void CheckYieldInstructionLayouts(const CommonMonoClasses& common)
 
 void QueueCoroutineRelease(Coroutine* coroutine)
 {
-    if (coroutine == nullptr)
-        return;
-    ReleaseQueue& queue = GetReleaseQueue();
-    std::lock_guard<std::mutex> held(queue.lock);
-    queue.pending.push_back(coroutine);
+    GetReleaseQueue().Push(coroutine);
 }
 
 void ReleaseQueuedCoroutines()
 {
-    std::vector<Coroutine*> released;
-    {
-        ReleaseQueue& queue = GetReleaseQueue();
-        std::lock_guard<std::mutex> held(queue.lock);
-        released.swap(queue.pending);
-    }
-    for (Coroutine* coroutine : released)
+    for (Coroutine* coroutine : GetReleaseQueue().TakeAll())
         Coroutine::CleanupCoroutineGC(coroutine);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/RefCountedRelease.h"
 
 namespace
 {
@@ -50,7 +51,11 @@ struct ScriptHostSlot final : ScriptHostServices
         MonoManager* manager = GetMonoManagerPtr();
         return manager == nullptr || manager->GetEngineImage() == nullptr;
     }
-    void ReleaseFinalizedObjects() override { ReleaseQueuedCoroutines(); }
+    void ReleaseFinalizedObjects() override
+    {
+        ReleaseQueuedCoroutines();
+        ReleaseQueuedRefCounted();
+    }
 };
 
 MonoScript* AsScript(Object& object)
