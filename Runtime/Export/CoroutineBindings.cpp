@@ -3,8 +3,9 @@
 #include "Runtime/Export/Generated/InternalCalls.h"
 
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 #include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Mono/RefCountedRelease.h"
+#include "Runtime/Utilities/RefCounted.h"
 
 #include <cstring>
 #include <string>
@@ -40,10 +41,19 @@ void Coroutine_CUSTOM_ReleaseCoroutine(MonoObject* self)
     QueueCoroutineRelease(coroutine);
 }
 
-// Runs on the finalizer thread: the count is lowered on the main thread.
+namespace
+{
+void ReleaseScriptReference(void* object)
+{
+    static_cast<RefCounted*>(object)->ReleaseScriptReference();
+}
+} // namespace
+
+// Runs on the finalizer thread: the count is lowered on the main thread, where the engine's owners
+// use it too.
 void RefCounted_CUSTOM_Internal_ReleaseRefCounted(MonoObject* self)
 {
     RefCounted* object = nullptr;
     std::memcpy(&object, GetManagedFieldArea(self), sizeof(object));
-    QueueRefCountedRelease(object);
+    QueueMainThreadRelease(&ReleaseScriptReference, object);
 }

@@ -1,8 +1,8 @@
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Misc/CallDelayed.h"
-#include "Runtime/Mono/FinalizerReleaseQueue.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoClassCache.h"
@@ -25,13 +25,6 @@ const char* const kCoroutineFile = "Runtime/Mono/Coroutine";
 constexpr int kNextFrameMode = kRunDynamicFrameRate | kWaitForNextFrame;
 
 int gLiveCoroutines = 0;
-
-// Never destroyed, as finalizers may still run while the process exits.
-FinalizerReleaseQueue<Coroutine>& GetReleaseQueue()
-{
-    static auto* queue = new FinalizerReleaseQueue<Coroutine>();
-    return *queue;
-}
 
 // A boxed value-type enumerator runs its methods on the value inside the box.
 void* InvokeTarget(MonoObject* enumerator)
@@ -248,11 +241,5 @@ void CheckYieldInstructionLayouts(const CommonMonoClasses& common)
 
 void QueueCoroutineRelease(Coroutine* coroutine)
 {
-    GetReleaseQueue().Push(coroutine);
-}
-
-void ReleaseQueuedCoroutines()
-{
-    for (Coroutine* coroutine : GetReleaseQueue().TakeAll())
-        Coroutine::CleanupCoroutineGC(coroutine);
+    QueueMainThreadRelease(&Coroutine::CleanupCoroutineGC, coroutine);
 }

@@ -1,6 +1,5 @@
 #include "Runtime/Export/Generated/InternalCalls.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
-#include "Runtime/Mono/RefCountedRelease.h"
 #include "Tests/Runtime/Mono/RefCounted/RefCountedTestSupport.h"
 #include "Tests/Support/EngineSetup.h"
 
