@@ -230,7 +230,9 @@ def index_text(types):
            "`python3 Tools/Bindings/generate_api_index.py . Managed/API.md` (a test fails while this file is stale).",
            ""]
     public = sorted((entry for entry in types.values() if entry.public), key=lambda entry: entry.full_name)
-    out.append("Types: " + ", ".join("[%s](#%s)" % (entry.full_name, anchor(entry.full_name)) for entry in public))
+    out.append("Types:")
+    out.append("")
+    out.extend("- [%s](#%s)" % (entry.full_name, anchor(entry.full_name)) for entry in public)
     out.append("")
     for entry in public:
         out.append("## %s" % entry.full_name)
