@@ -31,6 +31,14 @@ bool IsPowerOfTwo(int value)
 {
     return (value & (value - 1)) == 0;
 }
+
+// False, with the report, for a null texture.
+bool HasTexture(const Texture* texture)
+{
+    if (texture == nullptr)
+        DebugStringToFile("DrawGUITexture: texture is null", 0, __FILE__, __LINE__, kLogModeError);
+    return texture != nullptr;
+}
 } // namespace
 
 bool BuildGUIQuadGrid(const Rectf& rect, int textureWidth, int textureHeight, const Rectf& source,
@@ -131,17 +139,18 @@ void HandleTexture(Brisol::PropertySheet& sheet, Texture* texture)
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& source, int left, int right, int top,
                     int bottom, ColorRGBA32 color, Tavik::Material* material)
 {
-    InitializeGuiShaders();
-    if (texture == nullptr)
-    {
-        DebugStringToFile("DrawGUITexture: texture is null", 0, __FILE__, __LINE__, kLogModeError);
-        return;
-    }
     GfxDevice* device = GetGfxDevice();
-    if (device == nullptr)
+    if (!HasTexture(texture) || device == nullptr)
         return;
-    DynamicVBO& vbo = device->GetDynamicVBO();
-    if (!FillGUIQuadGrid(vbo, screenRect, *texture, source, GUIBorders{left, right, top, bottom}, color, true))
+    DrawGUITexture(device->GetDynamicVBO(), screenRect, texture, source, GUIBorders{left, right, top, bottom}, color,
+                   material);
+}
+
+void DrawGUITexture(DynamicVBO& vbo, const Rectf& screenRect, Texture* texture, const Rectf& source,
+                    const GUIBorders& borders, ColorRGBA32 color, Tavik::Material* material)
+{
+    InitializeGuiShaders();
+    if (!HasTexture(texture) || !FillGUIQuadGrid(vbo, screenRect, *texture, source, borders, color, true))
         return;
     if (material == nullptr)
         material = GetGUI2DMaterial();

@@ -59,6 +59,9 @@ void HandleTexture(Brisol::PropertySheet& sheet, Texture* texture);
 // 2-D GUI material's without one.
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& source, int left, int right, int top,
                     int bottom, ColorRGBA32 color, Tavik::Material* material);
+// The same through a given dynamic buffer (the device's, above).
+void DrawGUITexture(DynamicVBO& vbo, const Rectf& screenRect, Texture* texture, const Rectf& source,
+                    const GUIBorders& borders, ColorRGBA32 color, Tavik::Material* material);
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, int left, int right, int top, int bottom,
                     ColorRGBA32 color, Tavik::Material* material);
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Tavik::Material* material);
