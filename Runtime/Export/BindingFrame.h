@@ -3,8 +3,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Mono/ScriptCalls.h"
 
 #include <mono/utils/mono-publib.h>
+
+#include <type_traits>
 
 typedef struct _MonoString MonoString;
 typedef struct _MonoArray MonoArray;
@@ -65,13 +68,23 @@ struct BindingThunk<Function>
     {
         try
         {
-            return Function(arguments...);
+            if constexpr (std::is_void_v<Result>)
+            {
+                Function(arguments...);
+                ThrowIfScriptCallRefused();
+            }
+            else
+            {
+                Result result = Function(arguments...);
+                ThrowIfScriptCallRefused();
+                return result;
+            }
         }
         catch (...)
         {
             SetPendingManagedExceptionFromCurrent();
-            return Result();
         }
+        return Result();
     }
 };
 
