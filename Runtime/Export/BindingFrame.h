@@ -56,6 +56,15 @@ private:
     MonoObject* m_Object;
 };
 
+// The managed object a creating call binds its new native object to. The call is private, but any
+// script can make it by reflection: a null receiver raises before anything is made.
+inline MonoObject* CreationReceiver(MonoObject* receiver)
+{
+    if (receiver == nullptr)
+        RaiseNullException(receiver);
+    return receiver;
+}
+
 // The function every internal call is registered with: it calls the binding and turns a C++ error
 // thrown inside it (after the binding's destructors ran) into the managed caller's pending exception.
 template <auto Function>
