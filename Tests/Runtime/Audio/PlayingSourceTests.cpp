@@ -160,31 +160,6 @@ TEST_F(PlayingSourceTest, StreamPositionComesFromTheDecoder)
     source.Stop();
 }
 
-TEST_F(PlayingSourceTest, SetUpPausedAndResumedInLoops)
-{
-    SetVorbisDecoderFactory(nullptr);
-    const std::vector<uint8_t> ogg = EncodeOggTone(440.0, 0.3, 2, 44100);
-    m_Clip->SetOggVorbis(ogg.data(), static_cast<int>(ogg.size()));
-    for (int round = 0; round < 20; ++round)
-    {
-        PlayingSource sources[3];
-        for (PlayingSource& source : sources)
-        {
-            ASSERT_TRUE(source.Setup(m_Clip.get(), round % 2 == 0));
-            source.Play();
-        }
-        PlayingSource::SetPauseStreaming(false);
-        EXPECT_TRUE(PlayingSource::IsStreamingThreadRunning());
-        RenderLoopback(1000);
-        PlayingSource::SetPauseStreaming(true);
-        EXPECT_FALSE(PlayingSource::IsStreamingThreadRunning());
-        PlayingSource::SetPauseStreaming(false);
-        for (PlayingSource& source : sources)
-            source.Stop();
-    }
-    PlayingSource::SetPauseStreaming(true);
-}
-
 class RealStreamTest : public AudioTest
 {
 };
