@@ -44,6 +44,8 @@ std::string PersistentPathOf(const DescribedFile& file)
     return file.name == kBuiltinResourceFileName ? kResourcePath : file.name;
 }
 
+constexpr std::string_view kBuiltFilePrefix = "build:";
+
 // Replaces every {"textFile": "path"} value by the text of that file and every {"jsonFile": "path"}
 // value by the JSON value in that file (taken as it stands), both relative to the description's
 // folder: shader texts and data shared between descriptions are kept as files of their own.
@@ -57,15 +59,18 @@ bool InlineFiles(JsonValue& value, const std::filesystem::path& folder, std::str
     {
         const JsonValue& name = value.members[0].second;
         const std::string where = "line " + std::to_string(name.line) + ", column " + std::to_string(name.column) + ": ";
-        const std::filesystem::path relative(name.text);
-        if (name.kind != JsonValue::Kind::String || name.text.empty() || relative.is_absolute())
+        // "build:PATH" names a file made at build time, relative to the build folder of this tool.
+        const bool built = name.kind == JsonValue::Kind::String && name.text.starts_with(kBuiltFilePrefix);
+        const std::filesystem::path relative(built ? name.text.substr(kBuiltFilePrefix.size()) : name.text);
+        if (name.kind != JsonValue::Kind::String || relative.empty() || relative.is_absolute())
         {
             *error = where + "\"" + value.members[0].first + "\" must be a path relative to the description";
             return false;
         }
         std::vector<uint8_t> bytes;
         std::string readError;
-        if (!ReadWholeFile((folder / relative).string(), &bytes, &readError))
+        if (!ReadWholeFile((built ? std::filesystem::path(TAVIK_PACK_BUILD_FOLDER) / relative : folder / relative).string(),
+                           &bytes, &readError))
         {
             *error = where + readError;
             return false;
