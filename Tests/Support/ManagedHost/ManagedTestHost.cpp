@@ -47,6 +47,7 @@
 #include "Tests/Support/ManagedHost/TextureHost.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
 #include "Tests/Support/ManagedHost/NativeShaders.h"
+#include "Tests/Support/ManagedHost/WebHost.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <cstdint>
@@ -340,6 +341,7 @@ int main(int argc, char** argv)
     RegisterNativeShaders();
     RegisterNativeDevice();
     RegisterNativeTextures();
+    RegisterNativeWeb();
     InstallGraphicsManagers();
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);
