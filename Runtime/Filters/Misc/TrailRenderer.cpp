@@ -129,13 +129,7 @@ void TrailRenderer::Render(int)
     if (m_Points.size() < 2)
         return;
     std::vector<Vector3f>& points = DrawPoints();
-    points.clear();
-    points.reserve(m_Points.size());
-    for (const Point& point : m_Points)
-        points.push_back(point.position);
-    // The ribbon always starts at the object itself.
-    if (const Transform* transform = QueryComponent<Transform>())
-        points.front() = transform->GetPosition();
+    GetDrawPoints(points);
 
     m_Parameters.gradient = &m_Colors;
     MinMaxAABB drawn;
@@ -145,6 +139,17 @@ void TrailRenderer::Render(int)
     const float widest = std::max(m_Parameters.startWidth, m_Parameters.endWidth);
     bounds.m_Extent += Vector3f(widest, widest, widest);
     m_WorldBounds = bounds;
+}
+
+void TrailRenderer::GetDrawPoints(std::vector<Vector3f>& points) const
+{
+    points.clear();
+    points.reserve(m_Points.size());
+    for (const Point& point : m_Points)
+        points.push_back(point.position);
+    const Transform* transform = QueryComponent<Transform>();
+    if (!points.empty() && transform != nullptr)
+        points.front() = transform->GetPosition();
 }
 
 void TrailRenderer::GetWorldAABB(AABB& bounds)

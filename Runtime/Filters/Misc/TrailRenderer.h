@@ -5,6 +5,7 @@
 #include "Runtime/Geometry/AABB.h"
 
 #include <deque>
+#include <vector>
 
 // Leaves a fading ribbon behind a moving game object: its world position recorded at most once a
 // frame, each point living m_Time seconds, drawn newest first from the start width and the first
@@ -59,6 +60,9 @@ public:
     const Gradient& GetColors() const { return m_Colors; }
     // Newest first.
     const std::deque<Point>& GetPoints() const { return m_Points; }
+    // The polyline a draw uses: the points newest first, the newest replaced by where the object is
+    // now, so the ribbon always starts at the object.
+    void GetDrawPoints(std::vector<Vector3f>& points) const;
 
     static int GetClassIDStatic() { return 96; }
     static const char* GetTypeString() { return "TrailRenderer"; }
