@@ -51,6 +51,10 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
+    template <class TransferFunction>
+    static void TransferFields(TransferFunction& transfer, std::vector<Vector3f>& positions,
+                               LineParameters& parameters, bool& useWorldSpace);
+
     void PositionsChanged();
 
     // Starts true: a line read from a data file announces its bounds at its first update.
@@ -64,9 +68,31 @@ template <class TransferFunction>
 void LineRenderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Positions, "m_Positions", LineParameters::kFieldMetaFlags);
-    transfer.Transfer(m_Parameters, "m_Parameters", LineParameters::kFieldMetaFlags);
-    transfer.Transfer(m_UseWorldSpace, "m_UseWorldSpace");
+    if constexpr (TransferFunction::IsReading())
+    {
+        // Damaged data leaves the line as it was instead of half read.
+        std::vector<Vector3f> positions = m_Positions;
+        LineParameters parameters = m_Parameters;
+        bool useWorldSpace = m_UseWorldSpace;
+        TransferFields(transfer, positions, parameters, useWorldSpace);
+        if (!transfer.IsErrorReported())
+        {
+            m_Positions.swap(positions);
+            m_Parameters = parameters;
+            m_UseWorldSpace = useWorldSpace;
+        }
+    }
+    else
+        TransferFields(transfer, m_Positions, m_Parameters, m_UseWorldSpace);
+}
+
+template <class TransferFunction>
+void LineRenderer::TransferFields(TransferFunction& transfer, std::vector<Vector3f>& positions,
+                                  LineParameters& parameters, bool& useWorldSpace)
+{
+    transfer.Transfer(positions, "m_Positions", LineParameters::kFieldMetaFlags);
+    transfer.Transfer(parameters, "m_Parameters", LineParameters::kFieldMetaFlags);
+    transfer.Transfer(useWorldSpace, "m_UseWorldSpace");
 }
 
 void ForceInclude_LineRenderer();

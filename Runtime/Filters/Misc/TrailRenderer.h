@@ -71,6 +71,19 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
+    // The stored fields, read apart from the live ones (the autodestruct state as a switch).
+    struct Stored
+    {
+        float time;
+        float startWidth;
+        float endWidth;
+        Gradient colors;
+        float minVertexDistance;
+        bool autodestruct;
+    };
+    template <class TransferFunction>
+    static void TransferFields(TransferFunction& transfer, Stored& stored);
+
     // Starts true: a trail read from a data file records its first point at its first update.
     bool m_Moved = true;
     LineParameters m_Parameters;
@@ -86,21 +99,42 @@ template <class TransferFunction>
 void TrailRenderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Time, "m_Time", LineParameters::kFieldMetaFlags);
-    transfer.Transfer(m_Parameters.startWidth, "m_StartWidth", LineParameters::kFieldMetaFlags);
-    transfer.Transfer(m_Parameters.endWidth, "m_EndWidth", LineParameters::kFieldMetaFlags);
-    transfer.Transfer(m_Colors, "m_Colors", LineParameters::kFieldMetaFlags);
-    transfer.Transfer(m_MinVertexDistance, "m_MinVertexDistance");
-    bool autodestruct = m_Autodestruct != kAutodestructOff;
-    transfer.Transfer(autodestruct, "m_Autodestruct");
     if constexpr (TransferFunction::IsReading())
     {
+        // Damaged data leaves the trail as it was instead of half read.
+        Stored stored{m_Time, m_Parameters.startWidth, m_Parameters.endWidth, m_Colors, m_MinVertexDistance,
+                      m_Autodestruct != kAutodestructOff};
+        TransferFields(transfer, stored);
+        if (transfer.IsErrorReported())
+            return;
+        m_Time = stored.time;
+        m_Parameters.startWidth = stored.startWidth;
+        m_Parameters.endWidth = stored.endWidth;
+        m_Colors = stored.colors;
+        m_MinVertexDistance = stored.minVertexDistance;
         // An armed trail stays armed.
-        if (!autodestruct)
+        if (!stored.autodestruct)
             m_Autodestruct = kAutodestructOff;
         else if (m_Autodestruct == kAutodestructOff)
             m_Autodestruct = kAutodestructRequested;
     }
+    else
+    {
+        Stored stored{m_Time, m_Parameters.startWidth, m_Parameters.endWidth, m_Colors, m_MinVertexDistance,
+                      m_Autodestruct != kAutodestructOff};
+        TransferFields(transfer, stored);
+    }
+}
+
+template <class TransferFunction>
+void TrailRenderer::TransferFields(TransferFunction& transfer, Stored& stored)
+{
+    transfer.Transfer(stored.time, "m_Time", LineParameters::kFieldMetaFlags);
+    transfer.Transfer(stored.startWidth, "m_StartWidth", LineParameters::kFieldMetaFlags);
+    transfer.Transfer(stored.endWidth, "m_EndWidth", LineParameters::kFieldMetaFlags);
+    transfer.Transfer(stored.colors, "m_Colors", LineParameters::kFieldMetaFlags);
+    transfer.Transfer(stored.minVertexDistance, "m_MinVertexDistance");
+    transfer.Transfer(stored.autodestruct, "m_Autodestruct");
 }
 
 void ForceInclude_TrailRenderer();
