@@ -192,8 +192,8 @@ void FuzzReaders(T* (*sample)(), bool (*same)(T&, T&))
             // What was read fits in the bytes it came from.
             if constexpr (std::is_same_v<T, LineRenderer>)
             {
-                if (reports == 0)
-                    ASSERT_LE(target->GetPositions().size() * sizeof(Vector3f), static_cast<size_t>(damagedSize));
+                const size_t bytes = target->GetPositions().size() * sizeof(Vector3f);
+                ASSERT_TRUE(reports > 0 || bytes <= static_cast<size_t>(damagedSize)) << bytes;
             }
             AABB bounds;
             target->GetLocalAABB(bounds);
