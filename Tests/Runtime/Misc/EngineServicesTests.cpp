@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
@@ -57,6 +58,7 @@ std::vector<BuiltSlot> BuiltSlots(const EngineServices& services)
         {"textures", services.textures, &GetTextureServices()},
         {"renderTextures", services.renderTextures, &GetRenderTextureServices()},
         {"meshRenderers", services.meshRenderers, &GetMeshRendererServices()},
+        {"physics", services.physics, &GetPhysicsManagerServices()},
     };
 }
 
@@ -76,7 +78,7 @@ std::string TypeName(T* slot)
 std::vector<ComingSlot> ComingSlots(const EngineServices& services)
 {
     return {
-        {"physics", TypeName(services.physics)},       {"physicsCooking", TypeName(services.physicsCooking)},
+        {"physicsCooking", TypeName(services.physicsCooking)},
         {"gui", TypeName(services.gui)},               {"particles", TypeName(services.particles)},
         {"lightEffects", TypeName(services.lightEffects)}, {"animation", TypeName(services.animation)},
         {"audio", TypeName(services.audio)},
