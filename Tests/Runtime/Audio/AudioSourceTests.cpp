@@ -4,6 +4,8 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
@@ -28,7 +30,11 @@ protected:
     void SetUp() override
     {
         AudioTest::SetUp();
-        GetManagerContext().m_Managers[ManagerContext::kAudioManager] = m_Manager.get();
+        ManagerContext& context = GetManagerContext();
+        context.m_Managers[ManagerContext::kAudioManager] = m_Manager.get();
+        context.m_Managers[ManagerContext::kDelayedCallManager] = m_DelayedCalls.get();
+        context.m_Managers[ManagerContext::kTimeManager] = m_Time.get();
+        m_Time->ResetTime();
         const std::vector<int16_t> tone = Tone(440.0, 1.0);
         m_Clip->SetData(2, kLoopbackFrequency, static_cast<int>(tone.size() * 2), 1.0f, tone.data());
         const std::vector<int16_t> shortTone = Tone(440.0, 0.01);
@@ -40,7 +46,10 @@ protected:
         // Children (made later) go before their parents.
         for (auto object = m_Objects.rbegin(); object != m_Objects.rend(); ++object)
             DestroyObject(*object);
-        GetManagerContext().m_Managers[ManagerContext::kAudioManager] = nullptr;
+        ManagerContext& context = GetManagerContext();
+        for (const int slot : {ManagerContext::kAudioManager, ManagerContext::kDelayedCallManager,
+                               ManagerContext::kTimeManager})
+            context.m_Managers[slot] = nullptr;
     }
 
     Tavik::GameObject& Make(const char* name, std::vector<std::string> components, Vector3f position = {0, 0, 0})
@@ -76,6 +85,8 @@ protected:
     }
 
     ObjectPtr<AudioManager> m_Manager = MakeObject<AudioManager>();
+    ObjectPtr<DelayedCallManager> m_DelayedCalls = MakeObject<DelayedCallManager>();
+    ObjectPtr<TimeManager> m_Time = MakeObject<TimeManager>();
     ObjectPtr<AudioClip> m_Clip = MakeObject<AudioClip>();
     ObjectPtr<AudioClip> m_ShortClip = MakeObject<AudioClip>();
     std::vector<Tavik::GameObject*> m_Objects;
@@ -230,16 +241,72 @@ TEST_F(AudioSourceTest, ListenerAndSourceUpdateInTheStepTheirObjectAsks)
     EXPECT_EQ(free.QueryComponent<AudioSource>()->GetVelocityUpdateMode(), 2);
 }
 
+TEST_F(AudioSourceTest, PlayOnAwakeStartsAfterTheUpdatesAndAgainOnReEnabling)
+{
+    AudioSource& source = MakeSource();
+    source.SetAudioClip(m_Clip.get());
+    EXPECT_FALSE(source.IsPlaying());
+    // Play-on-awake waits for the pass of delayed calls after the frame's updates.
+    m_DelayedCalls->Update(2);
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+    source.SetEnabled(false);
+    source.SetEnabled(true);
+    m_DelayedCalls->Update(2);
+    EXPECT_TRUE(source.IsPlaying());
+
+    source.SetPlayOnAwake(false);
+    source.Stop();
+    source.SetEnabled(false);
+    source.SetEnabled(true);
+    m_DelayedCalls->Update(2);
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioSourceTest, ASourceKeptAcrossALevelLoadPlaysOn)
+{
+    AudioSource& kept = MakeSource();
+    AudioSource& dropped = MakeSource();
+    for (AudioSource* source : {&kept, &dropped})
+    {
+        source->SetAudioClip(m_Clip.get());
+        source->Play();
+        source->PlayOneShot(*m_Clip, 1.0f);
+    }
+    kept.Deactivate(Tavik::kDeactivateForLevelLoad);
+    dropped.Deactivate(Tavik::kNormalDeactivate);
+    EXPECT_TRUE(kept.IsPlaying());
+    EXPECT_EQ(kept.GetOneShots().size(), 1u);
+    EXPECT_FALSE(dropped.IsPlaying());
+    EXPECT_TRUE(dropped.GetOneShots().empty());
+}
+
 TEST_F(AudioSourceTest, ATeleportSendsVelocityZero)
 {
     AudioSource& source = MakeSource();
     source.SetAudioClip(m_Clip.get());
     source.Play();
+    m_Time->SetTime(0.0);
     source.Update();
+    // A step of 0.1 s: a move of 2 units is 20 units a second, one of 5000 a teleport.
+    m_Time->SetTime(0.1);
+    source.GetGameObjectPtr()->QueryComponent<Transform>()->SetPosition(Vector3f(2, 0, 0));
+    source.Update();
+    ALfloat velocity[3] = {0, 0, 0};
+    alGetSourcefv(source.GetMainSource(), AL_VELOCITY, velocity);
+    EXPECT_NEAR(velocity[0], 20.0f, 0.01f);
+    m_Time->SetTime(0.2);
     source.GetGameObjectPtr()->QueryComponent<Transform>()->SetPosition(Vector3f(5000, 0, 0));
     source.Update();
-    ALfloat velocity[3] = {1, 1, 1};
     alGetSourcefv(source.GetMainSource(), AL_VELOCITY, velocity);
+    EXPECT_EQ(std::vector<float>(velocity, velocity + 3), std::vector<float>({0, 0, 0}));
+
+    // The listener likewise.
+    AudioListener& listener = *Make("Ears", {"AudioListener"}).QueryComponent<AudioListener>();
+    m_Time->SetTime(0.3);
+    listener.GetGameObjectPtr()->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 9000));
+    listener.Update();
+    alGetListenerfv(AL_VELOCITY, velocity);
     EXPECT_EQ(std::vector<float>(velocity, velocity + 3), std::vector<float>({0, 0, 0}));
 }
 
