@@ -213,6 +213,13 @@ ActorId CreateActor(Scene& scene, const ActorDesc& desc)
     return actor.id;
 }
 
+std::vector<ActorId> GetActors(const Scene& scene)
+{
+    std::vector<ActorId> actors;
+    scene.actors.ForEach([&](const Actor& actor) { actors.push_back(actor.id); });
+    return actors;
+}
+
 void ReleaseActor(Scene& scene, ActorId id)
 {
     Actor* actor = scene.actors.Find(id);
