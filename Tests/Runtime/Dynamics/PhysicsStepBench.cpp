@@ -13,13 +13,20 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+// Thread CPU time: the machine's other work does not count against either side.
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 constexpr int kBoxes = 1000;
 constexpr int kSteps = 300;
 constexpr int kWarmSteps = 200;
@@ -88,7 +95,7 @@ StepResult RunEngineScene()
     }
 
     StepResult result;
-    const Clock::time_point start = Clock::now();
+    const double start = CpuSeconds();
     long before = 0;
     for (int step = 0; step < kSteps; ++step)
     {
@@ -96,7 +103,7 @@ StepResult RunEngineScene()
             before = AllAllocations();
         manager->FixedUpdate();
     }
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds = CpuSeconds() - start;
     result.warmAllocations = AllAllocations() - before;
 
     for (Tavik::GameObject* object : objects)
@@ -137,7 +144,7 @@ StepResult RunBulletScene()
     }
 
     StepResult result;
-    const Clock::time_point start = Clock::now();
+    const double start = CpuSeconds();
     long before = 0;
     for (int step = 0; step < kSteps; ++step)
     {
@@ -148,7 +155,7 @@ StepResult RunBulletScene()
         for (const auto& body : boxes)
             benchmark::DoNotOptimize(body->getWorldTransform().getOrigin().y());
     }
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds = CpuSeconds() - start;
     result.warmAllocations = AllAllocations() - before;
     for (const auto& body : boxes)
         world.removeRigidBody(body.get());
@@ -174,9 +181,11 @@ void BM_ThousandBoxesOnAPlane(benchmark::State& state)
     state.counters["engine_ms_per_step"] = engine * 1000.0 / (kSteps * static_cast<double>(state.iterations()));
     state.counters["warm_allocations"] = static_cast<double>(allocations);
     if (allocations != 0)
-        state.SkipWithError("warm steps allocated");
+        state.SkipWithError(("warm steps allocated " + std::to_string(allocations) + " times").c_str());
     else if (engine > 1.3 * peer)
-        state.SkipWithError("the physics manager's steps take more than 1.3 times raw Bullet's");
+        state.SkipWithError(("the physics manager's steps take " + std::to_string(engine / peer) +
+                             " times raw Bullet's, more than 1.3")
+                                .c_str());
 }
 
 BENCHMARK(BM_ThousandBoxesOnAPlane)->Unit(benchmark::kMillisecond)->Iterations(1);
