@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
 #include "Runtime/Input/ScreenManager.h"
@@ -36,14 +37,6 @@ struct PhysicsCookingServicesNotBuilt final : PhysicsCookingServices
     NxTriangleMesh* CreateTriangleMesh(const std::vector<uint8_t>&) override { return nullptr; }
     void ReleaseConvexMesh(NxConvexMesh&) override {}
     void ReleaseTriangleMesh(NxTriangleMesh&) override {}
-};
-
-struct GUIServicesNotBuilt final : GUIServices
-{
-    void SendQueuedEvents() override {}
-    void Repaint() override {}
-    void GarbageCollectTextLayouts() override {}
-    void FlushTextLayouts() override {}
 };
 
 struct ParticleServicesNotBuilt final : ParticleServices
@@ -78,7 +71,6 @@ struct AudioServicesNotBuilt final : AudioServices
 };
 
 PhysicsServicesNotBuilt gPhysicsNotBuilt;
-GUIServicesNotBuilt gGUINotBuilt;
 ParticleServicesNotBuilt gParticlesNotBuilt;
 AnimationServicesNotBuilt gAnimationNotBuilt;
 AudioServicesNotBuilt gAudioNotBuilt;
@@ -96,7 +88,7 @@ EngineServices StartUpServices()
     services.inputManager = &GetInputManagerServices();
     services.screen = &GetScreenManagerServices();
     services.physics = &gPhysicsNotBuilt;
-    services.gui = &gGUINotBuilt;
+    services.gui = &GetGUIServices();
     services.particles = &gParticlesNotBuilt;
     services.animation = &gAnimationNotBuilt;
     services.audio = &gAudioNotBuilt;

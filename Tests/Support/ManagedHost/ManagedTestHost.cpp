@@ -46,6 +46,7 @@
 #include "Tests/Support/ManagedHost/NativeDevice.h"
 #include "Tests/Support/ManagedHost/TextureHost.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
+#include "Tests/Support/ManagedHost/GUIHost.h"
 #include "Tests/Support/ManagedHost/NativeShaders.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
@@ -340,6 +341,7 @@ int main(int argc, char** argv)
     RegisterNativeShaders();
     RegisterNativeDevice();
     RegisterNativeTextures();
+    RegisterNativeGUI();
     InstallGraphicsManagers();
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);
