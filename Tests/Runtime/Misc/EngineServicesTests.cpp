@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Graphics/TextureServices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
@@ -54,6 +55,7 @@ std::vector<BuiltSlot> BuiltSlots(const EngineServices& services)
         {"textures", services.textures, &GetTextureServices()},
         {"renderTextures", services.renderTextures, &GetRenderTextureServices()},
         {"meshRenderers", services.meshRenderers, &GetMeshRendererServices()},
+        {"gui", services.gui, &GetGUIServices()},
     };
 }
 
@@ -74,7 +76,7 @@ std::vector<ComingSlot> ComingSlots(const EngineServices& services)
 {
     return {
         {"physics", TypeName(services.physics)},       {"physicsCooking", TypeName(services.physicsCooking)},
-        {"gui", TypeName(services.gui)},               {"particles", TypeName(services.particles)},
+        {"particles", TypeName(services.particles)},
         {"lightEffects", TypeName(services.lightEffects)}, {"animation", TypeName(services.animation)},
         {"audio", TypeName(services.audio)},
     };

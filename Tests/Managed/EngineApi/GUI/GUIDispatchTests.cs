@@ -53,6 +53,26 @@ namespace GUITests
             return Add(typeof(GUIRecorder), label, depth);
         }
 
+        // Two scripts, the first with the lower instance ID (the order the engine keeps them in; new
+        // objects take ever lower IDs).
+        static GUIRecorder[] AddPair(Type secondType, string firstLabel, int firstDepth, string secondLabel,
+                                     int secondDepth)
+        {
+            GUIRecorder one = Add(typeof(GUIRecorder), "", 1);
+            GUIRecorder two = Add(secondType, "", 1);
+            if (two.GetInstanceID() < one.GetInstanceID() && secondType == typeof(GUIRecorder))
+            {
+                GUIRecorder swap = one;
+                one = two;
+                two = swap;
+            }
+            one.label = firstLabel;
+            one.depth = firstDepth;
+            two.label = secondLabel;
+            two.depth = secondDepth;
+            return new GUIRecorder[] { one, two };
+        }
+
         // Each test starts without GUI scripts; the removals apply at the next dispatch.
         static void Clear()
         {
@@ -81,8 +101,7 @@ namespace GUITests
         public void DepthsOrderTheInputAndRepaintPasses()
         {
             Clear();
-            Add("five", 5);
-            Add("minus", -1);
+            AddPair(typeof(GUIRecorder), "five", 5, "minus", -1);
             Assert.AreEqual("five:Layout minus:Layout minus:MouseDown five:MouseDown", Send(EventType.MouseDown));
             Assert.AreEqual("five:Layout minus:Layout five:Repaint minus:Repaint", Repaint());
             Clear();
@@ -92,9 +111,8 @@ namespace GUITests
         public void EqualDepthsRunInInstanceOrderAndBackwardsOnRepaint()
         {
             Clear();
-            GUIRecorder a = Add("a", 2);
-            GUIRecorder b = Add("b", 2);
-            Assert.IsTrue(a.GetInstanceID() < b.GetInstanceID());
+            GUIRecorder[] pair = AddPair(typeof(GUIRecorder), "a", 2, "b", 2);
+            Assert.IsTrue(pair[0].GetInstanceID() < pair[1].GetInstanceID());
             Assert.AreEqual("a:Layout b:Layout a:KeyDown b:KeyDown", Send(EventType.KeyDown));
             Assert.AreEqual("a:Layout b:Layout b:Repaint a:Repaint", Repaint());
             Clear();
@@ -104,8 +122,8 @@ namespace GUITests
         public void AScriptWithoutLayoutSeesEachEventOnceWithItsOwnType()
         {
             Clear();
-            Add("laid", 1);
-            Add(typeof(GUIRecorderWithoutLayout), "plain", 1);
+            // The script without layout runs first whatever its instance ID.
+            AddPair(typeof(GUIRecorderWithoutLayout), "laid", 1, "plain", 1);
             Assert.AreEqual("plain:MouseDrag laid:Layout laid:MouseDrag", Send(EventType.MouseDrag));
             Assert.AreEqual("plain:Repaint laid:Layout laid:Repaint", Repaint());
             Clear();
@@ -115,9 +133,8 @@ namespace GUITests
         public void AUsedMouseDownEndsThePassAndKeepsTheMouseUsed()
         {
             Clear();
-            GUIRecorder first = Add("first", 1);
+            GUIRecorder first = AddPair(typeof(GUIRecorder), "first", 1, "second", 1)[0];
             first.uses = EventType.MouseDown;
-            Add("second", 1);
             Assert.AreEqual("first:Layout second:Layout first:MouseDown", Send(EventType.MouseDown));
             Assert.IsTrue(NativeGUI.MouseUsed());
             Send(EventType.MouseDrag);
@@ -131,8 +148,9 @@ namespace GUITests
         public void OnlyEnabledScriptsAreDispatchedTo()
         {
             Clear();
-            GUIRecorder on = Add("on", 1);
-            GUIRecorder off = Add("off", 1);
+            GUIRecorder[] pair = AddPair(typeof(GUIRecorder), "on", 1, "off", 1);
+            GUIRecorder on = pair[0];
+            GUIRecorder off = pair[1];
             off.enabled = false;
             Assert.AreEqual("on:Layout on:MouseUp", Send(EventType.MouseUp));
             off.enabled = true;
