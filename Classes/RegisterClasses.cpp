@@ -16,6 +16,8 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -98,5 +100,6 @@ void RegisterParticleClasses()
 
 void RegisterGUIClasses()
 {
-    RegisterGroup({});
+    static const ForceIncludeFunction classes[] = {ForceInclude_Font, ForceInclude_TextMesh};
+    RegisterGroup(classes);
 }

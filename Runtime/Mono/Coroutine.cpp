@@ -1,4 +1,5 @@
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Misc/CallDelayed.h"
@@ -13,7 +14,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,20 +25,6 @@ const char* const kCoroutineFile = "Runtime/Mono/Coroutine";
 constexpr int kNextFrameMode = kRunDynamicFrameRate | kWaitForNextFrame;
 
 int gLiveCoroutines = 0;
-
-// The finalizer thread only appends; the main thread takes the whole list. Never destroyed, as
-// finalizers may still run while the process exits.
-struct ReleaseQueue
-{
-    std::mutex lock;
-    std::vector<Coroutine*> pending;
-};
-
-ReleaseQueue& GetReleaseQueue()
-{
-    static ReleaseQueue* queue = new ReleaseQueue();
-    return *queue;
-}
 
 // A boxed value-type enumerator runs its methods on the value inside the box.
 void* InvokeTarget(MonoObject* enumerator)
@@ -255,21 +241,5 @@ void CheckYieldInstructionLayouts(const CommonMonoClasses& common)
 
 void QueueCoroutineRelease(Coroutine* coroutine)
 {
-    if (coroutine == nullptr)
-        return;
-    ReleaseQueue& queue = GetReleaseQueue();
-    std::lock_guard<std::mutex> held(queue.lock);
-    queue.pending.push_back(coroutine);
-}
-
-void ReleaseQueuedCoroutines()
-{
-    std::vector<Coroutine*> released;
-    {
-        ReleaseQueue& queue = GetReleaseQueue();
-        std::lock_guard<std::mutex> held(queue.lock);
-        released.swap(queue.pending);
-    }
-    for (Coroutine* coroutine : released)
-        Coroutine::CleanupCoroutineGC(coroutine);
+    QueueMainThreadRelease(&Coroutine::CleanupCoroutineGC, coroutine);
 }

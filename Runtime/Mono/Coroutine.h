@@ -62,6 +62,5 @@ struct CommonMonoClasses;
 void CheckYieldInstructionLayouts(const CommonMonoClasses& common);
 
 // The managed wrappers' releases arrive on the script runtime's finalizer thread; they are queued
-// there and carried out on the main thread.
+// there and carried out on the main thread (RunQueuedMainThreadReleases).
 void QueueCoroutineRelease(Coroutine* coroutine);
-void ReleaseQueuedCoroutines();

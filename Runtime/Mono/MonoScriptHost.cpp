@@ -2,6 +2,7 @@
 
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -50,7 +51,7 @@ struct ScriptHostSlot final : ScriptHostServices
         MonoManager* manager = GetMonoManagerPtr();
         return manager == nullptr || manager->GetEngineImage() == nullptr;
     }
-    void ReleaseFinalizedObjects() override { ReleaseQueuedCoroutines(); }
+    void ReleaseFinalizedObjects() override { RunQueuedMainThreadReleases(); }
 };
 
 MonoScript* AsScript(Object& object)

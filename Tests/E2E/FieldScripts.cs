@@ -30,6 +30,7 @@ public class FieldPrinter : MonoBehaviour
     public Component other;
     public FieldPrinter peer;
     public AnimationCurve curve;
+    public AnimationCurve rise;
     public int untouched = 17;
 
     static void Say(string what)
@@ -51,5 +52,6 @@ public class FieldPrinter : MonoBehaviour
         Say("other " + (other != null ? "set" : "null"));
         Keyframe[] keys = curve.keys;
         Say("curve " + curve.length + " " + keys[1].time + " " + keys[1].value);
+        Say("rise " + rise.Evaluate(-10f) + " " + rise.Evaluate(0.5f) + " " + rise.Evaluate(10f));
     }
 }

@@ -298,3 +298,33 @@ TEST_F(RenderedScene, TheScriptsCameraAndLightChangesShowInTheFirstFrames)
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/ScriptedView.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace
+
+namespace
+{
+// A text mesh in the built-in default font, centred 0.6 above the origin, drawn by its mesh
+// renderer with the font's material: white glyphs blended by the glyph texture's alpha over the
+// cleared background, nothing else.
+TEST_F(RenderedScene, ATextMeshInTheBuiltInFontMatchesItsGolden)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("TextMesh.json"));
+    const Rgb background = ToBytes(0.1F, 0.2F, 0.4F);
+    EXPECT_TRUE(Near(At(0, 0), background, "top left"));
+    EXPECT_TRUE(Near(At(kWidth - 1, kHeight - 1), background, "bottom right"));
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight - 40), background, "below the text"));
+    // Every pixel lies between the background and white; the glyphs' full strokes are white.
+    int white = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const Rgb pixel = At(x, y);
+            ASSERT_GE(pixel.b + 8, background.b) << x << "," << y;
+            ASSERT_LE(std::abs((pixel.r - background.r) * (255 - background.b) -
+                               (pixel.b - background.b) * (255 - background.r)),
+                      8 * 255 * 2)
+                << x << "," << y << " is not a blend of the background and white";
+            white += pixel.r > 247 && pixel.g > 247 && pixel.b > 247 ? 1 : 0;
+        }
+    EXPECT_GT(white, 500);
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/TextMesh.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+} // namespace

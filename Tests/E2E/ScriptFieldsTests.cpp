@@ -55,6 +55,7 @@ TEST(ScriptFieldsInThePlayer, TheScriptPrintsTheValuesItsDataGaveIt)
         "stones 2 b Bomb",
         "other set",
         "curve 2 2 3",
+        "rise 2 3.5 5",
     };
     EXPECT_EQ(lines, expected) << result.output;
 }

@@ -103,7 +103,7 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
 
 TEST_F(ComponentRequirementTest, RulesNamingUnregisteredClassesLandUnderMinusOne)
 {
-    // With no Halo, TextMesh, ConstantForce, ... registered, their rules all fill the entry
+    // With no Halo, ConstantForce, ... registered, their rules all fill the entry
     // of class -1.
     EXPECT_EQ(FindRequiredComponentsForComponent(-1),
               (std::vector<int>{kTransform, FakeRigidbody::GetClassIDStatic()}));
@@ -151,7 +151,7 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
     for (size_t i = 0; i < groups.size(); ++i)
         EXPECT_EQ(groups[i].name, names[i]);
 
-    EXPECT_EQ(EntryNames(groups[0]), (std::vector<std::string>{"MeshFilter:33", "TextMesh:-1", "-", "MeshRenderer:23"}));
+    EXPECT_EQ(EntryNames(groups[0]), (std::vector<std::string>{"MeshFilter:33", "TextMesh:102", "-", "MeshRenderer:23"}));
     EXPECT_EQ(EntryNames(groups[3]), (std::vector<std::string>{"AudioListener:-1", "AudioSource:982"}));
     EXPECT_EQ(groups[2].entries.size(), 17u);
     EXPECT_EQ(groups[4].entries.size(), 14u);

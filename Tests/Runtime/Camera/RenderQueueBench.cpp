@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tests/Support/CountingNew.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <benchmark/benchmark.h>
@@ -35,32 +36,6 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<long> gAllocations{0};
-} // namespace
-
-// The replacements below pair malloc with free; the compiler cannot tell them from the library's.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    ++gAllocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace
 {
