@@ -59,5 +59,8 @@ namespace TavikEngine
     {
         // A new instance of the scriptable-object script of that class name; null when refused.
         public static ScriptableObject CreateInstance(string className) { return INTERNAL_CALL_CreateInstance(className); }
+
+        // Marks the native object as changed.
+        public void SetDirty() { INTERNAL_CALL_SetDirty(this); }
     }
 }

@@ -1,8 +1,11 @@
-// The internal calls through which scripts start and stop coroutines and release managed coroutines.
+// The internal calls through which scripts start and stop coroutines, and through which finalised
+// managed coroutines and reference-counted handles give their native records back.
 #include "Runtime/Export/Generated/InternalCalls.h"
 
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/RefCounted.h"
 
 #include <cstring>
 #include <string>
@@ -36,4 +39,21 @@ void Coroutine_CUSTOM_ReleaseCoroutine(MonoObject* self)
     Coroutine* coroutine = nullptr;
     std::memcpy(&coroutine, GetManagedFieldArea(self), sizeof(coroutine));
     QueueCoroutineRelease(coroutine);
+}
+
+namespace
+{
+void ReleaseScriptReference(void* object)
+{
+    static_cast<RefCounted*>(object)->ReleaseScriptReference();
+}
+} // namespace
+
+// Runs on the finalizer thread: the count is lowered on the main thread, where the engine's owners
+// use it too.
+void RefCounted_CUSTOM_Internal_ReleaseRefCounted(MonoObject* self)
+{
+    RefCounted* object = nullptr;
+    std::memcpy(&object, GetManagedFieldArea(self), sizeof(object));
+    QueueMainThreadRelease(&ReleaseScriptReference, object);
 }

@@ -172,6 +172,15 @@ MonoBoolean Object_CUSTOM_INTERNAL_CALL_CompareBaseObjects(MonoObject* lhs, Mono
     return CompareBaseObjects(lhs, rhs);
 }
 
+// Script components are made by the engine, which binds their managed instance; one made with new
+// stays without a native object.
+void MonoBehaviour_CUSTOM_MonoBehaviour(MonoObject*) {}
+
+void ScriptableObject_SetDirty(Reference<MonoBehaviour> self)
+{
+    self.GetReference()->SetDirty();
+}
+
 void ScriptableObject_CUSTOM_ctor(MonoObject* self)
 {
     CreateEngineScriptableObject(self);

@@ -68,6 +68,27 @@ struct AudioServicesNotBuilt final : AudioServices
 {
     void FixedUpdate() override {}
     void Update() override {}
+    float GetVolume() override { return 0.0f; }
+    void SetVolume(float) override {}
+    bool GetPause() override { return false; }
+    void SetPause(bool) override {}
+    int GetListenerVelocityUpdateMode(Tavik::Component&) override { return 0; }
+    void SetListenerVelocityUpdateMode(Tavik::Component&, int) override {}
+    float GetSourceFloat(Tavik::Component&, AudioSourceFloat) override { return 0.0f; }
+    void SetSourceFloat(Tavik::Component&, AudioSourceFloat, float) override {}
+    bool GetSourceFlag(Tavik::Component&, AudioSourceFlag) override { return false; }
+    void SetSourceFlag(Tavik::Component&, AudioSourceFlag, bool) override {}
+    int GetSourceVelocityUpdateMode(Tavik::Component&) override { return 0; }
+    void SetSourceVelocityUpdateMode(Tavik::Component&, int) override {}
+    Object* GetSourceClip(Tavik::Component&) override { return nullptr; }
+    void SetSourceClip(Tavik::Component&, Object*) override {}
+    void Play(Tavik::Component&) override {}
+    void Stop(Tavik::Component&) override {}
+    void Pause(Tavik::Component&) override {}
+    bool IsPlaying(Tavik::Component&) override { return false; }
+    void PlayOneShot(Tavik::Component&, Object&, float) override {}
+    float GetClipLength(Object&) override { return 0.0f; }
+    bool IsClipReadyToPlay(Object&) override { return false; }
 };
 
 PhysicsServicesNotBuilt gPhysicsNotBuilt;

@@ -16,8 +16,9 @@ namespace
 namespace fs = std::filesystem;
 
 // Data/InputReplay.json: a level whose InputReader script (InputReplayScripts.cs) prints each frame
-// what it reads of the default axes and buttons, while a replay file presses keys, and whose GUIReader
-// (GUIReplayScripts.cs) prints the pointer events that reach its OnGUI.
+// what it reads of the default axes and buttons, while a replay file presses keys, whose
+// DeviceInputReader (DeviceInputScripts.cs) prints what it reads of touches and the accelerometer, and
+// whose GUIReader (GUIReplayScripts.cs) prints the pointer events that reach its OnGUI.
 class InputReplay : public testing::Test
 {
 protected:
@@ -49,19 +50,31 @@ protected:
                           {"SDL_AUDIODRIVER=dummy"}, 60);
     }
 
-    // The script's line of each frame, without the "input <frame>: " prefix.
-    static std::map<int, std::string> Frames(const std::string& output)
+    // A script's line of each frame, without the "<word> <frame>: " prefix.
+    static std::map<int, std::string> Frames(const std::string& output, const std::string& word = "input")
     {
         std::map<int, std::string> frames;
         std::istringstream in(output);
+        const std::string format = word + " %d: %n";
         for (std::string line; std::getline(in, line);)
         {
             int frame = 0;
             int consumed = 0;
-            if (std::sscanf(line.c_str(), "input %d: %n", &frame, &consumed) == 1 && consumed > 0)
+            if (std::sscanf(line.c_str(), format.c_str(), &frame, &consumed) == 1 && consumed > 0)
                 frames[frame] = line.substr(static_cast<size_t>(consumed));
         }
         return frames;
+    }
+
+    static bool HasLine(const std::string& output, const std::string& wanted)
+    {
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+        {
+            if (line == wanted)
+                return true;
+        }
+        return false;
     }
 };
 
@@ -95,6 +108,54 @@ TEST_F(InputReplay, AxesAndButtonsFollowTheReplayedKeys)
         const auto found = frames.find(frame);
         ASSERT_NE(found, frames.end()) << "frame " << frame << "\n" << result.output;
         EXPECT_EQ(found->second, line) << "frame " << frame;
+    }
+}
+
+TEST_F(InputReplay, TouchesAndAccelerometerFollowTheReplay)
+{
+    const ProcessResult result = Play("2 touch began 1 100 200\n"
+                                      "2 touch began 2 200 300 2\n"
+                                      "3 touch moved 1 110 190\n"
+                                      "5 touch ended 1 110 190\n"
+                                      "5 touch ended 2 200 300 2\n"
+                                      "6 accel 0.3 -0.5 -0.8\n",
+                                      8);
+    ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    // Set at start: the screen may not darken; the orientation set to itself changes nothing; the
+    // identifier reads alike twice.
+    EXPECT_TRUE(HasLine(result.output, "device darken: False")) << result.output;
+    EXPECT_TRUE(HasLine(result.output, "device vertical: True -> True, screen 320x480 -> 320x480")) << result.output;
+    EXPECT_TRUE(HasLine(result.output, "device identifier: True True")) << result.output;
+
+    // Positions count from the bottom left of the 320x480 portrait screen; a finger that did not move
+    // in a frame is stationary with no change of position. Every element of the touches array equals
+    // GetTouch of its index ("same True"); index -1 and the count raise.
+    const std::string none = " same True below Index out of bounds. at count Index out of bounds.";
+    const std::map<int, std::string> expected = {
+        {1, "touches 0" + none},
+        {2, "touches 2 [0 Began 100,280 0,0 1] [1 Began 200,180 0,0 2]" + none},
+        {3, "touches 2 [0 Moved 110,290 10,10 1] [1 Stationary 200,180 0,0 2]" + none},
+        {4, "touches 2 [0 Stationary 110,290 0,0 1] [1 Stationary 200,180 0,0 2]" + none},
+        {5, "touches 2 [0 Ended 110,290 0,0 1] [1 Ended 200,180 0,0 2]" + none},
+        {6, "touches 0" + none},
+    };
+    const std::map<int, std::string> frames = Frames(result.output, "device");
+    for (const auto& [frame, line] : expected)
+    {
+        const auto found = frames.find(frame);
+        ASSERT_NE(found, frames.end()) << "frame " << frame << "\n" << result.output;
+        const std::string touches = found->second.substr(0, found->second.find(" | "));
+        EXPECT_EQ(touches, line) << "frame " << frame;
+    }
+    // The synthetic accelerometer rests at (0, -0.5, -0.87) until the replay tilts the device; the
+    // tilt set before frame 6 reaches scripts with the accelerometer's next samples, in frame 7. Every
+    // frame has samples, and the events array equals GetAccelerationEvent of each index.
+    const std::string events = " | events True below Index out of bounds. at count Index out of bounds. last ";
+    for (int frame = 2; frame <= 8; ++frame)
+    {
+        const std::string line = frames.at(frame);
+        const std::string last = frame < 7 ? "0.00,-0.50,-0.87" : "0.30,-0.50,-0.80";
+        EXPECT_EQ(line.substr(line.find(" | ")), events + last) << "frame " << frame;
     }
 }
 

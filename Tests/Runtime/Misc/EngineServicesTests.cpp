@@ -7,18 +7,21 @@
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
 #include "Runtime/Input/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptHost.h"
 #include "Runtime/Shaders/ShaderAssetServices.h"
 #include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/RecordingAudioServices.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
@@ -115,11 +118,7 @@ TEST(EngineServicesTest, ResettingPutsBackTheBuiltSubsystemsAndTheFormsStillToCo
         void ResetTime() override {}
         int updates = 0;
     } recordingTime;
-    struct RecordingAudio final : AudioServices
-    {
-        void FixedUpdate() override {}
-        void Update() override {}
-    } recordingAudio;
+    RecordingAudioServices recordingAudio;
 
     ScopedEngineServices saved;
     GetEngineServices().time = &recordingTime;
@@ -129,5 +128,37 @@ TEST(EngineServicesTest, ResettingPutsBackTheBuiltSubsystemsAndTheFormsStillToCo
 
     ResetEngineServicesToStartUp();
     ExpectStartUpTable(GetEngineServices());
+}
+
+// Until the audio subsystem lands its slot does nothing: every question has a neutral answer.
+TEST(EngineServicesTest, TheAudioSlotNotBuiltAnswersNeutralValues)
+{
+    EnsureClassesRegistered();
+    ScopedEngineServices saved;
+    ResetEngineServicesToStartUp();
+    AudioServices& audio = *GetEngineServices().audio;
+    Tavik::GameObject* gameObject = CreateGameObject("audio not built", {"Transform"});
+    Tavik::Component& component = *gameObject->QueryComponent<Transform>();
+
+    audio.SetVolume(0.5f);
+    audio.SetPause(true);
+    EXPECT_EQ(audio.GetVolume(), 0.0f);
+    EXPECT_FALSE(audio.GetPause());
+    audio.SetListenerVelocityUpdateMode(component, 7);
+    EXPECT_EQ(audio.GetListenerVelocityUpdateMode(component), 0);
+    audio.SetSourceFloat(component, AudioSourceFloat::Pitch, 2.0f);
+    EXPECT_EQ(audio.GetSourceFloat(component, AudioSourceFloat::Pitch), 0.0f);
+    audio.SetSourceFlag(component, AudioSourceFlag::Loop, true);
+    EXPECT_FALSE(audio.GetSourceFlag(component, AudioSourceFlag::Loop));
+    audio.SetSourceVelocityUpdateMode(component, 7);
+    EXPECT_EQ(audio.GetSourceVelocityUpdateMode(component), 0);
+    audio.SetSourceClip(component, gameObject);
+    EXPECT_EQ(audio.GetSourceClip(component), nullptr);
+    audio.Play(component);
+    audio.PlayOneShot(component, *gameObject, 1.0f);
+    EXPECT_FALSE(audio.IsPlaying(component));
+    EXPECT_EQ(audio.GetClipLength(*gameObject), 0.0f);
+    EXPECT_FALSE(audio.IsClipReadyToPlay(*gameObject));
+    DestroyObject(gameObject);
 }
 } // namespace

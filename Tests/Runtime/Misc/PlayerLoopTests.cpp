@@ -1,5 +1,6 @@
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
+#include "Tests/Support/RecordingAudioServices.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ struct RecordingAnimation final : AnimationServices
     void SetVisible(Tavik::Component&, bool) override {}
 };
 
-struct RecordingAudio final : AudioServices
+struct RecordingAudio final : RecordingAudioServices
 {
     Log& log;
     explicit RecordingAudio(Log& l) : log(l) {}

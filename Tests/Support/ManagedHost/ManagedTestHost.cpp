@@ -43,6 +43,9 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/RefCounted.h"
+#include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/ManagedHost/NativeAudio.h"
 #include "Tests/Support/ManagedHost/NativeDevice.h"
 #include "Tests/Support/ManagedHost/TextureHost.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
@@ -53,6 +56,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,6 +87,54 @@ void NativeScene_DestroyGameObjectOf(MonoObject* transform)
     if (object == nullptr)
         return;
     DestroyObject(static_cast<Transform*>(object)->GetGameObjectPtr());
+}
+
+uint8_t NativeScene_FlagByte(MonoObject* target)
+{
+    Object* object = target != nullptr ? GetManagedObjectFields(target).nativeObject : nullptr;
+    return object != nullptr ? object->GetFlagByte() : 0;
+}
+
+void NativeScene_ClearLoadState(MonoObject* target)
+{
+    if (Object* object = target != nullptr ? GetManagedObjectFields(target).nativeObject : nullptr)
+        object->ClearLoadStateFlags();
+}
+
+// TavikTests.NativeRecords: reference-counted native records and their script handles. A record's
+// engine reference is the test's; it counts the handles made and released on it.
+struct CountedRecord final : RefCounted
+{
+    void Cleanup() override {}
+};
+
+MonoClass* RefCountedClass()
+{
+    return mono_class_from_name(GetMonoManager().GetEngineImage(), "TavikEngine", "RefCounted");
+}
+
+RefCounted* RecordOf(MonoObject* handle)
+{
+    RefCounted* record = nullptr;
+    if (handle != nullptr)
+        std::memcpy(&record, GetManagedFieldArea(handle), sizeof(record));
+    return record;
+}
+
+MonoObject* NativeRecords_NewHandle()
+{
+    return RefCountedToMonoObjectImpl(new CountedRecord(), RefCountedClass());
+}
+
+MonoObject* NativeRecords_AnotherHandle(MonoObject* handle)
+{
+    return RefCountedToMonoObjectImpl(RecordOf(handle), RefCountedClass());
+}
+
+int32_t NativeRecords_ScriptReferences(MonoObject* handle)
+{
+    RefCounted* record = RecordOf(handle);
+    return record != nullptr ? record->GetScriptRefCount() : -1;
 }
 
 // TavikTests.NativeLog: the reports logged since the tests last took them; they are printed as well.
@@ -302,6 +354,15 @@ void RegisterNativeScene()
                            reinterpret_cast<const void*>(&NativeScene_CreateTransform));
     mono_add_internal_call("TavikTests.NativeScene::DestroyGameObjectOf",
                            reinterpret_cast<const void*>(&NativeScene_DestroyGameObjectOf));
+    mono_add_internal_call("TavikTests.NativeScene::FlagByte", reinterpret_cast<const void*>(&NativeScene_FlagByte));
+    mono_add_internal_call("TavikTests.NativeScene::ClearLoadState",
+                           reinterpret_cast<const void*>(&NativeScene_ClearLoadState));
+    mono_add_internal_call("TavikTests.NativeRecords::NewHandle",
+                           reinterpret_cast<const void*>(&NativeRecords_NewHandle));
+    mono_add_internal_call("TavikTests.NativeRecords::AnotherHandle",
+                           reinterpret_cast<const void*>(&NativeRecords_AnotherHandle));
+    mono_add_internal_call("TavikTests.NativeRecords::ScriptReferences",
+                           reinterpret_cast<const void*>(&NativeRecords_ScriptReferences));
 }
 } // namespace
 
@@ -315,9 +376,12 @@ int main(int argc, char** argv)
     const std::string assemblyPath = argv[1];
     const std::string filter = argc == 3 ? argv[2] : "";
 
-    RunModuleInitializers();
-    Object::InitializeAllClasses();
-    GetManagerContext().InitializeClasses();
+    EnsureClassesRegistered();
+    if (!InstallAudioDoubles())
+    {
+        std::fprintf(stderr, "the audio classes' test doubles were refused\n");
+        return 2;
+    }
     Tavik::GameObject::InitializeMessageIdentifiers();
     MonoBehaviour::InitializeClass();
     Tavik::GameObject::InitializeMessageHandlers();
@@ -340,6 +404,7 @@ int main(int argc, char** argv)
     RegisterNativeScene();
     RegisterNativeShaders();
     RegisterNativeDevice();
+    RegisterNativeAudio();
     RegisterNativeTextures();
     RegisterNativeGUI();
     InstallGraphicsManagers();

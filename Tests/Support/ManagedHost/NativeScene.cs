@@ -13,5 +13,33 @@ namespace TavikTests
         // Destroys the game object of the transform (with its components) at once.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void DestroyGameObjectOf(TavikEngine.Transform transform);
+
+        // The flag byte of the object's native object (dirty bits 0 and 1); 0 without one.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern byte FlagByte(TavikEngine.Object obj);
+
+        // Clears the load-state bits (1 and 2) of the flag byte; a new object is dirty from birth.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void ClearLoadState(TavikEngine.Object obj);
+    }
+}
+
+namespace TavikTests
+{
+    // Reference-counted native records of the host, each with its engine reference held for the rest
+    // of the run, and the script handles on them.
+    public static class NativeRecords
+    {
+        // A handle on a new record.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern TavikEngine.RefCounted NewHandle();
+
+        // A second handle on the record of the given one.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern TavikEngine.RefCounted AnotherHandle(TavikEngine.RefCounted handle);
+
+        // The record's count of script handles; -1 for a handle without a record.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern int ScriptReferences(TavikEngine.RefCounted handle);
     }
 }
