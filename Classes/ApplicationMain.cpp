@@ -2,6 +2,7 @@
 
 #include "Classes/AppController.h"
 #include "Classes/EAGLView.h"
+#include "Classes/WindowKeys.h"
 #include "Classes/WindowSurface.h"
 #include "PlatformDependent/Linux/ApplicationPath.h"
 #include "PlatformDependent/Linux/PlatformClock.h"
@@ -47,7 +48,7 @@ void PumpEvents(RunLoop& loop)
             loop.windowClosed = true;
         else if (event.type == SDL_APP_LOWMEMORY)
             applicationDidReceiveMemoryWarning();
-        else
+        else if (!HandleKeyEvent(event))
         {
             int width = kScreenWidth, height = kScreenHeight;
             if (SDL_Window* window = SDL_GetWindowFromID(event.window.windowID))

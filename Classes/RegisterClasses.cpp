@@ -6,6 +6,10 @@
 #include "Runtime/BaseClasses/Filter.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUIText.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Pipeline.h"
@@ -100,6 +104,8 @@ void RegisterParticleClasses()
 
 void RegisterGUIClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_Font, ForceInclude_TextMesh};
+    static const ForceIncludeFunction classes[] = {ForceInclude_Font,       ForceInclude_TextMesh,
+                                                    ForceInclude_GUIElement, ForceInclude_GUILayer,
+                                                    ForceInclude_GUITexture, ForceInclude_GUIText};
     RegisterGroup(classes);
 }

@@ -147,6 +147,12 @@ void DestroyObject(Object* object);
 
 // True when the object is live or can be loaded from its data file.
 bool IsObjectAvailable(int32_t instanceID);
+// True while the object of the ID is in memory. A walk that calls out to scripts holds IDs and asks
+// this after each call: a script may have destroyed what the walk holds.
+inline bool IsInstanceAlive(int32_t instanceID)
+{
+    return instanceID != 0 && Object::IDToPointer(instanceID) != nullptr;
+}
 // Loads the object through the persistent manager; null for ID 0 or when it cannot be loaded.
 Object* ReadObjectFromPersistentManager(int32_t instanceID);
 

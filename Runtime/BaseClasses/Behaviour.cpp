@@ -51,8 +51,11 @@ void Behaviour::SetEnabled(bool enabled)
     if (enabled == GetEnabled())
         return;
     m_Enabled = enabled;
+    const int32_t self = GetInstanceID();
     UpdateEnabledState(IsActive());
-    SetDirty();
+    // OnEnable or OnDisable may have destroyed this component.
+    if (IsInstanceAlive(self))
+        SetDirty();
 }
 
 bool Behaviour::ShouldDisplayEnabled()

@@ -19,6 +19,8 @@ namespace
 // Layer of a newly reset game object.
 constexpr uint32_t kDefaultLayer = 0;
 constexpr uint32_t kLayerCount = 32;
+const char* const kLayerRangeError =
+    "A game object can only be in one layer. The layer needs to be in the range [0...32]";
 // Supported-messages mask value that asks for a recomputation.
 constexpr int kSupportedMessagesDirty = -1;
 
@@ -79,6 +81,12 @@ GameObject::~GameObject()
 void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // Layers index per-layer tables and shift 32-bit masks: a stored one outside them is refused.
+    if (m_Layer >= kLayerCount)
+    {
+        ErrorStringObject(kLayerRangeError, this);
+        m_Layer = kDefaultLayer;
+    }
     DropComponentsOfWrongClass();
     SetSupportedMessagesDirty();
     UpdateActiveGONode();
@@ -196,15 +204,33 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
     if (message.IsNotification())
         return;
     const MessageHandler& handler = GetMessageHandler();
+    const int32_t self = GetInstanceID();
     // The count is read again each step: a component added by a handler is reached too.
-    for (size_t i = 0; i < m_Component.size(); ++i)
+    for (size_t i = 0; i < m_Component.size();)
     {
         const int classID = m_Component[i].classID;
-        if (!handler.HasMessageCallback(classID, message.messageID))
-            continue;
-        if (Component* component = m_Component[i].component)
+        Component* component = m_Component[i].component;
+        if (component != nullptr && handler.HasMessageCallback(classID, message.messageID))
+        {
             handler.HandleMessage(component, classID, message.messageID, data);
+            // A receiving script may have destroyed this game object: the walk ends there.
+            if (!IsInstanceAlive(self))
+                return;
+        }
+        i = IndexAfter(component, i);
     }
+}
+
+size_t GameObject::IndexAfter(const Component* visited, size_t index) const
+{
+    if (index < m_Component.size() && m_Component[index].component == visited)
+        return index + 1;
+    // The list changed under the call: continue after the visited component, or, when it left the
+    // list, at the index its follower moved to.
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (m_Component[i].component == visited)
+            return i + 1;
+    return index;
 }
 
 bool GameObject::WillHandleMessage(const MessageIdentifier& message)
@@ -256,13 +282,19 @@ void GameObject::Activate()
     if (IsActive())
         return;
     m_IsActive = 1;
-    for (size_t i = 0; i < m_Component.size(); ++i)
+    const int32_t self = GetInstanceID();
+    for (size_t i = 0; i < m_Component.size();)
     {
-        if (Component* component = m_Component[i].component)
+        Component* component = m_Component[i].component;
+        if (component != nullptr)
         {
             component->SetGameObject(this);
             component->Activate();
+            // A script's Awake or OnEnable may have destroyed this game object.
+            if (!IsInstanceAlive(self))
+                return;
         }
+        i = IndexAfter(component, i);
     }
     UpdateActiveGONode();
     SetDirty();
@@ -273,13 +305,21 @@ void GameObject::Deactivate(DeactivateOperation operation)
     if (!IsActive())
         return;
     m_IsActive = 0;
-    for (size_t i = 0; i < m_Component.size(); ++i)
+    const int32_t self = GetInstanceID();
+    for (size_t i = 0; i < m_Component.size();)
     {
-        if (Component* component = m_Component[i].component)
+        Component* component = m_Component[i].component;
+        if (component != nullptr)
         {
+            const int32_t componentID = component->GetInstanceID();
             component->Deactivate(operation);
-            component->SetGameObject(this);
+            // OnDisable may have destroyed the component or this game object.
+            if (!IsInstanceAlive(self))
+                return;
+            if (IsInstanceAlive(componentID))
+                component->SetGameObject(this);
         }
+        i = IndexAfter(component, i);
     }
     ListBase::RemoveNode(m_ActiveGONode);
     SetDirty();
@@ -292,10 +332,15 @@ void GameObject::AddComponent(Component& component)
     entry.component = &component;
     m_Component.push_back(entry);
     component.SetGameObject(this);
+    const int32_t self = GetInstanceID();
+    const int32_t componentID = component.GetInstanceID();
     if (IsActive())
         component.Activate();
     else
         component.AwakeFromLoad(kDefaultAwakeFromLoad);
+    // The component's Awake or OnEnable may have destroyed it or this game object.
+    if (!IsInstanceAlive(self) || !IsInstanceAlive(componentID))
+        return;
     component.SetHideFlags(GetHideFlags());
     component.SetDirty();
     SetDirty();
@@ -335,7 +380,7 @@ void GameObject::SetLayer(int layer)
 {
     if (static_cast<uint32_t>(layer) >= kLayerCount)
     {
-        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...32]");
+        ErrorString(kLayerRangeError);
         return;
     }
     m_Layer = static_cast<uint32_t>(layer);

@@ -150,6 +150,8 @@ private:
     // Entries are queried and sent messages by their stored class ID: a loaded entry whose
     // component is not of that class is reported and dropped.
     void DropComponentsOfWrongClass();
+    // Where a walk of the components goes on after calling out for the one at the index.
+    size_t IndexAfter(const Component* visited, size_t index) const;
 
     Container m_Component;
     uint32_t m_Layer = 0;

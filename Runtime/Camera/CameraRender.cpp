@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
@@ -15,9 +16,6 @@
 
 namespace
 {
-// The GUI layer draws after the image filters once it exists.
-void RenderGUILayerNotBuilt(Shader*, const std::string&) {}
-
 struct CameraShaderPropertyNames
 {
     Brisol::FastPropertyName worldToCamera{"_WorldToCamera"};
@@ -80,15 +78,32 @@ void Camera::RenderCamera(int renderFlags, Shader* replacementShader, const std:
     RenderManager* manager = GetRenderManagerPtr();
     if (manager != nullptr)
         manager->SetCurrentCamera(this);
+    // Scripts run at every step below (render hooks, messages, image filters) and may destroy this
+    // camera: then the render stops where it is.
+    const int32_t self = GetInstanceID();
+    const auto gone = [self] {
+        if (IsInstanceAlive(self))
+            return false;
+        Tavik::Culler::SetLocked(false);
+        return true;
+    };
     DoSetup(explicitReplacement ? renderFlags : renderFlags | 4);
     DoRenderPreLayers(replacementShader, replacementTag);
+    if (gone())
+        return;
     DoRender(explicitReplacement, replacementShader, replacementTag);
+    if (gone())
+        return;
     RenderTexture* const target = GetTargetTexture();
     if ((renderFlags & 1) || GetEnabled())
     {
         DoRenderPostLayers(replacementShader, replacementTag);
+        if (gone())
+            return;
         if (!explicitReplacement)
             m_ImageFilters.DoRender(target);
+        if (gone())
+            return;
     }
     m_ImageFilters.Cleanup();
     m_CurrentTargetTexture = target;
@@ -175,28 +190,39 @@ void Camera::SetCameraShaderProps()
 
 void Camera::DoRenderPreLayers(Shader* replacementShader, const std::string& replacementTag)
 {
-    for (size_t i = m_Renderables.size(); i-- > 0;)
-        m_Renderables[i]->PreRender(replacementShader, replacementTag);
+    const int32_t self = GetInstanceID();
+    for (size_t i = m_Renderables.size(); i-- > 0 && IsInstanceAlive(self);)
+        if (i < m_Renderables.size())
+            m_Renderables[i]->PreRender(replacementShader, replacementTag);
 }
 
 void Camera::DoRenderPostLayers(Shader* replacementShader, const std::string& replacementTag)
 {
-    for (size_t i = 0; i < m_Renderables.size(); ++i)
+    const int32_t self = GetInstanceID();
+    for (size_t i = 0; i < m_Renderables.size() && IsInstanceAlive(self); ++i)
         m_Renderables[i]->PostRender(replacementShader, replacementTag);
 }
 
+// The GUI layer is not in the renderable list: it draws after the image filters.
 void Camera::DoRenderLastLayers(Shader* replacementShader, const std::string& replacementTag)
 {
-    RenderGUILayerNotBuilt(replacementShader, replacementTag);
+    GUILayer* layer = QueryComponent<GUILayer>();
+    if (layer != nullptr && layer->GetEnabled())
+        layer->PostRender(replacementShader, replacementTag);
 }
 
 void Camera::DoRender(bool explicitReplacement, Shader* replacementShader, const std::string& replacementTag)
 {
     MessageData none;
+    const int32_t self = GetInstanceID();
     if (!explicitReplacement)
         SendMessageAny(kPreRender, none);
+    if (!IsInstanceAlive(self))
+        return;
     ClearOrDrawSky(*this, replacementShader, replacementTag);
     RenderRetained(*m_RenderQueue, m_VisibleSlots, replacementShader, replacementTag);
+    if (!IsInstanceAlive(self))
+        return;
     if (GfxDevice* device = GetGfxDevice())
         device->SetAppBackfaceMode(false);
     if (!explicitReplacement)

@@ -4,7 +4,9 @@
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/ScreenManager.h"
+#include "Runtime/Math/SaturatingCast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -21,9 +23,15 @@ bool NeedsHalfTexelOffsets()
     return device != nullptr && device->UsesHalfTexelOffset();
 }
 
+// Far beyond any surface, and small enough that the viewport arithmetic (flips, sums of an edge
+// and a size) cannot overflow.
+constexpr int kViewportLimit = 1 << 28;
+
+// NaN gives 0; values from scripts past the limit stop at it.
 int RoundHalfAwayFromZero(float value)
 {
-    return value > 0.0F ? static_cast<int>(value + 0.5F) : -static_cast<int>(0.5F - value);
+    const int rounded = value > 0.0F ? SaturatingCast(value + 0.5F) : -SaturatingCast(0.5F - value);
+    return std::clamp(rounded, -kViewportLimit, kViewportLimit);
 }
 } // namespace
 

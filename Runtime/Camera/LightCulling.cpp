@@ -123,7 +123,8 @@ int RenderSettings::CullLights(const LightTarget& target, DumbMemoryBlock& block
         default:
             continue;
         }
-        Append(block, SortableLight{light, RankOf(*light), kPixelLight, luminance * light->GetImportance(), luminance});
+        Append(block, SortableLight{light, RankOf(*light), kPixelLight, luminance * light->GetImportance(), luminance,
+                                     light->GetInstanceID()});
     }
     const int count = static_cast<int>((block.GetUsed() - start) / sizeof(SortableLight));
     SortableLight* first = &block.At<SortableLight>(start);

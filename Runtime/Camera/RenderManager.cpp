@@ -102,9 +102,10 @@ void RenderManager::RenderCameras()
         SetCurrentCamera(camera);
         if (camera == nullptr || !camera->GetEnabled())
             continue;
+        const int32_t cameraID = camera->GetInstanceID();
         camera->DoCull(false, camera->GetPosition(), true);
-        // A pre-cull script may have disabled it.
-        if (camera->GetEnabled())
+        // A pre-cull script may have disabled or destroyed it.
+        if (IsInstanceAlive(cameraID) && camera->GetEnabled())
             camera->RenderCamera(2, nullptr, std::string());
     }
     m_InsideRenderOrCull = false;
@@ -114,6 +115,12 @@ void RenderManager::RenderCameras()
 void RenderManager::AddCameraRenderable(Renderable* renderable, int renderQueue)
 {
     m_CameraRenderables.emplace(renderQueue, renderable);
+}
+
+bool RenderManager::HasCameraRenderable(int renderQueue, const Renderable* renderable) const
+{
+    const auto [first, last] = m_CameraRenderables.equal_range(renderQueue);
+    return std::any_of(first, last, [renderable](const auto& entry) { return entry.second == renderable; });
 }
 
 void RenderManager::RemoveCameraRenderable(Renderable* renderable)

@@ -38,6 +38,7 @@ public:
     // Removes every entry of the renderable.
     void RemoveCameraRenderable(Renderable* renderable);
     const Renderables& GetCameraRenderables() const { return m_CameraRenderables; }
+    bool HasCameraRenderable(int renderQueue, const Renderable* renderable) const;
 
     // Stores the window rectangle and the surface rectangle (the window's when null), then lets
     // every screen camera follow the new size.

@@ -29,6 +29,8 @@ struct SortableLight
     float key;
     // The luminance at culling; after classification the share applied in this role.
     float weight;
+    // The light's ID: a script run while the queue draws may destroy the light.
+    int32_t lightID = 0;
 };
 
 // One renderer's classified lights: this header, then its pixel lights, then its vertex lights.

@@ -363,7 +363,11 @@ void Renderer::RendererBecameVisible()
 void Renderer::RendererBecameInvisible()
 {
     MessageData none;
+    const int32_t self = GetInstanceID();
     SendMessageAny(Tavik::kBecameInvisible, none);
+    // The receiving script may have destroyed this renderer.
+    if (!IsInstanceAlive(self))
+        return;
     ForEachVisibilityMaterial(m_Materials, [](Tavik::Material& material) { material.BecameInvisible(); });
 }
 

@@ -142,7 +142,13 @@ Shader* HandleShaderReplacementAndLOD(Shader* shader, Shader* replacementShader,
 
 RetainedRenderQueue* CreateRetainedQueue() { return new RetainedRenderQueue(); }
 
-void DeleteRetainedQueue(RetainedRenderQueue* queue) { delete queue; }
+void DeleteRetainedQueue(RetainedRenderQueue* queue)
+{
+    if (queue != nullptr && queue->m_Rendering)
+        queue->m_DeleteWhenDone = true;
+    else
+        delete queue;
+}
 
 void RetainedRenderQueue::SetCameraState(const Vector3f& position, const Matrix4x4f& worldToCamera, bool orthographic,
                                          Shader* replacementShader, const std::string& replacementTag)
@@ -213,6 +219,8 @@ void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
             cold.specularColor = ColorOrWhite(*material, "_SpecColor");
             cold.shader = shader;
             cold.subShaderIndex = subShaderIndex;
+            cold.materialID = material->GetInstanceID();
+            cold.shaderID = shader->GetInstanceID();
             cold.lightsOffset = static_cast<int32_t>(m_LightsBlock.GetUsed());
             ClassifyObjectLights(settings, *slot->m_Node, pixelLightBudget,
                                  shader->GetIntShader()->GetHasPixelLitPasses(), m_LightsBlock, m_CulledLightsBlock);
@@ -275,34 +283,48 @@ void RetainedRenderQueue::SortRenderPassData(std::vector<RenderPassData>& passes
 
 void RetainedRenderQueue::PerformRendering()
 {
-    static const std::string kNoTag;
     RenderManager* manager = GetRenderManagerPtr();
-    const RenderManager::Renderables* renderables = manager != nullptr ? &manager->GetCameraRenderables() : nullptr;
-    auto next = renderables != nullptr ? renderables->begin() : RenderManager::Renderables::const_iterator();
+    m_Renderables.clear();
+    if (manager != nullptr)
+        m_Renderables.assign(manager->GetCameraRenderables().begin(), manager->GetCameraRenderables().end());
+    size_t next = 0;
+    // Set once a renderable ran: scripts may have destroyed renderers, materials, shaders or lights
+    // the queue holds, or the camera with this queue.
+    bool scriptsRan = false;
     auto drawRenderablesUpTo = [&](int64_t lastKey) {
-        if (renderables == nullptr)
-            return;
         renderqueue::g_CurrentSlot = nullptr;
         LoadViewMatrix(m_WorldToCamera);
-        for (; next != renderables->end() && next->first <= lastKey; ++next)
-            next->second->RenderRenderable(next->first, m_ReplacementShader, m_ReplacementTag);
+        for (; next < m_Renderables.size() && m_Renderables[next].first <= lastKey && !m_DeleteWhenDone; ++next)
+        {
+            const auto [queue, renderable] = m_Renderables[next];
+            // One that an earlier renderable's script took out is not called.
+            if (scriptsRan && (manager != GetRenderManagerPtr() || !manager->HasCameraRenderable(queue, renderable)))
+                continue;
+            renderable->RenderRenderable(queue, m_ReplacementShader, m_ReplacementTag);
+            scriptsRan = true;
+        }
     };
 
+    m_Rendering = true;
     const RenderSettings* settings = GetRenderSettings();
     int32_t lastQueue = INT_MIN;
     for (const RenderPassData& pass : m_Passes)
     {
         const RenderObjectDataHot& hot = m_ObjectsHot[pass.objectIndex];
-        const RenderObjectDataCold& cold = m_ObjectsCold[pass.objectIndex];
+        RenderObjectDataCold& cold = m_ObjectsCold[pass.objectIndex];
         if (hot.queue > lastQueue)
         {
             drawRenderablesUpTo(hot.queue);
             lastQueue = hot.queue;
         }
+        if (m_DeleteWhenDone)
+            break;
+        SortableLights& lights = m_LightsBlock.At<SortableLights>(static_cast<size_t>(cold.lightsOffset));
+        if (scriptsRan && !StillDrawable(cold, lights))
+            continue;
         renderqueue::g_CurrentSlot = cold.slot;
         RendererNode& node = *cold.slot->m_Node;
         BaseRenderer& renderer = *node.m_Renderer;
-        const SortableLights& lights = m_LightsBlock.At<SortableLights>(static_cast<size_t>(cold.lightsOffset));
         if (settings != nullptr)
             settings->SetupAmbient(lights, cold.color);
         if (Brisol::GlobalPropertySheet* globals = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet))
@@ -361,6 +383,29 @@ void RetainedRenderQueue::PerformRendering()
     }
     drawRenderablesUpTo(INT64_MAX);
     renderqueue::g_CurrentSlot = nullptr;
+    m_Rendering = false;
+}
+
+bool RetainedRenderQueue::StillDrawable(const RenderObjectDataCold& cold, SortableLights& lights)
+{
+    // A renderer turned off or destroyed has left the scene: its slot keeps no node.
+    if (cold.slot->m_Node == nullptr || !IsInstanceAlive(cold.materialID) || !IsInstanceAlive(cold.shaderID))
+        return false;
+    SortableLight* entries = lights.GetLights();
+    const int total = lights.pixelLightCount + lights.vertexLightCount;
+    int kept = 0;
+    int keptPixel = 0;
+    for (int i = 0; i < total; ++i)
+    {
+        if (!IsInstanceAlive(entries[i].lightID))
+            continue;
+        if (i < lights.pixelLightCount)
+            ++keptPixel;
+        entries[kept++] = entries[i];
+    }
+    lights.pixelLightCount = keptPixel;
+    lights.vertexLightCount = kept - keptPixel;
+    return true;
 }
 
 void RetainedRenderQueue::Render(Camera& camera, const std::vector<SceneSlot*>& visible, Shader* replacementShader,
@@ -376,6 +421,9 @@ void RetainedRenderQueue::Render(Camera& camera, const std::vector<SceneSlot*>& 
         Disable(Create(off));
     PerformRendering();
     Brisol::ClearCurrentLightmap();
+    // The camera went away while its queue drew.
+    if (m_DeleteWhenDone)
+        delete this;
 }
 
 void RenderRetained(RetainedRenderQueue& queue, const std::vector<SceneSlot*>& visible, Shader* replacementShader,

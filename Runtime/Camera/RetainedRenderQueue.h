@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Camera;
 class Shader;
 class Transform;
 class BaseRenderer;
+class Renderable;
+struct SortableLights;
 struct SceneSlot;
 namespace Tavik
 {
@@ -49,6 +52,9 @@ struct RenderObjectDataCold
     Shader* shader = nullptr;
     int32_t subShaderIndex = 0;
     int32_t lightsOffset = 0;
+    // Looked up again once scripts have run inside the queue: they may destroy either.
+    int32_t materialID = 0;
+    int32_t shaderID = 0;
 };
 
 // Bits 0-7 pass index, 8-15 kind, 16-18 light-texture mask, 24 first drawn pass of the pair.
@@ -89,8 +95,18 @@ public:
     void EvaluateObjectDepth(const SceneSlot& slot, float& sortDepth, float& viewZ) const;
     void SortRenderPassData(std::vector<RenderPassData>& passes) const;
     void PerformRendering();
+    // Whether the object may still be drawn once scripts have run; drops the destroyed lights from
+    // its record.
+    bool StillDrawable(const RenderObjectDataCold& cold, SortableLights& lights);
 
     RetainedRenderQueue();
+
+    // Set while the queue draws: a camera destroyed by a script inside it deletes the queue only
+    // once the drawing has stopped.
+    bool m_Rendering = false;
+    bool m_DeleteWhenDone = false;
+    // The render manager's renderables as the draw began (queue, renderable); reused each frame.
+    std::vector<std::pair<int, Renderable*>> m_Renderables;
 
     std::vector<RenderObjectDataHot> m_ObjectsHot;
     std::vector<RenderObjectDataCold> m_ObjectsCold;

@@ -3,8 +3,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Mono/ScriptCalls.h"
 
 #include <mono/utils/mono-publib.h>
+
+#include <type_traits>
 
 typedef struct _MonoString MonoString;
 typedef struct _MonoArray MonoArray;
@@ -53,6 +56,15 @@ private:
     MonoObject* m_Object;
 };
 
+// The managed object a creating call binds its new native object to. The call is private, but any
+// script can make it by reflection: a null receiver raises before anything is made.
+inline MonoObject* CreationReceiver(MonoObject* receiver)
+{
+    if (receiver == nullptr)
+        RaiseNullException(receiver);
+    return receiver;
+}
+
 // The function every internal call is registered with: it calls the binding and turns a C++ error
 // thrown inside it (after the binding's destructors ran) into the managed caller's pending exception.
 template <auto Function>
@@ -65,13 +77,23 @@ struct BindingThunk<Function>
     {
         try
         {
-            return Function(arguments...);
+            if constexpr (std::is_void_v<Result>)
+            {
+                Function(arguments...);
+                ThrowIfScriptCallRefused();
+            }
+            else
+            {
+                Result result = Function(arguments...);
+                ThrowIfScriptCallRefused();
+                return result;
+            }
         }
         catch (...)
         {
             SetPendingManagedExceptionFromCurrent();
-            return Result();
         }
+        return Result();
     }
 };
 

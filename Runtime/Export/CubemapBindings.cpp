@@ -30,12 +30,12 @@ int32_t Cubemap_GetTextureFormat(Reference<Cubemap> self)
 
 void Cubemap_CUSTOM_Internal_Create(MonoObject* mono, int32_t size, int32_t format, MonoBoolean mipmap)
 {
+    CreationReceiver(mono);
     auto* cubemap = new Cubemap(kCreateObjectDefault);
     if (!cubemap->InitTexture(size, size, static_cast<TextureFormat>(format), mipmap != 0, 6))
     {
         delete cubemap;
         RaiseMonoException("Failed to create texture because of invalid parameters.");
     }
-    if (mono != nullptr)
-        SetWrappedPtr(mono, cubemap);
+    SetWrappedPtr(mono, cubemap);
 }

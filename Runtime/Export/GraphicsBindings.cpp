@@ -14,8 +14,10 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -26,6 +28,13 @@ void QueueMesh(const Matrix4x4f& matrix, Reference<Mesh> mesh, Reference<Tavik::
                Reference<Camera> camera, int32_t submeshIndex, MonoObject* properties, MonoBoolean castShadows,
                MonoBoolean receiveShadows)
 {
+    if (layer < 0 || layer >= 32)
+    {
+        DebugStringToFile("Graphics.DrawMesh: the layer " + std::to_string(layer) +
+                              " is outside [0...31]; the mesh is not drawn",
+                          0, "Runtime/Export/Generated/Graphics", __LINE__, kLogModeError);
+        return;
+    }
     Camera* target = camera.GetOptionalReference();
     auto* renderer = new IntermediateRenderer(matrix, mesh.GetOptionalReference(),
                                               PPtr<Tavik::Material>::FromInstanceID(material.GetInstanceID()), layer,

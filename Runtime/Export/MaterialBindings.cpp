@@ -146,6 +146,7 @@ void Material_SetRenderQueue(Reference<Tavik::Material> self, int32_t value)
 
 void Material_CUSTOM_Internal_CreateWithString(MonoObject* mono, MonoString* contents)
 {
+    CreationReceiver(mono);
     const MonoUtf8 text = MonoStringToUtf8(contents);
     Tavik::Material* material = Tavik::Material::CreateMaterial(text != nullptr ? text.get() : "", 0);
     SetWrappedPtr(mono, material);
@@ -153,12 +154,14 @@ void Material_CUSTOM_Internal_CreateWithString(MonoObject* mono, MonoString* con
 
 void Material_CUSTOM_Internal_CreateWithShader(MonoObject* mono, Reference<Shader> shader)
 {
+    CreationReceiver(mono);
     Tavik::Material* material = Tavik::Material::CreateMaterial(*shader.GetReference(), 0);
     SetWrappedPtr(mono, material);
 }
 
 void Material_CUSTOM_Internal_CreateWithMaterial(MonoObject* mono, Reference<Tavik::Material> source)
 {
+    CreationReceiver(mono);
     Tavik::Material* material = Tavik::Material::CreateMaterial(*source.GetReference(), 0);
     SetWrappedPtr(mono, material);
 }

@@ -32,8 +32,13 @@ MaterialPropertyBase Head(int32_t nameID, MaterialPropertyBase::Type type)
 
 void MaterialPropertyBlock_CUSTOM_InitBlock(MonoObject* self)
 {
+    void* field = GetManagedFieldArea(CreationReceiver(self));
+    MonoMaterialPropertyBlock*& held = *static_cast<MonoMaterialPropertyBlock**>(field);
+    // Made again by reflection: the block it held goes first.
+    if (held != nullptr)
+        MonoMaterialPropertyBlock::Release(held);
     auto* block = new MonoMaterialPropertyBlock();
-    *static_cast<MonoMaterialPropertyBlock**>(GetManagedFieldArea(self)) = block;
+    held = block;
     block->Retain();
 }
 

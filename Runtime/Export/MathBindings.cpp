@@ -6,6 +6,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/PerlinNoise.h"
+#include "Runtime/Math/PowerOfTwo.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -199,24 +200,9 @@ MonoBoolean Bounds_CUSTOM_Internal_IntersectRay(const Ray& ray, const AABB& box,
     return IntersectRayAABB(ray, box, distance) ? 1 : 0;
 }
 
-// The nearest power of two, the larger at a tie. Values past the largest power an int holds (from
-// 3 * 2^29 up) give 2^30 and negative values give 0, so the result is never a negative number.
 int32_t Mathf_CUSTOM_ClosestPowerOfTwo(int32_t value)
 {
-    if (value <= 0)
-        return 0;
-    const uint32_t v = static_cast<uint32_t>(value);
-    if (v >= 3U << 29)
-        return 1 << 30;
-    uint32_t upper = v - 1;
-    upper |= upper >> 16;
-    upper |= upper >> 8;
-    upper |= upper >> 4;
-    upper |= upper >> 2;
-    upper |= upper >> 1;
-    upper += 1;
-    const uint32_t lower = upper >> 1;
-    return static_cast<int32_t>(v - lower < upper - v ? lower : upper);
+    return ClosestPowerOfTwo(value);
 }
 
 float Mathf_CUSTOM_PerlinNoise(float x, float y)

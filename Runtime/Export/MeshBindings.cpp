@@ -95,9 +95,9 @@ void MeshFilter_SetSharedMesh(Reference<MeshFilter> self, Reference<Mesh> value)
 
 void Mesh_CUSTOM_Internal_Create(MonoObject* mono)
 {
+    CreationReceiver(mono);
     Mesh* mesh = new Mesh(kCreateObjectDefault);
-    if (mono != nullptr)
-        SetWrappedPtr(mono, mesh);
+    SetWrappedPtr(mono, mesh);
 }
 
 void Mesh_Clear(Reference<Mesh> self)

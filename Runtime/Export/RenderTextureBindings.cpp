@@ -18,9 +18,9 @@ constexpr int32_t kDepthFormatBits[] = {0, 16, 24};
 
 void RenderTexture_CUSTOM_Internal_CreateRenderTexture(MonoObject* rt)
 {
+    CreationReceiver(rt);
     auto* texture = new RenderTexture(kCreateObjectDefault);
-    if (rt != nullptr)
-        SetWrappedPtr(rt, texture);
+    SetWrappedPtr(rt, texture);
 }
 
 MonoObject* RenderTexture_CUSTOM_GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, int32_t format)

@@ -97,8 +97,9 @@ void Component_CUSTOM_INTERNAL_CALL_BroadcastMessage(Reference<Tavik::Component>
 
 void GameObject_CUSTOM_INTERNAL_CALL_Internal_CreateGameObject(MonoObject* mono, MonoString* name)
 {
+    CreationReceiver(mono);
     Tavik::GameObject* gameObject = MonoCreateGameObject(name);
-    if (mono != nullptr && gameObject != nullptr)
+    if (gameObject != nullptr)
         SetWrappedPtr(mono, gameObject);
 }
 

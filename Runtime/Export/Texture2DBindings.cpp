@@ -5,6 +5,7 @@
 #include "Runtime/Export/GraphicsBindingUtility.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/TextureAtlas.h"
+#include "Runtime/Math/SaturatingCast.h"
 #include "Runtime/Mono/MonoClassCache.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -42,17 +43,6 @@ T* ArrayElements(MonoArray* array)
                                              : nullptr;
 }
 
-// A rectangle field truncated toward zero; NaN gives 0 and values beyond the int range the nearest end.
-int TruncateToInt(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value <= static_cast<float>(INT32_MIN))
-        return INT32_MIN;
-    if (value >= static_cast<float>(INT32_MAX))
-        return INT32_MAX;
-    return static_cast<int>(value);
-}
 
 // An element of an engine-object array, resolved as an optional argument.
 Texture2D* OptionalTexture(MonoObject* element)
@@ -74,6 +64,7 @@ int32_t Texture2D_CountDataMipmaps(Reference<Texture2D> self)
 void Texture2D_CUSTOM_Internal_Create(MonoObject* mono, int32_t width, int32_t height, int32_t format,
                                       MonoBoolean mipmap)
 {
+    CreationReceiver(mono);
     const auto textureFormat = static_cast<TextureFormat>(format);
     if (IsCompressedTextureFormat(textureFormat))
         RaiseMonoException(kCompressedCreateMessage);
@@ -83,8 +74,7 @@ void Texture2D_CUSTOM_Internal_Create(MonoObject* mono, int32_t width, int32_t h
         delete texture;
         RaiseMonoException(kInvalidCreateMessage);
     }
-    if (mono != nullptr)
-        SetWrappedPtr(mono, texture);
+    SetWrappedPtr(mono, texture);
 }
 
 int32_t Texture2D_GetTextureFormat(Reference<Texture2D> self)
@@ -168,8 +158,8 @@ MonoArray* Texture2D_CUSTOM_PackTextures(Reference<Texture2D> self, MonoArray* t
 void Texture2D_CUSTOM_ReadPixels(Reference<Texture2D> self, const Rectf& source, int32_t destX, int32_t destY,
                                  MonoBoolean recalculateMipMaps)
 {
-    self.GetReference()->ReadPixels(0, TruncateToInt(source.x), TruncateToInt(source.y), TruncateToInt(source.width),
-                                    TruncateToInt(source.height), destX, destY, false, recalculateMipMaps != 0);
+    self.GetReference()->ReadPixels(0, SaturatingCast(source.x), SaturatingCast(source.y), SaturatingCast(source.width),
+                                    SaturatingCast(source.height), destX, destY, false, recalculateMipMaps != 0);
 }
 
 MonoArray* Texture2D_CUSTOM_EncodeToPNG(Reference<Texture2D> self)

@@ -41,17 +41,6 @@ DepthBufferFormat DepthBufferFormatFromBits(int bits)
     return bits <= 16 ? kDepthFormat16 : kDepthFormat24;
 }
 
-int ClosestPowerOfTwo(int value)
-{
-    if (value <= 0)
-        return 0;
-    int next = 1;
-    while (next < value)
-        next <<= 1;
-    const int previous = next / 2;
-    return value - previous < next - value ? previous : next;
-}
-
 RenderTexture::RenderTexture(ObjectCreationMode mode) : TransferRedirects(mode)
 {
     m_TextureSettings.m_WrapMode = kTexWrapClamp;

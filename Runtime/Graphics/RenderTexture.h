@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/PowerOfTwo.h"
 
 namespace Brisol
 {
@@ -20,9 +21,6 @@ const DepthBufferFormat kDepthFormat24 = 2;
 
 // A depth in bits as scripts request it: up to 0 none, up to 16 16-bit, otherwise 24-bit.
 DepthBufferFormat DepthBufferFormatFromBits(int bits);
-
-// The nearest power of two; a tie goes up (3 -> 4, 5 -> 4, 6 -> 8); 0 for 0.
-int ClosestPowerOfTwo(int value);
 
 // A texture that cameras and passes render into. It describes the target and asks the device to
 // make it on first use; while the device target exists its size and formats cannot change.

@@ -427,6 +427,9 @@ bool Texture2D::IsConsistent(const StoredHeader& header) const
     const TextureFormat format = static_cast<TextureFormat>(header.format);
     if (!IsValidTextureFormat(format))
         return header.width == 0 && header.height == 0 && header.imageCount == 0 && header.byteCount == 0;
+    // A sized texture without images would leave every reader of its first image reading nothing.
+    if (header.imageCount == 0 && (header.width != 0 || header.height != 0))
+        return false;
     return header.completeImageSize == ImageSizeWithMips(header.width, header.height, format, m_MipMap) &&
            int64_t{header.byteCount} == int64_t{header.imageCount} * header.completeImageSize;
 }

@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/SaturatingCast.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -139,34 +140,42 @@ int RepeatInt(int value, int size)
 
 ReadPixelsRect ClipReadPixelsRect(ReadPixelsRect rect, int dataWidth, int dataHeight)
 {
-    if (rect.x < 0)
+    // Worked in 64 bits: scripts pass any ints, whose sums below overflow 32.
+    int64_t x = rect.x;
+    int64_t y = rect.y;
+    int64_t width = rect.width;
+    int64_t height = rect.height;
+    int64_t destX = rect.destX;
+    int64_t destY = rect.destY;
+    if (x < 0)
     {
-        rect.width += rect.x;
-        rect.x = 0;
+        width += x;
+        x = 0;
     }
-    if (rect.y < 0)
+    if (y < 0)
     {
-        rect.height += rect.y;
-        rect.y = 0;
+        height += y;
+        y = 0;
     }
     // A destination left of or below the texture loses the part that falls outside it.
-    if (rect.destX < 0)
+    if (destX < 0)
     {
-        rect.width += rect.destX;
-        rect.x -= rect.destX;
-        rect.destX = 0;
+        width += destX;
+        x -= destX;
+        destX = 0;
     }
-    if (rect.destY < 0)
+    if (destY < 0)
     {
-        rect.height += rect.destY;
-        rect.y -= rect.destY;
-        rect.destY = 0;
+        height += destY;
+        y -= destY;
+        destY = 0;
     }
-    if (int64_t{rect.destX} + rect.width > dataWidth)
-        rect.width = dataWidth - rect.destX;
-    if (int64_t{rect.destY} + rect.height > dataHeight)
-        rect.height = dataHeight - rect.destY;
-    return rect;
+    if (destX + width > dataWidth)
+        width = dataWidth - destX;
+    if (destY + height > dataHeight)
+        height = dataHeight - destY;
+    const auto narrow = [](int64_t value) { return SaturatingCast(static_cast<double>(value)); };
+    return {narrow(x), narrow(y), narrow(width), narrow(height), narrow(destX), narrow(destY)};
 }
 
 bool Texture2D::GetPixelAccessReference(ImageReference* image, int imageIndex, int mipLevel)

@@ -260,7 +260,12 @@ void DeleteTexture(GfxDevice& device, unsigned texture)
     GetGLFunctions().glDeleteTextures(1, &name);
     for (int unit = 0; unit < kMaxSupportedTextureUnits; ++unit)
         if (device.GetTextureUnitState(unit).texture == texture)
+        {
             device.GetTextureUnitState(unit).Invalidate();
+            // The unit's texture matrix and tex-gen went with the cache: the stage applied last must
+            // set them again.
+            device.GetTextureUnitSlot(unit) = DeviceSlot{};
+        }
 }
 
 void SetTextureParams(GfxDevice& device, unsigned texture, TextureDimension dimension, TextureFilterMode filter,

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptCalls.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -81,7 +82,7 @@ int Coroutine::GetLiveCount()
 void Coroutine::Run()
 {
     MonoObject* exception = nullptr;
-    MonoObject* moved = mono_runtime_invoke(m_MoveNextMethod, InvokeTarget(m_Enumerator), nullptr, &exception);
+    MonoObject* moved = InvokeScriptMethod(m_MoveNextMethod, InvokeTarget(m_Enumerator), nullptr, &exception);
     if (exception != nullptr)
     {
         m_Finished = true;
@@ -105,7 +106,7 @@ void Coroutine::Run()
     if (m_Owner == nullptr)
         return;
 
-    MonoObject* current = mono_runtime_invoke(m_CurrentGetter, InvokeTarget(m_Enumerator), nullptr, &exception);
+    MonoObject* current = InvokeScriptMethod(m_CurrentGetter, InvokeTarget(m_Enumerator), nullptr, &exception);
     if (exception != nullptr)
     {
         m_Finished = true;

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptCalls.h"
 
 template class TransferRedirects<MonoBehaviour, Behaviour>;
 
@@ -153,6 +154,7 @@ void MonoBehaviour::AddToManager()
 {
     if (m_ManagedInstance == nullptr)
         return;
+    const int32_t self = GetInstanceID();
     if (GetMethod(MonoScript::kCoroutineStart) != nullptr || GetMethod(MonoScript::kCoroutineMain) != nullptr)
         CallDelayed(&DelayedStartCall, PPtr<Object>(this), kStartDelay, nullptr, 0.0f, nullptr, kStartupCallModes);
     if (GetMethod(MonoScript::kUpdate) != nullptr)
@@ -166,10 +168,11 @@ void MonoBehaviour::AddToManager()
     if (MonoMethod* onEnable = GetMethod(MonoScript::kOnEnable))
     {
         SetupAwake();
-        // Awake may have disabled the component, which already left the managers.
-        if (!GetEnabled())
+        // Awake may have destroyed or disabled the component (which then already left the managers).
+        if (!IsInstanceAlive(self) || !GetEnabled())
             return;
-        CallMethod(onEnable);
+        if (!CallMethod(onEnable))
+            return;
     }
     AddImageFilter();
     if (GetMethod(MonoScript::kGUI) != nullptr)
@@ -186,7 +189,8 @@ void MonoBehaviour::RemoveFromManager()
     if (m_ManagedInstance == nullptr)
         return;
     if (MonoMethod* onDisable = GetMethod(MonoScript::kOnDisable); onDisable != nullptr && m_AwakeCalled)
-        InvokeDirectly(onDisable);
+        if (!InvokeDirectly(onDisable))
+            return;
     if (GetMethod(MonoScript::kCoroutineStart) != nullptr || GetMethod(MonoScript::kCoroutineMain) != nullptr)
         if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
             calls->CancelCallDelayed(PPtr<Object>(this), &DelayedStartCall, nullptr, nullptr);
@@ -208,9 +212,14 @@ void MonoBehaviour::Start()
     m_StartCalled = true;
     if (m_ManagedInstance == nullptr)
         return;
-    // Main may have released the instance (a script that destroys itself).
+    const int32_t self = GetInstanceID();
+    // Main may have destroyed the component or released the instance.
     if (MonoMethod* main = GetMethod(MonoScript::kCoroutineMain))
+    {
         InvokeMethodOrCoroutineChecked(main, nullptr);
+        if (!IsInstanceAlive(self))
+            return;
+    }
     if (MonoMethod* start = GetMethod(MonoScript::kCoroutineStart); start != nullptr && m_ManagedInstance != nullptr)
         InvokeMethodOrCoroutineChecked(start, nullptr);
 }
@@ -225,19 +234,22 @@ void MonoBehaviour::DelayedStartCall(Object* object, void*)
     static_cast<MonoBehaviour*>(object)->Start();
 }
 
-void MonoBehaviour::CallMethod(MonoMethod* method)
+bool MonoBehaviour::CallMethod(MonoMethod* method)
 {
     if (!IsActive() || m_ManagedInstance == nullptr)
-        return;
-    InvokeDirectly(method);
+        return true;
+    return InvokeDirectly(method);
 }
 
-void MonoBehaviour::InvokeDirectly(MonoMethod* method)
+bool MonoBehaviour::InvokeDirectly(MonoMethod* method)
 {
+    const int32_t self = GetInstanceID();
     MonoObject* exception = nullptr;
-    mono_runtime_invoke(method, m_ManagedInstance, nullptr, &exception);
+    InvokeScriptMethod(method, m_ManagedInstance, nullptr, &exception);
+    const bool alive = IsInstanceAlive(self);
     if (exception != nullptr)
-        LogException(reinterpret_cast<MonoException*>(exception), this, std::string());
+        LogException(reinterpret_cast<MonoException*>(exception), alive ? this : nullptr, std::string());
+    return alive;
 }
 
 bool MonoBehaviour::CallMethodIfAvailable(const char* methodName)
@@ -256,7 +268,10 @@ void MonoBehaviour::CallUpdateMethod(int slot)
 {
     if (m_ManagedInstance == nullptr)
         return;
+    const int32_t self = GetInstanceID();
     Start();
+    if (!IsInstanceAlive(self))
+        return;
     if (MonoMethod* method = GetMethod(slot))
         CallMethod(method);
 }
@@ -278,7 +293,11 @@ void MonoBehaviour::LateUpdate()
 
 void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    const int32_t self = GetInstanceID();
     Super::AwakeFromLoad(mode);
+    // Enabling ran Awake and OnEnable, which may have destroyed this component.
+    if (!IsInstanceAlive(self))
+        return;
     Tavik::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
         gameObject->SetSupportedMessagesDirty();
@@ -291,8 +310,8 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
         else if (script != nullptr && IsScriptableObjectType(*script))
         {
             m_AwakeCalled = true;
-            if (MonoMethod* awake = GetMethod(MonoScript::kAwake))
-                InvokeDirectly(awake);
+            if (MonoMethod* awake = GetMethod(MonoScript::kAwake); awake != nullptr && !InvokeDirectly(awake))
+                return;
         }
     }
     if ((mode & kDidLoadFromDisk) == 0 && m_ManagedInstance != nullptr)
@@ -307,8 +326,11 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void MonoBehaviour::Activate()
 {
+    const int32_t self = GetInstanceID();
     Super::Activate();
-    SetupAwake();
+    // OnEnable may have destroyed the component.
+    if (IsInstanceAlive(self))
+        SetupAwake();
 }
 
 void MonoBehaviour::Deactivate(Tavik::DeactivateOperation operation)

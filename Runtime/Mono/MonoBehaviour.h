@@ -103,7 +103,8 @@ public:
     static void DelayedStartCall(Object* object, void* userData);
 
     // Calls the method without arguments when the game object is active; exceptions are logged.
-    void CallMethod(MonoMethod* method);
+    // False when the script destroyed this component during the call.
+    bool CallMethod(MonoMethod* method);
     // Calls the parameterless instance method of that name in the script class or a base, whether or
     // not the game object is active; false when there is none.
     bool CallMethodIfAvailable(const char* methodName);
@@ -170,8 +171,9 @@ private:
     void AddRenderHooks();
     void AddImageFilter();
     void RemoveRenderHooks();
-    // A method on the instance without arguments and without the activity check.
-    void InvokeDirectly(MonoMethod* method);
+    // A method on the instance without arguments and without the activity check. False when the
+    // script destroyed this component during the call: nothing of it may be used then.
+    bool InvokeDirectly(MonoMethod* method);
 
     PPtr<MonoScript> m_Script;
     MonoObject* m_ManagedInstance = nullptr;

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptCalls.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstddef>
@@ -99,7 +100,7 @@ bool CallInputEventMethod(MonoBehaviour* behaviour, MonoMethod* method, MonoObje
     CallStaticMonoMethod(common->beginGUI, beginArguments);
 
     MonoObject* exception = nullptr;
-    MonoObject* returned = mono_runtime_invoke(method, instance, arguments, &exception);
+    MonoObject* returned = InvokeScriptMethod(method, instance, arguments, &exception);
     if (exception != nullptr)
     {
         void* endArguments[] = {exception};

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoWrapper.h"
+#include "Runtime/Mono/ScriptCalls.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -136,11 +137,14 @@ void MonoBehaviour::HandleNotifications(Object* receiver, int messageID, Message
         arguments[0] = argument;
     }
 
+    const int32_t receiverID = behaviour.GetInstanceID();
     MonoObject* exception = nullptr;
-    MonoObject* returned = mono_runtime_invoke(method, behaviour.m_ManagedInstance, arguments, &exception);
+    MonoObject* returned = InvokeScriptMethod(method, behaviour.m_ManagedInstance, arguments, &exception);
+    // The receiver may have destroyed itself: then it starts no coroutine and is no log context.
+    const bool alive = IsInstanceAlive(receiverID);
     if (exception != nullptr)
-        LogException(reinterpret_cast<MonoException*>(exception), &behaviour, std::string());
-    else if (returned != nullptr)
+        LogException(reinterpret_cast<MonoException*>(exception), alive ? &behaviour : nullptr, std::string());
+    else if (returned != nullptr && alive)
         behaviour.HandleCoroutineReturnValue(method, returned);
 }
 
@@ -158,10 +162,11 @@ Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(MonoMethod* method, Mon
         return nullptr;
     MonoMethodSignature* signature = mono_method_signature(method);
     const int parameterCount = static_cast<int>(mono_signature_get_param_count(signature));
+    const int32_t self = GetInstanceID();
     MonoObject* exception = nullptr;
     MonoObject* returned = nullptr;
     if (parameterCount == 0)
-        returned = mono_runtime_invoke(method, m_ManagedInstance, nullptr, &exception);
+        returned = InvokeScriptMethod(method, m_ManagedInstance, nullptr, &exception);
     else if (parameterCount == 1 && argument != nullptr)
     {
         MonoType* parameter = FirstParameter(signature);
@@ -172,7 +177,7 @@ Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(MonoMethod* method, Mon
         if (direct != nullptr)
         {
             void* arguments[] = {direct};
-            returned = mono_runtime_invoke(method, m_ManagedInstance, arguments, &exception);
+            returned = InvokeScriptMethod(method, m_ManagedInstance, arguments, &exception);
         }
         else
         {
@@ -185,7 +190,7 @@ Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(MonoMethod* method, Mon
                 return nullptr;
             }
             void* arguments[] = {m_ManagedInstance, mono_string_new_wrapper(mono_method_get_name(method)), argument};
-            returned = mono_runtime_invoke(invokeMember, nullptr, arguments, &exception);
+            returned = InvokeScriptMethod(invokeMember, nullptr, arguments, &exception);
         }
     }
     else
@@ -197,10 +202,12 @@ Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(MonoMethod* method, Mon
         return nullptr;
     }
 
+    // The script may have destroyed this component: then it starts no coroutine and is no log context.
+    const bool alive = IsInstanceAlive(self);
     if (exception != nullptr)
     {
-        LogException(reinterpret_cast<MonoException*>(exception), this, std::string());
+        LogException(reinterpret_cast<MonoException*>(exception), alive ? this : nullptr, std::string());
         return nullptr;
     }
-    return returned != nullptr ? HandleCoroutineReturnValue(method, returned) : nullptr;
+    return returned != nullptr && alive ? HandleCoroutineReturnValue(method, returned) : nullptr;
 }

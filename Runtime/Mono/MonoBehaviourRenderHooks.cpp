@@ -5,10 +5,14 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Mono/MonoCalls.h"
 #include "Runtime/Mono/MonoClassCache.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoWrapper.h"
+#include "Runtime/Mono/ScriptCalls.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <vector>
 
@@ -87,59 +91,71 @@ void MonoBehaviour::RenderRenderable(int renderQueue, Shader* replacementShader,
     // Scripts do not draw in replacement passes.
     if (replacementShader != nullptr || m_ManagedInstance == nullptr)
         return;
+    const int32_t self = GetInstanceID();
     Start();
+    if (!IsInstanceAlive(self))
+        return;
     MonoMethod* renderObject = GetMethod(MonoScript::kRenderObject);
     if (renderObject == nullptr || m_ManagedInstance == nullptr || !IsActive())
         return;
-    int32_t queue = renderQueue;
-    void* arguments[] = {&queue};
-    const bool takesQueue = mono_signature_get_param_count(mono_method_signature(renderObject)) == 1;
+    // The one argument is the queue: an int parameter takes it as it is, an object one boxed.
+    MonoMethodSignature* signature = mono_method_signature(renderObject);
+    void* arguments[] = {nullptr};
+    if (mono_signature_get_param_count(signature) == 1)
+    {
+        int32_t queue = renderQueue;
+        MonoObject* boxed = mono_value_box(mono_domain_get(), mono_get_int32_class(), &queue);
+        void* iterator = nullptr;
+        MonoType* parameter = mono_signature_get_params(signature, &iterator);
+        arguments[0] = DirectMonoArgument(parameter, boxed);
+        if (arguments[0] == nullptr)
+        {
+            DebugStringToFile(Format("%s couldn't be called because the expected parameter Int32 doesn't match %s.",
+                                     mono_method_get_name(renderObject),
+                                     mono_class_get_name(mono_class_from_mono_type(parameter))),
+                              0, "Runtime/Mono/MonoBehaviour", 1046, kLogModeError, this);
+            return;
+        }
+    }
     MonoObject* exception = nullptr;
-    mono_runtime_invoke(renderObject, m_ManagedInstance, takesQueue ? arguments : nullptr, &exception);
+    InvokeScriptMethod(renderObject, m_ManagedInstance, arguments[0] != nullptr ? arguments : nullptr, &exception);
     if (exception != nullptr)
-        LogException(reinterpret_cast<MonoException*>(exception), this, std::string());
+        LogException(reinterpret_cast<MonoException*>(exception), IsInstanceAlive(self) ? this : nullptr,
+                     std::string());
 }
 
 void MonoBehaviour::PreCull()
 {
-    if (m_ManagedInstance == nullptr)
-        return;
-    Start();
-    if (MonoMethod* preCull = GetMethod(MonoScript::kPreCullObject))
-        CallMethod(preCull);
+    CallUpdateMethod(MonoScript::kPreCullObject);
 }
 
 void MonoBehaviour::PreRender(Shader*, const std::string&)
 {
-    if (m_ManagedInstance == nullptr)
-        return;
-    Start();
-    if (MonoMethod* preRender = GetMethod(MonoScript::kPreRender))
-        CallMethod(preRender);
+    CallUpdateMethod(MonoScript::kPreRender);
 }
 
 void MonoBehaviour::PostRender(Shader*, const std::string&)
 {
-    if (m_ManagedInstance == nullptr)
-        return;
-    Start();
-    if (MonoMethod* postRender = GetMethod(MonoScript::kPostRender))
-        CallMethod(postRender);
+    CallUpdateMethod(MonoScript::kPostRender);
 }
 
 void MonoBehaviour::RenderImageFilter(RenderTexture* source, RenderTexture* destination)
 {
     if (m_ManagedInstance == nullptr)
         return;
+    const int32_t self = GetInstanceID();
     Start();
+    if (!IsInstanceAlive(self))
+        return;
     MonoMethod* renderImage = GetMethod(MonoScript::kRenderImage);
     if (renderImage == nullptr || m_ManagedInstance == nullptr)
         return;
     void* arguments[] = {ObjectToMonoObjectImpl(source), ObjectToMonoObjectImpl(destination)};
     MonoObject* exception = nullptr;
-    mono_runtime_invoke(renderImage, m_ManagedInstance, arguments, &exception);
+    InvokeScriptMethod(renderImage, m_ManagedInstance, arguments, &exception);
     if (exception != nullptr)
-        LogException(reinterpret_cast<MonoException*>(exception), this, std::string());
+        LogException(reinterpret_cast<MonoException*>(exception), IsInstanceAlive(self) ? this : nullptr,
+                     std::string());
 }
 
 int MonoBehaviour::GetImageFilterSortIndex()

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoClassCache.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScriptCalls.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -16,7 +17,7 @@ const char* const kManagerFile = "Runtime/Mono/MonoManager";
 MonoObject* InvokeLogged(MonoMethod* method, void* instance, void** arguments, Object* context)
 {
     MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(method, instance, arguments, &exception);
+    MonoObject* result = InvokeScriptMethod(method, instance, arguments, &exception);
     if (exception != nullptr)
     {
         LogException(reinterpret_cast<MonoException*>(exception), context, std::string());

@@ -4,6 +4,8 @@
 #include "Runtime/Mono/MonoIncludes.h"
 
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 void RaiseNullException(MonoObject*)
 {
@@ -44,6 +46,11 @@ MonoException* CreateManagedException(const ManagedExceptionRequest& request)
     return mono_exception_from_name_msg(corlib, "System", "Exception", request.message.c_str());
 }
 
+namespace
+{
+const char* const kOutOfMemory = "Out of memory: the engine could not allocate what the call asked for";
+}
+
 void SetPendingManagedExceptionFromCurrent()
 {
     ManagedExceptionRequest request{ManagedExceptionRequest::Kind::Engine, std::string()};
@@ -54,6 +61,15 @@ void SetPendingManagedExceptionFromCurrent()
     catch (const ManagedExceptionRequest& raised)
     {
         request = raised;
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A size from a script (a count, a length) that no memory holds; the object stays as it was.
+        request.message = kOutOfMemory;
+    }
+    catch (const std::length_error&)
+    {
+        request.message = kOutOfMemory;
     }
     catch (const std::exception& error)
     {

@@ -5,6 +5,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoUtility.h"
 
+#include <vector>
+
 namespace
 {
 using PlainSend = bool (*)(Tavik::GameObject&, const char*, MonoObject*);
@@ -20,8 +22,10 @@ bool SendMonoMessage(Tavik::GameObject& gameObject, const char* methodName, Mono
 {
     if (!gameObject.IsActive() || methodName == nullptr)
         return false;
+    const int32_t self = gameObject.GetInstanceID();
     bool received = false;
-    // A receiver may add components: the count is taken again before each step.
+    // A receiver may add components: the count is taken again before each step. It may also destroy
+    // the game object (and make another where it was): the walk ends there.
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (gameObject.GetComponentClassIDAtIndex(i) != MonoBehaviour::GetClassIDStatic())
@@ -31,35 +35,68 @@ bool SendMonoMessage(Tavik::GameObject& gameObject, const char* methodName, Mono
             continue;
         if (MonoMethod* method = behaviour->FindMethod(methodName))
         {
+            const int32_t receiverID = behaviour->GetInstanceID();
             behaviour->InvokeMethodOrCoroutineChecked(method, value);
             received = true;
+            if (!IsInstanceAlive(self))
+                break;
+            // A receiver that removed itself leaves its follower at its index.
+            if (!IsInstanceAlive(receiverID) && i < gameObject.GetComponentCount() &&
+                gameObject.GetComponentAtIndex(i) != behaviour)
+                --i;
         }
     }
     return received;
 }
 
+namespace
+{
+// The game objects of the transforms, held by ID: the walk calls scripts between them.
+std::vector<int32_t> GameObjectIDs(const std::vector<const Transform*>& transforms)
+{
+    std::vector<int32_t> ids;
+    for (const Transform* transform : transforms)
+        if (const Tavik::GameObject* gameObject = transform->GetGameObjectPtr())
+            ids.push_back(gameObject->GetInstanceID());
+    return ids;
+}
+
+bool SendToLiveGameObjects(const std::vector<int32_t>& ids, bool (*send)(Tavik::GameObject&, const char*, MonoObject*),
+                           const char* methodName, MonoObject* value)
+{
+    bool received = false;
+    for (const int32_t id : ids)
+        if (auto* gameObject = dynamic_cast<Tavik::GameObject*>(Object::IDToPointer(id)))
+            received = send(*gameObject, methodName, value) || received;
+    return received;
+}
+} // namespace
+
 bool SendMonoMessageUpwards(Tavik::GameObject& gameObject, const char* methodName, MonoObject* value)
 {
-    bool received = SendMonoMessage(gameObject, methodName, value);
     const Transform* transform = gameObject.QueryComponent<Transform>();
-    if (transform == nullptr)
-        return received;
-    for (const Transform* father = transform->GetParent(); father != nullptr; father = father->GetParent())
-        if (Tavik::GameObject* ancestor = father->GetGameObjectPtr())
-            received = SendMonoMessage(*ancestor, methodName, value) || received;
-    return received;
+    std::vector<const Transform*> ancestors;
+    if (transform != nullptr)
+        for (const Transform* father = transform->GetParent(); father != nullptr; father = father->GetParent())
+            ancestors.push_back(father);
+    const std::vector<int32_t> fathers = GameObjectIDs(ancestors);
+    const bool received = SendMonoMessage(gameObject, methodName, value);
+    return SendToLiveGameObjects(fathers, &SendMonoMessage, methodName, value) || received;
 }
 
 bool BroadcastMonoMessage(Tavik::GameObject& gameObject, const char* methodName, MonoObject* value)
 {
+    const int32_t self = gameObject.GetInstanceID();
     bool received = SendMonoMessage(gameObject, methodName, value);
+    if (!IsInstanceAlive(self))
+        return received;
     const Transform* transform = gameObject.QueryComponent<Transform>();
     if (transform == nullptr)
         return received;
+    std::vector<const Transform*> children;
     for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        if (Tavik::GameObject* child = transform->GetChild(i)->GetGameObjectPtr())
-            received = BroadcastMonoMessage(*child, methodName, value) || received;
-    return received;
+        children.push_back(transform->GetChild(i));
+    return SendToLiveGameObjects(GameObjectIDs(children), &BroadcastMonoMessage, methodName, value) || received;
 }
 
 bool SendMonoMessage(Tavik::GameObject& gameObject, MonoString* methodName, MonoObject* value, int)

@@ -308,8 +308,11 @@ void PersistentManager::AwakeLoadedObject(Object& object)
     object.SetIsPersistent(true);
     if ((m_Options & kCheckConsistencyOption) != 0)
         object.CheckConsistency();
+    const int32_t instanceID = object.GetInstanceID();
     object.AwakeFromLoad(kDidLoadFromDisk);
-    object.ClearLoadStateFlags();
+    // Waking may run script code that destroys the object.
+    if (IsInstanceAlive(instanceID))
+        object.ClearLoadStateFlags();
 }
 
 Object* PersistentManager::ReadObject(int32_t instanceID)
@@ -328,9 +331,10 @@ Object* PersistentManager::ReadObject(int32_t instanceID)
     m_ActiveStreams.push_back(pathID);
     Object* object = ReadFromFile(*file, fileID, instanceID);
     m_ActiveStreams.pop_back();
-    if (object != nullptr)
-        AwakeLoadedObject(*object);
-    return object;
+    if (object == nullptr)
+        return nullptr;
+    AwakeLoadedObject(*object);
+    return Object::IDToPointer(instanceID);
 }
 
 std::string PersistentManager::GetPathName(int32_t instanceID)

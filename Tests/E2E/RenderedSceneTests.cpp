@@ -328,3 +328,36 @@ TEST_F(RenderedScene, ATextMeshInTheBuiltInFontMatchesItsGolden)
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/TextMesh.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace
+
+namespace
+{
+// The camera's GUI layer over its cleared background: a GUITexture 200 x 80 pixels at (0.5, 0.75) whose
+// 8 x 8 texture has a two-texel red frame around white, drawn nine-sliced with borders of 2 (the frame
+// stays two pixels thick); a pixel-correct GUIText in the built-in font centred at (0.5, 0.4), and a
+// scaled one at (0.1, 0.2). The default colour (0.5 grey) doubled leaves the texture's colours.
+TEST_F(RenderedScene, GUIElementsOverAClearedCameraMatchTheirGolden)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("GUIElements.json"));
+    const Rgb background = ToBytes(0.1F, 0.2F, 0.4F);
+    const Rgb red = ToBytes(1, 0, 0);
+    const Rgb white = ToBytes(1, 1, 1);
+    EXPECT_TRUE(Near(At(0, 0), background, "top left"));
+    EXPECT_TRUE(Near(At(kWidth - 1, kHeight - 1), background, "bottom right"));
+    // The panel spans x 60..260 and, from the top, y 80..160.
+    EXPECT_TRUE(Near(At(59, 120), background, "left of the panel"));
+    EXPECT_TRUE(Near(At(60, 120), red, "left frame"));
+    EXPECT_TRUE(Near(At(61, 120), red, "left frame, second pixel"));
+    EXPECT_TRUE(Near(At(62, 120), white, "inside"));
+    EXPECT_TRUE(Near(At(160, 80), red, "top frame"));
+    EXPECT_TRUE(Near(At(160, 82), white, "below the top frame"));
+    EXPECT_TRUE(Near(At(259, 159), red, "bottom right corner"));
+    EXPECT_TRUE(Near(At(260, 160), background, "beyond the corner"));
+    // The caption's glyphs are white around the screen's centre line at 288 from the top.
+    int captionWhite = 0;
+    for (int y = 268; y < 308; ++y)
+        for (int x = 100; x < 220; ++x)
+            captionWhite += At(x, y).r > 247 && At(x, y).b > 247 ? 1 : 0;
+    EXPECT_GT(captionWhite, 200);
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GUIElements.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+} // namespace

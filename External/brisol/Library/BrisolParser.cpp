@@ -3,6 +3,7 @@
 #include "External/brisol/Library/BrisolCombine.h"
 #include "External/brisol/Library/BrisolParseMessages.h"
 #include "External/brisol/Library/BrisolScanner.h"
+#include "Runtime/Math/SaturatingCast.h"
 
 namespace Brisol
 {
@@ -305,7 +306,7 @@ private:
                 Token number;
                 if (!Expect(kTokNumber, &number))
                     return false;
-                option.values[0] = static_cast<int>(number.value.floatValue);
+                option.values[0] = SaturatingCast(number.value.floatValue);
                 break;
             }
             case kTokTextureScale:
@@ -630,7 +631,7 @@ private:
             command.kind = keyword == kTokLOD ? CommandKind::LOD : CommandKind::TexCount;
             Token number;
             ok = Expect(kTokNumber, &number);
-            command.values[0] = static_cast<int>(number.value.floatValue);
+            command.values[0] = SaturatingCast(number.value.floatValue);
             break;
         }
         case kTokName:
@@ -1049,7 +1050,7 @@ private:
             item.kind = SubProgramItemKind::Local;
             Token index;
             ok = Expect(kTokNumber, &index) && Expect(',') && ParseVectorValue(item.vector);
-            item.value = static_cast<int>(index.value.floatValue);
+            item.value = SaturatingCast(index.value.floatValue);
             break;
         }
         case kTokMatrix:
@@ -1057,7 +1058,7 @@ private:
             item.kind = SubProgramItemKind::Matrix;
             Token index, name;
             ok = Expect(kTokNumber, &index) && Expect(',') && Expect(kTokBracket, &name);
-            item.value = static_cast<int>(index.value.floatValue);
+            item.value = SaturatingCast(index.value.floatValue);
             item.text = name.value.text;
             break;
         }

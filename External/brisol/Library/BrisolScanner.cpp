@@ -227,6 +227,13 @@ void ReadLineDirective(ScanBuffer& buffer)
     yylineno = static_cast<int>(line);
 }
 
+// One more line; the count stops at the int range instead of overflowing in a text of 2^31 lines.
+void CountLine()
+{
+    if (yylineno < INT_MAX)
+        ++yylineno;
+}
+
 void ApplyKeywordAction(int action)
 {
     if (action == kKeepState)
@@ -289,7 +296,7 @@ bool SkipBlockComment(ScanBuffer& buffer)
         const size_t lineBreak = LineBreakLength(text.data() + i, text.size() - i);
         if (lineBreak > 0)
         {
-            ++yylineno;
+            CountLine();
             i += lineBreak;
         }
         else
@@ -334,7 +341,7 @@ int yylex()
         }
         if (const size_t lineBreak = LineBreakLength(at, available))
         {
-            ++yylineno;
+            CountLine();
             buffer.position += lineBreak;
             continue;
         }

@@ -5,6 +5,7 @@
 #include "External/brisol/Library/Program.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
+#include "Runtime/Math/SaturatingCast.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace Brisol
@@ -241,7 +242,7 @@ bool ShaderState::ApplyShaderState()
         int mode = fogMode;
         if (mode == -1)
         {
-            mode = static_cast<int>(fogModeValue.ToFloat());
+            mode = SaturatingCast(fogModeValue.ToFloat());
             if (mode > kFogExp2 || mode < 0)
                 mode = kFogDisabled;
         }

@@ -1,9 +1,9 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MeshRenderer.h"
-#include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
@@ -25,15 +25,6 @@ using FakeJoint = FakeComponentClass<957, Component>;
 using FakeFixedJoint = FakeComponentClass<938, FakeJoint>;
 using FakeSpringJoint = FakeComponentClass<945, FakeJoint>;
 using FakeHingeJoint = FakeComponentClass<959, FakeJoint>;
-// A render layer that draws nothing, as the base of the layer doubles.
-class DrawNothingLayer : public RenderLayer
-{
-public:
-    using RenderLayer::RenderLayer;
-    void PreRender(Shader*, const std::string&) override {}
-    void PostRender(Shader*, const std::string&) override {}
-};
-using FakeGUILayer = FakeComponentClass<962, DrawNothingLayer>;
 using FakeEllipsoidParticleEmitter = FakeComponentClass<915, Component>;
 using FakeMeshParticleEmitter = FakeComponentClass<988, Component>;
 using FakeAudioSource = FakeComponentClass<982, Component>;
@@ -50,7 +41,6 @@ void RegisterRequirementTestClasses()
         RegisterFakeClass<FakeFixedJoint>("FixedJoint");
         RegisterFakeClass<FakeSpringJoint>("SpringJoint");
         RegisterFakeClass<FakeHingeJoint>("HingeJoint");
-        RegisterFakeClass<FakeGUILayer>("GUILayer");
         RegisterFakeClass<FakeEllipsoidParticleEmitter>("EllipsoidParticleEmitter");
         RegisterFakeClass<FakeMeshParticleEmitter>("MeshParticleEmitter");
         RegisterFakeClass<FakeAudioSource>("AudioSource");
@@ -86,7 +76,7 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
         // Not transitive: a joint needs a rigidbody, not a transform.
         {FakeFixedJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
         {FakeSpringJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
-        {FakeGUILayer::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
+        {GUILayer::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Skybox::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Light::GetClassIDStatic(), {kTransform}},
         {FakeEllipsoidParticleEmitter::GetClassIDStatic(), {kTransform}},

@@ -121,6 +121,26 @@ TEST_F(GameObjectTransferTest, StreamedLayoutMatchesAHandWrittenFixture)
     DestroyObject(gameObject);
 }
 
+TEST_F(GameObjectTransferTest, AStoredLayerOutsideTheLayersIsRefusedOnLoad)
+{
+    for (const uint32_t layer : {32u, 40u, 0xFFFFFFFFu})
+    {
+        std::vector<uint8_t> stream;
+        AppendInt32(stream, 0);
+        AppendInt32(stream, static_cast<int32_t>(layer));
+        AppendInt32(stream, 0);
+        stream.insert(stream.end(), {0, 0, 1});
+        GameObject* loaded = new GameObject(kCreateObjectDefault);
+        ReadObjectFromVector(*loaded, stream);
+        const std::string output = CaptureStdout([&] { loaded->AwakeFromLoad(kDidLoadFromDisk); });
+        EXPECT_NE(output.find("A game object can only be in one layer. The layer needs to be in the range [0...32]"),
+                  std::string::npos)
+            << layer << ": " << output;
+        EXPECT_EQ(loaded->GetLayer(), 0) << layer;
+        DestroyObject(loaded);
+    }
+}
+
 TEST_F(GameObjectTransferTest, ReadingResizesTheComponentListToTheStoredCount)
 {
     GameObject* gameObject = new GameObject(kCreateObjectDefault);

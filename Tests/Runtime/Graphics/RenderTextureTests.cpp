@@ -83,7 +83,10 @@ private:
 
 TEST(RenderTextureSizes, ClosestPowerOfTwoRoundsTiesUp)
 {
-    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {3, 4}, {5, 4}, {6, 8}, {200, 256}, {300, 256}, {384, 512}};
+    // Past 2^30 there is no larger power in an int: the sizes there end at 2^30 instead of looping.
+    const std::pair<int, int> cases[] = {{-5, 0},          {0, 0},          {1, 1},          {3, 4},
+                                         {5, 4},           {6, 8},          {200, 256},      {300, 256},
+                                         {384, 512},       {(1 << 30) + 1, 1 << 30},          {INT32_MAX, 1 << 30}};
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(ClosestPowerOfTwo(value), expected) << value;
 }

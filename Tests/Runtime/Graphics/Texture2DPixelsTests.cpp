@@ -262,6 +262,10 @@ TEST(ReadPixels, TheRectangleIsClippedToTheTexture)
         // A negative destination drops the columns and rows that would land before the texture.
         {{10, 20, 8, 8, -3, -5}, {13, 25, 5, 3, 0, 0}},
         {{0, 0, 4, 4, -6, 0}, {6, 0, -2, 4, 0, 0}},
+        // Extreme values from scripts: sums past the int range saturate instead of overflowing.
+        {{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 0, 0}, {0, 0, INT32_MIN, INT32_MIN, 0, 0}},
+        {{INT32_MAX, 0, 8, 8, INT32_MIN, 0}, {INT32_MAX, 0, 8 + INT32_MIN, 8, 0, 0}},
+        {{0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, {0, 0, 8 - INT32_MAX, 8 - INT32_MAX, INT32_MAX, INT32_MAX}},
     };
     for (const Case& test : cases)
     {

@@ -178,7 +178,7 @@ TEST_F(Texture2DTest, CompressedTexturesDoNotRebuildMipMaps)
 
 // Stream of a 2x1 texture in the stored layout, values written little-endian or big-endian.
 std::vector<uint8_t> StoredTexture(bool bigEndian, int32_t dimension, TextureFormat format, int32_t completeSize,
-                                   int32_t byteCount, const std::vector<uint8_t>& pixels)
+                                   int32_t byteCount, const std::vector<uint8_t>& pixels, int32_t imageCount = 1)
 {
     std::vector<uint8_t> bytes;
     auto word = [&](uint32_t value) {
@@ -191,7 +191,7 @@ std::vector<uint8_t> StoredTexture(bool bigEndian, int32_t dimension, TextureFor
     word(completeSize); // m_CompleteImageSize
     word(format);       // m_TextureFormat
     bytes.insert(bytes.end(), {0, 0, 0, 0}); // m_MipMap false, aligned
-    word(1);            // m_ImageCount
+    word(imageCount);   // m_ImageCount
     word(dimension);    // m_TextureDimension
     word(2);            // m_FilterMode trilinear
     word(3);            // m_Aniso
@@ -245,17 +245,19 @@ TEST_F(Texture2DTest, InconsistentStoredTexturesAreLoggedAndLeftEmpty)
         int32_t completeSize;
         int32_t byteCount;
         size_t pixelBytes;
+        int32_t imageCount = 1;
     };
     const Case cases[] = {
         {"image size too small for the format", kTexFormatRGBA32, 4, 4, 4},
         {"byte count differs from the image size", kTexFormatRGB565, 4, 8, 8},
         {"invalid format", 20, 4, 4, 4},
+        {"a 2x1 size without images", kTexFormatRGB565, 4, 0, 0, 0},
     };
     for (const Case& c : cases)
     {
         Texture2D& texture = Make();
-        const std::vector<uint8_t> stream =
-            StoredTexture(false, 2, c.format, c.completeSize, c.byteCount, std::vector<uint8_t>(c.pixelBytes, 7));
+        const std::vector<uint8_t> stream = StoredTexture(false, 2, c.format, c.completeSize, c.byteCount,
+                                                          std::vector<uint8_t>(c.pixelBytes, 7), c.imageCount);
         int end = 0;
         const std::string output = CaptureStdout([&] { end = ReadStream<false>(stream, texture); });
         EXPECT_NE(output.find("Texture data is inconsistent"), std::string::npos) << c.name;

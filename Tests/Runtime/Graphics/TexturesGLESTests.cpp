@@ -225,8 +225,13 @@ TEST_F(TexturesGLES, DeletingATextureForgetsItOnItsUnit)
     const uint8_t pixel[4] = {};
     UploadTexture2D(*device, kTexture, kTexDim2D, pixel, 1, 1, kTexFormatRGBA32, 1, false, 0);
     EXPECT_TRUE(IsTextureCreated(*device, kTexture));
+    // The record of the stage applied last on the unit goes with its cache, so applying that stage
+    // again sets its texture matrix and tex-gen again.
+    device->GetTextureUnitSlot(0) = DeviceSlot{7, 3};
     DeleteTexture(*device, kTexture);
     EXPECT_FALSE(IsTextureCreated(*device, kTexture));
+    EXPECT_EQ(device->GetTextureUnitSlot(0).identity, 0);
+    EXPECT_EQ(device->GetTextureUnitSlot(0).changeCount, 0);
     gl.Clear();
     // The unit no longer claims the name, so binding it again reaches GL.
     device->SetTexture(0, kTexture, kTexDim2D, false);

@@ -2,6 +2,7 @@
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/PerlinNoise.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Math/SaturatingCast.h"
 #include "Runtime/Math/Viewport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,26 @@
 
 namespace
 {
+TEST(SaturatingCast, TruncatesInRangeAndStopsAtTheEnds)
+{
+    const double nan = std::nan("");
+    const double infinity = HUGE_VAL;
+    const struct
+    {
+        double value;
+        int expected;
+    } cases[] = {
+        {2.9, 2},           {-2.9, -2},          {0.0, 0},           {nan, 0},
+        {1e30, INT32_MAX},  {-1e30, INT32_MIN},  {infinity, INT32_MAX}, {-infinity, INT32_MIN},
+        {2147483647.0, INT32_MAX}, {2147483648.0, INT32_MAX}, {-2147483648.0, INT32_MIN}, {-2147483649.0, INT32_MIN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaturatingCast(c.value), c.expected) << c.value;
+    EXPECT_EQ(SaturatingCast<int16_t>(40000.0), INT16_MAX);
+    EXPECT_EQ(SaturatingCast<uint8_t>(-3.0), 0);
+    EXPECT_EQ(SaturatingCast<int64_t>(1e300), INT64_MAX);
+}
+
 TEST(FloorfToInt, MatchesFloorAcrossSignsAndWholeNumbers)
 {
     const struct

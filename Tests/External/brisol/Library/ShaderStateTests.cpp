@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 namespace
@@ -81,7 +83,9 @@ TEST_F(ShaderStateApplyTest, FogModeFromAFloatPropertyIsTruncatedAndRangeChecked
     state.ApplyShaderState();
     EXPECT_EQ(gl.CallsNamed("glFogx"), std::vector<GLCall>{Call("glFogx", {GL_FOG_MODE, GL_EXP})});
 
-    for (const float outOfRange : {5.0F, -1.0F})
+    // Values no int holds (undefined for a plain conversion) count as out of range too.
+    for (const float outOfRange : {5.0F, -1.0F, 3e9F, -3e9F, std::numeric_limits<float>::quiet_NaN(),
+                                   std::numeric_limits<float>::infinity()})
     {
         scope.properties.SetFloat(fogMode, 2.0F);
         state.ApplyShaderState();

@@ -111,6 +111,9 @@ namespace DrawingTests
                 new { rect = new Rect(10f, 20f, 100f, 50f), expected = new[] { 10, 20, 100, 50 } },
                 new { rect = new Rect(10.5f, 20.4f, 99.5f, 49.6f), expected = new[] { 11, 20, 100, 50 } },
                 new { rect = new Rect(0f, 0f, 320f, 480f), expected = new[] { 0, 0, 320, 480 } },
+                // NaN gives 0; values past any surface stop at 2^28, where the viewport's sums stay in range.
+                new { rect = new Rect(float.NaN, 0f, 320f, float.NaN), expected = new[] { 0, 0, 320, 0 } },
+                new { rect = new Rect(-1e30f, 0f, 320f, 480f), expected = new[] { -(1 << 28), 0, 320, 480 } },
             };
             foreach (var c in cases)
             {

@@ -85,6 +85,24 @@ namespace DrawingTests
         }
 
         [Test]
+        void DrawMeshOutsideTheLayersQueuesNothingAndSaysSo()
+        {
+            Mesh mesh = Square();
+            Material material = Keep(new Material(FlatShader));
+            Camera camera = MakeCamera();
+            int queued = NativeDevice.QueuedDrawCount(camera);
+            NativeLog.TakeReports();
+            foreach (int layer in new[] { 40, 32, -1, int.MinValue })
+            {
+                Graphics.DrawMesh(mesh, Vector3.zero, Quaternion.identity, material, layer, camera);
+                Assert.IsTrue(NativeLog.TakeReports().Contains("the layer " + layer + " is outside [0...31]"), "layer " + layer);
+            }
+            Assert.AreEqual(queued, NativeDevice.QueuedDrawCount(camera), "nothing queued");
+            Graphics.DrawMesh(mesh, Vector3.zero, Quaternion.identity, material, 31, camera);
+            Assert.AreEqual(queued + 1, NativeDevice.QueuedDrawCount(camera), "layer 31 draws");
+        }
+
+        [Test]
         void VertexLightsTakeSlotsInOrderSkippingDeadOnes()
         {
             Color[] colors = { new Color(1f, 0f, 0f, 1f), new Color(0f, 1f, 0f, 1f) };

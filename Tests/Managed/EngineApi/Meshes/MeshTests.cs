@@ -211,6 +211,12 @@ namespace MeshTests
             SameInts(new int[] { 3, 4, 5 }, mesh.GetTriangles(1), "submesh 1");
             SameInts(new int[] { 0, 1, 2, 3, 4, 5 }, mesh.triangles, "all submeshes");
 
+            // A count no memory holds raises and leaves the mesh as it was.
+            TavikException refused = Assert.Throws<TavikException>(() => mesh.subMeshCount = int.MaxValue, "int.MaxValue");
+            Assert.IsTrue(refused.Message.StartsWith("Out of memory"), refused.Message);
+            Assert.AreEqual(3, mesh.subMeshCount, "after the refused count");
+            SameInts(new int[] { 3, 4, 5 }, mesh.GetTriangles(1), "submesh 1 after the refused count");
+
             mesh.triangles = new int[] { 5, 4, 3 };
             Assert.AreEqual(1, mesh.subMeshCount);
             SameInts(new int[] { 5, 4, 3 }, mesh.GetTriangles(0), "the one submesh");
