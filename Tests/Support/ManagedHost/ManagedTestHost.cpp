@@ -51,6 +51,7 @@
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
 #include "Tests/Support/ManagedHost/GUIHost.h"
 #include "Tests/Support/ManagedHost/NativeShaders.h"
+#include "Tests/Support/ManagedHost/WebHost.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <cstdint>
@@ -407,6 +408,7 @@ int main(int argc, char** argv)
     RegisterNativeAudio();
     RegisterNativeTextures();
     RegisterNativeGUI();
+    RegisterNativeWeb();
     InstallGraphicsManagers();
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);

@@ -15,6 +15,7 @@
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Tests/Runtime/Graphics/ImageFixtures.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
 #include "Tests/Support/RecordingGL.h"
 #include "Tests/Support/RunProcess.h"
@@ -652,62 +653,35 @@ TEST_F(PackBuildTest, ASceneIsWrittenWithItsTreesAndAnUnsoundTreeIsRefused)
 
 namespace
 {
-// An 8x2 RGB PNG written by hand (stored, not compressed, blocks): the top row red to the right,
-// the bottom row blue.
+// An 8x2 RGB PNG: the top row red rising to the right, the bottom row blue.
 std::vector<uint8_t> SmallPng()
 {
-    const auto crc = [](const std::vector<uint8_t>& bytes, size_t from) {
-        uint32_t c = 0xffffffffU;
-        for (size_t i = from; i < bytes.size(); ++i)
-        {
-            c ^= bytes[i];
-            for (int k = 0; k < 8; ++k)
-                c = (c >> 1) ^ (0xedb88320U & (0U - (c & 1U)));
-        }
-        return c ^ 0xffffffffU;
-    };
-    const auto put32 = [](std::vector<uint8_t>& out, uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(static_cast<uint8_t>(value >> shift));
-    };
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    const auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-        put32(png, static_cast<uint32_t>(data.size()));
-        const size_t start = png.size();
-        png.insert(png.end(), type, type + 4);
-        png.insert(png.end(), data.begin(), data.end());
-        put32(png, crc(png, start));
-    };
-    std::vector<uint8_t> header;
-    put32(header, 8);
-    put32(header, 2);
-    header.insert(header.end(), {8, 2, 0, 0, 0});
-    chunk("IHDR", header);
-    std::vector<uint8_t> raw;
+    PngFixture fixture;
+    fixture.width = 8;
+    fixture.height = 2;
     for (int row = 0; row < 2; ++row)
-    {
-        raw.push_back(0);
         for (int x = 0; x < 8; ++x)
-        {
-            const uint8_t pixel[3] = {static_cast<uint8_t>(row == 0 ? x * 32 : 0), 0, static_cast<uint8_t>(row == 1 ? 255 : 0)};
-            raw.insert(raw.end(), pixel, pixel + 3);
-        }
-    }
-    // zlib stream of one stored block, with its Adler-32.
-    std::vector<uint8_t> zlib = {0x78, 0x01, 0x01, static_cast<uint8_t>(raw.size()), static_cast<uint8_t>(raw.size() >> 8),
-                                 static_cast<uint8_t>(~raw.size()), static_cast<uint8_t>(~raw.size() >> 8)};
-    zlib.insert(zlib.end(), raw.begin(), raw.end());
-    uint32_t a = 1;
-    uint32_t b = 0;
-    for (const uint8_t byte : raw)
-    {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    put32(zlib, (b << 16) | a);
-    chunk("IDAT", zlib);
-    chunk("IEND", {});
-    return png;
+            fixture.samples.insert(fixture.samples.end(), {static_cast<uint16_t>(row == 0 ? x * 32 : 0), 0,
+                                                           static_cast<uint16_t>(row == 1 ? 255 : 0)});
+    return EncodePngFixture(fixture);
+}
+
+// A 16x8 grey JPEG, light on top and dark below.
+std::vector<uint8_t> SmallJpeg()
+{
+    JpegFixture fixture;
+    fixture.width = 16;
+    fixture.height = 8;
+    fixture.components = 1;
+    for (int row = 0; row < 8; ++row)
+        fixture.pixels.insert(fixture.pixels.end(), 16, static_cast<uint8_t>(row < 4 ? 230 : 20));
+    return EncodeJpegFixture(fixture);
+}
+
+void SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
 }
 
 const char* const kSpinnerSource = "using TavikEngine;\npublic class Spinner : MonoBehaviour\n{\n    public float speed = 1;\n}\n";
@@ -733,10 +707,8 @@ TEST_F(PackBuildTest, ScriptsPicturesAndBuiltinNamesThatDoNotFitAreRefusedWithNo
     std::ofstream(m_Folder + "/Spinner.cs") << kSpinnerSource;
     std::ofstream(m_Folder + "/Broken.cs") << "public class Broken\n{\n    int x = ;\n}\n";
     const std::vector<uint8_t> png = SmallPng();
-    std::ofstream(m_Folder + "/Broken.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), 40); // the signature and a cut header
-    std::ofstream(m_Folder + "/Small.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    SaveBytes(m_Folder + "/Broken.png", std::vector<uint8_t>(png.begin(), png.begin() + 40)); // a cut file
+    SaveBytes(m_Folder + "/Small.png", png);
     const auto texture = [](const std::string& fields) {
         return Describe(DescriptionParts().MainData(R"(, {"class": "Texture2D", "fields": {)" + fields + "}}"));
     };
@@ -798,10 +770,10 @@ TEST_F(PackBuildTest, ScriptsPicturesAndBuiltinNamesThatDoNotFitAreRefusedWithNo
 
 TEST_F(PackBuildTest, PicturesBuiltinNamesClassNamesAndEulerAnglesLoadBack)
 {
-    const std::vector<uint8_t> png = SmallPng();
-    std::ofstream(m_Folder + "/Small.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    SaveBytes(m_Folder + "/Small.png", SmallPng());
+    SaveBytes(m_Folder + "/Small.jpg", SmallJpeg());
     const ProcessResult result = Build(R"({"defaultManagers": true, "files": [{"name": "mainData", "objects": [
+        {"class": "Texture2D", "fileID": 26, "fields": {"image data": {"imageFile": "Small.jpg"}}},
         {"class": "Texture2D", "fileID": 20, "fields": {"image data": {"imageFile": "Small.png"}}},
         {"class": "Texture2D", "fileID": 21,
          "fields": {"m_Height": 2, "m_TextureFormat": 3, "m_MipMap": true, "image data": {"imageFile": "Small.png"}}},
@@ -837,6 +809,13 @@ TEST_F(PackBuildTest, PicturesBuiltinNamesClassNamesAndEulerAnglesLoadBack)
         EXPECT_EQ(mipped->CountDataMipmaps(), 4);
         EXPECT_EQ(mipped->GetSourceRepresentation().imageSize, (16 + 4 + 2 + 1) * 3);
         EXPECT_NEAR(mipped->GetPixel(0, 7, 1).r, 224.0F / 255.0F, 1e-4);
+        // A JPEG decodes to RGB24; its top rows are the light ones.
+        Texture2D* photo = load.Load<Texture2D>("mainData", 26);
+        ASSERT_NE(photo, nullptr);
+        EXPECT_EQ(photo->GetTextureFormat(), kTexFormatRGB24);
+        EXPECT_EQ(photo->GetDataWidth(), 16);
+        EXPECT_NEAR(photo->GetPixel(0, 3, 7).g, 230.0F / 255.0F, 0.02);
+        EXPECT_NEAR(photo->GetPixel(0, 3, 0).g, 20.0F / 255.0F, 0.02);
 
         Transform* transform = load.Load<Transform>("mainData", 23);
         ASSERT_NE(transform, nullptr);
