@@ -21,7 +21,9 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
+#include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -86,7 +88,8 @@ void RegisterRenderingClasses()
                                                     ForceInclude_Material,        ForceInclude_MonoScript,
                                                     ForceInclude_Light,           ForceInclude_RenderSettings,
                                                     ForceInclude_LightmapSettings, ForceInclude_Skybox,
-                                                    ForceInclude_Projector};
+                                                    ForceInclude_Projector,       ForceInclude_LineRenderer,
+                                                    ForceInclude_TrailRenderer};
     RegisterGroup(classes);
 }
 

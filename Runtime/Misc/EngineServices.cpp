@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
@@ -18,16 +19,6 @@
 
 namespace
 {
-struct PhysicsServicesNotBuilt final : PhysicsServices
-{
-    void ResetInterpolatedTransformPosition() override {}
-    void FixedUpdate() override {}
-    void DynamicUpdate() override {}
-    void UpdateCharacterControllers() override {}
-    void AwakeFromLevelLoad() override {}
-    void RecreateScene() override {}
-};
-
 // Without the physics kit nothing is cooked and no physics mesh is made.
 struct PhysicsCookingServicesNotBuilt final : PhysicsCookingServices
 {
@@ -91,7 +82,6 @@ struct AudioServicesNotBuilt final : AudioServices
     bool IsClipReadyToPlay(Object&) override { return false; }
 };
 
-PhysicsServicesNotBuilt gPhysicsNotBuilt;
 ParticleServicesNotBuilt gParticlesNotBuilt;
 AnimationServicesNotBuilt gAnimationNotBuilt;
 AudioServicesNotBuilt gAudioNotBuilt;
@@ -108,8 +98,6 @@ EngineServices StartUpServices()
     services.touchInput = &GetTouchInputServices();
     services.inputManager = &GetInputManagerServices();
     services.screen = &GetScreenManagerServices();
-    services.physics = &gPhysicsNotBuilt;
-    services.gui = &GetGUIServices();
     services.particles = &gParticlesNotBuilt;
     services.animation = &gAnimationNotBuilt;
     services.audio = &gAudioNotBuilt;

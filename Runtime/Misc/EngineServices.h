@@ -190,6 +190,8 @@ struct ScreenServices
 struct PhysicsServices
 {
     virtual ~PhysicsServices() = default;
+    // The physics kit and its active scene exist; start-up cannot go on without them.
+    virtual bool IsLoaded() = 0;
     virtual void ResetInterpolatedTransformPosition() = 0;
     virtual void FixedUpdate() = 0;
     virtual void DynamicUpdate() = 0;

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -59,6 +60,7 @@ std::vector<BuiltSlot> BuiltSlots(const EngineServices& services)
         {"renderTextures", services.renderTextures, &GetRenderTextureServices()},
         {"meshRenderers", services.meshRenderers, &GetMeshRendererServices()},
         {"gui", services.gui, &GetGUIServices()},
+        {"physics", services.physics, &GetPhysicsManagerServices()},
     };
 }
 
@@ -78,8 +80,7 @@ std::string TypeName(T* slot)
 std::vector<ComingSlot> ComingSlots(const EngineServices& services)
 {
     return {
-        {"physics", TypeName(services.physics)},       {"physicsCooking", TypeName(services.physicsCooking)},
-        {"particles", TypeName(services.particles)},
+        {"physicsCooking", TypeName(services.physicsCooking)}, {"particles", TypeName(services.particles)},
         {"lightEffects", TypeName(services.lightEffects)}, {"animation", TypeName(services.animation)},
         {"audio", TypeName(services.audio)},
     };

@@ -83,6 +83,7 @@ void WriteDescription(const std::string& path, int gameObjects)
 {"class": "MonoManager", "fileID": 6},
 {"class": "RenderManager", "fileID": 7},
 {"class": "TimeManager", "fileID": 8}, {"class": "DelayedCallManager", "fileID": 10},
+{"class": "PhysicsManager", "fileID": 11},
 {"class": "BuildSettings", "fileID": 12, "fields": {"levels": ["Assets/Loading.level"]}},
 {"class": "NotificationManager", "fileID": 13}, {"class": "QualitySettings", "fileID": 14},
 {"class": "ResourceManager", "fileID": 15}, {"class": "MasterServerInterface", "fileID": 17},
