@@ -98,6 +98,8 @@ EngineServices StartUpServices()
     services.touchInput = &GetTouchInputServices();
     services.inputManager = &GetInputManagerServices();
     services.screen = &GetScreenManagerServices();
+    services.physics = &GetPhysicsManagerServices();
+    services.gui = &GetGUIServices();
     services.particles = &gParticlesNotBuilt;
     services.animation = &gAnimationNotBuilt;
     services.audio = &gAudioNotBuilt;
