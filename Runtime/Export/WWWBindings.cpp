@@ -12,7 +12,6 @@
 #include "Runtime/Mono/MonoWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-#include <cstring>
 #include <string>
 
 namespace
@@ -23,14 +22,7 @@ WWW* GetWWW(MonoObject* self)
 {
     if (self == nullptr)
         RaiseNullException(self);
-    WWW* download = nullptr;
-    std::memcpy(&download, GetManagedFieldArea(self), sizeof(download));
-    return download;
-}
-
-void SetWWW(MonoObject* self, WWW* download)
-{
-    std::memcpy(GetManagedFieldArea(self), &download, sizeof(download));
+    return GetHandleRecord<WWW>(self);
 }
 
 WWW& GetWWWChecked(MonoObject* self)
@@ -86,7 +78,7 @@ void WWW_CUSTOM_InitWWW(MonoObject* self, MonoString* url, MonoArray* postData, 
     // A second request on the same object would otherwise leave the first running with no owner.
     if (WWW* previous = GetWWW(self))
         CancelAndRelease(*previous);
-    SetWWW(self, download);
+    SetHandleRecord<WWW>(self, download);
 }
 
 void WWW_CUSTOM_DestroyWWW(MonoObject* self)
@@ -94,7 +86,7 @@ void WWW_CUSTOM_DestroyWWW(MonoObject* self)
     WWW* download = GetWWW(self);
     if (download == nullptr)
         return;
-    SetWWW(self, nullptr);
+    SetHandleRecord<WWW>(self, nullptr);
     CancelAndRelease(*download);
 }
 
