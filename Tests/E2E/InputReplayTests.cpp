@@ -171,7 +171,9 @@ TEST_F(InputReplay, ATapReachesOnGUIAsADownAndAnUpAtItsGUIPosition)
     for (std::string line; std::getline(in, line);)
         if (line.rfind("gui ", 0) == 0)
             events.push_back(line);
-    const std::vector<std::string> expected = {"gui 4: MouseDown 100,50", "gui 6: MouseUp 100,50"};
+    // The press and release reach the same control, whose ID is the one of its layout event.
+    const std::vector<std::string> expected = {"gui 4: MouseDown 100,50", "gui 6: MouseUp 100,50",
+                                               "gui 6: clicked True"};
     EXPECT_EQ(events, expected) << result.output;
 }
 } // namespace

@@ -4,7 +4,9 @@
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
 
 namespace
 {
@@ -15,6 +17,21 @@ void NativeGUI_Queue(int32_t type, float x, float y)
     event.mousePosition = Vector2f(x, y);
     event.clickCount = 1;
     GetEngineServices().gui->QueueEvent(event);
+}
+
+void NativeGUI_QueueKey(int32_t type, int32_t keyCode, int32_t modifiers)
+{
+    InputEvent event;
+    event.type = type;
+    event.keycode = static_cast<int16_t>(keyCode);
+    event.modifiers = modifiers;
+    GetEngineServices().gui->QueueEvent(event);
+}
+
+// Gives a managed event's record a command name of its own.
+void NativeGUI_SetCommandName(MonoObject* event, MonoString* name)
+{
+    static_cast<InputEvent*>(GetManagedFieldArea(event))->SetCommandName(MonoStringToCpp(name).c_str());
 }
 
 void NativeGUI_SendQueuedEvents()
@@ -46,6 +63,9 @@ void NativeGUI_SetKeyboardDirection(int32_t direction)
 void RegisterNativeGUI()
 {
     mono_add_internal_call("TavikTests.NativeGUI::Queue", reinterpret_cast<const void*>(&NativeGUI_Queue));
+    mono_add_internal_call("TavikTests.NativeGUI::QueueKey", reinterpret_cast<const void*>(&NativeGUI_QueueKey));
+    mono_add_internal_call("TavikTests.NativeGUI::SetCommandName",
+                           reinterpret_cast<const void*>(&NativeGUI_SetCommandName));
     mono_add_internal_call("TavikTests.NativeGUI::SendQueuedEvents",
                            reinterpret_cast<const void*>(&NativeGUI_SendQueuedEvents));
     mono_add_internal_call("TavikTests.NativeGUI::Repaint", reinterpret_cast<const void*>(&NativeGUI_Repaint));

@@ -9,6 +9,14 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void Queue(int type, float x, float y);
 
+        // Queues a key event with that key code and modifier bits.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void QueueKey(int type, int keyCode, int modifiers);
+
+        // Gives the event's record a command name of its own, as the engine's events carry one.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void SetCommandName(TavikEngine.Event evt, string name);
+
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void SendQueuedEvents();
 
