@@ -1,6 +1,8 @@
 #include "Classes/RegisterClasses.h"
 
 #include "External/brisol/Library/CGProgram.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/Filter.h"
@@ -59,7 +61,8 @@ void RegisterAnimationClasses()
 
 void RegisterAudioClasses()
 {
-    RegisterGroup({});
+    static const ForceIncludeFunction classes[] = {ForceInclude_AudioManager, ForceInclude_AudioClip};
+    RegisterGroup(classes);
 }
 
 void RegisterManagerClasses()

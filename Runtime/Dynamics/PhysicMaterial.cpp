@@ -20,13 +20,6 @@ bool IsCombineMode(int mode)
     return mode >= 0 && mode < kit::kCombineModeCount;
 }
 
-void ReportInvalid(const char* call)
-{
-    if (kit::Sdk* sdk = GetDynamicsSDK())
-        kit::ReportError(*sdk, kit::kErrorInvalidParameter,
-                         (std::string(call) + ": invalid parameter (not a finite number, or an unknown mode)").c_str(),
-                         "Runtime/Dynamics/PhysicMaterial", __LINE__);
-}
 } // namespace
 
 template <class TransferFunction>
@@ -196,7 +189,7 @@ int PhysicMaterial::GetBounceCombine() const
 void PhysicMaterial::SetDynamicFriction(float friction)
 {
     if (!std::isfinite(friction))
-        return ReportInvalid("PhysicMaterial.dynamicFriction");
+        return ReportInvalidPhysicsParameter("PhysicMaterial.dynamicFriction");
     kit::MaterialDesc desc = Save();
     desc.dynamicFriction = friction;
     Apply(desc, false);
@@ -205,7 +198,7 @@ void PhysicMaterial::SetDynamicFriction(float friction)
 void PhysicMaterial::SetStaticFriction(float friction)
 {
     if (!std::isfinite(friction))
-        return ReportInvalid("PhysicMaterial.staticFriction");
+        return ReportInvalidPhysicsParameter("PhysicMaterial.staticFriction");
     kit::MaterialDesc desc = Save();
     desc.staticFriction = friction;
     Apply(desc, false);
@@ -214,7 +207,7 @@ void PhysicMaterial::SetStaticFriction(float friction)
 void PhysicMaterial::SetBouncyness(float bounciness)
 {
     if (!std::isfinite(bounciness))
-        return ReportInvalid("PhysicMaterial.bouncyness");
+        return ReportInvalidPhysicsParameter("PhysicMaterial.bouncyness");
     kit::MaterialDesc desc = Save();
     desc.restitution = bounciness;
     Apply(desc, true);
@@ -223,7 +216,7 @@ void PhysicMaterial::SetBouncyness(float bounciness)
 void PhysicMaterial::SetDynamicFriction2(float friction)
 {
     if (!std::isfinite(friction))
-        return ReportInvalid("PhysicMaterial.dynamicFriction2");
+        return ReportInvalidPhysicsParameter("PhysicMaterial.dynamicFriction2");
     kit::MaterialDesc desc = Save();
     desc.dynamicFriction2 = friction;
     Apply(desc, true);
@@ -232,7 +225,7 @@ void PhysicMaterial::SetDynamicFriction2(float friction)
 void PhysicMaterial::SetStaticFriction2(float friction)
 {
     if (!std::isfinite(friction))
-        return ReportInvalid("PhysicMaterial.staticFriction2");
+        return ReportInvalidPhysicsParameter("PhysicMaterial.staticFriction2");
     kit::MaterialDesc desc = Save();
     desc.staticFriction2 = friction;
     Apply(desc, true);
@@ -241,7 +234,7 @@ void PhysicMaterial::SetStaticFriction2(float friction)
 void PhysicMaterial::SetFrictionCombine(int mode)
 {
     if (!IsCombineMode(mode))
-        return ReportInvalid("PhysicMaterial.frictionCombine");
+        return ReportInvalidPhysicsParameter("PhysicMaterial.frictionCombine");
     kit::MaterialDesc desc = Save();
     desc.frictionCombine = mode;
     Apply(desc, true);
@@ -250,7 +243,7 @@ void PhysicMaterial::SetFrictionCombine(int mode)
 void PhysicMaterial::SetBounceCombine(int mode)
 {
     if (!IsCombineMode(mode))
-        return ReportInvalid("PhysicMaterial.bounceCombine");
+        return ReportInvalidPhysicsParameter("PhysicMaterial.bounceCombine");
     kit::MaterialDesc desc = Save();
     desc.restitutionCombine = mode;
     Apply(desc, true);
@@ -259,7 +252,7 @@ void PhysicMaterial::SetBounceCombine(int mode)
 void PhysicMaterial::SetFrictionDirection2(const Vector3f& direction)
 {
     if (!IsFinite(direction))
-        return ReportInvalid("PhysicMaterial.frictionDirection2");
+        return ReportInvalidPhysicsParameter("PhysicMaterial.frictionDirection2");
     m_FrictionDirection2 = direction;
     SetDirty();
     UpdateFrictionDirection2();

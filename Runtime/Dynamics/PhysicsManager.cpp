@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsErrorStream.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -81,6 +82,14 @@ kit::Scene* GetInactiveDynamicsScene()
     return gInactivePhysicsScene;
 }
 
+void ReportInvalidPhysicsParameter(const char* call)
+{
+    const std::string message = std::string(call) + ": invalid parameter (not a finite number, or out of range)";
+    if (gPhysicsSDK != nullptr)
+        kit::ReportError(*gPhysicsSDK, kit::kErrorInvalidParameter, message.c_str(), "Runtime/Dynamics/PhysicsManager",
+                         __LINE__);
+}
+
 void CreateDynamicsScene()
 {
     if (gPhysicsSDK == nullptr)
@@ -147,6 +156,7 @@ PhysicsManager::~PhysicsManager()
 {
     for (BodyList& list : m_DepthLists)
         list.clear();
+    m_InterpolatedBodies.clear();
 }
 
 int PhysicsManager::GetClassID() const
@@ -313,12 +323,103 @@ void PhysicsManager::RecreateScene()
     AwakeFromLoad(kDefaultAwakeFromLoad);
 }
 
+namespace
+{
+// Visits a list's nodes in list order; the next node is taken before the visit, so a visit may
+// unlink its own node.
+template <class T, class F>
+void ForEachInList(List<ListNode<T>>& list, F visit)
+{
+    ListNode_* node = list.first();
+    while (node != &list.root())
+    {
+        ListNode_* next = node->GetNext();
+        visit(*static_cast<ListNode<T>*>(node)->GetData());
+        node = next;
+    }
+}
+
+Transform* BodyTransform(const Rigidbody& body)
+{
+    return body.GetGameObjectPtr() != nullptr ? body.QueryComponent<Transform>() : nullptr;
+}
+} // namespace
+
+Quaternionf AngularVelocityToQuaternion(const Vector3f& angularVelocity, float time)
+{
+    const float length = Magnitude(angularVelocity);
+    if (length <= Vector3f::epsilon)
+        return Quaternionf(0, 0, 0, 1);
+    const float half = length * time * 0.5f;
+    const float s = std::sin(half) / length;
+    return NormalizeSafe(
+        Quaternionf(angularVelocity.x * s, angularVelocity.y * s, angularVelocity.z * s, std::cos(half)));
+}
+
 void PhysicsManager::FixedUpdate()
 {
     TimeManager* time = GetTimeManagerPtr();
     if (gPhysicsScene == nullptr || time == nullptr)
         return;
+    ForEachInList(m_InterpolatedBodies, [](InterpolationRecord& record) {
+        record.teleported = 0;
+        if (record.body->GetInterpolation() == kInterpolate)
+        {
+            record.previousPosition = record.body->GetPosition();
+            record.previousRotation = record.body->GetRotation();
+        }
+    });
+
     kit::Simulate(*gPhysicsScene, time->GetFixedDeltaTime());
+
+    // Shallower bodies first: a parent's move has carried its children before they get their own.
+    SetTransformMessageEnabled(false);
+    for (BodyList& list : m_DepthLists)
+        ForEachInList(list, [](Rigidbody& body) {
+            Transform* transform = BodyTransform(body);
+            if (transform == nullptr || body.IsSleeping() || body.IsTransformDriven())
+                return;
+            transform->SetPositionAndRotationSafe(body.GetPosition(), body.GetRotation());
+        });
+    SetTransformMessageEnabled(true);
+}
+
+void PhysicsManager::DynamicUpdate()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    SetTransformMessageEnabled(false);
+    // The clocks are subtracted in double: late in a long run their float values lose the step.
+    const float elapsed = static_cast<float>(time->GetCurTime() - time->GetFixedTime());
+    const float fixedStep = time->GetFixedDeltaTime();
+    const float t = std::clamp(fixedStep > 0.0f ? elapsed / fixedStep : 1.0f, 0.0f, 1.0f);
+    ForEachInList(m_InterpolatedBodies, [&](InterpolationRecord& record) {
+        Rigidbody& body = *record.body;
+        Transform* transform = BodyTransform(body);
+        if (transform == nullptr || record.teleported != 0 || body.IsSleeping())
+            return;
+        const Vector3f position = body.GetPosition();
+        const Quaternionf rotation = body.GetRotation();
+        if (body.GetInterpolation() == kInterpolate)
+            transform->SetPositionAndRotationSafe(Lerp(record.previousPosition, position, t),
+                                                  Slerp(record.previousRotation, rotation, t));
+        else if (body.GetInterpolation() == kExtrapolate)
+            transform->SetPositionAndRotationSafe(position + body.GetVelocity() * elapsed,
+                                                  AngularVelocityToQuaternion(body.GetAngularVelocity(), elapsed) *
+                                                      rotation);
+    });
+    SetTransformMessageEnabled(true);
+}
+
+void PhysicsManager::ResetInterpolatedTransformPosition()
+{
+    ForEachInList(m_InterpolatedBodies, [](InterpolationRecord& record) {
+        Rigidbody& body = *record.body;
+        Transform* transform = BodyTransform(body);
+        if (transform != nullptr && !body.IsSleeping())
+            transform->SetPositionAndRotationSafeWithoutNotification(body.GetPosition(), body.GetRotation());
+    });
 }
 
 void PhysicsManager::RegisterClass()

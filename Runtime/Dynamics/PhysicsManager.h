@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Dynamics/World/KitTypes.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"
 
@@ -12,6 +13,7 @@
 
 class PhysicMaterial;
 class Rigidbody;
+struct InterpolationRecord;
 
 // The kit object and the two scenes: the active scene, where every enabled physics object lives
 // and which alone simulates, and the parking scene, which holds the bodies of inactive objects and
@@ -22,6 +24,9 @@ kit::Scene* GetInactiveDynamicsScene();
 // The active scene with its settings: gravity, timing, report groups, layers 3 and 3 apart and the
 // built-in materials 1 and 2. The parking scene is made the first time.
 void CreateDynamicsScene();
+// Refuses a value that is not a finite number (or otherwise out of its range) through the kit's
+// error stream: an "invalid parameter" error.
+void ReportInvalidPhysicsParameter(const char* call);
 
 // The world-wide physics settings of "mainData" (global manager, context slot 10). Gravity, the
 // default material and the solver count are its own fields; the other settings live in the kit
@@ -77,8 +82,14 @@ public:
     // Replaces an empty active scene by a fresh one, keeping every material's values.
     void RecreateScene();
 
-    // Advances the active scene by one fixed step.
+    // One fixed step: previous poses of interpolated bodies, the step, and the write-back of the
+    // awake bodies' poses, shallower bodies first.
     void FixedUpdate();
+    // Between steps, once per frame: interpolated and extrapolated Transforms.
+    void DynamicUpdate();
+    // Interpolated Transforms back on the simulated pose, without notification.
+    void ResetInterpolatedTransformPosition();
+    List<ListNode<InterpolationRecord>>& GetInterpolatedBodies() { return m_InterpolatedBodies; }
 
     static int GetClassIDStatic() { return 55; }
     static const char* GetTypeString() { return "PhysicsManager"; }
@@ -94,7 +105,11 @@ private:
     int m_SolverIterationCount = 6;
     std::vector<int> m_TransformMessageClasses;
     std::array<BodyList, kDepthListCount> m_DepthLists;
+    List<ListNode<InterpolationRecord>> m_InterpolatedBodies;
 };
+
+// The rotation an angular velocity (radians per second) makes over a time span.
+Quaternionf AngularVelocityToQuaternion(const Vector3f& angularVelocity, float time);
 
 // The manager of context slot 10, null before the global managers are loaded.
 PhysicsManager* GetPhysicsManagerPtr();

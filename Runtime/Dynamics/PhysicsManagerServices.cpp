@@ -12,13 +12,21 @@ void UpdateCharacterControllersNotBuilt()
 struct PhysicsManagerServices final : PhysicsServices
 {
     bool IsLoaded() override { return GetDynamicsSDK() != nullptr && GetDynamicsScene() != nullptr; }
-    void ResetInterpolatedTransformPosition() override {}
+    void ResetInterpolatedTransformPosition() override
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->ResetInterpolatedTransformPosition();
+    }
     void FixedUpdate() override
     {
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->FixedUpdate();
     }
-    void DynamicUpdate() override {}
+    void DynamicUpdate() override
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->DynamicUpdate();
+    }
     void UpdateCharacterControllers() override { UpdateCharacterControllersNotBuilt(); }
     void AwakeFromLevelLoad() override
     {

@@ -7,14 +7,20 @@ namespace kit
 {
 namespace
 {
-bool IsValid(const ShapeDesc& desc)
+bool IsValidSize(ShapeType type, const Vector3f& size)
 {
-    const bool sizes = IsFinite(desc.size) && desc.size.x > 0.0f &&
-                       (desc.type != kShapeBox || (desc.size.y > 0.0f && desc.size.z > 0.0f)) &&
-                       (desc.type != kShapeCapsule || desc.size.y >= 0.0f);
-    const bool known = desc.type == kShapeBox || desc.type == kShapeSphere || desc.type == kShapeCapsule;
-    return known && sizes && IsFinite(desc.localPose.position) && IsFinite(desc.localPose.rotation) &&
-           desc.group >= 0 && desc.group < 32;
+    if (!IsFinite(size))
+        return false;
+    switch (type)
+    {
+    case kShapeBox:
+        return size.x >= 0.0f && size.y >= 0.0f && size.z >= 0.0f;
+    case kShapeSphere:
+        return size.x > 0.0f;
+    case kShapeCapsule:
+        return size.x > 0.0f && size.y >= 0.0f;
+    }
+    return false;
 }
 
 bool IsValid(const Pose& pose)
@@ -22,43 +28,46 @@ bool IsValid(const Pose& pose)
     return IsFinite(pose.position) && IsFinite(pose.rotation);
 }
 
-std::unique_ptr<btCollisionShape> MakeCollisionShape(const ShapeDesc& desc)
+bool IsValid(const ShapeDesc& desc)
 {
-    switch (desc.type)
+    return IsValidSize(desc.type, desc.size) && IsValid(desc.localPose) && desc.group >= 0 && desc.group < 32;
+}
+
+std::unique_ptr<btCollisionShape> MakeCollisionShape(ShapeType type, const Vector3f& size)
+{
+    switch (type)
     {
     case kShapeSphere:
-        return std::make_unique<btSphereShape>(desc.size.x);
+        return std::make_unique<btSphereShape>(size.x);
     case kShapeCapsule:
-        return std::make_unique<btCapsuleShape>(desc.size.x, desc.size.y);
+        return std::make_unique<btCapsuleShape>(size.x, size.y);
     default:
-        return std::make_unique<btBoxShape>(ToBullet(desc.size));
+    {
+        // The collision margin lies inside a box; it cannot exceed its smallest half extent.
+        auto box = std::make_unique<btBoxShape>(ToBullet(size));
+        const float smallest = std::min(size.x, std::min(size.y, size.z));
+        box->setMargin(std::min(box->getMargin(), smallest));
+        return box;
+    }
     }
 }
 
-btRigidBody* Body(const Actor& actor)
+bool IsTrigger(const Shape& shape)
 {
-    return actor.dynamic ? static_cast<btRigidBody*>(actor.object.get()) : nullptr;
-}
-
-// A dynamic actor's mass properties follow its shapes.
-void UpdateMass(Actor& actor)
-{
-    btRigidBody* body = Body(actor);
-    if (body == nullptr)
-        return;
-    btVector3 inertia = ToBullet(actor.body.inertia);
-    if (inertia.isZero() && actor.compound->getNumChildShapes() > 0)
-        actor.compound->calculateLocalInertia(actor.body.mass, inertia);
-    body->setMassProps(actor.body.mass, inertia);
-    body->updateInertiaTensor();
+    return (shape.desc.flags & kShapeTrigger) != 0;
 }
 
 void AddToWorld(Scene& scene, Actor& actor)
 {
     if (btRigidBody* body = Body(actor))
+    {
         scene.world->addRigidBody(body);
+        if ((actor.body.flags & kBodyDisableGravity) != 0)
+            body->setGravity(btVector3(0, 0, 0));
+    }
     else
-        scene.world->addCollisionObject(actor.object.get());
+        scene.world->addCollisionObject(actor.object.get(), btBroadphaseProxy::StaticFilter,
+                                        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 }
 
 void RemoveFromWorld(Scene& scene, Actor& actor)
@@ -69,14 +78,6 @@ void RemoveFromWorld(Scene& scene, Actor& actor)
         scene.world->removeCollisionObject(actor.object.get());
 }
 
-Actor* FindActor(const Scene& scene, ActorId id, const char* call)
-{
-    Actor* actor = scene.actors.Find(id);
-    if (actor == nullptr)
-        ReportInvalidParameter(*scene.sdk, call);
-    return actor;
-}
-
 Shape* FindShape(const Scene& scene, ShapeId id, const char* call)
 {
     Shape* shape = scene.shapes.Find(id);
@@ -85,21 +86,80 @@ Shape* FindShape(const Scene& scene, ShapeId id, const char* call)
     return shape;
 }
 
-// Shapes join the compound at the end; removing one moves the last child into its place.
+// Solid shapes are the compound's children, placed relative to the centre of mass; a trigger is
+// an object of its own, which never responds to contacts.
 void RebuildChildren(Actor& actor)
 {
     while (actor.compound->getNumChildShapes() > 0)
         actor.compound->removeChildShapeByIndex(actor.compound->getNumChildShapes() - 1);
+    const btTransform toMass = actor.massLocal.inverse();
     for (Shape* shape : actor.shapes)
-        actor.compound->addChildShape(ToBullet(shape->desc.localPose), shape->collisionShape.get());
+        if (!IsTrigger(*shape))
+            actor.compound->addChildShape(toMass * ToBullet(shape->desc.localPose), shape->collisionShape.get());
+}
+
+void DetachTrigger(Scene& scene, Shape& shape)
+{
+    if (shape.triggerObject)
+    {
+        scene.world->removeCollisionObject(shape.triggerObject.get());
+        shape.triggerObject.reset();
+    }
+}
+
+void AttachTrigger(Scene& scene, Shape& shape)
+{
+    shape.triggerObject = std::make_unique<btCollisionObject>();
+    btCollisionObject& object = *shape.triggerObject;
+    object.setCollisionShape(shape.collisionShape.get());
+    object.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                             (shape.actor->dynamic ? 0 : btCollisionObject::CF_STATIC_OBJECT));
+    object.setUserPointer(&shape);
+    object.setUserIndex(kObjectTrigger);
+    object.setWorldTransform(ActorFrame(*shape.actor) * ToBullet(shape.desc.localPose));
+    scene.world->addCollisionObject(&object, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+}
+
+// After the shape set or a shape's placement changed: the children, the triggers and the cached
+// contacts follow.
+void ShapesChanged(Scene& scene, Actor& actor)
+{
+    RebuildChildren(actor);
+    if (Body(actor) == nullptr)
+        scene.world->updateSingleAabb(actor.object.get());
+    RefreshActorPairs(scene, actor);
 }
 } // namespace
 
+btRigidBody* Body(const Actor& actor)
+{
+    return actor.dynamic ? static_cast<btRigidBody*>(actor.object.get()) : nullptr;
+}
+
+btTransform ActorFrame(const Actor& actor)
+{
+    return actor.object->getWorldTransform() * actor.massLocal.inverse();
+}
+
+void PlaceTriggers(Scene& scene, Actor& actor)
+{
+    const btTransform frame = ActorFrame(actor);
+    for (Shape* shape : actor.shapes)
+        if (shape->triggerObject)
+        {
+            shape->triggerObject->setWorldTransform(frame * ToBullet(shape->desc.localPose));
+            scene.world->updateSingleAabb(shape->triggerObject.get());
+        }
+}
+
 ActorId CreateActor(Scene& scene, const ActorDesc& desc)
 {
-    const bool bodyValid = !desc.dynamic || (std::isfinite(desc.body.mass) && desc.body.mass > 0.0f &&
-                                              IsFinite(desc.body.inertia) && IsFinite(desc.body.linearVelocity) &&
-                                              IsFinite(desc.body.angularVelocity));
+    const BodyDesc& body = desc.body;
+    const bool bodyValid =
+        !desc.dynamic || (std::isfinite(body.mass) && body.mass > 0.0f && IsFinite(body.inertia) &&
+                          IsValid(body.massLocalPose) && IsFinite(body.linearVelocity) &&
+                          IsFinite(body.angularVelocity) && std::isfinite(body.linearDamping) &&
+                          std::isfinite(body.angularDamping) && std::isfinite(body.wakeCounter));
     const bool shapesValid =
         std::all_of(desc.shapes.begin(), desc.shapes.end(), [](const ShapeDesc& shape) { return IsValid(shape); });
     if (!IsValid(desc.pose) || !bodyValid || !shapesValid)
@@ -111,15 +171,17 @@ ActorId CreateActor(Scene& scene, const ActorDesc& desc)
     Actor& actor = *owned;
     actor.dynamic = desc.dynamic;
     actor.group = desc.group;
+    actor.flags = desc.flags;
     actor.userData = desc.userData;
-    actor.body = desc.body;
+    actor.body = body;
     actor.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(desc.shapes.size()));
     if (desc.dynamic)
     {
-        auto body = std::make_unique<btRigidBody>(desc.body.mass, nullptr, actor.compound.get());
-        body->setSleepingThresholds(std::sqrt(GetParameter(*scene.sdk, Parameter::kSleepLinearVelocitySquared)),
-                                    std::sqrt(GetParameter(*scene.sdk, Parameter::kSleepAngularVelocitySquared)));
-        actor.object = std::move(body);
+        actor.massLocal = ToBullet(body.massLocalPose);
+        actor.inertia = body.inertia.x == 0.0f && body.inertia.y == 0.0f && body.inertia.z == 0.0f
+                            ? btVector3(1, 1, 1)
+                            : ToBullet(body.inertia);
+        actor.object = std::make_unique<btRigidBody>(body.mass, nullptr, actor.compound.get(), actor.inertia);
     }
     else
     {
@@ -127,26 +189,38 @@ ActorId CreateActor(Scene& scene, const ActorDesc& desc)
         actor.object->setCollisionShape(actor.compound.get());
         actor.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     }
-    actor.object->setWorldTransform(ToBullet(desc.pose));
+    actor.object->setWorldTransform(ToBullet(desc.pose) * actor.massLocal);
     actor.object->setUserPointer(&actor);
+    actor.object->setUserIndex(kObjectActor);
     actor.id = scene.actors.Add(std::move(owned));
+    if (btRigidBody* rigid = Body(actor))
+    {
+        rigid->setInterpolationWorldTransform(rigid->getWorldTransform());
+        rigid->setLinearVelocity(ToBullet(body.linearVelocity));
+        rigid->setAngularVelocity(ToBullet(body.angularVelocity));
+    }
     AddToWorld(scene, actor);
+    if (Body(actor) != nullptr)
+    {
+        const uint32_t flags = actor.body.flags;
+        actor.body.flags = 0;
+        SetBodyFlag(scene, actor.id, flags, true);
+    }
     for (const ShapeDesc& shape : desc.shapes)
         CreateShape(scene, actor.id, shape);
-    if (btRigidBody* body = Body(actor))
-    {
-        UpdateMass(actor);
-        body->setLinearVelocity(ToBullet(desc.body.linearVelocity));
-        body->setAngularVelocity(ToBullet(desc.body.angularVelocity));
-    }
+    if (desc.dynamic && body.inertia.x == 0.0f && body.inertia.y == 0.0f && body.inertia.z == 0.0f)
+        UpdateMassFromShapes(scene, actor.id, 0.0f, body.mass);
     return actor.id;
 }
 
 void ReleaseActor(Scene& scene, ActorId id)
 {
-    Actor* actor = FindActor(scene, id, "ReleaseActor");
+    Actor* actor = scene.actors.Find(id);
     if (actor == nullptr)
+    {
+        ReportInvalidParameter(*scene.sdk, "ReleaseActor");
         return;
+    }
     while (!actor->shapes.empty())
         ReleaseShape(scene, actor->shapes.back()->id);
     RemoveFromWorld(scene, *actor);
@@ -160,10 +234,8 @@ bool IsActorLive(const Scene& scene, ActorId actor)
 
 ShapeId CreateShape(Scene& scene, ActorId actorId, const ShapeDesc& desc)
 {
-    Actor* actor = FindActor(scene, actorId, "CreateShape");
-    if (actor == nullptr)
-        return kNoId;
-    if (!IsValid(desc))
+    Actor* actor = scene.actors.Find(actorId);
+    if (actor == nullptr || !IsValid(desc))
     {
         ReportInvalidParameter(*scene.sdk, "CreateShape");
         return kNoId;
@@ -173,16 +245,16 @@ ShapeId CreateShape(Scene& scene, ActorId actorId, const ShapeDesc& desc)
     shape.actor = actor;
     shape.scene = &scene;
     shape.desc = desc;
-    shape.collisionShape = MakeCollisionShape(desc);
+    shape.collisionShape = MakeCollisionShape(desc.type, desc.size);
     shape.collisionShape->setUserPointer(&shape);
     shape.id = scene.shapes.Add(std::move(owned));
     AddMaterialUse(scene, desc.material);
     actor->shapes.push_back(&shape);
-    actor->compound->addChildShape(ToBullet(desc.localPose), shape.collisionShape.get());
     if (!actor->dynamic)
         ++scene.staticShapeCount;
-    UpdateMass(*actor);
-    RefreshActorPairs(scene, *actor);
+    if (IsTrigger(shape))
+        AttachTrigger(scene, shape);
+    ShapesChanged(scene, *actor);
     return shape.id;
 }
 
@@ -193,15 +265,14 @@ void ReleaseShape(Scene& scene, ShapeId id)
         return;
     Actor& actor = *shape->actor;
     actor.shapes.erase(std::find(actor.shapes.begin(), actor.shapes.end(), shape));
-    RebuildChildren(actor);
+    DetachTrigger(scene, *shape);
     if (!actor.dynamic)
         --scene.staticShapeCount;
     RemoveMaterialUse(scene, shape->desc.material);
     for (auto pair = scene.ignoredPairs.begin(); pair != scene.ignoredPairs.end();)
         pair = pair->first == id || pair->second == id ? scene.ignoredPairs.erase(pair) : std::next(pair);
-    RefreshActorPairs(scene, actor);
+    ShapesChanged(scene, actor);
     scene.shapes.Remove(id);
-    UpdateMass(actor);
 }
 
 bool IsShapeLive(const Scene& scene, ShapeId shape)
@@ -266,26 +337,154 @@ int GetShapeGroup(const Scene& scene, ShapeId id)
     return shape != nullptr ? shape->desc.group : 0;
 }
 
+void SetShapeFlag(Scene& scene, ShapeId id, uint32_t flag, bool on)
+{
+    Shape* shape = FindShape(scene, id, "SetShapeFlag");
+    if (shape == nullptr)
+        return;
+    const bool wasTrigger = IsTrigger(*shape);
+    shape->desc.flags = on ? shape->desc.flags | flag : shape->desc.flags & ~flag;
+    if (wasTrigger != IsTrigger(*shape))
+    {
+        DetachTrigger(scene, *shape);
+        if (IsTrigger(*shape))
+            AttachTrigger(scene, *shape);
+    }
+    ShapesChanged(scene, *shape->actor);
+}
+
+uint32_t GetShapeFlags(const Scene& scene, ShapeId id)
+{
+    const Shape* shape = scene.shapes.Find(id);
+    return shape != nullptr ? shape->desc.flags : 0;
+}
+
+ShapeType GetShapeType(const Scene& scene, ShapeId id)
+{
+    const Shape* shape = scene.shapes.Find(id);
+    return shape != nullptr ? shape->desc.type : kShapeBox;
+}
+
+Vector3f GetShapeSize(const Scene& scene, ShapeId id)
+{
+    const Shape* shape = scene.shapes.Find(id);
+    return shape != nullptr ? shape->desc.size : Vector3f();
+}
+
+void SetShapeSize(Scene& scene, ShapeId id, const Vector3f& size)
+{
+    Shape* shape = FindShape(scene, id, "SetShapeSize");
+    if (shape == nullptr)
+        return;
+    if (!IsValidSize(shape->desc.type, size))
+    {
+        ReportInvalidParameter(*scene.sdk, "SetShapeSize");
+        return;
+    }
+    shape->desc.size = size;
+    // The old collision shape goes once nothing refers to it any more.
+    std::unique_ptr<btCollisionShape> old = std::move(shape->collisionShape);
+    shape->collisionShape = MakeCollisionShape(shape->desc.type, size);
+    shape->collisionShape->setUserPointer(shape);
+    if (shape->triggerObject)
+    {
+        shape->triggerObject->setCollisionShape(shape->collisionShape.get());
+        RefreshActorPairs(scene, *shape->actor);
+    }
+    ShapesChanged(scene, *shape->actor);
+}
+
+Pose GetShapeLocalPose(const Scene& scene, ShapeId id)
+{
+    const Shape* shape = scene.shapes.Find(id);
+    return shape != nullptr ? shape->desc.localPose : Pose{};
+}
+
+void SetShapeLocalPose(Scene& scene, ShapeId id, const Pose& pose)
+{
+    Shape* shape = FindShape(scene, id, "SetShapeLocalPose");
+    if (shape == nullptr)
+        return;
+    if (!IsValid(pose))
+    {
+        ReportInvalidParameter(*scene.sdk, "SetShapeLocalPose");
+        return;
+    }
+    shape->desc.localPose = pose;
+    PlaceTriggers(scene, *shape->actor);
+    ShapesChanged(scene, *shape->actor);
+}
+
+Pose GetShapeGlobalPose(const Scene& scene, ShapeId id)
+{
+    const Shape* shape = scene.shapes.Find(id);
+    return shape != nullptr ? FromBullet(ActorFrame(*shape->actor) * ToBullet(shape->desc.localPose)) : Pose{};
+}
+
+void SetShapeGlobalPose(Scene& scene, ShapeId id, const Pose& pose)
+{
+    Shape* shape = FindShape(scene, id, "SetShapeGlobalPose");
+    if (shape == nullptr)
+        return;
+    if (!IsValid(pose))
+    {
+        ReportInvalidParameter(*scene.sdk, "SetShapeGlobalPose");
+        return;
+    }
+    SetShapeLocalPose(scene, id, FromBullet(ActorFrame(*shape->actor).inverse() * ToBullet(pose)));
+}
+
+bool GetShapeWorldBounds(const Scene& scene, ShapeId id, Vector3f& min, Vector3f& max)
+{
+    const Shape* shape = scene.shapes.Find(id);
+    if (shape == nullptr)
+        return false;
+    btVector3 low;
+    btVector3 high;
+    shape->collisionShape->getAabb(ActorFrame(*shape->actor) * ToBullet(shape->desc.localPose), low, high);
+    min = FromBullet(low);
+    max = FromBullet(high);
+    return true;
+}
+
 Pose GetActorPose(const Scene& scene, ActorId id)
 {
     const Actor* actor = scene.actors.Find(id);
-    return actor != nullptr ? FromBullet(actor->object->getWorldTransform()) : Pose{};
+    return actor != nullptr ? FromBullet(ActorFrame(*actor)) : Pose{};
 }
 
 void SetActorPose(Scene& scene, ActorId id, const Pose& pose)
 {
-    Actor* actor = FindActor(scene, id, "SetActorPose");
-    if (actor == nullptr)
-        return;
-    if (!IsValid(pose))
+    Actor* actor = scene.actors.Find(id);
+    if (actor == nullptr || !IsValid(pose))
     {
         ReportInvalidParameter(*scene.sdk, "SetActorPose");
         return;
     }
-    actor->object->setWorldTransform(ToBullet(pose));
+    actor->object->setWorldTransform(ToBullet(pose) * actor->massLocal);
+    actor->hasTarget = false;
     if (btRigidBody* body = Body(*actor))
         body->setInterpolationWorldTransform(body->getWorldTransform());
-    scene.world->updateSingleAabb(actor->object.get());
+    if (actor->object->getBroadphaseHandle() != nullptr)
+        scene.world->updateSingleAabb(actor->object.get());
+    PlaceTriggers(scene, *actor);
+}
+
+void MoveActorPose(Scene& scene, ActorId id, const Pose& pose)
+{
+    Actor* actor = scene.actors.Find(id);
+    if (actor == nullptr || !IsValid(pose))
+    {
+        ReportInvalidParameter(*scene.sdk, "MoveActorPose");
+        return;
+    }
+    if ((actor->body.flags & kBodyKinematic) == 0 || Body(*actor) == nullptr)
+    {
+        SetActorPose(scene, id, pose);
+        return;
+    }
+    actor->target = ToBullet(pose);
+    actor->hasTarget = true;
 }
 
 bool IsDynamic(const Scene& scene, ActorId id)
@@ -302,8 +501,10 @@ void* GetActorUserData(const Scene& scene, ActorId id)
 
 void SetActorGroup(Scene& scene, ActorId id, int group)
 {
-    if (Actor* actor = FindActor(scene, id, "SetActorGroup"))
+    if (Actor* actor = scene.actors.Find(id))
         actor->group = group;
+    else
+        ReportInvalidParameter(*scene.sdk, "SetActorGroup");
 }
 
 int GetActorGroup(const Scene& scene, ActorId id)
@@ -312,51 +513,21 @@ int GetActorGroup(const Scene& scene, ActorId id)
     return actor != nullptr ? actor->group : 0;
 }
 
-Vector3f GetLinearVelocity(const Scene& scene, ActorId id)
+void SetActorFlag(Scene& scene, ActorId id, uint32_t flag, bool on)
 {
-    const Actor* actor = scene.actors.Find(id);
-    const btRigidBody* body = actor != nullptr ? Body(*actor) : nullptr;
-    return body != nullptr ? FromBullet(body->getLinearVelocity()) : Vector3f();
-}
-
-void SetLinearVelocity(Scene& scene, ActorId id, const Vector3f& velocity)
-{
-    Actor* actor = FindActor(scene, id, "SetLinearVelocity");
-    btRigidBody* body = actor != nullptr ? Body(*actor) : nullptr;
-    if (body == nullptr || !IsFinite(velocity))
+    Actor* actor = scene.actors.Find(id);
+    if (actor == nullptr)
     {
-        if (actor != nullptr)
-            ReportInvalidParameter(*scene.sdk, "SetLinearVelocity");
+        ReportInvalidParameter(*scene.sdk, "SetActorFlag");
         return;
     }
-    body->setLinearVelocity(ToBullet(velocity));
-    body->activate();
+    actor->flags = on ? actor->flags | flag : actor->flags & ~flag;
+    RefreshActorPairs(scene, *actor);
 }
 
-Vector3f GetAngularVelocity(const Scene& scene, ActorId id)
+bool ReadActorFlag(const Scene& scene, ActorId id, uint32_t flag)
 {
     const Actor* actor = scene.actors.Find(id);
-    const btRigidBody* body = actor != nullptr ? Body(*actor) : nullptr;
-    return body != nullptr ? FromBullet(body->getAngularVelocity()) : Vector3f();
-}
-
-void SetAngularVelocity(Scene& scene, ActorId id, const Vector3f& velocity)
-{
-    Actor* actor = FindActor(scene, id, "SetAngularVelocity");
-    btRigidBody* body = actor != nullptr ? Body(*actor) : nullptr;
-    if (body == nullptr || !IsFinite(velocity))
-    {
-        if (actor != nullptr)
-            ReportInvalidParameter(*scene.sdk, "SetAngularVelocity");
-        return;
-    }
-    body->setAngularVelocity(ToBullet(velocity));
-    body->activate();
-}
-
-bool IsSleeping(const Scene& scene, ActorId id)
-{
-    const Actor* actor = scene.actors.Find(id);
-    return actor != nullptr && actor->dynamic && actor->object->getActivationState() == ISLAND_SLEEPING;
+    return actor != nullptr && (actor->flags & flag) != 0;
 }
 } // namespace kit

@@ -90,6 +90,13 @@ struct Sdk
 
 struct Actor;
 
+// User index of Bullet's collision objects: which kit record the user pointer names.
+enum ObjectKind : int
+{
+    kObjectActor = 1,
+    kObjectTrigger = 2,
+};
+
 struct Shape
 {
     ShapeId id = kNoId;
@@ -97,7 +104,7 @@ struct Shape
     Scene* scene = nullptr;
     ShapeDesc desc;
     std::unique_ptr<btCollisionShape> collisionShape;
-    // A trigger is a collision object of its own that follows the actor.
+    // A trigger is a collision object of its own that follows the actor and adds no mass.
     std::unique_ptr<btCollisionObject> triggerObject;
 };
 
@@ -106,12 +113,21 @@ struct Actor
     ActorId id = kNoId;
     bool dynamic = false;
     int group = 0;
+    uint32_t flags = 0;
     void* userData = nullptr;
     std::unique_ptr<btCompoundShape> compound;
-    // A btRigidBody for dynamic actors, a plain collision object for static ones.
+    // A btRigidBody for dynamic actors, a plain collision object for static ones. Its transform
+    // is the centre-of-mass frame: the actor's frame times massLocal.
     std::unique_ptr<btCollisionObject> object;
+    btTransform massLocal = btTransform::getIdentity();
     std::vector<Shape*> shapes;
+    // Body state that Bullet does not keep, or keeps otherwise.
     BodyDesc body;
+    btVector3 inertia = btVector3(1, 1, 1);
+    btVector3 smoothForce = btVector3(0, 0, 0);
+    btVector3 smoothTorque = btVector3(0, 0, 0);
+    bool hasTarget = false;
+    btTransform target = btTransform::getIdentity();
 };
 
 struct MaterialSlot
@@ -161,5 +177,15 @@ void RemoveMaterialUse(Scene& scene, MaterialIndex index);
 bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b);
 // Forgets the cached contacts of an actor so that a filtering change takes effect.
 void RefreshActorPairs(Scene& scene, Actor& actor);
+btRigidBody* Body(const Actor& actor);
+// The actor's frame in the world.
+btTransform ActorFrame(const Actor& actor);
+// Moves the actor's triggers to where the actor is.
+void PlaceTriggers(Scene& scene, Actor& actor);
+// Body work before a step of dt: kinematic targets, forces spread over the step, damping and
+// the angular velocity limits.
+void PrepareBodies(Scene& scene, float dt);
+// Body work after a step: triggers follow their actors.
+void FinishBodies(Scene& scene);
 Shape* ShapeOfChild(const btCollisionObject& object, int childIndex);
 } // namespace kit

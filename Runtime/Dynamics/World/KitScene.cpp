@@ -28,25 +28,40 @@ bool ChildShapesMayCollide(const btCollisionShape* child0, const btCollisionShap
     return a == nullptr || b == nullptr || a->scene != b->scene || ShapesMayCollide(*a->scene, *a, *b);
 }
 
-// The global parameters act on every step, and no body spins faster than the set maximum.
-void BeforeStep(btDynamicsWorld* world, btScalar)
+const Actor* ActorOf(const btCollisionObject& object)
 {
-    Scene& scene = *static_cast<Scene*>(world->getWorldUserInfo());
-    btContactSolverInfo& info = world->getSolverInfo();
+    if (object.getUserIndex() == kObjectActor)
+        return static_cast<const Actor*>(object.getUserPointer());
+    if (object.getUserIndex() == kObjectTrigger)
+        return static_cast<const Shape*>(object.getUserPointer())->actor;
+    return nullptr;
+}
+
+// Actors whose collisions are switched off meet nothing, so they neither touch nor wake; an
+// actor's triggers do not meet the actor itself.
+struct ActorPairFilter final : btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
+    {
+        if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
+            (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) == 0)
+            return false;
+        const Actor* a = ActorOf(*static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+        const Actor* b = ActorOf(*static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+        if (a == nullptr || b == nullptr)
+            return true;
+        return a != b && ((a->flags | b->flags) & kActorDisableCollision) == 0;
+    }
+};
+ActorPairFilter gActorPairFilter;
+void Step(Scene& scene, float dt)
+{
+    btContactSolverInfo& info = scene.world->getSolverInfo();
     info.m_restitutionVelocityThreshold = -GetParameter(*scene.sdk, Parameter::kBounceThreshold);
     info.m_linearSlop = GetParameter(*scene.sdk, Parameter::kSkinWidth);
-    const float maxAngular = GetParameter(*scene.sdk, Parameter::kMaxAngularVelocity);
-    const btCollisionObjectArray& objects = world->getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i)
-    {
-        btRigidBody* body = btRigidBody::upcast(objects[i]);
-        if (body == nullptr || body->isStaticOrKinematicObject())
-            continue;
-        const btVector3 angular = body->getAngularVelocity();
-        const btScalar speed = angular.length();
-        if (speed > maxAngular && speed > 0.0f)
-            body->setAngularVelocity(angular * (maxAngular / speed));
-    }
+    PrepareBodies(scene, dt);
+    scene.world->stepSimulation(dt, 0);
+    FinishBodies(scene);
 }
 } // namespace
 
@@ -69,7 +84,9 @@ Scene* CreateScene(Sdk& sdk, const SceneDesc& desc)
     scene->world = std::make_unique<btDiscreteDynamicsWorld>(scene->dispatcher.get(), scene->broadphase.get(),
                                                              scene->solver.get(), scene->configuration.get());
     scene->world->setGravity(ToBullet(desc.gravity));
-    scene->world->setInternalTickCallback(&BeforeStep, scene.get(), true);
+    scene->broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&gActorPairFilter);
+    // A body may sleep once it has rested as long as a fresh wake counter lasts.
+    gDeactivationTime = kDefaultWakeCounter;
     btContactSolverInfo& info = scene->world->getSolverInfo();
     info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
     scene->groupMasks.fill(0xFFFFFFFFu);
@@ -146,14 +163,14 @@ void Simulate(Scene& scene, float dt)
     if (scene.desc.timeStepMethod == kTimeStepVariable)
     {
         if (dt > 0.0f)
-            scene.world->stepSimulation(dt, 0);
+            Step(scene, dt);
         return;
     }
     scene.accumulator += dt;
     int steps = 0;
     while (scene.accumulator >= scene.desc.maxTimestep && steps < scene.desc.maxIterations)
     {
-        scene.world->stepSimulation(scene.desc.maxTimestep, 0);
+        Step(scene, scene.desc.maxTimestep);
         scene.accumulator -= scene.desc.maxTimestep;
         ++steps;
     }
@@ -246,8 +263,11 @@ bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b)
 
 void RefreshActorPairs(Scene& scene, Actor& actor)
 {
-    btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle();
-    if (proxy != nullptr)
-        scene.broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, scene.dispatcher.get());
+    btOverlappingPairCache& pairs = *scene.broadphase->getOverlappingPairCache();
+    if (btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle())
+        pairs.cleanProxyFromPairs(proxy, scene.dispatcher.get());
+    for (Shape* shape : actor.shapes)
+        if (shape->triggerObject && shape->triggerObject->getBroadphaseHandle() != nullptr)
+            pairs.cleanProxyFromPairs(shape->triggerObject->getBroadphaseHandle(), scene.dispatcher.get());
 }
 } // namespace kit

@@ -5,6 +5,9 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/EngineSetup.h"
@@ -20,7 +23,6 @@ namespace
 using Tavik::Component;
 
 // Class IDs of the test doubles; only the names matter to the tables.
-using FakeRigidbody = FakeComponentClass<954, Component>;
 using FakeJoint = FakeComponentClass<957, Component>;
 using FakeFixedJoint = FakeComponentClass<938, FakeJoint>;
 using FakeSpringJoint = FakeComponentClass<945, FakeJoint>;
@@ -28,15 +30,12 @@ using FakeHingeJoint = FakeComponentClass<959, FakeJoint>;
 using FakeEllipsoidParticleEmitter = FakeComponentClass<915, Component>;
 using FakeMeshParticleEmitter = FakeComponentClass<988, Component>;
 using FakeAudioSource = FakeComponentClass<982, Component>;
-using FakeCollider = FakeComponentClass<956, Component>;
-using FakeBoxCollider = FakeComponentClass<965, FakeCollider>;
 using FakeHalo = FakeComponentClass<908, Component>;
 
 void RegisterRequirementTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        RegisterFakeClass<FakeRigidbody>("Rigidbody");
         RegisterFakeClass<FakeJoint>("Joint", true);
         RegisterFakeClass<FakeFixedJoint>("FixedJoint");
         RegisterFakeClass<FakeSpringJoint>("SpringJoint");
@@ -44,8 +43,6 @@ void RegisterRequirementTestClasses()
         RegisterFakeClass<FakeEllipsoidParticleEmitter>("EllipsoidParticleEmitter");
         RegisterFakeClass<FakeMeshParticleEmitter>("MeshParticleEmitter");
         RegisterFakeClass<FakeAudioSource>("AudioSource");
-        RegisterFakeClass<FakeCollider>("Collider", true);
-        RegisterFakeClass<FakeBoxCollider>("BoxCollider");
         Object::InitializeAllClasses();
         return true;
     }();
@@ -71,11 +68,12 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
         {SkinnedMeshRenderer::GetClassIDStatic(), {kTransform}},
         {MeshRenderer::GetClassIDStatic(), {kTransform}},
         {Renderer::GetClassIDStatic(), {kTransform}},
-        {FakeBoxCollider::GetClassIDStatic(), {kTransform}},
-        {FakeRigidbody::GetClassIDStatic(), {kTransform}},
+        {BoxCollider::GetClassIDStatic(), {kTransform}},
+        {Rigidbody::GetClassIDStatic(), {kTransform}},
+        {ConstantForce::GetClassIDStatic(), {Rigidbody::GetClassIDStatic()}},
         // Not transitive: a joint needs a rigidbody, not a transform.
-        {FakeFixedJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
-        {FakeSpringJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
+        {FakeFixedJoint::GetClassIDStatic(), {Rigidbody::GetClassIDStatic()}},
+        {FakeSpringJoint::GetClassIDStatic(), {Rigidbody::GetClassIDStatic()}},
         {GUILayer::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Skybox::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Light::GetClassIDStatic(), {kTransform}},
@@ -93,10 +91,8 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
 
 TEST_F(ComponentRequirementTest, RulesNamingUnregisteredClassesLandUnderMinusOne)
 {
-    // With no Halo, ConstantForce, ... registered, their rules all fill the entry
-    // of class -1.
-    EXPECT_EQ(FindRequiredComponentsForComponent(-1),
-              (std::vector<int>{kTransform, FakeRigidbody::GetClassIDStatic()}));
+    // With no Halo, AudioListener, ... registered, their rules all fill the entry of class -1.
+    EXPECT_EQ(FindRequiredComponentsForComponent(-1), (std::vector<int>{kTransform}));
 }
 
 TEST_F(ComponentRequirementTest, MultipleInclusionIsAllowedForTheListedClassesOnly)
@@ -114,7 +110,7 @@ TEST_F(ComponentRequirementTest, MultipleInclusionIsAllowedForTheListedClassesOn
         {FakeSpringJoint::GetClassIDStatic(), false},
         // The flag is not inherited.
         {FakeJoint::GetClassIDStatic(), false},
-        {FakeBoxCollider::GetClassIDStatic(), false},
+        {BoxCollider::GetClassIDStatic(), false},
         {kTransform, false},
         {Component::GetClassIDStatic(), false},
         // The unregistered names (MonoBehaviour and NetworkView here) land under -1.

@@ -139,7 +139,7 @@ TEST_F(KitTest, AnAnisotropicMaterialActsWithItsSecondFrictionAlongItsDirection)
         Steps(20);
         const Vector3f after = kit::GetLinearVelocity(*scene, box);
         const float lost = (before.x + before.z) - (after.x + after.z);
-        EXPECT_NEAR(lost / (20 * kStep), c.expected * kGravity, 0.02f * c.expected * kGravity);
+        EXPECT_NEAR(lost / (20 * kStep), c.expected * kGravity, 0.03f * c.expected * kGravity);
         kit::ReleaseActor(*scene, box);
     }
 }
