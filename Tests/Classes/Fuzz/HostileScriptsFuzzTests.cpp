@@ -86,7 +86,11 @@ public:
     {
         std::vector<std::string> arguments = {"--bundle", root.string(), "--headless", "--fixed-dt", "0.03"};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        return RunProcess(TAVIK_PLAYER_PATH, arguments, {"SDL_AUDIODRIVER=dummy", "TAVIK_DESTROY_CASE=" + caseName},
+        // Under the sanitizers the run looks for uses of freed objects; the player leaves its
+        // built-in objects to the end of the process, which is no leak to report here.
+        return RunProcess(TAVIK_PLAYER_PATH, arguments,
+                          {"SDL_AUDIODRIVER=dummy", "TAVIK_DESTROY_CASE=" + caseName,
+                           "ASAN_OPTIONS=abort_on_error=1:detect_leaks=0"},
                           120, signalNumber, signalAfterText);
     }
 
