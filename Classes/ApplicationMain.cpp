@@ -2,6 +2,7 @@
 
 #include "Classes/AppController.h"
 #include "Classes/EAGLView.h"
+#include "Classes/WindowKeys.h"
 #include "Classes/WindowSurface.h"
 #include "PlatformDependent/Linux/ApplicationPath.h"
 #include "PlatformDependent/Linux/PlatformClock.h"
@@ -85,7 +86,7 @@ void PumpEvents(RunLoop& loop)
             loop.windowClosed = true;
         else if (event.type == SDL_APP_LOWMEMORY)
             applicationDidReceiveMemoryWarning();
-        else
+        else if (!HandleKeyEvent(event))
         {
             int width = kScreenWidth, height = kScreenHeight;
             if (SDL_Window* window = SDL_GetWindowFromID(event.window.windowID))
@@ -172,7 +173,15 @@ int ApplicationMain(const PlayerOptions& options)
         }
     }
 
-    if (options.headless)
+    // Without a display to open a window on (and no video driver chosen), the player runs headless.
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    const bool hasDisplay = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
+    if (!options.headless && !hasDisplay)
+        std::fprintf(stderr, "tavik_player: no display (DISPLAY and WAYLAND_DISPLAY are unset): running headless\n");
+    if (options.headless || !hasDisplay)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // The video system starts with the window (a failure there is the graphics device's).
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
@@ -206,8 +215,9 @@ int ApplicationMain(const PlayerOptions& options)
         DeliverDueAccelerometerSamples(PlatformSecondsSinceStart());
         DeliverReplayEvents(loop, frame);
         Repaint();
-        if (frame == options.screenshotFrame && !CaptureScreenshot(options.screenshotPath))
-            status = 1;
+        for (const PlayerScreenshot& screenshot : options.screenshots)
+            if (frame == screenshot.frame && !CaptureScreenshot(screenshot.path))
+                status = 1;
         if (options.frameLimit != 0 && frame >= options.frameLimit)
             break;
     }

@@ -288,6 +288,9 @@ bool OpenEAGL_TavikCallback(int* width, int* height)
 
     glViewport(0, 0, static_cast<GLsizei>(_surface.width), static_cast<GLsizei>(_surface.height));
     SDL_ShowWindow(_window);
+    // Without a window manager (a bare X server) nobody gives the new window the keyboard.
+    SDL_RaiseWindow(_window);
+    SDL_SetWindowInputFocus(_window);
     *width = static_cast<int>(_surface.width);
     *height = static_cast<int>(_surface.height);
     return true;

@@ -22,6 +22,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tavik_player: %s\n%s", error.c_str(), kPlayerUsage);
         return 2;
     }
+    if (options.help)
+    {
+        std::fputs(PlayerHelpText().c_str(), stdout);
+        return 0;
+    }
     // The bundle path is absolute, as the platform hands it over; data files resolve against it.
     std::error_code failure;
     const std::filesystem::path bundle = options.bundlePath.empty()
@@ -35,6 +40,13 @@ int main(int argc, char** argv)
     options.bundlePath = bundle.lexically_normal().string();
     if (options.bundlePath.size() > 1 && options.bundlePath.back() == '/')
         options.bundlePath.pop_back();
+    // Start-up moves into the data folder: screenshots named relative to where the player started go there.
+    for (PlayerScreenshot& screenshot : options.screenshots)
+        screenshot.path = std::filesystem::absolute(screenshot.path, failure).string();
+    // Start-up reports a missing mainData in its own words, which do not say where it looked.
+    const std::filesystem::path mainData = std::filesystem::path(options.bundlePath) / "Data" / "mainData";
+    if (!std::filesystem::is_regular_file(mainData, failure))
+        std::fprintf(stderr, "tavik_player: no data folder: '%s' does not exist\n", mainData.c_str());
 
     RegisterAnimationClasses();
     RegisterAudioClasses();

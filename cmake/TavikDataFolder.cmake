@@ -6,7 +6,8 @@
 # adds the target <target> (built by default) that runs "tavik_pack build <file.json> -o <folder>"
 # whenever the description, the text files it takes values from (DEPENDS) or the tool changed, after
 # copying the managed assemblies into the folder (the tool loads them for script components). A relative DESCRIPTION is taken from the current
-# source folder, a relative OUTPUT from the current binary folder.
+# source folder, a relative OUTPUT from the current binary folder. List a description's "scripts" and
+# image files under DEPENDS so that the folder is rebuilt when they change.
 
 function(tavik_data_folder)
   cmake_parse_arguments(ARG "" "NAME;DESCRIPTION;OUTPUT" "DEPENDS" ${ARGN})
@@ -18,6 +19,9 @@ function(tavik_data_folder)
   # The files a description makes are known only to the tool, so a stamp stands for them.
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}.data_folder_stamp)
   get_property(assemblies GLOBAL PROPERTY TAVIK_MANAGED_ASSEMBLY_FILES)
+  # A description that names built-in resources gets the engine's built-in resource file from these.
+  file(GLOB builtin_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Content/BuiltinResources/*.json
+       ${CMAKE_SOURCE_DIR}/Content/BuiltinResources/*.brisol ${CMAKE_SOURCE_DIR}/Content/BuiltinResources/*.png)
   # Named relative to the build folder so that the build's output is the same from any folder.
   file(RELATIVE_PATH shown_output ${CMAKE_BINARY_DIR} ${output})
   # The tool runs in the build folder and is given the output relative to it, so that what it prints is
@@ -29,7 +33,8 @@ function(tavik_data_folder)
             $<TARGET_FILE:tavik_pack> build ${description} -o ${shown_output}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DEPENDS ${description} ${ARG_DEPENDS} tavik_pack ${assemblies} tavik_managed_assemblies
+    DEPENDS ${description} ${ARG_DEPENDS} ${builtin_resources} ${TAVIK_DEFAULT_FONT_FILES} tavik_default_font
+            tavik_pack ${assemblies} tavik_managed_assemblies
     COMMENT "Building data folder ${shown_output}"
     VERBATIM)
   add_custom_target(${ARG_NAME} ALL DEPENDS ${stamp})

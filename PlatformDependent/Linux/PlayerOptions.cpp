@@ -1,5 +1,6 @@
 #include "PlatformDependent/Linux/PlayerOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +8,31 @@
 
 const char* const kPlayerUsage =
     "usage: tavik_player [--bundle DIR] [--headless] [--frames N] [--fixed-dt S] [--replay FILE]\n"
-    "                    [--screenshot FRAME:PATH]\n";
+    "                    [--screenshot FRAME:PATH]... [--help]\n";
+
+const PlayerOptionInfo kPlayerOptionTable[] = {
+    {"--bundle", "DIR", "the bundle: a folder holding Data/ with mainData (default: the executable's folder)"},
+    {"--headless", "", "no window: an offscreen OpenGL ES 1.1 context, same pixels"},
+    {"--frames", "N", "exit 0 after N frames"},
+    {"--fixed-dt", "S", "deterministic run: the clock moves S seconds per frame, without sleeping"},
+    {"--replay", "FILE", "feed the scripted touches, keys and accelerometer samples of FILE per frame"},
+    {"--screenshot", "FRAME:PATH", "write frame FRAME (from 1) as a PNG to PATH; may be repeated"},
+    {"--help", "", "print this help and exit"},
+};
+const size_t kPlayerOptionCount = sizeof(kPlayerOptionTable) / sizeof(kPlayerOptionTable[0]);
+
+std::string PlayerHelpText()
+{
+    std::string text = kPlayerUsage;
+    for (size_t i = 0; i < kPlayerOptionCount; ++i)
+    {
+        const PlayerOptionInfo& option = kPlayerOptionTable[i];
+        std::string named = std::string("  ") + option.name + (*option.value != '\0' ? " " : "") + option.value;
+        named.resize(std::max<size_t>(named.size() + 2, 28), ' ');
+        text += named + option.meaning + "\n";
+    }
+    return text;
+}
 
 namespace
 {
@@ -42,10 +67,20 @@ bool ParseScreenshot(const std::string& text, PlayerOptions& options)
     const std::string::size_type colon = text.find(':');
     if (colon == std::string::npos || colon + 1 == text.size())
         return false;
-    if (!ParsePositiveInt(text.substr(0, colon), options.screenshotFrame))
+    PlayerScreenshot screenshot;
+    if (!ParsePositiveInt(text.substr(0, colon), screenshot.frame))
         return false;
-    options.screenshotPath = text.substr(colon + 1);
+    screenshot.path = text.substr(colon + 1);
+    options.screenshots.push_back(screenshot);
     return true;
+}
+
+const PlayerOptionInfo* FindOption(const std::string& name)
+{
+    for (size_t i = 0; i < kPlayerOptionCount; ++i)
+        if (name == kPlayerOptionTable[i].name)
+            return &kPlayerOptionTable[i];
+    return nullptr;
 }
 } // namespace
 
@@ -54,17 +89,16 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
-        if (option == "--headless")
-        {
-            options.headless = true;
-            continue;
-        }
-        const bool takesValue = option == "--bundle" || option == "--frames" || option == "--fixed-dt" ||
-                                option == "--replay" || option == "--screenshot";
-        if (!takesValue)
+        const PlayerOptionInfo* info = FindOption(option);
+        if (info == nullptr)
         {
             error = "unknown option '" + option + "'";
             return false;
+        }
+        if (*info->value == '\0')
+        {
+            (option == "--help" ? options.help : options.headless) = true;
+            continue;
         }
         if (i + 1 >= argc)
         {
@@ -95,11 +129,14 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             return false;
         }
     }
-    if (options.screenshotFrame != 0 && options.frameLimit != 0 && options.screenshotFrame > options.frameLimit)
+    for (const PlayerScreenshot& screenshot : options.screenshots)
     {
-        error = "screenshot frame " + std::to_string(options.screenshotFrame) + " comes after the last frame " +
-                std::to_string(options.frameLimit);
-        return false;
+        if (options.frameLimit != 0 && screenshot.frame > options.frameLimit)
+        {
+            error = "screenshot frame " + std::to_string(screenshot.frame) + " comes after the last frame " +
+                    std::to_string(options.frameLimit);
+            return false;
+        }
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
@@ -15,9 +16,6 @@
 
 namespace
 {
-// The GUI layer draws after the image filters once it exists.
-void RenderGUILayerNotBuilt(Shader*, const std::string&) {}
-
 struct CameraShaderPropertyNames
 {
     Brisol::FastPropertyName worldToCamera{"_WorldToCamera"};
@@ -205,9 +203,12 @@ void Camera::DoRenderPostLayers(Shader* replacementShader, const std::string& re
         m_Renderables[i]->PostRender(replacementShader, replacementTag);
 }
 
+// The GUI layer is not in the renderable list: it draws after the image filters.
 void Camera::DoRenderLastLayers(Shader* replacementShader, const std::string& replacementTag)
 {
-    RenderGUILayerNotBuilt(replacementShader, replacementTag);
+    GUILayer* layer = QueryComponent<GUILayer>();
+    if (layer != nullptr && layer->GetEnabled())
+        layer->PostRender(replacementShader, replacementTag);
 }
 
 void Camera::DoRender(bool explicitReplacement, Shader* replacementShader, const std::string& replacementTag)

@@ -36,9 +36,7 @@ void MonoBehaviour_CUSTOM_StopAllCoroutines(Reference<MonoBehaviour> self)
 // Runs on the finalizer thread: the release itself waits for the main thread.
 void Coroutine_CUSTOM_ReleaseCoroutine(MonoObject* self)
 {
-    Coroutine* coroutine = nullptr;
-    std::memcpy(&coroutine, GetManagedFieldArea(self), sizeof(coroutine));
-    QueueCoroutineRelease(coroutine);
+    QueueCoroutineRelease(GetHandleRecord<Coroutine>(self));
 }
 
 namespace

@@ -90,6 +90,12 @@ MonoObject* GameObject_Get_Custom_PropRenderer(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Renderer::GetClassIDStatic()));
 }
 
+// No network view is ever registered, so this is always null.
+MonoObject* GameObject_Get_Custom_PropNetworkView(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(NetworkView::GetClassIDStatic()));
+}
+
 int32_t GameObject_GetLayer(Reference<GameObject> self)
 {
     return self.GetReference()->GetLayer();
@@ -171,6 +177,12 @@ MonoObject* Component_Get_Custom_PropLight(Reference<Component> self)
 MonoObject* Component_Get_Custom_PropRenderer(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Renderer::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropNetworkView(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(
+        GetGameObjectThrow(self).QueryComponentImplementation(NetworkView::GetClassIDStatic()));
 }
 
 // A component without a game object answers null instead of raising.

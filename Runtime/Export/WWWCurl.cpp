@@ -20,6 +20,8 @@ const char* const kUserAgent = "TavikPlayer/1.0.0f1 (http://www.tavik.invalid/)"
 constexpr long kMaxRedirects = 10;
 
 std::atomic<int> gDownloadSizeLimit{kDefaultWWWDownloadSizeLimit};
+std::atomic<int> gConnectTimeoutSeconds{kDefaultWWWConnectTimeoutSeconds};
+std::atomic<int> gStallTimeoutSeconds{kDefaultWWWStallTimeoutSeconds};
 std::atomic<int> gInstanceCount{0};
 
 // Worker threads whose request was destroyed on the worker itself: they cannot join themselves,
@@ -125,6 +127,12 @@ void SetWWWDownloadSizeLimit(int bytes)
     gDownloadSizeLimit.store(bytes);
 }
 
+void SetWWWTimeouts(int connectSeconds, int stallSeconds)
+{
+    gConnectTimeoutSeconds.store(connectSeconds);
+    gStallTimeoutSeconds.store(stallSeconds);
+}
+
 int GetWWWInstanceCount()
 {
     return gInstanceCount.load();
@@ -139,6 +147,8 @@ WWWCurl::WWWCurl(const char* url, const char* postData, int postLength, const WW
 
     m_ReceivedData = static_cast<uint8_t*>(std::calloc(1, m_ReceivedCapacity));
     m_SizeLimit = gDownloadSizeLimit.load();
+    m_ConnectTimeoutSeconds = gConnectTimeoutSeconds.load();
+    m_StallTimeoutSeconds = gStallTimeoutSeconds.load();
     m_StartTime = GetTimeSinceStartup();
 
     const char* refusal = RefusalReason(postData, postLength, headers);
@@ -337,6 +347,9 @@ int WWWCurl::GetURL()
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_ConnectTimeoutSeconds));
+    m_BytesMoved = 0;
+    m_LastMovement = std::chrono::steady_clock::now();
 
     if (m_PostData != nullptr && m_PostLength >= 0)
     {
@@ -436,6 +449,7 @@ size_t WWWCurl::HeaderCallback(char* data, size_t size, size_t count, void* requ
 {
     WWWCurl& self = *static_cast<WWWCurl*>(request);
     const size_t bytes = size * count;
+    self.m_LastMovement = std::chrono::steady_clock::now();
     const std::string_view line(data, bytes);
     const std::string_view name = "Content-Length:";
     if (line.size() < name.size() || !EqualsIgnoringCase(line.substr(0, name.size()), name))
@@ -480,6 +494,18 @@ int WWWCurl::SeekCallback(void* request, curl_off_t offset, int origin)
     return CURL_SEEKFUNC_OK;
 }
 
+bool WWWCurl::Stalled(curl_off_t bytesMoved)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (bytesMoved != m_BytesMoved)
+    {
+        m_BytesMoved = bytesMoved;
+        m_LastMovement = now;
+        return false;
+    }
+    return now - m_LastMovement >= std::chrono::seconds(m_StallTimeoutSeconds);
+}
+
 int WWWCurl::ProgressCallback(void* request, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
                               curl_off_t uploaded)
 {
@@ -487,6 +513,14 @@ int WWWCurl::ProgressCallback(void* request, curl_off_t downloadTotal, curl_off_
     // Called at least once a second even while nothing arrives, so a stalled transfer can be stopped.
     if (self.m_Abort.load())
         return 1;
+    if (self.Stalled(downloaded + uploaded))
+    {
+        std::snprintf(self.m_StallFailure, sizeof(self.m_StallFailure),
+                      "The transfer timed out: nothing was sent or received for %d seconds.",
+                      self.m_StallTimeoutSeconds);
+        self.m_WriteFailure = self.m_StallFailure;
+        return 1;
+    }
     if (downloadTotal > 0)
     {
         self.m_Progress.store(static_cast<float>(double(downloaded) / double(downloadTotal)));

@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,14 @@
 constexpr int kDefaultWWWDownloadSizeLimit = 256 << 20;
 // Changes the limit for downloads created afterwards.
 void SetWWWDownloadSizeLimit(int bytes);
+
+// A connection not made within this many seconds fails the download; so does a transfer during
+// which nothing is sent or received for the stall time-out. A slow transfer that keeps moving is
+// never cut off.
+constexpr int kDefaultWWWConnectTimeoutSeconds = 10;
+constexpr int kDefaultWWWStallTimeoutSeconds = 20;
+// Changes the time-outs for downloads created afterwards.
+void SetWWWTimeouts(int connectSeconds, int stallSeconds);
 
 // Number of download requests alive; a request lives until its last reference and its worker are gone.
 int GetWWWInstanceCount();
@@ -68,6 +77,8 @@ private:
     static size_t HeaderCallback(char* data, size_t size, size_t count, void* request);
     static size_t ReadCallback(char* buffer, size_t size, size_t count, void* request);
     static int SeekCallback(void* request, curl_off_t offset, int origin);
+    // Records that bytes moved; true when nothing moved for the stall time-out.
+    bool Stalled(curl_off_t bytesMoved);
     static int ProgressCallback(void* request, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
                                 curl_off_t uploaded);
 
@@ -77,6 +88,12 @@ private:
     std::atomic<int> m_ReceivedSize{0};
     uint8_t* m_ReceivedData = nullptr;
     int m_SizeLimit = kDefaultWWWDownloadSizeLimit;
+    int m_ConnectTimeoutSeconds = kDefaultWWWConnectTimeoutSeconds;
+    int m_StallTimeoutSeconds = kDefaultWWWStallTimeoutSeconds;
+    // Worker only: the bytes moved so far and when that count last changed.
+    curl_off_t m_BytesMoved = 0;
+    std::chrono::steady_clock::time_point m_LastMovement;
+    char m_StallFailure[96] = {};
     // The text GetError hands out (main thread), and libcurl's error text (worker until it ends).
     char m_ErrorBuffer[CURL_ERROR_SIZE] = {};
     char m_WorkerError[CURL_ERROR_SIZE] = {};

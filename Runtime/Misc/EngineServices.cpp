@@ -1,8 +1,10 @@
 #include "Runtime/Misc/EngineServices.h"
 
+#include "Runtime/Audio/AudioSlot.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
@@ -17,16 +19,6 @@
 
 namespace
 {
-struct PhysicsServicesNotBuilt final : PhysicsServices
-{
-    void ResetInterpolatedTransformPosition() override {}
-    void FixedUpdate() override {}
-    void DynamicUpdate() override {}
-    void UpdateCharacterControllers() override {}
-    void AwakeFromLevelLoad() override {}
-    void RecreateScene() override {}
-};
-
 // Without the physics kit nothing is cooked and no physics mesh is made.
 struct PhysicsCookingServicesNotBuilt final : PhysicsCookingServices
 {
@@ -71,38 +63,9 @@ struct AnimationServicesNotBuilt final : AnimationServices
     void SetVisible(Tavik::Component&, bool) override {}
 };
 
-struct AudioServicesNotBuilt final : AudioServices
-{
-    void FixedUpdate() override {}
-    void Update() override {}
-    float GetVolume() override { return 0.0f; }
-    void SetVolume(float) override {}
-    bool GetPause() override { return false; }
-    void SetPause(bool) override {}
-    int GetListenerVelocityUpdateMode(Tavik::Component&) override { return 0; }
-    void SetListenerVelocityUpdateMode(Tavik::Component&, int) override {}
-    float GetSourceFloat(Tavik::Component&, AudioSourceFloat) override { return 0.0f; }
-    void SetSourceFloat(Tavik::Component&, AudioSourceFloat, float) override {}
-    bool GetSourceFlag(Tavik::Component&, AudioSourceFlag) override { return false; }
-    void SetSourceFlag(Tavik::Component&, AudioSourceFlag, bool) override {}
-    int GetSourceVelocityUpdateMode(Tavik::Component&) override { return 0; }
-    void SetSourceVelocityUpdateMode(Tavik::Component&, int) override {}
-    Object* GetSourceClip(Tavik::Component&) override { return nullptr; }
-    void SetSourceClip(Tavik::Component&, Object*) override {}
-    void Play(Tavik::Component&) override {}
-    void Stop(Tavik::Component&) override {}
-    void Pause(Tavik::Component&) override {}
-    bool IsPlaying(Tavik::Component&) override { return false; }
-    void PlayOneShot(Tavik::Component&, Object&, float) override {}
-    float GetClipLength(Object&) override { return 0.0f; }
-    bool IsClipReadyToPlay(Object&) override { return false; }
-};
-
-PhysicsServicesNotBuilt gPhysicsNotBuilt;
 GUIServicesNotBuilt gGUINotBuilt;
 ParticleServicesNotBuilt gParticlesNotBuilt;
 AnimationServicesNotBuilt gAnimationNotBuilt;
-AudioServicesNotBuilt gAudioNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 LightEffectServicesNotBuilt gLightEffectsNotBuilt;
 
@@ -116,11 +79,11 @@ EngineServices StartUpServices()
     services.touchInput = &GetTouchInputServices();
     services.inputManager = &GetInputManagerServices();
     services.screen = &GetScreenManagerServices();
-    services.physics = &gPhysicsNotBuilt;
+    services.physics = &GetPhysicsManagerServices();
     services.gui = &gGUINotBuilt;
     services.particles = &gParticlesNotBuilt;
     services.animation = &gAnimationNotBuilt;
-    services.audio = &gAudioNotBuilt;
+    services.audio = &GetAudioSlotServices();
     services.time = &GetTimeManagerServices();
     services.delayedCalls = &GetDelayedCallManagerServices();
     services.behaviours = &GetBehaviourManagerServices();

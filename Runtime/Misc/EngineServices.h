@@ -22,7 +22,7 @@ typedef struct _MonoClass MonoClass;
 
 // Operations that the player loop and start-up reach in subsystems that plug themselves in here.
 // Every built subsystem serves its slot from process start. The slots of subsystems still to come
-// (physics and its cooking, GUI, particles and light effects, animation, audio) hold an
+// (physics and its cooking, GUI, particles and light effects, animation) hold an
 // implementation whose name ends in NotBuilt: it does nothing and reports no work done.
 
 // The graphics device: made after the window surface, frames begun, ended and presented, statistics.
@@ -190,6 +190,8 @@ struct ScreenServices
 struct PhysicsServices
 {
     virtual ~PhysicsServices() = default;
+    // The physics kit and its active scene exist; start-up cannot go on without them.
+    virtual bool IsLoaded() = 0;
     virtual void ResetInterpolatedTransformPosition() = 0;
     virtual void FixedUpdate() = 0;
     virtual void DynamicUpdate() = 0;

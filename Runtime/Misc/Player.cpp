@@ -168,6 +168,12 @@ bool PlayerInitEngineGraphics(bool batchMode)
         printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
+    // Everything physical assumes the kit and its scene: without them the game cannot run.
+    if (!GetEngineServices().physics->IsLoaded())
+    {
+        printf_console("PlayerInitEngineGraphics: Couldn't load physics\n");
+        return false;
+    }
     GetBuiltinResourceManager().RegisterBuiltinScripts();
     const std::string error = PlayerLoadGlobalManagers(kMainData);
     if (!error.empty())

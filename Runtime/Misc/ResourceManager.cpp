@@ -191,6 +191,24 @@ void BuiltinResourceManager::RegisterResource(int fileID, const char* name, cons
     m_Resources.emplace(name, Resource{Object::StringToClassID(className), fileID});
 }
 
+std::vector<BuiltinResourceManager::Resource> BuiltinResourceManager::GetRows(const std::string& name) const
+{
+    std::vector<Resource> rows;
+    const auto [first, last] = m_Resources.equal_range(name);
+    for (auto it = first; it != last; ++it)
+        rows.push_back(it->second);
+    return rows;
+}
+
+std::vector<std::string> BuiltinResourceManager::GetNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, resource] : m_Resources)
+        if (names.empty() || names.back() != name)
+            names.push_back(name);
+    return names;
+}
+
 Object* BuiltinResourceManager::GetResource(int classID, const std::string& name, int hideFlags)
 {
     const auto [first, last] = m_Resources.equal_range(name);

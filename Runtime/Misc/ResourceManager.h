@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 extern const char* const kResourcePath;
 
@@ -27,6 +28,11 @@ public:
     // The resource of that exact name whose class derives from classID, loaded on demand; null
     // when none matches or none can be loaded.
     Object* GetResource(int classID, const std::string& name, int hideFlags);
+    // The table's rows of that exact name, in registration order, and every name of the table: the
+    // data-folder tool resolves built-in names with them.
+    std::vector<Resource> GetRows(const std::string& name) const;
+    std::vector<std::string> GetNames() const;
+    bool IsInitialized() const { return !m_Resources.empty(); }
     // Creates the built-in script assets in memory at their identities in the resource file.
     void RegisterBuiltinScripts();
     void DoRegisterBuiltinScript(int fileID, const char* className, const char* assemblyName, bool isEditorScript);

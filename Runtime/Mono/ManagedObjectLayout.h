@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The runtime's object header in front of every managed object's fields: the run-time type and
 // the lock word.
@@ -26,4 +27,20 @@ inline ManagedObjectFields& GetManagedObjectFields(MonoObject* object)
 inline void* GetManagedFieldArea(MonoObject* object)
 {
     return reinterpret_cast<char*>(object) + kManagedObjectHeaderSize;
+}
+
+// The native record that a handle class holds in its first field (null when it has none), and
+// storing a new one there. The field is a plain pointer, not a managed reference.
+template <class T>
+T* GetHandleRecord(MonoObject* object)
+{
+    T* record = nullptr;
+    std::memcpy(&record, GetManagedFieldArea(object), sizeof(record));
+    return record;
+}
+
+template <class T>
+void SetHandleRecord(MonoObject* object, T* record)
+{
+    std::memcpy(GetManagedFieldArea(object), &record, sizeof(record));
 }

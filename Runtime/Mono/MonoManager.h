@@ -56,6 +56,7 @@ public:
 
     void SetAssemblyName(int index, const std::string& name, const std::string& identifier);
     std::string GetAssemblyPath(int index) const;
+    const std::vector<std::string>& GetAssemblyNames() const { return m_AssemblyNames; }
     int GetAssemblyIndexFromIdentifier(const std::string& identifier) const;
     int GetAssemblyIndexFromImage(MonoImage* image) const;
     MonoImage* GetEngineImage() const { return m_ScriptImages.empty() ? nullptr : m_ScriptImages[0]; }

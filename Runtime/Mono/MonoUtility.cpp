@@ -5,7 +5,9 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptCalls.h"
 #include "Runtime/Utilities/RefCounted.h"
+#include "Runtime/Utilities/UTF8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +34,28 @@ MonoString* MonoStringNewLength(const char* bytes, int length)
     if (bytes != nullptr && length > 0)
         std::memcpy(terminated.data(), bytes, static_cast<size_t>(length));
     return MonoStringNew(terminated.data());
+}
+
+MonoString* MonoStringNewLengthReplacingInvalid(const char* bytes, int length)
+{
+    if (bytes == nullptr || length <= 0)
+        return MonoStringNew("");
+    const UTF8* source = reinterpret_cast<const UTF8*>(bytes);
+    const UTF8* const sourceEnd = reinterpret_cast<const UTF8*>(std::find(bytes, bytes + length, '\0'));
+    if (source == sourceEnd)
+        return MonoStringNew("");
+    // Never more UTF-16 units than bytes: a replacement takes at least one byte.
+    std::vector<UTF16> units(static_cast<size_t>(sourceEnd - source));
+    UTF16* target = units.data();
+    UTF16* const targetEnd = target + units.size();
+    while (source < sourceEnd)
+    {
+        if (ConvertUTF8toUTF16(&source, sourceEnd, &target, targetEnd, lenientConversion) == conversionOK)
+            break;
+        *target++ = 0xFFFD;
+        ++source;
+    }
+    return mono_string_new_utf16(mono_domain_get(), units.data(), static_cast<int32_t>(target - units.data()));
 }
 
 bool FastTestAndConvertUtf16ToAscii(char* target, const unsigned short* source, int count)

@@ -17,6 +17,9 @@ MonoString* MonoStringNew(const char* utf8);
 MonoString* MonoStringNew(const std::string& utf8);
 // The first length bytes (ending at a NUL among them).
 MonoString* MonoStringNewLength(const char* bytes, int length);
+// The same, but each byte that starts no valid UTF-8 sequence becomes U+FFFD instead of the whole
+// text becoming empty: for received or stored bodies, whose text must not vanish over one bad byte.
+MonoString* MonoStringNewLengthReplacingInvalid(const char* bytes, int length);
 // UTF-8 of a managed string; short ASCII strings are copied unit by unit, keeping NUL units.
 std::string MonoStringToCpp(MonoString* string);
 // A runtime-allocated UTF-8 copy of a managed string, freed with the runtime's allocator; null for null.

@@ -1,6 +1,9 @@
 #include "Classes/EAGLView.h"
+#include "Classes/WindowKeys.h"
 #include "PlatformDependent/Linux/PlatformClock.h"
 #include "Runtime/Input/DeviceSettings.h"
+#include "Runtime/Input/MouseEmulation.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
@@ -124,5 +127,75 @@ TEST_F(EAGLViewTest, AFingerDownAgainCancelsItsLostTouch)
     EXPECT_EQ(touches.calls[2].touches[0].phase, TouchPhase::Began);
     EXPECT_EQ(touches.calls[2].allTouches.size(), 1u);
     EXPECT_FLOAT_EQ(touches.calls[2].touches[0].x, 160.0f);
+}
+
+struct RecordingKeys final : InputManagerServices
+{
+    std::vector<std::pair<int, bool>> keys;
+    void ProcessInput() override {}
+    void InputEndFrame() override {}
+    void SetKeyState(int key, bool down) override { keys.emplace_back(key, down); }
+    float GetMouseX() override { return 0; }
+    float GetMouseY() override { return 0; }
+};
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, Uint8 repeat = 0)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.repeat = repeat;
+    return event;
+}
+
+TEST_F(EAGLViewTest, WindowKeysReachTheInputManagerUnderTheirEngineCodes)
+{
+    RecordingKeys keys;
+    GetEngineServices().inputManager = &keys;
+    const SDL_Event events[] = {
+        KeyEvent(SDL_KEYDOWN, SDLK_SPACE),       KeyEvent(SDL_KEYDOWN, SDLK_SPACE, 1), // a repeat is no new press
+        KeyEvent(SDL_KEYUP, SDLK_SPACE),         KeyEvent(SDL_KEYDOWN, SDLK_a),
+        KeyEvent(SDL_KEYDOWN, SDLK_UP),          KeyEvent(SDL_KEYDOWN, SDLK_F1),
+        KeyEvent(SDL_KEYDOWN, SDLK_LCTRL),       KeyEvent(SDL_KEYDOWN, SDLK_KP_ENTER),
+        KeyEvent(SDL_KEYDOWN, SDLK_AUDIOPLAY), // no engine code: dropped
+    };
+    for (const SDL_Event& event : events)
+        EXPECT_TRUE(HandleKeyEvent(event));
+    const std::vector<std::pair<int, bool>> expected = {{32, true}, {32, false}, {97, true}, {273, true},
+                                                        {282, true}, {306, true}, {271, true}};
+    EXPECT_EQ(keys.keys, expected);
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    EXPECT_FALSE(HandleKeyEvent(click));
+}
+
+// A click shorter than a frame: the button goes down and up between two frames. The window passes
+// both on, so the touch layer reports one touch, ended, in exactly one frame.
+TEST_F(EAGLViewTest, AClickShorterThanAFrameIsOneEndedTouchForOneFrame)
+{
+    GetEngineServices().touchInput = &GetTouchInputServices();
+    iphone::InputInit();
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.clicks = 1;
+    down.button.x = 100;
+    down.button.y = 200;
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    EXPECT_TRUE(view.HandleEvent(down, 320, 480));
+    EXPECT_TRUE(view.HandleEvent(up, 320, 480));
+
+    InputProcess(); // the frame after the click
+    ASSERT_EQ(iphone::GetTouchCount(), 1);
+    iphone::Touch touch{};
+    ASSERT_TRUE(iphone::GetTouch(0, touch));
+    EXPECT_EQ(touch.phase, iphone::kTouchEnded);
+    EXPECT_EQ(touch.tapCount, 1);
+    EXPECT_FLOAT_EQ(touch.positionX, 100.0f);
+    EXPECT_FLOAT_EQ(touch.positionY, 280.0f); // from the bottom of the 480-pixel screen
+    InputProcess();
+    EXPECT_EQ(iphone::GetTouchCount(), 0);
 }
 } // namespace

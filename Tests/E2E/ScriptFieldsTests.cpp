@@ -93,16 +93,17 @@ TEST(ScriptFieldsInThePlayer, AReferenceOfAnotherClassIsRefused)
         << pack.output << pack.errors;
 }
 
-// A script whose class the assemblies lack is reported by the name it holds.
-TEST(ScriptFieldsInThePlayer, AScriptWithoutItsClassIsReportedByName)
+// A script whose class the assemblies lack is refused by the name it holds, with the assemblies searched.
+TEST(ScriptFieldsInThePlayer, AScriptWithoutItsClassIsRefusedByName)
 {
     const ProcessResult pack = PackEdited("unbound", "\"m_ClassName\": \"FieldPrinter\"",
-                                          "\"m_ClassName\": \"MissingPrinter\"");
+                                          "\"m_ClassName\": \"FieldPrinterr\"");
     const std::string printed = pack.output + pack.errors;
-    EXPECT_NE(printed.find("Couldn't load the script \"MissingPrinter\" because its file name doesn't match the class "
-                           "name."),
+    EXPECT_EQ(pack.exitStatus, 1);
+    EXPECT_NE(printed.find("class \"FieldPrinterr\" is in no assembly of the bundle (searched TavikEngine.dll, "
+                           "LifecycleScripts.dll); did you mean \"FieldPrinter\"?"),
               std::string::npos)
         << printed;
-    EXPECT_EQ(printed.find("Couldn't load the script \"\""), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Couldn't load the script"), std::string::npos) << printed;
 }
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(ScriptLifecycle, ADisabledComponentIsAwokenButGetsNoFrameCalls)
     EXPECT_EQ(ScriptLines(result.output, "disabled "), std::vector<std::string>{"Awake"}) << result.output;
 }
 
-TEST_F(ScriptLifecycle, RefusedSignaturesAndMissingClassesAreScriptErrors)
+TEST_F(ScriptLifecycle, RefusedSignaturesAreScriptErrors)
 {
     const ProcessResult result = Play(1);
     ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
@@ -91,13 +91,36 @@ TEST_F(ScriptLifecycle, RefusedSignaturesAndMissingClassesAreScriptErrors)
              "ignored." + file + "230)",
              "Script error: OnLevelWasLoaded\nThis message parameter has to be of type: i\nThe message will be "
              "ignored." + file + "363)",
-             std::string("Couldn't load the script \"Vanished\" because its file name doesn't match the class "
-                         "name.\nPlease make sure the file name of the script is the same as the class defined "
-                         "inside it.") + file + "409)",
          })
         EXPECT_NE(result.output.find(report), std::string::npos) << report << "\n----\n" << result.output;
-    // The scripts that bound still run; the one without a class is skipped.
     EXPECT_FALSE(ScriptLines(result.output, "script ").empty());
+}
+
+// The pack tool refuses a script whose class no assembly holds, so the player meets one only when the
+// game assembly changed after the bundle was built: here it is replaced by an assembly without the class.
+TEST(ScriptWithoutItsClass, IsReportedByThePlayerAndSkipped)
+{
+    const fs::path root = fs::temp_directory_path() / ("tavik-vanished-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const fs::path data = root / "Data";
+    const ProcessResult pack = RunProcess(TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
+                                          {"build", TAVIK_SOURCE_DIR "/Tests/E2E/Data/Vanishing/Vanishing.json", "-o",
+                                           data.string()},
+                                          {"MONO_THREADS_SUSPEND=preemptive"});
+    ASSERT_EQ(pack.exitStatus, 0) << pack.output << pack.errors;
+    fs::copy_file(data / "Boo.Lang.dll", data / "Game.dll", fs::copy_options::overwrite_existing);
+    fs::remove(data / "Game.dll.mdb");
+    const ProcessResult result =
+        RunProcess(TAVIK_PLAYER_PATH, {"--bundle", root.string(), "--headless", "--frames", "2", "--fixed-dt", "0.03"},
+                   {"SDL_AUDIODRIVER=dummy", "MONO_THREADS_SUSPEND=preemptive"}, 60);
+    ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    EXPECT_NE(result.output.find("Couldn't load the script \"Vanished\" because its file name doesn't match the class "
+                                 "name.\nPlease make sure the file name of the script is the same as the class defined "
+                                 "inside it. \n(Filename: Runtime/Mono/MonoScript Line: 409)"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("vanished: Update"), std::string::npos) << result.output;
+    fs::remove_all(root);
 }
 TEST_F(ScriptLifecycle, TheCamerasScriptGetsItsMessagesAndRenderHooksInFrameOrder)
 {

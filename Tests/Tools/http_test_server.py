@@ -159,6 +159,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # Many clients connect at once in the download tests; a short backlog would drop their connects.
+    request_queue_size = 128
 
 
 def main(argv):

@@ -1,6 +1,7 @@
 #include "Tools/Pack/FieldStream.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mono/ScriptReferences.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -165,11 +166,18 @@ public:
     {
         if (IsReference(node))
             return FillReference(node, value, source, path);
+        if (node.m_Type == "Quaternionf" && SingleMember(value, "euler") != nullptr)
+        {
+            JsonValue rotation;
+            return EulerRotation(*SingleMember(value, "euler"), path, &rotation) && Fill(node, rotation, source, path);
+        }
         if (node.m_Children.empty() && node.m_IsArray == 0 && FindLeafType(node) != nullptr)
             return FillLeaf(node, value, source, path);
         const TypeTree* array = ArrayNode(node);
         if (array != nullptr)
         {
+            if (value.kind == JsonValue::Kind::String && value.byteBlock && IsByteArray(*array))
+                return FillString(node, *array, value, source);
             if (value.kind == JsonValue::Kind::String && IsString(node))
                 return FillString(node, *array, value, source);
             if (value.kind == JsonValue::Kind::Array)
@@ -254,6 +262,56 @@ private:
             AlignOut();
         if (Aligns(node))
             AlignOut();
+    }
+
+    static bool IsByteArray(const TypeTree& array)
+    {
+        const TypeTree& element = array.m_Children.back();
+        return element.m_Children.empty() && element.m_ByteSize == 1 && FindLeafType(element) != nullptr;
+    }
+
+    static const JsonValue* SingleMember(const JsonValue& value, const char* name)
+    {
+        return value.kind == JsonValue::Kind::Object && value.members.size() == 1 && value.members[0].first == name
+                   ? &value.members[0].second
+                   : nullptr;
+    }
+
+    // {"euler": [x, y, z]}: degrees about z, then x, then y, as the engine turns Euler angles.
+    bool EulerRotation(const JsonValue& angles, const std::string& path, JsonValue* rotation)
+    {
+        float degrees[3];
+        bool numbers = angles.kind == JsonValue::Kind::Array && angles.items.size() == 3;
+        for (size_t axis = 0; numbers && axis < 3; ++axis)
+        {
+            const JsonValue& item = angles.items[axis];
+            double number = 0;
+            const char* end = item.text.data() + item.text.size();
+            numbers = item.kind == JsonValue::Kind::Number &&
+                      std::from_chars(item.text.data(), end, number).ptr == end && std::isfinite(number);
+            degrees[axis] = static_cast<float>(number);
+        }
+        if (!numbers)
+            return Fail(path + ".euler", "expected an array of three angles in degrees", angles);
+        const float toRadians = static_cast<float>(M_PI / 180.0);
+        const Quaternionf q =
+            EulerToQuaternion(Vector3f(degrees[0] * toRadians, degrees[1] * toRadians, degrees[2] * toRadians));
+        rotation->kind = JsonValue::Kind::Object;
+        rotation->line = angles.line;
+        rotation->column = angles.column;
+        const std::pair<const char*, float> parts[] = {{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}};
+        for (const auto& [name, part] : parts)
+        {
+            JsonValue number;
+            number.kind = JsonValue::Kind::Number;
+            char text[32];
+            const auto written = std::to_chars(text, text + sizeof(text), part);
+            number.text.assign(text, written.ptr);
+            number.line = angles.line;
+            number.column = angles.column;
+            rotation->members.emplace_back(name, std::move(number));
+        }
+        return true;
     }
 
     static bool IsKeyedByString(const TypeTree& array)
@@ -355,10 +413,13 @@ private:
     bool FillReference(const TypeTree& node, const JsonValue& value, Source& source, const std::string& path)
     {
         int32_t instanceID = 0;
-        if (value.kind == JsonValue::Kind::String && !value.text.empty() && value.text[0] == '@')
+        const JsonValue* builtin = SingleMember(value, "builtin");
+        if (builtin != nullptr && builtin->kind != JsonValue::Kind::String)
+            return Expected("the name of a built-in resource", *builtin, path);
+        if (builtin != nullptr || (value.kind == JsonValue::Kind::String && !value.text.empty() && value.text[0] == '@'))
         {
             std::string error;
-            Object* target = m_Lookup(value.text, &error);
+            Object* target = builtin != nullptr ? m_Lookup(builtin->text, true, &error) : m_Lookup(value.text, false, &error);
             if (target == nullptr)
                 return Fail(path, error, value);
             const std::string className = node.m_Type.substr(5, node.m_Type.size() - 6);
@@ -367,13 +428,14 @@ private:
                                   ? IsObjectOfManagedClass(*target, className.substr(1))
                                   : Object::StringToClassID(className) >= 0 &&
                                         target->IsDerivedFrom(Object::StringToClassID(className));
+            const std::string& named = builtin != nullptr ? builtin->text : value.text;
             if (!fits)
-                return Fail(path, value.text + " is a " + target->GetClassName() + ", the field holds a " + className,
+                return Fail(path, named + " is a " + target->GetClassName() + ", the field holds a " + className,
                             value);
             instanceID = target->GetInstanceID();
         }
         else if (value.kind != JsonValue::Kind::Null)
-            return Expected("a reference (\"@id\" or \"@file:id\") or null", value, path);
+            return Expected("a reference (\"@id\", \"@file:id\" or {\"builtin\": \"name\"}) or null", value, path);
         if (!Walk(node, source, false))
             return false;
         const int32_t pathID = 0;

@@ -11,13 +11,15 @@
 class Object;
 class TypeTree;
 
-// Finds the object a symbolic reference ("@id" or "@file:id") names; null with a message in error
-// when it names nothing.
-using ReferenceLookup = std::function<Object*(const std::string& reference, std::string* error)>;
+// Finds the object a symbolic reference ("@id" or "@file:id", or the name of a built-in resource when
+// builtin is true) names; null with a message in error when it names nothing.
+using ReferenceLookup = std::function<Object*(const std::string& reference, bool builtin, std::string* error)>;
 
 // Builds the stream of an object from its class's type tree, its default stream (both as written with
 // option 0, references as instance IDs) and a JSON object of field values by serialized name. Fields
 // that are not named keep their default bytes; new array elements start from zeros and empty arrays.
+// A quaternion may be given as {"euler": [x, y, z]} in degrees, a reference as {"builtin": "name"};
+// a string marked as a byte block fills a byte array.
 // False with "field PATH: what (line L, column C)" in error when a value does not fit its field.
 bool FillStreamFromJson(const TypeTree& root, const std::vector<uint8_t>& defaults, const JsonValue& fields,
                         const ReferenceLookup& lookup, std::vector<uint8_t>* out, std::string* error);

@@ -31,6 +31,8 @@ struct JsonValue
     // An object or array that a shallow parse checked but left unbuilt: only its kind, position and
     // the span [sourceBegin, sourceEnd) of its text in the source are kept (see ParseJsonValueAt).
     bool unbuilt = false;
+    // A string the tool made of raw bytes (a decoded picture) for a byte array; never parsed.
+    bool byteBlock = false;
     size_t sourceBegin = 0;
     size_t sourceEnd = 0;
 

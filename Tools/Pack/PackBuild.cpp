@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -11,9 +12,13 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/Pack/PackChecks.h"
+#include "Tools/Pack/ImageFile.h"
 #include "Tools/Pack/PackCommands.h"
+#include "Tools/Pack/ScriptClassCheck.h"
+#include "Tools/Pack/ScriptStage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +31,8 @@ namespace
 {
 // The content version every authored data folder carries in its build settings.
 const char* const kContentVersion = "2.1.0f1";
+const char* const kEngineAssemblyName = "TavikEngine.dll";
+const char* const kEngineAssemblyIdentifier = "Tavik Engine Special";
 
 int gEngineErrors = 0;
 
@@ -105,6 +112,73 @@ bool InlineFiles(JsonValue& value, const std::filesystem::path& folder, std::str
     return true;
 }
 
+// Takes in the files an object's fields name: texts, JSON values and a texture's picture.
+bool InlineObjectFiles(const DescribedFile& file, DescribedObject& object, const std::filesystem::path& folder,
+                       std::string* error)
+{
+    if (!InlineFiles(object.fields, folder, error))
+        return false;
+    if (!Object::IsDerivedFromClassID(object.classID, Texture2D::GetClassIDStatic()))
+        return true;
+    return ExpandImageFile(object.fields, folder, file.bigEndian, error);
+}
+
+// The engine's built-in resource file, described once for every bundle.
+#ifdef TAVIK_BUILTIN_RESOURCES
+const char* const kBuiltinResourcesDescription = TAVIK_BUILTIN_RESOURCES;
+#else
+const char* const kBuiltinResourcesDescription = "";
+#endif
+
+bool NamesBuiltins(const JsonValue& value)
+{
+    if (value.kind == JsonValue::Kind::Object && value.members.size() == 1 && value.members[0].first == "builtin")
+        return true;
+    return std::any_of(value.items.begin(), value.items.end(), NamesBuiltins) ||
+           std::any_of(value.members.begin(), value.members.end(),
+                       [](const auto& member) { return NamesBuiltins(member.second); });
+}
+
+// Whether an object refers to a built-in resource by name: in the description's text, or in the
+// fields taken from JSON files.
+bool UsesBuiltinNames(std::string_view source, const Description& description)
+{
+    if (source.find("\"builtin\"") != std::string_view::npos)
+        return true;
+    for (const DescribedFile& file : description.files)
+        for (const DescribedObject& object : file.objects)
+            if (!object.fields.unbuilt && NamesBuiltins(object.fields))
+                return true;
+    return false;
+}
+
+// A description that names built-in resources and does not describe the built-in resource file gets
+// the engine's, its text and JSON files taken from beside its description.
+bool AddEngineBuiltinFile(std::string_view source, Description& description, std::string* error)
+{
+    const bool described = std::any_of(description.files.begin(), description.files.end(),
+                                       [](const DescribedFile& file) { return file.name == kBuiltinResourceFileName; });
+    if (described || !UsesBuiltinNames(source, description))
+        return true;
+    std::vector<uint8_t> bytes;
+    JsonValue file;
+    if (!ReadWholeFile(kBuiltinResourcesDescription, &bytes, error) ||
+        !ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &file, error) ||
+        !AppendDescribedFile(file, &description, error))
+    {
+        *error = std::string("the engine's built-in resources (") + kBuiltinResourcesDescription + "): " + *error;
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(kBuiltinResourcesDescription).parent_path();
+    for (DescribedObject& object : description.files.back().objects)
+        if (!InlineObjectFiles(description.files.back(), object, folder, error))
+        {
+            *error = ObjectLabel(description.files.back(), object) + ": " + *error;
+            return false;
+        }
+    return true;
+}
+
 // Objects' fields sit inside the description's object, objects array, file object, files array and
 // root: they are built one object at a time, when needed.
 constexpr int kBuiltDescriptionDepth = 5;
@@ -120,14 +194,14 @@ bool BuildFields(std::string_view source, JsonValue& fields, std::string* error)
     return true;
 }
 
-// Whether fields may hold {"textFile": ...} or {"jsonFile": ...}: the names as written, or escaped.
+// Whether fields may name files ({"textFile"}, {"jsonFile"}, {"imageFile"}): the names as written, or escaped.
 bool MayNameFiles(std::string_view source, const JsonValue& fields)
 {
     if (!fields.unbuilt)
         return true;
     const std::string_view text = source.substr(fields.sourceBegin, fields.sourceEnd - fields.sourceBegin);
     return text.find("textFile") != std::string_view::npos || text.find("jsonFile") != std::string_view::npos ||
-           text.find('\\') != std::string_view::npos;
+           text.find("imageFile") != std::string_view::npos || text.find('\\') != std::string_view::npos;
 }
 
 struct Produced
@@ -157,12 +231,76 @@ bool IsScriptHostingClass(int classID)
     return classID == MonoManager::GetClassIDStatic() || classID == MonoScript::GetClassIDStatic();
 }
 
+JsonValue StringArray(std::initializer_list<const char*> texts)
+{
+    JsonValue array;
+    array.kind = JsonValue::Kind::Array;
+    for (const char* text : texts)
+    {
+        JsonValue& item = array.items.emplace_back();
+        item.kind = JsonValue::Kind::String;
+        item.text = text;
+    }
+    return array;
+}
+
+void AddWhenAbsent(JsonValue& fields, const char* name, JsonValue value)
+{
+    if (fields.Find(name) == nullptr)
+        fields.members.emplace_back(name, std::move(value));
+}
+
+std::string At(const JsonValue& value)
+{
+    return " (line " + std::to_string(value.line) + ", column " + std::to_string(value.column) + ")";
+}
+
+// Authored data folders carry the content version; it is filled in when not described.
+bool FillContentVersion(JsonValue& fields, std::string* problem)
+{
+    const JsonValue* version = fields.Find("m_Version");
+    if (version == nullptr)
+    {
+        AddWhenAbsent(fields, "m_Version", StringArray({kContentVersion}).items[0]);
+        return true;
+    }
+    if (version->kind == JsonValue::Kind::String && version->text == kContentVersion)
+        return true;
+    *problem = std::string("field m_Version: authored data folders carry version \"") + kContentVersion + "\"" +
+               At(*version);
+    return false;
+}
+
+// A game object's component entry may name its class where the class ID stands.
+bool NameComponentClasses(JsonValue& fields, std::string* problem)
+{
+    JsonValue* components = fields.Find("m_Component");
+    if (components == nullptr || components->kind != JsonValue::Kind::Array)
+        return true;
+    for (size_t index = 0; index < components->items.size(); ++index)
+    {
+        JsonValue* first = components->items[index].Find("first");
+        if (first == nullptr || first->kind != JsonValue::Kind::String)
+            continue;
+        const int classID = Object::StringToClassID(first->text);
+        if (classID < 0)
+        {
+            *problem = "field m_Component[" + std::to_string(index) + "].first: unknown class \"" + first->text +
+                       "\"" + At(*first);
+            return false;
+        }
+        first->kind = JsonValue::Kind::Number;
+        first->text = std::to_string(classID);
+    }
+    return true;
+}
+
 class FolderBuilder
 {
 public:
     // The described fields are released as their objects are written.
-    FolderBuilder(Description& description, std::string_view source, const std::string& outputFolder)
-        : m_Description(description), m_Source(source), m_OutputFolder(outputFolder)
+    FolderBuilder(Description& description, std::string_view source, ScriptStage& stage)
+        : m_Description(description), m_Source(source), m_Stage(stage)
     {
     }
     FolderBuilder(const FolderBuilder&) = delete;
@@ -245,8 +383,57 @@ private:
         return true;
     }
 
-    Object* Lookup(const DescribedFile& from, const std::string& reference, std::string* error) const
+    // A built-in resource by the name the engine's resource table gives it ("Cube.mb"), or a built-in
+    // shader by the name its text declares ("Diffuse"): the object at that file ID of the built-in
+    // resource file.
+    Object* LookupBuiltin(const std::string& name, std::string* error) const
     {
+        std::vector<std::string> known = GetBuiltinResourceManager().GetNames();
+        for (const BuiltinResourceManager::Resource& row : GetBuiltinResourceManager().GetRows(name))
+            for (const Produced& entry : m_Produced)
+                if (entry.file->name == kBuiltinResourceFileName && entry.described->fileID == row.fileID)
+                    return entry.object;
+        for (const Produced& entry : m_Produced)
+        {
+            if (entry.file->name != kBuiltinResourceFileName || entry.described->classID != Shader::GetClassIDStatic())
+                continue;
+            const std::string declared = DeclaredShaderName(entry);
+            if (declared == name)
+                return entry.object;
+            if (!declared.empty())
+                known.push_back(declared);
+        }
+        const bool inTable = !GetBuiltinResourceManager().GetRows(name).empty();
+        *error = inTable ? "built-in resource \"" + name + "\" is not in the built-in resource file"
+                         : "unknown built-in resource \"" + name + "\"";
+        const std::string nearest = inTable ? std::string() : NearestName(name, known);
+        if (!nearest.empty())
+            *error += "; did you mean \"" + nearest + "\"?";
+        return nullptr;
+    }
+
+    // The name a shader's text declares (Shader "Name" { ... }); empty when it declares none.
+    std::string DeclaredShaderName(const Produced& entry) const
+    {
+        std::string ignored;
+        if (!BuildFields(m_Source, entry.described->fields, &ignored))
+            return std::string();
+        const JsonValue* script = entry.described->fields.Find("m_Script");
+        if (script == nullptr || script->kind != JsonValue::Kind::String)
+            return std::string();
+        const std::string& text = script->text;
+        const size_t keyword = text.find_first_not_of(" \t\r\n");
+        if (keyword == std::string::npos || text.compare(keyword, 6, "Shader") != 0)
+            return std::string();
+        const size_t open = text.find_first_not_of(" \t\r\n", keyword + 6);
+        const size_t close = open == std::string::npos || text[open] != '"' ? std::string::npos : text.find('"', open + 1);
+        return close == std::string::npos ? std::string() : text.substr(open + 1, close - open - 1);
+    }
+
+    Object* Lookup(const DescribedFile& from, const std::string& reference, bool builtin, std::string* error) const
+    {
+        if (builtin)
+            return LookupBuiltin(reference, error);
         const std::string body = reference.substr(1);
         const size_t colon = body.find(':');
         const std::string fileName = colon == std::string::npos ? from.name : body.substr(0, colon);
@@ -266,29 +453,31 @@ private:
         return object->second;
     }
 
-    // The described fields, built from the description's text, with the build settings' content
-    // version filled in or checked.
+    // The described fields, built from the description's text, with what the tool fills in itself:
+    // the build settings' content version, the game assembly in the script manager and script assets,
+    // component classes named by class name.
     bool FieldsOf(const Produced& entry, std::string* error) const
     {
         if (!BuildFields(m_Source, entry.described->fields, error))
             return Refused(error, ObjectLabel(*entry.file, *entry.described) + ": " + *error);
-        if (entry.described->className != "BuildSettings")
-            return true;
-        JsonValue* fields = &entry.described->fields;
-        const JsonValue* version = fields->Find("m_Version");
-        if (version == nullptr)
+        JsonValue& fields = entry.described->fields;
+        const std::string& className = entry.described->className;
+        std::string problem;
+        bool fitting = true;
+        if (className == "BuildSettings")
+            fitting = FillContentVersion(fields, &problem);
+        else if (className == "GameObject")
+            fitting = NameComponentClasses(fields, &problem);
+        else if (!m_Description.scripts.empty() && className == "MonoManager")
         {
-            JsonValue value;
-            value.kind = JsonValue::Kind::String;
-            value.text = kContentVersion;
-            fields->members.emplace_back("m_Version", value);
-            return true;
+            AddWhenAbsent(fields, "m_AssemblyNames", StringArray({"", "", kGameAssemblyName}));
+            AddWhenAbsent(fields, "m_AssemblyIdentifiers",
+                          StringArray({kEngineAssemblyIdentifier, "", kGameAssemblyIdentifier}));
         }
-        if (version->kind != JsonValue::Kind::String || version->text != kContentVersion)
-            return Refused(error, ObjectLabel(*entry.file, *entry.described) + ": field m_Version: authored data " +
-                                      "folders carry version \"" + kContentVersion + "\" (line " +
-                                      std::to_string(version->line) + ", column " + std::to_string(version->column) +
-                                      ")");
+        else if (!m_Description.scripts.empty() && className == "MonoScript")
+            AddWhenAbsent(fields, "m_AssemblyIdentifier", StringArray({kGameAssemblyIdentifier}).items[0]);
+        if (!fitting)
+            return Refused(error, ObjectLabel(*entry.file, *entry.described) + ": " + problem);
         return true;
     }
 
@@ -302,8 +491,10 @@ private:
         };
         if (std::none_of(m_Produced.begin(), m_Produced.end(), isComponent))
             return true;
-        File::SetCurrentDirectory(m_OutputFolder);
-        if (!IsScriptRuntimeRunning() && !InitializeMonoFromMain(m_OutputFolder, m_OutputFolder, 0, nullptr))
+        if (!m_Stage.Prepare(error))
+            return false;
+        File::SetCurrentDirectory(m_Stage.Folder());
+        if (!IsScriptRuntimeRunning() && !InitializeMonoFromMain(m_Stage.Folder(), m_Stage.Folder(), 0, nullptr))
             return Refused(error, "the script runtime did not start");
         // Every script is filled before the manager loads the assemblies, which binds each live script
         // to its class by the class name it holds (an unfilled script would be bound by an empty name).
@@ -326,6 +517,8 @@ private:
         if (managerEntry != nullptr)
         {
             auto& manager = static_cast<MonoManager&>(*managerEntry->object);
+            if (!CheckScriptClasses(manager, error))
+                return false;
             GetManagerContext().m_Managers[ManagerContext::kMonoManager] = &manager;
             manager.AwakeFromLoad(kDidLoadFromDisk);
             if (manager.GetEngineImage() == nullptr)
@@ -338,6 +531,37 @@ private:
         for (Produced& entry : m_Produced)
             if (isComponent(entry) && !AssignScript(entry, error))
                 return false;
+        return true;
+    }
+
+    // Every script asset names a class of the assembly its identifier stands for: checked before the
+    // manager binds them, which would only log that the file name does not match the class name.
+    bool CheckScriptClasses(const MonoManager& manager, std::string* error) const
+    {
+        const auto read = [&](const std::string& name) {
+            return ReadAssemblyClasses((std::filesystem::path(m_Stage.Folder()) / name).string(), name);
+        };
+        std::vector<AssemblyClasses> assemblies = {read(kEngineAssemblyName)};
+        const std::vector<std::string>& names = manager.GetAssemblyNames();
+        for (size_t index = 1; index < names.size(); ++index)
+            if (!names[index].empty())
+                assemblies.push_back(read(names[index]));
+        for (const Produced& entry : m_Produced)
+        {
+            const auto* script = dynamic_cast<const MonoScript*>(entry.object);
+            if (script == nullptr)
+                continue;
+            const std::string& identifier = script->GetAssemblyIdentifier();
+            const bool engine = identifier == kEngineAssemblyIdentifier;
+            const std::string assembly =
+                engine ? kEngineAssemblyName : manager.GetAssemblyPath(manager.GetAssemblyIndexFromIdentifier(identifier));
+            const std::string space = script->GetNameSpace();
+            const std::string className = space.empty() ? script->GetScriptClassName()
+                                                        : space + "." + script->GetScriptClassName();
+            const std::string problem = ScriptClassProblem(className, assembly, assemblies);
+            if (!problem.empty())
+                return Refused(error, ObjectLabel(*entry.file, *entry.described) + ": " + problem);
+        }
         return true;
     }
 
@@ -389,8 +613,8 @@ private:
         GenerateTypeTree(*entry.object, tree, 0);
         std::vector<uint8_t> defaults;
         WriteObjectToVector(*entry.object, defaults, 0);
-        const ReferenceLookup lookup = [&](const std::string& reference, std::string* lookupError) {
-            return Lookup(*entry.file, reference, lookupError);
+        const ReferenceLookup lookup = [&](const std::string& reference, bool builtin, std::string* lookupError) {
+            return Lookup(*entry.file, reference, builtin, lookupError);
         };
         std::vector<uint8_t> filled;
         std::string fillError;
@@ -424,8 +648,8 @@ private:
 
     Description& m_Description;
     std::string_view m_Source; // the description's text, which unbuilt fields point into
-    // Absolute: the script runtime and the script manager find the assemblies there.
-    std::string m_OutputFolder;
+    // The script runtime and the script manager find the assemblies there.
+    ScriptStage& m_Stage;
     std::vector<Produced> m_Produced;
     std::map<std::string, std::map<std::string, Object*>> m_ByName;
     std::vector<BuiltObject> m_Built;
@@ -497,22 +721,37 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
     }
     root = JsonValue();
     const std::filesystem::path descriptionFolder = std::filesystem::path(descriptionPath).parent_path();
+    if (!GetBuiltinResourceManager().IsInitialized())
+        GetBuiltinResourceManager().InitializeResources();
     for (DescribedFile& file : description.files)
         for (DescribedObject& object : file.objects)
             if (MayNameFiles(source, object.fields) &&
-                (!BuildFields(source, object.fields, &error) || !InlineFiles(object.fields, descriptionFolder, &error)))
+                (!BuildFields(source, object.fields, &error) || !InlineObjectFiles(file, object, descriptionFolder, &error)))
             {
                 std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(),
                              (ObjectLabel(file, object) + ": " + error).c_str());
                 return 1;
             }
+    if (!AddEngineBuiltinFile(source, description, &error))
+    {
+        std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(), error.c_str());
+        return 1;
+    }
+
+    ScriptStage stage(std::filesystem::absolute(outputFolder).lexically_normal().string());
+    if (!description.scripts.empty() &&
+        !stage.CompileGameAssembly(descriptionFolder.string(), description.scripts, &error))
+    {
+        std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(), error.c_str());
+        return 1;
+    }
 
     CreatePathNamePersistentManager(0, 2);
     RegisterLogPreprocessor(&CountEngineErrors);
     std::map<std::string, std::vector<uint8_t>> files;
     const std::string previousDirectory = File::GetCurrentDirectory();
-    FolderBuilder builder(description, source, std::filesystem::absolute(outputFolder).lexically_normal().string());
-    const bool built = builder.Build(&files, &error);
+    FolderBuilder builder(description, source, stage);
+    const bool built = builder.Build(&files, &error) && stage.NewFiles(&files, &error);
     File::SetCurrentDirectory(previousDirectory);
     GetManagerContext().m_Managers[ManagerContext::kMonoManager] = nullptr;
     RegisterLogPreprocessor(nullptr);

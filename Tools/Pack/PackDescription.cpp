@@ -1,9 +1,11 @@
 #include "Tools/Pack/PackDescription.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <set>
 
 const char* const kMainDataName = "mainData";
@@ -106,6 +108,29 @@ bool ReadObject(JsonValue& value, const std::string& fileName, DescribedObject* 
     return true;
 }
 
+// Every registered global manager that mainData leaves out, with its class's defaults at its slot's file ID.
+void AddDefaultManagers(DescribedFile& mainData)
+{
+    std::set<std::string> described;
+    for (const DescribedObject& object : mainData.objects)
+        described.insert(object.className);
+    std::vector<DescribedObject> added;
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        const std::string className = GetManagerContextSlotClassName(slot);
+        const int classID = Object::StringToClassID(className);
+        if (classID < 0 || described.count(className) != 0)
+            continue;
+        DescribedObject& manager = added.emplace_back();
+        manager.className = className;
+        manager.classID = classID;
+        manager.fileID = slot + 1;
+        manager.fields.kind = JsonValue::Kind::Object;
+    }
+    mainData.objects.insert(mainData.objects.begin(), std::make_move_iterator(added.begin()),
+                            std::make_move_iterator(added.end()));
+}
+
 bool AssignFileIDs(DescribedFile& file, std::string* error)
 {
     std::set<int32_t> used;
@@ -139,7 +164,69 @@ bool AssignFileIDs(DescribedFile& file, std::string* error)
         std::stable_sort(file.objects.begin(), file.objects.end(), byFileID);
     return true;
 }
+bool ReadTopLevelOptions(const JsonValue& root, Description* description, std::string* error)
+{
+    if (const JsonValue* scripts = root.Find("scripts"))
+    {
+        if (scripts->kind != JsonValue::Kind::Array)
+            return Refuse(error, "\"scripts\" must be an array of C# source paths", *scripts);
+        for (const JsonValue& script : scripts->items)
+        {
+            const bool relative = script.kind == JsonValue::Kind::String && !script.text.empty() &&
+                                  script.text[0] != '/' && script.text[0] != '-';
+            if (!relative)
+                return Refuse(error, "\"scripts\": each entry must be a C# source path relative to the description",
+                              script);
+            description->scripts.push_back({script.text, script.line, script.column});
+        }
+    }
+    if (const JsonValue* defaults = root.Find("defaultManagers"))
+    {
+        if (defaults->kind != JsonValue::Kind::Bool)
+            return Refuse(error, "\"defaultManagers\" must be true or false", *defaults);
+        description->defaultManagers = defaults->boolean;
+    }
+    return true;
+}
 } // namespace
+
+bool AppendDescribedFile(JsonValue& fileValue, Description* description, std::string* error)
+{
+    if (fileValue.kind != JsonValue::Kind::Object)
+        return Refuse(error, "a file must be an object", fileValue);
+    if (!OnlyKeys(fileValue, {"name", "objects", "byteOrder"}, "file", error))
+        return false;
+    const JsonValue* name = fileValue.Find("name");
+    if (name == nullptr || name->kind != JsonValue::Kind::String || !IsPlainName(name->text))
+        return Refuse(error, "file: \"name\" must be a plain file name (letters, digits, ' ', '_', '-', '.')",
+                      name != nullptr ? *name : fileValue);
+    // Data files are found by path name without regard to letter case.
+    for (const DescribedFile& other : description->files)
+        if (Lower(other.name) == Lower(name->text))
+            return Refuse(error, "file \"" + name->text + "\": listed twice", *name);
+    DescribedFile& file = description->files.emplace_back();
+    file.name = name->text;
+    if (const JsonValue* byteOrder = fileValue.Find("byteOrder"))
+    {
+        if (byteOrder->kind != JsonValue::Kind::String || (byteOrder->text != "little" && byteOrder->text != "big"))
+            return Refuse(error, "file \"" + file.name + "\": \"byteOrder\" must be \"little\" or \"big\"", *byteOrder);
+        file.bigEndian = byteOrder->text == "big";
+    }
+    JsonValue* objects = fileValue.Find("objects");
+    if (objects == nullptr || objects->kind != JsonValue::Kind::Array)
+        return Refuse(error, "file \"" + file.name + "\": needs an \"objects\" array", objects != nullptr ? *objects : fileValue);
+    file.objects.reserve(objects->items.size());
+    for (JsonValue& objectValue : objects->items)
+    {
+        if (!ReadObject(objectValue, file.name, &file.objects.emplace_back(), error))
+            return false;
+        objectValue = JsonValue(); // its fields have moved; the rest is let go at once
+    }
+    std::vector<JsonValue>().swap(objects->items);
+    if (description->defaultManagers && file.name == kMainDataName)
+        AddDefaultManagers(file);
+    return AssignFileIDs(file, error);
+}
 
 std::string ObjectLabel(const DescribedFile& file, const DescribedObject& object)
 {
@@ -153,49 +240,19 @@ bool ReadDescription(JsonValue& root, Description* description, std::string* err
 {
     if (root.kind != JsonValue::Kind::Object)
         return Refuse(error, "the description must be an object", root);
-    if (!OnlyKeys(root, {"files"}, "description", error))
+    if (!OnlyKeys(root, {"files", "scripts", "defaultManagers"}, "description", error))
+        return false;
+    if (!ReadTopLevelOptions(root, description, error))
         return false;
     JsonValue* files = root.Find("files");
     if (files == nullptr || files->kind != JsonValue::Kind::Array)
         return Refuse(error, "the description needs a \"files\" array", files != nullptr ? *files : root);
     std::set<std::string> names;
     for (JsonValue& fileValue : files->items)
-    {
-        if (fileValue.kind != JsonValue::Kind::Object)
-            return Refuse(error, "a file must be an object", fileValue);
-        if (!OnlyKeys(fileValue, {"name", "objects", "byteOrder"}, "file", error))
+        if (!AppendDescribedFile(fileValue, description, error))
             return false;
-        const JsonValue* name = fileValue.Find("name");
-        if (name == nullptr || name->kind != JsonValue::Kind::String || !IsPlainName(name->text))
-            return Refuse(error, "file: \"name\" must be a plain file name (letters, digits, ' ', '_', '-', '.')",
-                          name != nullptr ? *name : fileValue);
-        // Data files are found by path name without regard to letter case.
-        if (!names.insert(Lower(name->text)).second)
-            return Refuse(error, "file \"" + name->text + "\": listed twice", *name);
-        DescribedFile& file = description->files.emplace_back();
-        file.name = name->text;
-        if (const JsonValue* byteOrder = fileValue.Find("byteOrder"))
-        {
-            if (byteOrder->kind != JsonValue::Kind::String || (byteOrder->text != "little" && byteOrder->text != "big"))
-                return Refuse(error, "file \"" + file.name + "\": \"byteOrder\" must be \"little\" or \"big\"",
-                              *byteOrder);
-            file.bigEndian = byteOrder->text == "big";
-        }
-        JsonValue* objects = fileValue.Find("objects");
-        if (objects == nullptr || objects->kind != JsonValue::Kind::Array)
-            return Refuse(error, "file \"" + file.name + "\": needs an \"objects\" array",
-                          objects != nullptr ? *objects : fileValue);
-        file.objects.reserve(objects->items.size());
-        for (JsonValue& objectValue : objects->items)
-        {
-            if (!ReadObject(objectValue, file.name, &file.objects.emplace_back(), error))
-                return false;
-            objectValue = JsonValue(); // its fields have moved; the rest is let go at once
-        }
-        std::vector<JsonValue>().swap(objects->items);
-        if (!AssignFileIDs(file, error))
-            return false;
-    }
+    for (const DescribedFile& file : description->files)
+        names.insert(Lower(file.name));
     if (names.count(Lower(kMainDataName)) == 0 ||
         std::none_of(description->files.begin(), description->files.end(),
                      [](const DescribedFile& file) { return file.name == kMainDataName; }))

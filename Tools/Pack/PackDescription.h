@@ -26,9 +26,19 @@ struct DescribedFile
     std::vector<DescribedObject> objects;
 };
 
+// A C# source of the game assembly, as written in "scripts" (relative to the description).
+struct DescribedScript
+{
+    std::string path;
+    int line = 0;
+    int column = 0;
+};
+
 struct Description
 {
     std::vector<DescribedFile> files;
+    std::vector<DescribedScript> scripts; // compiled into the game assembly
+    bool defaultManagers = false;         // global managers left out get their defaults
 };
 
 // The name of the data file that holds the global managers and the first level.
@@ -40,6 +50,10 @@ constexpr int32_t kFirstMainDataObjectFileID = 18;
 // The objects are taken out of root (their fields moved, the rest let go). False with a message (naming the file, object and line)
 // in error.
 bool ReadDescription(JsonValue& root, Description* description, std::string* error);
+
+// Reads one file of a description ({"name": ..., "objects": [...]}) and appends it; its name may not
+// repeat another file's in letter case.
+bool AppendDescribedFile(JsonValue& fileValue, Description* description, std::string* error);
 
 // "file \"level0\", object \"camera\" (Camera, file ID 3)".
 std::string ObjectLabel(const DescribedFile& file, const DescribedObject& object);

@@ -4,21 +4,39 @@
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
+#include "Tools/Pack/PackCommandTable.h"
 #include "Tools/Pack/PackCommands.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
+#include <string>
 
 namespace
 {
 const char* const kUsage = "usage: tavik_pack build DESCRIPTION -o FOLDER\n"
                            "       tavik_pack dump FILE\n"
-                           "       tavik_pack verify FILE\n";
+                           "       tavik_pack verify FILE\n"
+                           "       tavik_pack --help\n";
+
+int RunHelp(char**)
+{
+    std::string text = kUsage;
+    for (const PackCommandInfo& command : kPackCommands)
+    {
+        std::string named = std::string("  ") + command.name + (*command.arguments != '\0' ? " " : "") +
+                            command.arguments;
+        named.resize(std::max<size_t>(named.size() + 2, 32), ' ');
+        text += named + command.meaning + "\n";
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
 
 struct Command
 {
     const char* name;
-    int argumentCount; // after the command name
     int (*run)(char** arguments);
 };
 
@@ -43,10 +61,12 @@ int RunVerify(char** arguments)
 }
 
 const Command kCommands[] = {
-    {"build", 3, &RunBuild},
-    {"dump", 1, &RunDump},
-    {"verify", 1, &RunVerify},
+    {"build", &RunBuild},
+    {"dump", &RunDump},
+    {"verify", &RunVerify},
+    {"--help", &RunHelp},
 };
+static_assert(std::size(kCommands) == std::size(kPackCommands));
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,15 +76,18 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return 2;
     }
-    for (const Command& command : kCommands)
+    for (size_t index = 0; index < std::size(kCommands); ++index)
     {
-        if (std::strcmp(argv[1], command.name) != 0)
+        const Command& command = kCommands[index];
+        if (std::strcmp(argv[1], kPackCommands[index].name) != 0)
             continue;
-        if (argc != command.argumentCount + 2)
+        if (argc != kPackCommands[index].argumentCount + 2)
         {
             std::fputs(kUsage, stderr);
             return 2;
         }
+        if (command.run == &RunHelp)
+            return RunHelp(argv + 2);
         RunModuleInitializers();
         Object::InitializeAllClasses();
         GetManagerContext().InitializeClasses();

@@ -18,7 +18,7 @@ TEST(PlayerOptions, ReadsEveryOption)
     PlayerOptions options;
     std::string error;
     ASSERT_TRUE(Parse({"--bundle", "/b", "--headless", "--frames", "3", "--fixed-dt", "0.02", "--replay", "r.txt",
-                       "--screenshot", "2:out/x.png"},
+                       "--screenshot", "2:out/x.png", "--screenshot", "3:y.png", "--help"},
                       options, error))
         << error;
     EXPECT_EQ(options.bundlePath, "/b");
@@ -26,8 +26,12 @@ TEST(PlayerOptions, ReadsEveryOption)
     EXPECT_EQ(options.frameLimit, 3);
     EXPECT_DOUBLE_EQ(options.fixedDeltaTime, 0.02);
     EXPECT_EQ(options.replayPath, "r.txt");
-    EXPECT_EQ(options.screenshotFrame, 2);
-    EXPECT_EQ(options.screenshotPath, "out/x.png");
+    ASSERT_EQ(options.screenshots.size(), 2u);
+    EXPECT_EQ(options.screenshots[0].frame, 2);
+    EXPECT_EQ(options.screenshots[0].path, "out/x.png");
+    EXPECT_EQ(options.screenshots[1].frame, 3);
+    EXPECT_EQ(options.screenshots[1].path, "y.png");
+    EXPECT_TRUE(options.help);
 }
 
 TEST(PlayerOptions, RefusesBadCommandLines)
@@ -37,6 +41,7 @@ TEST(PlayerOptions, RefusesBadCommandLines)
         {"--fixed-dt", "0"},    {"--fixed-dt", "nan"},      {"--fixed-dt", "inf"},      {"--screenshot", "2"},
         {"--screenshot", ":a"}, {"--screenshot", "0:a"},    {"--screenshot", "2:"},     {"--bogus"},
         {"--bundle", ""},       {"--frames", "2", "--screenshot", "3:x.png"},
+        {"--frames", "3", "--screenshot", "1:a.png", "--screenshot", "4:b.png"},
     };
     for (const auto& arguments : cases)
     {

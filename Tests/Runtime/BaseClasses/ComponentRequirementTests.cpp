@@ -1,10 +1,13 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MeshRenderer.h"
-#include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/EngineSetup.h"
@@ -20,42 +23,26 @@ namespace
 using Tavik::Component;
 
 // Class IDs of the test doubles; only the names matter to the tables.
-using FakeRigidbody = FakeComponentClass<954, Component>;
 using FakeJoint = FakeComponentClass<957, Component>;
 using FakeFixedJoint = FakeComponentClass<938, FakeJoint>;
 using FakeSpringJoint = FakeComponentClass<945, FakeJoint>;
 using FakeHingeJoint = FakeComponentClass<959, FakeJoint>;
-// A render layer that draws nothing, as the base of the layer doubles.
-class DrawNothingLayer : public RenderLayer
-{
-public:
-    using RenderLayer::RenderLayer;
-    void PreRender(Shader*, const std::string&) override {}
-    void PostRender(Shader*, const std::string&) override {}
-};
-using FakeGUILayer = FakeComponentClass<962, DrawNothingLayer>;
 using FakeEllipsoidParticleEmitter = FakeComponentClass<915, Component>;
 using FakeMeshParticleEmitter = FakeComponentClass<988, Component>;
 using FakeAudioSource = FakeComponentClass<982, Component>;
-using FakeCollider = FakeComponentClass<956, Component>;
-using FakeBoxCollider = FakeComponentClass<965, FakeCollider>;
 using FakeHalo = FakeComponentClass<908, Component>;
 
 void RegisterRequirementTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        RegisterFakeClass<FakeRigidbody>("Rigidbody");
         RegisterFakeClass<FakeJoint>("Joint", true);
         RegisterFakeClass<FakeFixedJoint>("FixedJoint");
         RegisterFakeClass<FakeSpringJoint>("SpringJoint");
         RegisterFakeClass<FakeHingeJoint>("HingeJoint");
-        RegisterFakeClass<FakeGUILayer>("GUILayer");
         RegisterFakeClass<FakeEllipsoidParticleEmitter>("EllipsoidParticleEmitter");
         RegisterFakeClass<FakeMeshParticleEmitter>("MeshParticleEmitter");
         RegisterFakeClass<FakeAudioSource>("AudioSource");
-        RegisterFakeClass<FakeCollider>("Collider", true);
-        RegisterFakeClass<FakeBoxCollider>("BoxCollider");
         Object::InitializeAllClasses();
         return true;
     }();
@@ -81,12 +68,13 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
         {SkinnedMeshRenderer::GetClassIDStatic(), {kTransform}},
         {MeshRenderer::GetClassIDStatic(), {kTransform}},
         {Renderer::GetClassIDStatic(), {kTransform}},
-        {FakeBoxCollider::GetClassIDStatic(), {kTransform}},
-        {FakeRigidbody::GetClassIDStatic(), {kTransform}},
+        {BoxCollider::GetClassIDStatic(), {kTransform}},
+        {Rigidbody::GetClassIDStatic(), {kTransform}},
+        {ConstantForce::GetClassIDStatic(), {Rigidbody::GetClassIDStatic()}},
         // Not transitive: a joint needs a rigidbody, not a transform.
-        {FakeFixedJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
-        {FakeSpringJoint::GetClassIDStatic(), {FakeRigidbody::GetClassIDStatic()}},
-        {FakeGUILayer::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
+        {FakeFixedJoint::GetClassIDStatic(), {Rigidbody::GetClassIDStatic()}},
+        {FakeSpringJoint::GetClassIDStatic(), {Rigidbody::GetClassIDStatic()}},
+        {GUILayer::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Skybox::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Light::GetClassIDStatic(), {kTransform}},
         {FakeEllipsoidParticleEmitter::GetClassIDStatic(), {kTransform}},
@@ -103,10 +91,8 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
 
 TEST_F(ComponentRequirementTest, RulesNamingUnregisteredClassesLandUnderMinusOne)
 {
-    // With no Halo, ConstantForce, ... registered, their rules all fill the entry
-    // of class -1.
-    EXPECT_EQ(FindRequiredComponentsForComponent(-1),
-              (std::vector<int>{kTransform, FakeRigidbody::GetClassIDStatic()}));
+    // With no Halo, AudioListener, ... registered, their rules all fill the entry of class -1.
+    EXPECT_EQ(FindRequiredComponentsForComponent(-1), (std::vector<int>{kTransform}));
 }
 
 TEST_F(ComponentRequirementTest, MultipleInclusionIsAllowedForTheListedClassesOnly)
@@ -124,7 +110,7 @@ TEST_F(ComponentRequirementTest, MultipleInclusionIsAllowedForTheListedClassesOn
         {FakeSpringJoint::GetClassIDStatic(), false},
         // The flag is not inherited.
         {FakeJoint::GetClassIDStatic(), false},
-        {FakeBoxCollider::GetClassIDStatic(), false},
+        {BoxCollider::GetClassIDStatic(), false},
         {kTransform, false},
         {Component::GetClassIDStatic(), false},
         // The unregistered names (MonoBehaviour and NetworkView here) land under -1.
@@ -158,7 +144,7 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
     // Every non-abstract component class named in no group, ascending, under its registered name.
     EXPECT_EQ(EntryNames(groups[5]),
               (std::vector<std::string>{"Component:2", "Transform:4", "Pipeline:17", "MonoBehaviour:114",
-                                        "SkinnedMeshRenderer:137"}));
+                                        "LineRenderer:120", "SkinnedMeshRenderer:137"}));
 }
 
 TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
@@ -176,6 +162,6 @@ TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
         EXPECT_FALSE(DoesComponentAllowMultipleInclusion(FakeHalo::GetClassIDStatic()));
     }
     EXPECT_EQ(&FindRequiredComponentsForComponent(MeshRenderer::GetClassIDStatic()), &before);
-    EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 5u);
+    EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 6u);
 }
 } // namespace

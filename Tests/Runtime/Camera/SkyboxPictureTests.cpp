@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/Material.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Camera/OffscreenCameraTest.h"
 #include "Tests/Support/GoldenImage.h"
 
 #include <cstdlib>
@@ -49,48 +49,25 @@ Texture2D* MakeCheckerTexture()
     return texture;
 }
 
-// A camera drawing its sky through the real OpenGL ES library into the shell's offscreen surface.
-class SkyboxPictureTest : public CameraTest
+// A camera drawing its sky into the offscreen surface, with render settings of its own.
+class SkyboxPictureTest : public OffscreenCameraTest
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_TRUE(OpenEAGL_TavikCallback(&width, &height));
-        gGraphicsCaps.InitGLES();
-        m_Device = new GfxDevice();
-        SetGfxDevice(m_Device);
-        m_Manager->SetWindowRect(Rectf(0, 0, static_cast<float>(width), static_cast<float>(height)), nullptr);
+        OffscreenCameraTest::SetUp();
         m_Settings = new RenderSettings(kCreateObjectDefault);
         m_Settings->Reset();
         GetManagerContext().m_Managers[ManagerContext::kRenderSettings] = m_Settings;
     }
     void TearDown() override
     {
-        CameraTest::TearDown();
         GetManagerContext().m_Managers[ManagerContext::kRenderSettings] = nullptr;
         DestroyObject(m_Settings);
-        for (auto object = m_Objects.rbegin(); object != m_Objects.rend(); ++object)
-            DestroyObject(*object);
-        SetGfxDevice(nullptr);
-        delete m_Device;
-        ReleaseShellWindow();
-    }
-    template <class T>
-    T* Keep(T* object)
-    {
-        m_Objects.push_back(object);
-        return object;
+        OffscreenCameraTest::TearDown();
     }
 
-    int width = 0;
-    int height = 0;
     RenderSettings* m_Settings = nullptr;
-
-private:
-    GfxDevice* m_Device = nullptr;
-    std::vector<Object*> m_Objects;
 };
 
 TEST_F(SkyboxPictureTest, ASixPassSkySeenFromAboveTheHorizonAtACorner)

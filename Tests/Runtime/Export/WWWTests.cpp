@@ -258,6 +258,35 @@ TEST_F(WWWTest, CancelStopsAStalledTransferPromptly)
     request->UnlockPartialData();
 }
 
+// Short time-outs for one test, back to the defaults afterwards.
+struct ScopedTimeouts
+{
+    ScopedTimeouts(int connectSeconds, int stallSeconds) { SetWWWTimeouts(connectSeconds, stallSeconds); }
+    ~ScopedTimeouts() { SetWWWTimeouts(kDefaultWWWConnectTimeoutSeconds, kDefaultWWWStallTimeoutSeconds); }
+};
+
+TEST_F(WWWTest, ATransferWithoutDataForTheStallTimeoutFails)
+{
+    const ScopedTimeouts timeouts(10, 1);
+    const auto start = Clock::now();
+    Request request(server.Url("/stall?size=1000&first=10"));
+    ASSERT_TRUE(request.WaitDone(5.0));
+    EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+    EXPECT_STREQ(request->GetError(), "The transfer timed out: nothing was sent or received for 1 seconds.");
+}
+
+TEST_F(WWWTest, ASlowTransferThatKeepsSendingIsNeverCutOff)
+{
+    const ScopedTimeouts timeouts(10, 1);
+    // Two bytes a second: no second without data, far below any average-speed floor.
+    const Bytes contents = RandomBytes(5, 3);
+    WriteFileBytes(folder.Path() + "/slow.bin", contents);
+    Request request(server.Url("/throttled/slow.bin?after=0&rate=2"));
+    ASSERT_TRUE(request.WaitDone(10.0));
+    EXPECT_EQ(request->GetError(), nullptr);
+    EXPECT_EQ(Bytes(request->GetData(), request->GetData() + request->GetSize()), contents);
+}
+
 TEST_F(WWWTest, LastReleaseDuringATransferReturnsAtOnceAndTheWorkerCleansUp)
 {
     WWW* www = WWW::Create(server.Url("/stall?size=100000&first=10").c_str(), nullptr, -1, {});

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Transform.h"
@@ -24,21 +25,25 @@
 // What the doubles were asked, in order.
 inline std::vector<std::string> gDoubleCalls;
 
-// Collider base: counts its resets.
-class FakeCollider : public Tavik::Component
+// The mesh collider, on the real collider base until collision cooking comes: it makes no shape
+// and counts its resets.
+class FakeMeshCollider : public Collider
 {
 public:
-    using Super = Tavik::Component;
-    explicit FakeCollider(ObjectCreationMode mode) : Component(mode) {}
+    using Super = Collider;
+    explicit FakeMeshCollider(ObjectCreationMode mode) : Collider(mode) {}
     int GetClassID() const override { return GetClassIDStatic(); }
     void Reset() override
     {
         Super::Reset();
         ++resetCount;
     }
+    void Create() override { Cleanup(); }
+    void ScaleChanged() override {}
     int resetCount = 0;
-    static int GetClassIDStatic() { return 56; }
+    static int GetClassIDStatic() { return 64; }
     static void RegisterClass() {}
+    static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<FakeMeshCollider>(mode); }
 };
 
 // A behaviour that logs its resets and awakening and joins no update list.
@@ -65,11 +70,6 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<RecordingBehaviour>(mode); }
 };
 
-using FakeSphereCollider = FakeComponentClass<135, FakeCollider>;
-using FakeCapsuleCollider = FakeComponentClass<136, FakeCollider>;
-using FakeBoxCollider = FakeComponentClass<65, FakeCollider>;
-using FakeMeshCollider = FakeComponentClass<64, FakeCollider>;
-using FakeRigidbody = FakeComponentClass<54, Tavik::Component>;
 using FakeJoint = FakeComponentClass<957, Tavik::Component>;
 using FakeFixedJoint = FakeComponentClass<138, FakeJoint>;
 using FakeAudioSource = FakeComponentClass<82, Tavik::Component>;
@@ -80,15 +80,8 @@ inline void RegisterGameObjectTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        RegisterTestDouble(FakeCollider::GetClassIDStatic(), Tavik::Component::GetClassIDStatic(), "Collider",
-                           typeid(FakeCollider*).name(), static_cast<int>(sizeof(FakeCollider)),
-                           &ProduceNothing<FakeCollider>, true);
         RegisterFakeClass<RecordingBehaviour>("RecordingBehaviour");
-        RegisterFakeClass<FakeSphereCollider>("SphereCollider");
-        RegisterFakeClass<FakeCapsuleCollider>("CapsuleCollider");
-        RegisterFakeClass<FakeBoxCollider>("BoxCollider");
         RegisterFakeClass<FakeMeshCollider>("MeshCollider");
-        RegisterFakeClass<FakeRigidbody>("Rigidbody");
         RegisterFakeClass<FakeJoint>("Joint", true);
         RegisterFakeClass<FakeFixedJoint>("FixedJoint");
         RegisterFakeClass<FakeAudioSource>("AudioSource");

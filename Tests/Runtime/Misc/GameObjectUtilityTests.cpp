@@ -5,6 +5,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Runtime/BaseClasses/MessageTestSupport.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Tests/Runtime/Misc/GameObjectTestDoubles.h"
 #include "Tests/Support/CaptureOutput.h"
 
@@ -178,7 +179,7 @@ TEST_F(GameObjectUtilityTest, RequiredComponentsAreAddedFirstAndRecursively)
 TEST_F(GameObjectUtilityTest, NativeComponentIsResetBeforeAndAfterAttaching)
 {
     GameObject& gameObject = MakeGameObject("Hero");
-    auto* collider = static_cast<FakeCollider*>(AddComponent(gameObject, "BoxCollider", nullptr));
+    auto* collider = static_cast<FakeMeshCollider*>(AddComponent(gameObject, "MeshCollider", nullptr));
     ASSERT_NE(collider, nullptr);
     EXPECT_EQ(collider->resetCount, 2);
     EXPECT_EQ(collider->GetGameObjectPtr(), &gameObject);
@@ -210,7 +211,7 @@ TEST_F(GameObjectUtilityTest, ScriptRequirementsAddNativeClassesAndScripts)
                          {nullptr, AsMonoClass(rigidbody), AsMonoClass(unknown), AsMonoClass(helper),
                           AsMonoClass(transform)}};
     m_Scripts.nativeClasses[kTransformID] = AsMonoClass(transform);
-    m_Scripts.nativeClasses[FakeRigidbody::GetClassIDStatic()] = AsMonoClass(rigidbody);
+    m_Scripts.nativeClasses[Rigidbody::GetClassIDStatic()] = AsMonoClass(rigidbody);
     Object* playerScript = MakeScript("Player", {0, false, AsMonoClass(player)});
     Object* helperScript = MakeScript("Helper", {0, false, AsMonoClass(helper)});
 
@@ -370,8 +371,14 @@ TEST_F(GameObjectUtilityTest, PrimitivesGetMeshColliderAndRenderer)
         ASSERT_NE(renderer, nullptr) << entry.name;
         ASSERT_EQ(renderer->GetMaterialCount(), 1) << entry.name;
         EXPECT_TRUE(renderer->GetMaterial(0).IsNull()) << entry.name;
+        const Collider* collider = primitive->QueryComponent<Collider>();
+        ASSERT_NE(collider, nullptr) << entry.name;
+        EXPECT_EQ(Object::ClassIDToString(collider->GetClassID()), entry.collider);
         // Two resets when added, one more to fit the mesh.
-        EXPECT_EQ(primitive->QueryComponent<FakeCollider>()->resetCount, 3) << entry.name;
+        if (const auto* meshCollider = dynamic_cast<const FakeMeshCollider*>(collider))
+        {
+            EXPECT_EQ(meshCollider->resetCount, 3) << entry.name;
+        }
     }
 }
 

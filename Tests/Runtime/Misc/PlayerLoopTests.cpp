@@ -78,6 +78,7 @@ struct RecordingPhysics final : PhysicsServices
 {
     Log& log;
     explicit RecordingPhysics(Log& l) : log(l) {}
+    bool IsLoaded() override { return true; }
     void ResetInterpolatedTransformPosition() override { log.push_back("ResetInterpolation"); }
     void FixedUpdate() override { log.push_back("PhysicsFixedUpdate"); }
     void DynamicUpdate() override { log.push_back("PhysicsDynamicUpdate"); }

@@ -50,6 +50,7 @@
 #include "Tests/Support/ManagedHost/TextureHost.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
 #include "Tests/Support/ManagedHost/NativeShaders.h"
+#include "Tests/Support/ManagedHost/WebHost.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <cstdint>
@@ -405,6 +406,7 @@ int main(int argc, char** argv)
     RegisterNativeDevice();
     RegisterNativeAudio();
     RegisterNativeTextures();
+    RegisterNativeWeb();
     InstallGraphicsManagers();
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);

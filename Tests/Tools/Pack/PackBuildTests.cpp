@@ -8,18 +8,21 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Tests/Runtime/Graphics/ImageFixtures.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
 #include "Tests/Support/RecordingGL.h"
 #include "Tests/Support/RunProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,11 +143,13 @@ std::string Describe(const DescriptionParts& parts)
         {"class": "PlayerSettings", "fileID": 1, "fields": )" + parts.player + R"(},
         {"class": "InputManager", "fileID": 2},
         {"class": "TagManager", "fileID": 3},
+        {"class": "AudioManager", "fileID": 4, "fields": {"m_Volume": 1, "m_SpeedOfSound": 343.3, "Doppler Factor": 0}},
         {"class": "ScriptMapper", "fileID": 5},
         {"class": "MonoManager", "fileID": 6},
         {"class": "RenderManager", "fileID": 7},
         {"class": "TimeManager", "fileID": 8},
         {"class": "DelayedCallManager", "fileID": 10},
+        {"class": "PhysicsManager", "fileID": 11},
         {"class": "BuildSettings", "fileID": 12, "fields": )" + parts.build + R"(},
         {"class": "NotificationManager", "fileID": 13},
         {"class": "QualitySettings", "fileID": 14},
@@ -320,14 +325,14 @@ TEST_F(PackBuildTest, RefusedDescriptionsWriteNothing)
         {"dangling file", Describe(DescriptionParts().Resources(R"({"m_Container": {"a": "@level9:x"}})")),
          "dangling reference @level9:x: no file \"level9\" in the description"},
         {"reference without @", Describe(DescriptionParts().Resources(R"({"m_Container": {"a": "x"}})")),
-         "expected a reference (\"@id\" or \"@file:id\") or null, found a string"},
+         "expected a reference (\"@id\", \"@file:id\" or {\"builtin\": \"name\"}) or null, found a string"},
         {"upper-case container key",
          Describe(DescriptionParts().Resources(R"({"m_Container": {"Notes/Readme": "@t"}})").MainData(R"(, {"id": "t", "class": "TextAsset"})")),
          "(ResourceManager, file ID 15): m_Container key \"Notes/Readme\" is not lower case"},
         {"manager at the wrong file ID", Describe(DescriptionParts().MainData(R"(, {"class": "TimeManager", "fileID": 16})")),
          "(TimeManager, file ID 16): file ID 16 of mainData holds global manager slot 15, class NetworkManager"},
-        {"unbuilt manager slot taken", Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fileID": 4})")),
-         "(TextAsset, file ID 4): file ID 4 of mainData holds global manager slot 3, class AudioManager"},
+        {"unbuilt manager slot taken", Describe(DescriptionParts().MainData(R"(, {"class": "TextAsset", "fileID": 16})")),
+         "(TextAsset, file ID 16): file ID 16 of mainData holds global manager slot 15, class NetworkManager"},
         {"manager outside mainData", Describe(DescriptionParts().Files(R"(, {"name": "level0", "objects": [{"class": "TimeManager"}]})")),
          "file \"level0\", object (TimeManager, file ID 1): global manager TimeManager belongs in mainData at file ID 8"},
         {"missing manager", R"({"files": [{"name": "mainData", "objects": [{"class": "PlayerSettings", "fileID": 1}]}]})",
@@ -646,4 +651,208 @@ TEST_F(PackBuildTest, ASceneIsWrittenWithItsTreesAndAnUnsoundTreeIsRefused)
     EXPECT_NE(refused.errors.find("the engine reported errors while reading the filled fields"), std::string::npos)
         << refused.errors;
     EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Bundle"));
+}
+
+namespace
+{
+// An 8x2 RGB PNG: the top row red rising to the right, the bottom row blue.
+std::vector<uint8_t> SmallPng()
+{
+    PngFixture fixture;
+    fixture.width = 8;
+    fixture.height = 2;
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < 8; ++x)
+            fixture.samples.insert(fixture.samples.end(), {static_cast<uint16_t>(row == 0 ? x * 32 : 0), 0,
+                                                           static_cast<uint16_t>(row == 1 ? 255 : 0)});
+    return EncodePngFixture(fixture);
+}
+
+// A 16x8 grey JPEG, light on top and dark below.
+std::vector<uint8_t> SmallJpeg()
+{
+    JpegFixture fixture;
+    fixture.width = 16;
+    fixture.height = 8;
+    fixture.components = 1;
+    for (int row = 0; row < 8; ++row)
+        fixture.pixels.insert(fixture.pixels.end(), 16, static_cast<uint8_t>(row < 4 ? 230 : 20));
+    return EncodeJpegFixture(fixture);
+}
+
+void SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+const char* const kSpinnerSource = "using TavikEngine;\npublic class Spinner : MonoBehaviour\n{\n    public float speed = 1;\n}\n";
+
+// mainData of default managers, one script asset of the class and a game object with it as a component.
+std::string ScriptedDescription(const std::string& topLevel, const std::string& className,
+                                const std::string& managerFields = "{}")
+{
+    return R"({)" + topLevel + R"("defaultManagers": true, "files": [{"name": "mainData", "objects": [
+        {"class": "MonoManager", "fileID": 6, "fields": )" + managerFields + R"(},
+        {"class": "BehaviourManager"},
+        {"id": "script", "class": "MonoScript", "fields": {"m_Name": ")" + className + R"(", "m_ClassName": ")" +
+           className + R"(", "m_AssemblyIdentifier": "Game.dll"}},
+        {"id": "go", "class": "GameObject", "fields": {"m_Component": [{"first": "Transform", "second": "@t"},
+                                                                          {"first": "MonoBehaviour", "second": "@c"}]}},
+        {"id": "t", "class": "Transform", "fields": {"m_GameObject": "@go"}},
+        {"id": "c", "class": "MonoBehaviour", "fields": {"m_GameObject": "@go", "m_Script": "@script"}}]}]})";
+}
+} // namespace
+
+TEST_F(PackBuildTest, ScriptsPicturesAndBuiltinNamesThatDoNotFitAreRefusedWithNothingWritten)
+{
+    std::ofstream(m_Folder + "/Spinner.cs") << kSpinnerSource;
+    std::ofstream(m_Folder + "/Broken.cs") << "public class Broken\n{\n    int x = ;\n}\n";
+    const std::vector<uint8_t> png = SmallPng();
+    SaveBytes(m_Folder + "/Broken.png", std::vector<uint8_t>(png.begin(), png.begin() + 40)); // a cut file
+    SaveBytes(m_Folder + "/Small.png", png);
+    const auto texture = [](const std::string& fields) {
+        return Describe(DescriptionParts().MainData(R"(, {"class": "Texture2D", "fields": {)" + fields + "}}"));
+    };
+    const auto meshNamed = [](const std::string& name) {
+        return R"({"defaultManagers": true, "files": [{"name": "mainData", "objects": [
+            {"class": "MeshFilter", "fields": {"m_Mesh": {"builtin": ")" + name + R"("}}}]}]})";
+    };
+    struct Case
+    {
+        const char* what;
+        std::string description;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"C# syntax error", ScriptedDescription(R"("scripts": ["Spinner.cs", "Broken.cs"], )", "Spinner"),
+         {"the scripts do not compile:", "Broken.cs(3,12): error CS1525"}},
+        {"missing C# source", ScriptedDescription(R"("scripts": ["Nothing.cs"], )", "Spinner"),
+         {"\"scripts\": cannot open 'Nothing.cs': No such file or directory (line 1, column 14)"}},
+        {"class in no assembly", ScriptedDescription(R"("scripts": ["Spinner.cs"], )", "Spinnr"),
+         {"object \"script\" (MonoScript, file ID 19): class \"Spinnr\" is in no assembly of the bundle (searched "
+          "TavikEngine.dll, Game.dll); did you mean \"Spinner\"?"}},
+        {"missing game assembly",
+         ScriptedDescription("", "Spinner",
+                             R"({"m_AssemblyNames": ["", "", "Game.dll"],
+                                 "m_AssemblyIdentifiers": ["Tavik Engine Special", "", "Game.dll"]})"),
+         {"class \"Spinner\" is in no assembly of the bundle (searched TavikEngine.dll); its assembly \"Game.dll\" is "
+          "missing from the data folder"}},
+        {"missing image file", texture(R"("image data": {"imageFile": "Textures/Wood.png"})"),
+         {"field image data: cannot open 'Textures/Wood.png': No such file or directory"}},
+        {"broken PNG", texture(R"("image data": {"imageFile": "Broken.png"})"),
+         {"field image data: cannot decode 'Broken.png': broken PNG data"}},
+        {"not a picture", texture(R"("image data": {"imageFile": "Spinner.cs"})"),
+         {"'Spinner.cs' is neither a PNG nor a JPEG picture"}},
+        {"width that disagrees", texture(R"("m_Width": 16, "image data": {"imageFile": "Small.png"})"),
+         {"field m_Width: 16 disagrees with the picture's width 8"}},
+        {"compressed format", texture(R"("m_TextureFormat": 10, "image data": {"imageFile": "Small.png"})"),
+         {"field m_TextureFormat: a picture from an image file takes an uncompressed format (1 to 8)"}},
+        {"unknown built-in name", meshNamed("Cube.mbb"), {"unknown built-in resource \"Cube.mbb\"; did you mean \"Cube.mb\"?"}},
+        {"built-in name of another class", meshNamed("Default-Diffuse.mat"),
+         {"field m_Mesh: Default-Diffuse.mat is a Material, the field holds a Mesh"}},
+        {"unknown component class",
+         Describe(DescriptionParts().MainData(R"(, {"class": "GameObject", "fields": {"m_Component": [{"first": "Transfrom", "second": null}]}})")),
+         {"field m_Component[0].first: unknown class \"Transfrom\""}},
+        {"Euler angles that are not three numbers",
+         Describe(DescriptionParts().MainData(R"(, {"class": "Transform", "fields": {"m_LocalRotation": {"euler": [0, 45]}}})")),
+         {"field m_LocalRotation.euler: expected an array of three angles in degrees"}},
+        {"defaultManagers not a boolean", R"({"defaultManagers": 1, "files": []})", {"\"defaultManagers\" must be true or false"}},
+    };
+    for (const Case& refused : cases)
+    {
+        const ProcessResult result = Build(refused.description);
+        EXPECT_EQ(result.exitStatus, 1) << refused.what << "\n" << result.errors;
+        for (const std::string& message : refused.messages)
+            EXPECT_NE(result.errors.find(message), std::string::npos)
+                << refused.what << ": expected \"" << message << "\" in\n" << result.errors;
+        EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Bundle")) << refused.what;
+    }
+}
+
+TEST_F(PackBuildTest, PicturesBuiltinNamesClassNamesAndEulerAnglesLoadBack)
+{
+    SaveBytes(m_Folder + "/Small.png", SmallPng());
+    SaveBytes(m_Folder + "/Small.jpg", SmallJpeg());
+    const ProcessResult result = Build(R"({"defaultManagers": true, "files": [{"name": "mainData", "objects": [
+        {"class": "Texture2D", "fileID": 26, "fields": {"image data": {"imageFile": "Small.jpg"}}},
+        {"class": "Texture2D", "fileID": 20, "fields": {"image data": {"imageFile": "Small.png"}}},
+        {"class": "Texture2D", "fileID": 21,
+         "fields": {"m_Height": 2, "m_TextureFormat": 3, "m_MipMap": true, "image data": {"imageFile": "Small.png"}}},
+        {"id": "go", "class": "GameObject", "fileID": 22,
+         "fields": {"m_Component": [{"first": "Transform", "second": "@t"}, {"first": "MeshFilter", "second": "@f"}]}},
+        {"id": "t", "class": "Transform", "fileID": 23,
+         "fields": {"m_GameObject": "@go", "m_LocalRotation": {"euler": [30, 10, -5]}}},
+        {"id": "f", "class": "MeshFilter", "fileID": 24, "fields": {"m_GameObject": "@go", "m_Mesh": {"builtin": "Cube.mb"}}},
+        {"class": "Material", "fileID": 25, "fields": {"m_Shader": {"builtin": "Diffuse"}}}]}]})");
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+    ASSERT_TRUE(std::filesystem::exists(Output() + "/tavik default resources"));
+
+    RecordingGL gl;
+    gGraphicsCaps.InitGLES();
+    GfxDevice device;
+    SetGfxDevice(&device);
+    {
+        DataFolderLoad load(Output());
+        load.m_Manager->SetPathRemap("library/tavik default resources", Output() + "/tavik default resources");
+        // The PNG decodes to ARGB32 by default, rows bottom first: row 1 is the PNG's top row.
+        Texture2D* picture = load.Load<Texture2D>("mainData", 20);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetDataWidth(), 8);
+        EXPECT_EQ(picture->GetDataHeight(), 2);
+        EXPECT_EQ(picture->GetTextureFormat(), kTexFormatARGB32);
+        const ColorRGBAf topRight = picture->GetPixel(0, 7, 1);
+        EXPECT_NEAR(topRight.r, 224.0F / 255.0F, 1e-4);
+        EXPECT_NEAR(picture->GetPixel(0, 3, 0).b, 1.0F, 1e-4);
+        // RGB24 with its mip levels (8x2, 4x1, 2x1, 1x1).
+        Texture2D* mipped = load.Load<Texture2D>("mainData", 21);
+        ASSERT_NE(mipped, nullptr);
+        EXPECT_EQ(mipped->GetTextureFormat(), kTexFormatRGB24);
+        EXPECT_EQ(mipped->CountDataMipmaps(), 4);
+        EXPECT_EQ(mipped->GetSourceRepresentation().imageSize, (16 + 4 + 2 + 1) * 3);
+        EXPECT_NEAR(mipped->GetPixel(0, 7, 1).r, 224.0F / 255.0F, 1e-4);
+        // A JPEG decodes to RGB24; its top rows are the light ones.
+        Texture2D* photo = load.Load<Texture2D>("mainData", 26);
+        ASSERT_NE(photo, nullptr);
+        EXPECT_EQ(photo->GetTextureFormat(), kTexFormatRGB24);
+        EXPECT_EQ(photo->GetDataWidth(), 16);
+        EXPECT_NEAR(photo->GetPixel(0, 3, 7).g, 230.0F / 255.0F, 0.02);
+        EXPECT_NEAR(photo->GetPixel(0, 3, 0).g, 20.0F / 255.0F, 0.02);
+
+        Transform* transform = load.Load<Transform>("mainData", 23);
+        ASSERT_NE(transform, nullptr);
+        const float toRadians = static_cast<float>(M_PI / 180.0);
+        const Quaternionf expected = EulerToQuaternion(Vector3f(30 * toRadians, 10 * toRadians, -5 * toRadians));
+        const Quaternionf stored = transform->GetLocalRotation();
+        EXPECT_NEAR(stored.x, expected.x, 1e-6);
+        EXPECT_NEAR(stored.y, expected.y, 1e-6);
+        EXPECT_NEAR(stored.z, expected.z, 1e-6);
+        EXPECT_NEAR(stored.w, expected.w, 1e-6);
+
+        MeshFilter* filter = load.Load<MeshFilter>("mainData", 24);
+        ASSERT_NE(filter, nullptr);
+        EXPECT_EQ(filter->GetSharedMesh().GetInstanceID(),
+                  load.m_Manager->GetInstanceIDFromPathAndFileID(kResourcePath, 10202));
+        // The default managers sit at their slots' file IDs.
+        EXPECT_NE(load.Load<ResourceManager>("mainData", 15), nullptr);
+        EXPECT_NE(load.Load<BuildSettings>("mainData", 12), nullptr);
+        // The game object goes first and takes its components with it.
+        DestroyObject(load.Load<Tavik::GameObject>("mainData", 22));
+    }
+    SetGfxDevice(nullptr);
+}
+
+TEST_F(PackBuildTest, CompiledScriptsFillTheScriptManagerAndTheirComponentsTakeScriptFields)
+{
+    std::ofstream(m_Folder + "/Spinner.cs") << kSpinnerSource;
+    const std::string description = ScriptedDescription(R"("scripts": ["Spinner.cs"], )", "Spinner");
+    const std::string withField = description.substr(0, description.rfind("\"m_Script\": \"@script\"")) +
+                                  "\"m_Script\": \"@script\", \"speed\": 4.5}}]}]}";
+    const ProcessResult result = Build(withField);
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_TRUE(std::filesystem::exists(Output() + "/Game.dll"));
+    EXPECT_TRUE(std::filesystem::exists(Output() + "/Game.dll.mdb"));
+    const ProcessResult dump = RunProcess(kPackTool, {"dump", Output() + "/mainData"});
+    ASSERT_EQ(dump.exitStatus, 0) << dump.errors;
+    EXPECT_NE(dump.output.find("float speed"), std::string::npos) << dump.output;
 }

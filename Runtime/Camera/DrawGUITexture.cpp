@@ -1,0 +1,177 @@
+#include "Runtime/Camera/DrawGUITexture.h"
+
+#include "External/brisol/Library/FastPropertyName.h"
+#include "External/brisol/Library/PropertySheet.h"
+#include "External/brisol/Library/TexEnv.h"
+#include "Runtime/Camera/GUIShaders.h"
+#include "Runtime/GfxDevice/opengles/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/VBO.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cmath>
+
+namespace
+{
+const Brisol::FastPropertyName& MainTex()
+{
+    static const Brisol::FastPropertyName name("_MainTex");
+    return name;
+}
+
+// GUI rounding: to the nearest whole number, halves away from zero; 0.001 is added first.
+float GUIRound(float value)
+{
+    return std::round(value + 0.001F);
+}
+
+bool IsPowerOfTwo(int value)
+{
+    return (value & (value - 1)) == 0;
+}
+
+// False, with the report, for a null texture.
+bool HasTexture(const Texture* texture)
+{
+    if (texture == nullptr)
+        DebugStringToFile("DrawGUITexture: texture is null", 0, __FILE__, __LINE__, kLogModeError);
+    return texture != nullptr;
+}
+} // namespace
+
+bool BuildGUIQuadGrid(const Rectf& rect, int textureWidth, int textureHeight, const Rectf& source,
+                      const GUIBorders& borders, ColorRGBA32 color, bool topDown, GUIVertex* vertices,
+                      uint16_t* indices)
+{
+    // A texture without size has no texel to measure the borders in.
+    if (textureWidth <= 0 || textureHeight <= 0)
+        return false;
+    const float du = 1.0F / static_cast<float>(textureWidth);
+    const float dv = 1.0F / static_cast<float>(textureHeight);
+
+    float x[4];
+    x[0] = GUIRound(rect.x);
+    x[1] = x[0] + static_cast<float>(borders.left);
+    x[3] = GUIRound(rect.x + rect.width);
+    x[2] = x[3] - static_cast<float>(borders.right);
+    float y[4];
+    if (topDown)
+    {
+        y[0] = GUIRound(rect.y + rect.height);
+        y[1] = y[0] - static_cast<float>(borders.bottom);
+        y[3] = GUIRound(rect.y);
+        y[2] = y[3] + static_cast<float>(borders.top);
+    }
+    else
+    {
+        y[0] = GUIRound(rect.y);
+        y[1] = y[0] + static_cast<float>(borders.bottom);
+        y[3] = GUIRound(rect.y + rect.height);
+        y[2] = y[3] - static_cast<float>(borders.top);
+    }
+    float s[4];
+    s[0] = source.x;
+    s[1] = source.x + du * static_cast<float>(borders.left);
+    s[3] = source.x + source.width;
+    s[2] = s[3] - du * static_cast<float>(borders.right);
+    float t[4];
+    t[0] = source.y;
+    t[1] = source.y + dv * static_cast<float>(borders.bottom);
+    t[3] = source.y + source.height;
+    t[2] = t[3] - dv * static_cast<float>(borders.top);
+
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            vertices[row * 4 + column] = GUIVertex{Vector3f(x[column], y[row], 0), color, Vector2f(s[column], t[row])};
+    int index = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            const uint16_t b = static_cast<uint16_t>(row * 4 + column);
+            const uint16_t cell[6] = {b, static_cast<uint16_t>(b + 4), static_cast<uint16_t>(b + 1),
+                                      static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 4),
+                                      static_cast<uint16_t>(b + 5)};
+            for (const uint16_t i : cell)
+                indices[index++] = i;
+        }
+    return true;
+}
+
+bool FillGUIQuadGrid(DynamicVBO& vbo, const Rectf& rect, const Texture& texture, const Rectf& source,
+                     const GUIBorders& borders, ColorRGBA32 color, bool topDown)
+{
+    if (texture.GetDataWidth() <= 0 || texture.GetDataHeight() <= 0)
+        return false;
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    if (!vbo.GetChunk(kGUIQuadChannels, kGUIQuadVertexCount, kGUIQuadIndexCount, DynamicVBO::kDrawIndexedTriangles,
+                      &vertices, &indices))
+        return false;
+    BuildGUIQuadGrid(rect, texture.GetDataWidth(), texture.GetDataHeight(), source, borders, color, topDown,
+                     static_cast<GUIVertex*>(vertices), static_cast<uint16_t*>(indices));
+    vbo.ReleaseChunk(kGUIQuadVertexCount, kGUIQuadIndexCount);
+    return true;
+}
+
+void HandleTexture(Brisol::PropertySheet& sheet, Texture* texture)
+{
+    sheet.SetTexture(MainTex(), texture);
+    if (texture == nullptr || texture->GetDimension() != kTexDim2D)
+        return;
+    if (IsPowerOfTwo(texture->GetDataWidth()) && IsPowerOfTwo(texture->GetDataHeight()))
+        return;
+    Brisol::TexEnv* stage = sheet.GetTexEnv(MainTex());
+    if (stage == nullptr)
+        return;
+    const int limit = texture->HasMipMap() ? Texture::GetMasterTextureLimit() : 0;
+    const int dataWidth = texture->GetDataWidth() >> limit;
+    const int dataHeight = texture->GetDataHeight() >> limit;
+    const int glWidth = texture->GetGLWidth() >> limit;
+    const int glHeight = texture->GetGLHeight() >> limit;
+    const float scaleX = glWidth > 0 ? static_cast<float>(dataWidth) / static_cast<float>(glWidth) : 1.0F;
+    const float scaleY = glHeight > 0 ? static_cast<float>(dataHeight) / static_cast<float>(glHeight) : 1.0F;
+    stage->OverrideTextureInfo(static_cast<int>(texture->GetUnscaledGLTextureName()),
+                               scaleX * texture->GetUVScaleX(), scaleY * texture->GetUVScaleY());
+}
+
+void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& source, int left, int right, int top,
+                    int bottom, ColorRGBA32 color, Tavik::Material* material)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!HasTexture(texture) || device == nullptr)
+        return;
+    DrawGUITexture(device->GetDynamicVBO(), screenRect, texture, source, GUIBorders{left, right, top, bottom}, color,
+                   material);
+}
+
+void DrawGUITexture(DynamicVBO& vbo, const Rectf& screenRect, Texture* texture, const Rectf& source,
+                    const GUIBorders& borders, ColorRGBA32 color, Tavik::Material* material)
+{
+    InitializeGuiShaders();
+    if (!HasTexture(texture) || !FillGUIQuadGrid(vbo, screenRect, *texture, source, borders, color, true))
+        return;
+    if (material == nullptr)
+        material = GetGUI2DMaterial();
+    if (material == nullptr)
+        return;
+    HandleTexture(material->GetOrBuildProperties(), texture);
+    const int passes = material->GetPassCount();
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        material->SetPass(pass);
+        vbo.DrawChunk(material->GetShader()->GetChannels());
+    }
+}
+
+void DrawGUITexture(const Rectf& screenRect, Texture* texture, int left, int right, int top, int bottom,
+                    ColorRGBA32 color, Tavik::Material* material)
+{
+    DrawGUITexture(screenRect, texture, Rectf(0, 0, 1, 1), left, right, top, bottom, color, material);
+}
+
+void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Tavik::Material* material)
+{
+    DrawGUITexture(screenRect, texture, Rectf(0, 0, 1, 1), 0, 0, 0, 0, color, material);
+}

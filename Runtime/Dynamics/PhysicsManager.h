@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/Dynamics/World/KitTypes.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+#include <array>
+#include <vector>
+
+class PhysicMaterial;
+class Rigidbody;
+struct InterpolationRecord;
+
+// The kit object and the two scenes: the active scene, where every enabled physics object lives
+// and which alone simulates, and the parking scene, which holds the bodies of inactive objects and
+// never simulates. Null before the physics class starts and after it is cleaned up.
+kit::Sdk* GetDynamicsSDK();
+kit::Scene* GetDynamicsScene();
+kit::Scene* GetInactiveDynamicsScene();
+// The active scene with its settings: gravity, timing, report groups, layers 3 and 3 apart and the
+// built-in materials 1 and 2. The parking scene is made the first time.
+void CreateDynamicsScene();
+// Refuses a value that is not a finite number (or otherwise out of its range) through the kit's
+// error stream: an "invalid parameter" error.
+void ReportInvalidPhysicsParameter(const char* call);
+
+// The world-wide physics settings of "mainData" (global manager, context slot 10). Gravity, the
+// default material and the solver count are its own fields; the other settings live in the kit
+// object as global parameters and are converted on every read and write.
+class PhysicsManager : public TransferRedirects<PhysicsManager, GlobalGameManager>
+{
+public:
+    using Super = GlobalGameManager;
+    using BodyList = List<ListNode<Rigidbody>>;
+
+    static constexpr int kDepthListCount = 64;
+    static constexpr int kMinSolverIterations = 1;
+    static constexpr int kMaxSolverIterations = 100;
+
+    explicit PhysicsManager(ObjectCreationMode mode);
+    ~PhysicsManager() override;
+
+    int GetClassID() const override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    // A gravity that is not a finite number is refused with an error; the old one stays.
+    void SetGravity(const Vector3f& gravity);
+    float GetBounceThreshold() const;
+    void SetBounceThreshold(float threshold);
+    float GetSleepVelocity() const;
+    void SetSleepVelocity(float velocity);
+    float GetSleepAngularVelocity() const;
+    void SetSleepAngularVelocity(float velocity);
+    float GetMaxAngularVelocity() const;
+    void SetMaxAngularVelocity(float velocity);
+    float GetMinPenetrationForPenalty() const;
+    void SetMinPenetrationForPenalty(float penetration);
+    int GetSolverIterationCount() const { return m_SolverIterationCount; }
+    void SetSolverIterationCount(int count);
+    PPtr<PhysicMaterial> GetDefaultMaterialReference() const { return m_DefaultMaterial; }
+    void SetDefaultMaterialReference(PPtr<PhysicMaterial> material);
+    // The default material as the last set-up resolved it.
+    PhysicMaterial* GetDefaultMaterial() const { return m_DefaultMaterialPtr; }
+
+    // Applies the default material to kit material 0 (friction 0.6/0.6 without one).
+    void SetupDefaultMaterial();
+    // Files a rigid body's node by the depth of its transform; 63 and deeper share the last list.
+    void AddBody(int depth, ListNode_& node);
+    const BodyList& GetDepthList(int index) const { return m_DepthLists[static_cast<size_t>(index)]; }
+    // Switches the transform-changed message of colliders and rigid bodies on or off.
+    void SetTransformMessageEnabled(bool enabled);
+    const std::vector<int>& GetTransformMessageClasses() const { return m_TransformMessageClasses; }
+    // Replaces an empty active scene by a fresh one, keeping every material's values.
+    void RecreateScene();
+
+    // One fixed step: previous poses of interpolated bodies, the step, and the write-back of the
+    // awake bodies' poses, shallower bodies first.
+    void FixedUpdate();
+    // Between steps, once per frame: interpolated and extrapolated Transforms.
+    void DynamicUpdate();
+    // Interpolated Transforms back on the simulated pose, without notification.
+    void ResetInterpolatedTransformPosition();
+    List<ListNode<InterpolationRecord>>& GetInterpolatedBodies() { return m_InterpolatedBodies; }
+
+    static int GetClassIDStatic() { return 55; }
+    static const char* GetTypeString() { return "PhysicsManager"; }
+    static void RegisterClass();
+    static void InitializeClass();
+    static void CleanupClass();
+    static Object* PRODUCE(ObjectCreationMode mode);
+
+private:
+    Vector3f m_Gravity;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    PhysicMaterial* m_DefaultMaterialPtr = nullptr;
+    int m_SolverIterationCount = 6;
+    std::vector<int> m_TransformMessageClasses;
+    std::array<BodyList, kDepthListCount> m_DepthLists;
+    List<ListNode<InterpolationRecord>> m_InterpolatedBodies;
+};
+
+// The rotation an angular velocity (radians per second) makes over a time span.
+Quaternionf AngularVelocityToQuaternion(const Vector3f& angularVelocity, float time);
+
+// The manager of context slot 10, null before the global managers are loaded.
+PhysicsManager* GetPhysicsManagerPtr();
+PhysicsManager& GetPhysicsManager();
+
+void ForceInclude_PhysicsManager();
+
+struct PhysicsServices;
+// The physics slot of the player loop and the level loader.
+PhysicsServices& GetPhysicsManagerServices();

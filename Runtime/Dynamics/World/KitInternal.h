@@ -1,0 +1,191 @@
+#pragma once
+
+// The kit's own records behind its ids. Only the kit's sources include this header: it brings in
+// Bullet.
+#include "Runtime/Dynamics/World/Kit.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <source_location>
+#include <utility>
+#include <vector>
+
+static_assert(sizeof(btScalar) == 4, "the kit runs on Bullet's single-precision build");
+
+namespace kit
+{
+// Slots with generations: an id is (generation << 16) | (slot + 1), so released ids stay invalid.
+template <class T>
+class SlotTable
+{
+public:
+    uint32_t Add(std::unique_ptr<T> item)
+    {
+        uint32_t slot;
+        if (!m_Free.empty())
+        {
+            slot = m_Free.back();
+            m_Free.pop_back();
+        }
+        else
+        {
+            slot = static_cast<uint32_t>(m_Entries.size());
+            m_Entries.push_back({});
+        }
+        Entry& entry = m_Entries[slot];
+        entry.generation = (entry.generation + 1) & 0xFFFF;
+        if (entry.generation == 0)
+            entry.generation = 1;
+        entry.item = std::move(item);
+        ++m_Count;
+        return (entry.generation << 16) | (slot + 1);
+    }
+    T* Find(uint32_t id) const
+    {
+        const uint32_t slot = (id & 0xFFFF) - 1;
+        if (id == kNoId || slot >= m_Entries.size())
+            return nullptr;
+        const Entry& entry = m_Entries[slot];
+        return entry.generation == (id >> 16) ? entry.item.get() : nullptr;
+    }
+    std::unique_ptr<T> Remove(uint32_t id)
+    {
+        if (Find(id) == nullptr)
+            return nullptr;
+        const uint32_t slot = (id & 0xFFFF) - 1;
+        m_Free.push_back(slot);
+        --m_Count;
+        return std::move(m_Entries[slot].item);
+    }
+    int Count() const { return m_Count; }
+    template <class F>
+    void ForEach(F function) const
+    {
+        for (const Entry& entry : m_Entries)
+            if (entry.item)
+                function(*entry.item);
+    }
+
+private:
+    struct Entry
+    {
+        uint32_t generation = 0;
+        std::unique_ptr<T> item;
+    };
+    std::vector<Entry> m_Entries;
+    std::vector<uint32_t> m_Free;
+    int m_Count = 0;
+};
+
+struct Sdk
+{
+    ErrorStream* errors = nullptr;
+    std::array<float, static_cast<size_t>(Parameter::kCount)> parameters{};
+    std::vector<Scene*> scenes;
+};
+
+struct Actor;
+
+// User index of Bullet's collision objects: which kit record the user pointer names.
+enum ObjectKind : int
+{
+    kObjectActor = 1,
+    kObjectTrigger = 2,
+};
+
+struct Shape
+{
+    ShapeId id = kNoId;
+    Actor* actor = nullptr;
+    Scene* scene = nullptr;
+    ShapeDesc desc;
+    std::unique_ptr<btCollisionShape> collisionShape;
+    // A trigger is a collision object of its own that follows the actor and adds no mass.
+    std::unique_ptr<btCollisionObject> triggerObject;
+};
+
+struct Actor
+{
+    ActorId id = kNoId;
+    bool dynamic = false;
+    int group = 0;
+    uint32_t flags = 0;
+    void* userData = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    // A btRigidBody for dynamic actors, a plain collision object for static ones. Its transform
+    // is the centre-of-mass frame: the actor's frame times massLocal.
+    std::unique_ptr<btCollisionObject> object;
+    btTransform massLocal = btTransform::getIdentity();
+    std::vector<Shape*> shapes;
+    // Body state that Bullet does not keep, or keeps otherwise.
+    BodyDesc body;
+    btVector3 inertia = btVector3(1, 1, 1);
+    btVector3 smoothForce = btVector3(0, 0, 0);
+    btVector3 smoothTorque = btVector3(0, 0, 0);
+    bool hasTarget = false;
+    btTransform target = btTransform::getIdentity();
+};
+
+struct MaterialSlot
+{
+    MaterialDesc desc;
+    bool live = false;
+    int shapeUses = 0;
+};
+
+class MaterialSolver;
+
+struct Scene
+{
+    Sdk* sdk = nullptr;
+    SceneDesc desc;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<MaterialSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    SlotTable<Actor> actors;
+    SlotTable<Shape> shapes;
+    std::vector<MaterialSlot> materials;
+    // Bit j of groupMasks[i]: groups i and j collide.
+    std::array<uint32_t, 32> groupMasks{};
+    std::set<std::pair<ShapeId, ShapeId>> ignoredPairs;
+    std::map<std::pair<int, int>, uint32_t> actorGroupPairFlags;
+    int staticShapeCount = 0;
+    int jointCount = 0;
+    float accumulator = 0.0f;
+};
+
+btVector3 ToBullet(const Vector3f& v);
+Vector3f FromBullet(const btVector3& v);
+btTransform ToBullet(const Pose& pose);
+Pose FromBullet(const btTransform& transform);
+
+// Reports a refused call through the kit object's error stream.
+void ReportInvalidParameter(const Sdk& sdk, const char* call,
+                            std::source_location where = std::source_location::current());
+
+// The material a shape acts with: its own, or material 0 once its own was released.
+const MaterialDesc& ShapeMaterial(const Scene& scene, const Shape& shape);
+void AddMaterialUse(Scene& scene, MaterialIndex index);
+void RemoveMaterialUse(Scene& scene, MaterialIndex index);
+// Whether two shapes may touch: groups and the ignored pairs.
+bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b);
+// Forgets the cached contacts of an actor so that a filtering change takes effect.
+void RefreshActorPairs(Scene& scene, Actor& actor);
+btRigidBody* Body(const Actor& actor);
+// The actor's frame in the world.
+btTransform ActorFrame(const Actor& actor);
+// Moves the actor's triggers to where the actor is.
+void PlaceTriggers(Scene& scene, Actor& actor);
+// Body work before a step of dt: kinematic targets, forces spread over the step, damping and
+// the angular velocity limits.
+void PrepareBodies(Scene& scene, float dt);
+// Body work after a step: triggers follow their actors.
+void FinishBodies(Scene& scene);
+Shape* ShapeOfChild(const btCollisionObject& object, int childIndex);
+} // namespace kit

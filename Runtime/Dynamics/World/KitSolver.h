@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Runtime/Dynamics/World/KitInternal.h"
+
+namespace kit
+{
+// Bullet's solver with the kit's materials: before the contacts become constraints, each point
+// takes the combined friction and bounciness of its two shapes' materials, static friction while
+// it sticks and dynamic friction while it slides, and anisotropic materials get their second
+// friction along their own direction.
+class MaterialSolver final : public btSequentialImpulseConstraintSolver
+{
+public:
+    explicit MaterialSolver(Scene& scene) : m_Scene(scene) {}
+
+protected:
+    void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override;
+
+private:
+    void PrepareContacts(btPersistentManifold& manifold);
+
+    Scene& m_Scene;
+    // Per prepared point: the friction of its second row.
+    btAlignedObjectArray<const btManifoldPoint*> m_SecondRowPoints;
+    btAlignedObjectArray<float> m_SecondRowFrictions;
+};
+} // namespace kit

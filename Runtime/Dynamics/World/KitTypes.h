@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+
+// Plain records of the physics kit: the descriptors that create and save its objects, and the ids
+// that name them across its boundary. Nothing here includes Bullet.
+namespace kit
+{
+struct Sdk;
+struct Scene;
+
+// Ids of actors and shapes: a slot and a generation, so that an id of a released object never
+// names a later one. 0 is no object.
+using ActorId = uint32_t;
+using ShapeId = uint32_t;
+constexpr uint32_t kNoId = 0;
+
+// A material's place in its scene's material table; 0 is the default material every shape
+// without a material uses.
+using MaterialIndex = uint16_t;
+
+// Global parameters held by the kit object (SetParameter/GetParameter).
+enum class Parameter : int
+{
+    kSkinWidth = 1,
+    kSleepLinearVelocitySquared = 2,
+    kSleepAngularVelocitySquared = 3,
+    kBounceThreshold = 4,
+    kMaxAngularVelocity = 7,
+    kCount = 8,
+};
+
+// Codes of the error stream.
+enum ErrorCode : int
+{
+    kErrorInvalidParameter = 1,
+    kErrorInvalidOperation = 2,
+    kErrorOutOfMemory = 3,
+    kErrorInternal = 4,
+    kErrorDebugWarning = 206,
+};
+
+// Where the kit reports refused calls and its own messages.
+struct ErrorStream
+{
+    virtual ~ErrorStream() = default;
+    virtual void ReportError(int code, const char* message, const char* file, int line) = 0;
+    // Returns true to stop, false to carry on.
+    virtual bool ReportAssertViolation(const char* message, const char* file, int line) = 0;
+    virtual void Print(const char* message) = 0;
+};
+
+// Limits the kit object is made with; a descriptor outside them makes no kit object.
+struct SdkDesc
+{
+    uint32_t hardwarePageSize = 65536;
+    uint32_t hardwareMaxPages = 256;
+    uint32_t hardwareMaxConvex = 2048;
+    uint32_t flags = 0;
+};
+
+enum CombineMode : int
+{
+    kCombineAverage = 0,
+    kCombineMin = 1,
+    kCombineMultiply = 2,
+    kCombineMax = 3,
+    kCombineModeCount = 4,
+};
+
+enum MaterialFlag : uint32_t
+{
+    // The second frictions act along the direction of anisotropy.
+    kMaterialAnisotropic = 1,
+    kMaterialDisableFriction = 0x10,
+};
+
+// A material's values; the table holds one per material index.
+struct MaterialDesc
+{
+    float dynamicFriction = 0.0f;
+    float staticFriction = 0.0f;
+    float restitution = 0.0f;
+    float dynamicFriction2 = 0.0f;
+    float staticFriction2 = 0.0f;
+    int frictionCombine = kCombineAverage;
+    int restitutionCombine = kCombineAverage;
+    Vector3f dirOfAnisotropy = Vector3f(1.0f, 0.0f, 0.0f);
+    uint32_t flags = 0;
+};
+
+enum TimeStepMethod : int
+{
+    kTimeStepFixed = 0,
+    kTimeStepVariable = 1,
+};
+
+struct SceneDesc
+{
+    Vector3f gravity = Vector3f(0.0f, 0.0f, 0.0f);
+    float maxTimestep = 1.0f / 60.0f;
+    int maxIterations = 8;
+    int timeStepMethod = kTimeStepFixed;
+};
+
+// Contact-report flags of an actor-group pair.
+enum ContactPairFlag : uint32_t
+{
+    kNotifyOnStartTouch = 2,
+    kNotifyOnEndTouch = 4,
+    kNotifyOnTouch = 8,
+};
+
+// Shape-pair flag: the two shapes never collide.
+constexpr uint32_t kIgnorePair = 1;
+
+struct Pose
+{
+    Vector3f position;
+    Quaternionf rotation;
+};
+} // namespace kit

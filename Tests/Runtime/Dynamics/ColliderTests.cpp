@@ -1,0 +1,192 @@
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/MemoryCacherRead.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Tests/Runtime/Dynamics/PhysicsTestWorld.h"
+#include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
+#include "Tests/Support/CaptureOutput.h"
+
+#include <limits>
+
+namespace
+{
+using Tavik::GameObject;
+
+class ColliderTest : public PhysicsTestWorld
+{
+};
+
+TEST_F(ColliderTest, SizesFollowTheLossyWorldScale)
+{
+    GameObject& box = Make("Box", {"BoxCollider"});
+    TransformOf(box).SetLocalScale(Vector3f(1, -2, 0.5f));
+    Get<BoxCollider>(box).SetSize(Vector3f(2, 4, 6));
+    EXPECT_EQ(Get<BoxCollider>(box).GetGlobalExtents(), Vector3f(1, 4, 1.5f));
+    EXPECT_EQ(kit::GetShapeSize(Scene(), Get<BoxCollider>(box).GetShape()), Vector3f(1, 4, 1.5f));
+
+    const struct
+    {
+        float radius;
+        Vector3f scale;
+        float expected;
+    } spheres[] = {{0.5f, Vector3f(1, 3, 2), 1.5f}, {0.0f, Vector3f(1, 1, 1), 0.00001f}, {0.5f, Vector3f(0, 0, 0), 0.00001f}};
+    for (const auto& c : spheres)
+    {
+        GameObject& ball = Make("Ball", {"SphereCollider"});
+        TransformOf(ball).SetLocalScale(c.scale);
+        Get<SphereCollider>(ball).SetRadius(c.radius);
+        EXPECT_FLOAT_EQ(Get<SphereCollider>(ball).GetScaledRadius(), c.expected);
+    }
+
+    const struct
+    {
+        float radius;
+        float height;
+        int direction;
+        Vector3f scale;
+        float expectedRadius;
+        float expectedHeight;
+    } capsules[] = {{0.5f, 2, 1, Vector3f(1, 1, 1), 0.5f, 1.0f},
+                    {0.5f, 1, 1, Vector3f(1, 1, 1), 0.5f, 0.00001f},
+                    {0.5f, 4, 0, Vector3f(3, 1, 1), 1.5f, 1.0f}};
+    for (const auto& c : capsules)
+    {
+        GameObject& pill = Make("Pill", {"CapsuleCollider"});
+        TransformOf(pill).SetLocalScale(c.scale);
+        CapsuleCollider& capsule = Get<CapsuleCollider>(pill);
+        capsule.SetRadius(c.radius);
+        capsule.SetHeight(c.height);
+        capsule.SetDirection(c.direction);
+        EXPECT_FLOAT_EQ(capsule.GetGlobalExtents().radius, c.expectedRadius);
+        EXPECT_FLOAT_EQ(capsule.GetGlobalExtents().height, c.expectedHeight);
+    }
+}
+
+TEST_F(ColliderTest, ShapesAttachToTheNearestActiveBody)
+{
+    GameObject& grandparent = Make("Grandparent", {"Rigidbody"});
+    GameObject& parent = Make("Parent", {"Rigidbody"}, Vector3f(0, 1, 0));
+    GameObject& child = Make("Child", {"SphereCollider"}, Vector3f(0, 2, 0));
+    Parent(parent, grandparent);
+    Parent(child, parent);
+    SphereCollider& sphere = Get<SphereCollider>(child);
+    sphere.Create();
+    EXPECT_EQ(sphere.GetRigidbody(), &Get<Rigidbody>(parent));
+    EXPECT_EQ(kit::GetShapeLocalPose(Scene(), sphere.GetShape()).position, Vector3f(0, 1, 0));
+
+    // Without the parent's body the shape moves up, and without any body to a static actor.
+    parent.Deactivate(Tavik::kNormalDeactivate);
+    EXPECT_EQ(sphere.GetRigidbody(), &Get<Rigidbody>(grandparent));
+    Rigidbody& removed = Get<Rigidbody>(grandparent);
+    std::string error;
+    ASSERT_TRUE(RemoveComponent(removed, &error)) << error;
+    DestroyObject(&removed);
+    EXPECT_NE(sphere.GetShape(), kit::kNoId);
+    EXPECT_EQ(sphere.GetRigidbody(), nullptr);
+    EXPECT_EQ(kit::GetShapeGlobalPose(Scene(), sphere.GetShape()).position, Vector3f(0, 2, 0));
+
+    // A body that becomes active again takes the static colliders below it.
+    parent.Activate();
+    EXPECT_EQ(sphere.GetRigidbody(), &Get<Rigidbody>(parent));
+}
+
+TEST_F(ColliderTest, LayerThreePassesThroughLayerThreeOnly)
+{
+    const struct
+    {
+        int ground;
+        int box;
+        bool passes;
+    } cases[] = {{3, 3, true}, {3, 4, false}};
+    for (const auto& c : cases)
+    {
+        GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
+        ground.SetLayer(c.ground);
+        GameObject& box = Make("Box", {"Rigidbody", "BoxCollider"}, Vector3f(0, 0.6f, 0));
+        box.SetLayer(c.box);
+        Steps(40);
+        EXPECT_EQ(Get<Rigidbody>(box).GetPosition().y < 0.0f, c.passes) << c.ground << "/" << c.box;
+        DestroyObject(&box);
+        DestroyObject(&ground);
+    }
+}
+
+TEST_F(ColliderTest, TriggersAddNoMassAndStopNothing)
+{
+    Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
+    GameObject& box = Make("Box", {"Rigidbody"}, Vector3f(0, 0.6f, 0));
+    std::string error;
+    auto* trigger = static_cast<BoxCollider*>(AddComponent(box, "BoxCollider", &error));
+    ASSERT_NE(trigger, nullptr);
+    trigger->SetIsTrigger(true);
+    trigger->SetCenter(Vector3f(0, 0, 5));
+    trigger->Create();
+    // A solid box centred at 5 would have moved the centre of mass there.
+    EXPECT_EQ(Get<Rigidbody>(box).GetCenterOfMass(), Vector3f(0, 0, 0));
+    Steps(40);
+    EXPECT_LT(Get<Rigidbody>(box).GetPosition().y, 0.0f);
+    Vector3f min;
+    Vector3f max;
+    ASSERT_TRUE(kit::GetShapeWorldBounds(Scene(), trigger->GetShape(), min, max));
+    EXPECT_NEAR((min.y + max.y) * 0.5f, Get<Rigidbody>(box).GetPosition().y, 1e-4f);
+    EXPECT_NEAR((min.z + max.z) * 0.5f, 5.0f, 1e-4f);
+}
+
+TEST_F(ColliderTest, APoseThatIsNotFiniteMakesNoShape)
+{
+    GameObject& body = Make("Body", {"Rigidbody"});
+    GameObject& child = Make("Child", {"Transform"}, Vector3f(0, 1, 0));
+    Parent(child, body);
+    TransformOf(child).SetLocalPosition(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0));
+    std::string error;
+    BoxCollider* box = nullptr;
+    const std::string output =
+        CaptureStdout([&] { box = static_cast<BoxCollider*>(AddComponent(child, "BoxCollider", &error)); });
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(output.find("Invalid parameter because it was infinity or nan."), std::string::npos) << output;
+    EXPECT_EQ(box->GetShape(), kit::kNoId);
+}
+
+// Version 1 of the box stored half sizes.
+struct OldBox
+{
+    Vector3f m_Extents = Vector3f(1, 1, 1);
+    static const char* GetTypeString() { return "BoxCollider"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_Extents, "m_Extents");
+    }
+};
+
+TEST_F(ColliderTest, StoredFormsOfThePrimitives)
+{
+    GameObject& holder = Make("Holder", {"BoxCollider", "SphereCollider"});
+    OldBox old;
+    TypeTree tree;
+    ProxyTransfer proxy(tree, 0, &old, sizeof(old));
+    proxy.Transfer(old, "Base");
+    const std::vector<uint8_t> bytes = Hex({0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F});
+    MemoryCacherRead source(bytes.data(), static_cast<int>(bytes.size()));
+    SafeBinaryRead reader;
+    reader.Init(&tree, 0, static_cast<int>(bytes.size()), nullptr, 0);
+    reader.InitRead(source, 0, static_cast<int>(bytes.size()));
+    reader.TransferWithTypeString(Get<BoxCollider>(holder), "Base", "BoxCollider");
+    reader.End();
+    EXPECT_EQ(Get<BoxCollider>(holder).GetSize(), Vector3f(2, 2, 2));
+
+    // The sphere's radius follows its trigger byte at once; the box aligns first.
+    SphereCollider& sphere = Get<SphereCollider>(holder);
+    sphere.SetRadius(2.0f);
+    const std::vector<uint8_t> sphereBytes = WriteStream(sphere);
+    // m_GameObject (file and path ID), m_Material (file and path ID), the trigger byte, the radius.
+    ASSERT_GE(sphereBytes.size(), 21u);
+    EXPECT_EQ(sphereBytes[16], 0);
+    EXPECT_EQ(sphereBytes[19], 0x00);
+    EXPECT_EQ(sphereBytes[20], 0x40);
+    const std::vector<uint8_t> boxBytes = WriteStream(Get<BoxCollider>(holder));
+    EXPECT_EQ(boxBytes.size(), 17u + 3u + 24u);
+}
+} // namespace

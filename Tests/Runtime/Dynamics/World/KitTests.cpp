@@ -1,0 +1,238 @@
+#include "Runtime/Dynamics/World/Kit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+const float kStep = 0.02f;
+const float kGravity = 9.81f;
+
+struct RecordingErrors final : kit::ErrorStream
+{
+    std::vector<std::string> errors;
+    void ReportError(int, const char* message, const char*, int) override { errors.push_back(message); }
+    bool ReportAssertViolation(const char*, const char*, int) override { return false; }
+    void Print(const char*) override {}
+};
+
+class KitTest : public testing::Test
+{
+protected:
+    RecordingErrors errors;
+    kit::Sdk* sdk = nullptr;
+    kit::Scene* scene = nullptr;
+
+    void SetUp() override
+    {
+        sdk = kit::CreateSdk(kit::SdkDesc{}, &errors);
+        ASSERT_NE(sdk, nullptr);
+        kit::SceneDesc desc;
+        desc.gravity = Vector3f(0, -kGravity, 0);
+        desc.timeStepMethod = kit::kTimeStepVariable;
+        scene = kit::CreateScene(*sdk, desc);
+        ASSERT_NE(scene, nullptr);
+    }
+    void TearDown() override { kit::ReleaseSdk(sdk); }
+
+    kit::MaterialIndex Material(float friction, int combine, float restitution = 0.0f)
+    {
+        kit::MaterialDesc desc;
+        desc.dynamicFriction = desc.staticFriction = friction;
+        desc.frictionCombine = combine;
+        desc.restitution = restitution;
+        desc.restitutionCombine = kit::kCombineMax;
+        return kit::CreateMaterial(*scene, desc);
+    }
+
+    kit::ActorId Ground(kit::MaterialIndex material, int group = 0)
+    {
+        kit::ActorDesc ground;
+        ground.pose.position = Vector3f(0, -0.5f, 0);
+        kit::ShapeDesc shape;
+        shape.size = Vector3f(100, 0.5f, 100);
+        shape.material = material;
+        shape.group = group;
+        ground.shapes.push_back(shape);
+        return kit::CreateActor(*scene, ground);
+    }
+
+    kit::ActorId Box(const Vector3f& position, kit::MaterialIndex material, const Vector3f& velocity, int group = 0)
+    {
+        kit::ActorDesc box;
+        box.dynamic = true;
+        box.pose.position = position;
+        box.body.linearVelocity = velocity;
+        kit::ShapeDesc shape;
+        shape.material = material;
+        shape.group = group;
+        box.shapes.push_back(shape);
+        return kit::CreateActor(*scene, box);
+    }
+
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            kit::Simulate(*scene, kStep);
+    }
+};
+
+struct FrictionCase
+{
+    const char* name;
+    float boxFriction;
+    int boxMode;
+    float groundFriction;
+    int groundMode;
+    float expected;
+};
+
+TEST_F(KitTest, ASlidingBoxSlowsAtTheCombinedFrictionTimesGravity)
+{
+    const FrictionCase cases[] = {
+        {"average", 0.5f, kit::kCombineAverage, 0.3f, kit::kCombineAverage, 0.4f},
+        {"minimum", 0.5f, kit::kCombineMin, 0.3f, kit::kCombineMin, 0.3f},
+        {"multiply", 0.5f, kit::kCombineMultiply, 0.3f, kit::kCombineMultiply, 0.15f},
+        {"maximum", 0.5f, kit::kCombineMax, 0.3f, kit::kCombineMax, 0.5f},
+        {"the higher mode wins", 0.5f, kit::kCombineMax, 0.3f, kit::kCombineMin, 0.5f},
+    };
+    for (const FrictionCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const kit::ActorId ground = Ground(Material(c.groundFriction, c.groundMode));
+        const kit::ActorId box = Box(Vector3f(0, 0.5f, 0), Material(c.boxFriction, c.boxMode), Vector3f(8, 0, 0));
+        Steps(5);
+        const float before = kit::GetLinearVelocity(*scene, box).x;
+        Steps(20);
+        const float after = kit::GetLinearVelocity(*scene, box).x;
+        ASSERT_GT(after, 1.0f);
+        const float deceleration = (before - after) / (20 * kStep);
+        EXPECT_NEAR(deceleration, c.expected * kGravity, 0.02f * c.expected * kGravity);
+        kit::ReleaseActor(*scene, box);
+        kit::ReleaseActor(*scene, ground);
+    }
+}
+
+TEST_F(KitTest, AnAnisotropicMaterialActsWithItsSecondFrictionAlongItsDirection)
+{
+    kit::MaterialDesc skid;
+    skid.dynamicFriction = skid.staticFriction = 0.1f;
+    skid.dynamicFriction2 = skid.staticFriction2 = 0.5f;
+    skid.dirOfAnisotropy = Vector3f(1, 0, 0);
+    skid.flags = kit::kMaterialAnisotropic;
+    const kit::MaterialIndex skidIndex = kit::CreateMaterial(*scene, skid);
+    Ground(Material(0.5f, kit::kCombineAverage));
+    const struct
+    {
+        Vector3f velocity;
+        float expected;
+    } cases[] = {{Vector3f(8, 0, 0), 0.5f}, {Vector3f(0, 0, 8), 0.3f}};
+    for (const auto& c : cases)
+    {
+        const kit::ActorId box = Box(Vector3f(0, 0.5f, 0), skidIndex, c.velocity);
+        Steps(5);
+        const Vector3f before = kit::GetLinearVelocity(*scene, box);
+        Steps(20);
+        const Vector3f after = kit::GetLinearVelocity(*scene, box);
+        const float lost = (before.x + before.z) - (after.x + after.z);
+        EXPECT_NEAR(lost / (20 * kStep), c.expected * kGravity, 0.03f * c.expected * kGravity);
+        kit::ReleaseActor(*scene, box);
+    }
+}
+
+TEST_F(KitTest, NothingBouncesBelowTheBounceThreshold)
+{
+    kit::SetParameter(*sdk, kit::Parameter::kBounceThreshold, -2.0f);
+    Ground(Material(0.5f, kit::kCombineAverage, 1.0f));
+    const kit::MaterialIndex bouncy = Material(0.5f, kit::kCombineAverage, 1.0f);
+    // Falling from 0.1 m the box meets the ground at 1.4 m/s; from 1 m at 4.4 m/s.
+    const kit::ActorId slow = Box(Vector3f(0, 0.6f, 0), bouncy, Vector3f());
+    const kit::ActorId fast = Box(Vector3f(5, 1.5f, 0), bouncy, Vector3f());
+    float slowUp = 0.0f;
+    float fastUp = 0.0f;
+    for (int i = 0; i < 40; ++i)
+    {
+        Steps(1);
+        slowUp = std::max(slowUp, kit::GetLinearVelocity(*scene, slow).y);
+        fastUp = std::max(fastUp, kit::GetLinearVelocity(*scene, fast).y);
+    }
+    EXPECT_LT(slowUp, 0.2f);
+    EXPECT_GT(fastUp, 3.0f);
+}
+
+TEST_F(KitTest, GroupsThatAreSwitchedOffOrIgnoredPairsPassThrough)
+{
+    kit::SetGroupCollisionFlag(*scene, 3, 3, false);
+    const struct
+    {
+        int groundGroup;
+        int boxGroup;
+        bool passes;
+    } cases[] = {{3, 3, true}, {3, 4, false}, {0, 0, false}};
+    for (const auto& c : cases)
+    {
+        const kit::ActorId ground = Ground(0, c.groundGroup);
+        const kit::ActorId box = Box(Vector3f(0, 0.6f, 0), 0, Vector3f(), c.boxGroup);
+        Steps(30);
+        EXPECT_EQ(kit::GetActorPose(*scene, box).position.y < 0.0f, c.passes) << c.groundGroup << "/" << c.boxGroup;
+        kit::ReleaseActor(*scene, box);
+        kit::ReleaseActor(*scene, ground);
+    }
+
+    const kit::ActorId ground = Ground(0);
+    const kit::ActorId box = Box(Vector3f(0, 0.6f, 0), 0, Vector3f());
+    const kit::ShapeId groundShape = kit::GetActorShapes(*scene, ground)[0];
+    const kit::ShapeId boxShape = kit::GetActorShapes(*scene, box)[0];
+    kit::SetShapePairFlags(*scene, groundShape, boxShape, kit::kIgnorePair);
+    EXPECT_EQ(kit::GetShapePairFlags(*scene, boxShape, groundShape), kit::kIgnorePair);
+    Steps(30);
+    EXPECT_LT(kit::GetActorPose(*scene, box).position.y, 0.0f);
+    kit::SetShapePairFlags(*scene, groundShape, boxShape, 0);
+    kit::ReleaseShape(*scene, boxShape);
+    EXPECT_FALSE(kit::IsShapeLive(*scene, boxShape));
+}
+
+TEST_F(KitTest, AReleasedMaterialIndexIsNotGivenOutWhileAShapeUsesIt)
+{
+    const kit::MaterialIndex first = Material(0.9f, kit::kCombineAverage);
+    const kit::ActorId box = Box(Vector3f(), first, Vector3f());
+    kit::ReleaseMaterial(*scene, first);
+    EXPECT_FALSE(kit::IsMaterialLive(*scene, first));
+    const kit::MaterialIndex second = Material(0.1f, kit::kCombineAverage);
+    EXPECT_NE(second, first);
+    kit::ReleaseActor(*scene, box);
+    EXPECT_EQ(Material(0.2f, kit::kCombineAverage), first);
+}
+
+TEST_F(KitTest, ValuesThatAreNotFiniteAreRefusedAndTheOldOnesKept)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    kit::SetGravity(*scene, Vector3f(0, nan, 0));
+    kit::SetGravity(*scene, Vector3f(infinity, 0, 0));
+    EXPECT_EQ(kit::GetGravity(*scene).y, -kGravity);
+    const kit::MaterialIndex index = Material(0.5f, kit::kCombineAverage);
+    kit::MaterialDesc bad = kit::SaveMaterial(*scene, index);
+    bad.dynamicFriction = nan;
+    kit::LoadMaterial(*scene, index, bad);
+    EXPECT_EQ(kit::SaveMaterial(*scene, index).dynamicFriction, 0.5f);
+    kit::SetParameter(*sdk, kit::Parameter::kBounceThreshold, infinity);
+    EXPECT_EQ(kit::GetParameter(*sdk, kit::Parameter::kBounceThreshold), -0.2f);
+    ASSERT_EQ(errors.errors.size(), 4u);
+    for (const std::string& error : errors.errors)
+        EXPECT_NE(error.find("invalid parameter"), std::string::npos) << error;
+}
+
+TEST_F(KitTest, AKitObjectIsMadeOnlyFromADescriptorWithinItsLimits)
+{
+    RecordingErrors refused;
+    kit::SdkDesc desc;
+    desc.hardwarePageSize = 1000;
+    EXPECT_EQ(kit::CreateSdk(desc, &refused), nullptr);
+    EXPECT_EQ(refused.errors.size(), 1u);
+}
+} // namespace

@@ -1,0 +1,4 @@
+#pragma once
+
+// The internal calls of TavikTests.NativeWeb.
+void RegisterNativeWeb();

@@ -1,0 +1,18 @@
+#pragma once
+
+// The commands of tavik_pack: the parser's table and the help's lines.
+struct PackCommandInfo
+{
+    const char* name;
+    const char* arguments; // as the usage shows them
+    int argumentCount;     // after the command name
+    const char* meaning;
+};
+
+inline constexpr PackCommandInfo kPackCommands[] = {
+    {"build", "DESCRIPTION -o FOLDER", 3,
+     "make the data files of a JSON description (and its scripts' game assembly) in FOLDER"},
+    {"dump", "FILE", 1, "print a data file's header, type trees, object table and external references"},
+    {"verify", "FILE", 1, "check a data file and read every object back"},
+    {"--help", "", 0, "print this help and exit"},
+};
