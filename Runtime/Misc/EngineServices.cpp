@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
 #include "Runtime/Input/ScreenManager.h"
@@ -28,14 +29,6 @@ struct PhysicsCookingServicesNotBuilt final : PhysicsCookingServices
     NxTriangleMesh* CreateTriangleMesh(const std::vector<uint8_t>&) override { return nullptr; }
     void ReleaseConvexMesh(NxConvexMesh&) override {}
     void ReleaseTriangleMesh(NxTriangleMesh&) override {}
-};
-
-struct GUIServicesNotBuilt final : GUIServices
-{
-    void SendQueuedEvents() override {}
-    void Repaint() override {}
-    void GarbageCollectTextLayouts() override {}
-    void FlushTextLayouts() override {}
 };
 
 struct ParticleServicesNotBuilt final : ParticleServices
@@ -63,7 +56,6 @@ struct AnimationServicesNotBuilt final : AnimationServices
     void SetVisible(Tavik::Component&, bool) override {}
 };
 
-GUIServicesNotBuilt gGUINotBuilt;
 ParticleServicesNotBuilt gParticlesNotBuilt;
 AnimationServicesNotBuilt gAnimationNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
@@ -80,7 +72,7 @@ EngineServices StartUpServices()
     services.inputManager = &GetInputManagerServices();
     services.screen = &GetScreenManagerServices();
     services.physics = &GetPhysicsManagerServices();
-    services.gui = &gGUINotBuilt;
+    services.gui = &GetGUIServices();
     services.particles = &gParticlesNotBuilt;
     services.animation = &gAnimationNotBuilt;
     services.audio = &GetAudioSlotServices();
