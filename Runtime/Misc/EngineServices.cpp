@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
+#include "Runtime/Filters/Particles/ParticleSlot.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
 #include "Runtime/Input/InputManager.h"
@@ -38,13 +39,6 @@ struct GUIServicesNotBuilt final : GUIServices
     void FlushTextLayouts() override {}
 };
 
-struct ParticleServicesNotBuilt final : ParticleServices
-{
-    void UpdateAllParticleSystems() override {}
-    void SetEmitterMesh(Tavik::Component&, int32_t) override {}
-    int32_t GetEmitterMesh(Tavik::Component&) override { return 0; }
-};
-
 // Without the halo and flare managers no entry is made, so lights keep handle 0.
 struct LightEffectServicesNotBuilt final : LightEffectServices
 {
@@ -64,7 +58,6 @@ struct AnimationServicesNotBuilt final : AnimationServices
 };
 
 GUIServicesNotBuilt gGUINotBuilt;
-ParticleServicesNotBuilt gParticlesNotBuilt;
 AnimationServicesNotBuilt gAnimationNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 LightEffectServicesNotBuilt gLightEffectsNotBuilt;
@@ -81,7 +74,7 @@ EngineServices StartUpServices()
     services.screen = &GetScreenManagerServices();
     services.physics = &GetPhysicsManagerServices();
     services.gui = &gGUINotBuilt;
-    services.particles = &gParticlesNotBuilt;
+    services.particles = &GetParticleServices();
     services.animation = &gAnimationNotBuilt;
     services.audio = &GetAudioSlotServices();
     services.time = &GetTimeManagerServices();
