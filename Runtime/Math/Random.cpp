@@ -65,17 +65,6 @@ Vector3f RandomPointBetweenEllipsoid(Rand& rand, const Vector3f& halfAxes, float
     return direction * radius;
 }
 
-Vector3f RandomPointInsideCube(Rand& rand, const Vector3f& halfExtents)
-{
-    float axes[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
-    for (float& axis : axes)
-    {
-        const float t = rand.GetFloat();
-        axis = axis * (1.0F - t) - axis * t;
-    }
-    return Vector3f(axes[0], axes[1], axes[2]);
-}
-
 Vector3f RandomBarycentricCoord(Rand& rand)
 {
     float u = rand.GetFloat();

@@ -37,6 +37,7 @@ private:
 template <class TransferFunction>
 void EllipsoidParticleEmitter::Transfer(TransferFunction& transfer)
 {
+    const Stored before = Store();
     Super::Transfer(transfer);
     transfer.Align();
     Vector3f ellipsoid = m_Ellipsoid;
@@ -45,8 +46,9 @@ void EllipsoidParticleEmitter::Transfer(TransferFunction& transfer)
     transfer.Transfer(minEmitterRange, "m_MinEmitterRange");
     if constexpr (TransferFunction::IsReading())
     {
+        // Damaged data leaves the whole emitter as it was.
         if (transfer.IsErrorReported())
-            return;
+            return Restore(before);
     }
     m_Ellipsoid = ellipsoid;
     m_MinEmitterRange = minEmitterRange;

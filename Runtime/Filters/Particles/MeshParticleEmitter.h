@@ -52,6 +52,7 @@ private:
 template <class TransferFunction>
 void MeshParticleEmitter::Transfer(TransferFunction& transfer)
 {
+    const Stored before = Store();
     Super::Transfer(transfer);
     bool interpolateTriangles = m_InterpolateTriangles;
     bool systematic = m_Systematic;
@@ -65,8 +66,9 @@ void MeshParticleEmitter::Transfer(TransferFunction& transfer)
     transfer.Transfer(mesh, "m_Mesh");
     if constexpr (TransferFunction::IsReading())
     {
+        // Damaged data leaves the whole emitter as it was.
         if (transfer.IsErrorReported())
-            return;
+            return Restore(before);
     }
     m_InterpolateTriangles = interpolateTriangles;
     m_Systematic = systematic;

@@ -93,7 +93,7 @@ protected:
     Vector3f m_PrevEmitterPos = Vector3f::zero;
     PrivateParticleInfo m_PrivateInfo;
 
-private:
+    // The stored settings, read apart from the live ones so that damaged data changes nothing.
     struct Stored
     {
         bool emit;
@@ -104,10 +104,12 @@ private:
         bool simulateInWorldspace;
         bool oneShot;
     };
-    template <class TransferFunction>
-    static void TransferFields(TransferFunction& transfer, Stored& stored);
     Stored Store() const;
     void Restore(const Stored& stored);
+
+private:
+    template <class TransferFunction>
+    static void TransferFields(TransferFunction& transfer, Stored& stored);
 
     void SyncActiveList();
     void RaiseCapacity(size_t wanted);
