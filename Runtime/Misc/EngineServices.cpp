@@ -5,10 +5,11 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Filters/Particles/ParticleSlot.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
 #include "Runtime/Input/ScreenManager.h"
@@ -31,14 +32,6 @@ struct PhysicsCookingServicesNotBuilt final : PhysicsCookingServices
     void ReleaseTriangleMesh(NxTriangleMesh&) override {}
 };
 
-struct GUIServicesNotBuilt final : GUIServices
-{
-    void SendQueuedEvents() override {}
-    void Repaint() override {}
-    void GarbageCollectTextLayouts() override {}
-    void FlushTextLayouts() override {}
-};
-
 // Without the halo and flare managers no entry is made, so lights keep handle 0.
 struct LightEffectServicesNotBuilt final : LightEffectServices
 {
@@ -57,7 +50,6 @@ struct AnimationServicesNotBuilt final : AnimationServices
     void SetVisible(Tavik::Component&, bool) override {}
 };
 
-GUIServicesNotBuilt gGUINotBuilt;
 AnimationServicesNotBuilt gAnimationNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 LightEffectServicesNotBuilt gLightEffectsNotBuilt;
@@ -73,7 +65,7 @@ EngineServices StartUpServices()
     services.inputManager = &GetInputManagerServices();
     services.screen = &GetScreenManagerServices();
     services.physics = &GetPhysicsManagerServices();
-    services.gui = &gGUINotBuilt;
+    services.gui = &GetGUIServices();
     services.particles = &GetParticleServices();
     services.animation = &gAnimationNotBuilt;
     services.audio = &GetAudioSlotServices();

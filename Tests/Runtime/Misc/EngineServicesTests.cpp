@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Graphics/TextureServices.h"
 #include "Runtime/Audio/AudioSlot.h"
 #include "Runtime/Graphics/Transform.h"
@@ -59,6 +60,7 @@ std::vector<BuiltSlot> BuiltSlots(const EngineServices& services)
         {"textures", services.textures, &GetTextureServices()},
         {"renderTextures", services.renderTextures, &GetRenderTextureServices()},
         {"meshRenderers", services.meshRenderers, &GetMeshRendererServices()},
+        {"gui", services.gui, &GetGUIServices()},
         {"audio", services.audio, &GetAudioSlotServices()},
         {"physics", services.physics, &GetPhysicsManagerServices()},
     };
@@ -80,8 +82,7 @@ std::string TypeName(T* slot)
 std::vector<ComingSlot> ComingSlots(const EngineServices& services)
 {
     return {
-        {"physicsCooking", TypeName(services.physicsCooking)},
-        {"gui", TypeName(services.gui)},               {"particles", TypeName(services.particles)},
+        {"physicsCooking", TypeName(services.physicsCooking)}, {"particles", TypeName(services.particles)},
         {"lightEffects", TypeName(services.lightEffects)}, {"animation", TypeName(services.animation)},
     };
 }

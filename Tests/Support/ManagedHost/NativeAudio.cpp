@@ -1,19 +1,14 @@
-// TavikTests.NativeAudio: audio listeners and sources as test doubles, real audio clips, and the
-// recording audio slot the audio classes' internal calls reach.
+// TavikTests.NativeAudio: real audio clips, listeners and sources, and the recording audio slot the
+// audio classes' internal calls reach.
 #include "Tests/Support/ManagedHost/NativeAudio.h"
 
 #include "Runtime/Audio/AudioClip.h"
-#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoWrapper.h"
-#include "Tests/Support/FakeComponentClass.h"
 #include "Tests/Support/RecordingAudioServices.h"
 
 namespace
 {
-using AudioListenerDouble = FakeComponentClass<81, Behaviour>;
-using AudioSourceDouble = FakeComponentClass<82, Behaviour>;
-
 RecordingAudioServices gAudio;
 
 MonoObject* NativeAudio_NewClip(float length)
@@ -41,11 +36,8 @@ float NativeAudio_LastOneShotScale()
 
 bool InstallAudioDoubles()
 {
-    const bool registered = RegisterFakeClass<AudioListenerDouble>("AudioListener") &&
-                            RegisterFakeClass<AudioSourceDouble>("AudioSource");
-    Object::InitializeAllClasses();
     GetEngineServices().audio = &gAudio;
-    return registered;
+    return true;
 }
 
 void RegisterNativeAudio()
