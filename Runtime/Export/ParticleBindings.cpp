@@ -179,7 +179,9 @@ void ParticleEmitter_CUSTOM_Emit2(Reference<ParticleEmitter> self, int32_t count
     ParticleEmitter& emitter = *self.GetReference();
     // Requested particles get no share of the emitter's motion.
     emitter.ResetEmitterPos();
-    emitter.Emit(static_cast<unsigned>(count));
+    // A negative count asks for nothing (as an unsigned count it would fill the emitter).
+    if (count > 0)
+        emitter.Emit(static_cast<unsigned>(count));
 }
 
 void ParticleEmitter_CUSTOM_Emit3(Reference<ParticleEmitter> self, const Vector3f& pos, const Vector3f& velocity,

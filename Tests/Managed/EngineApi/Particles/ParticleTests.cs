@@ -111,6 +111,8 @@ namespace ParticleTests
             Assert.AreEqual(5, emitter.particleCount, "Emit() with both emissions 5");
             emitter.Emit(3);
             Assert.AreEqual(8, emitter.particleCount, "Emit(3)");
+            emitter.Emit(-1);
+            Assert.AreEqual(8, emitter.particleCount, "a negative count emits nothing");
             emitter.ClearParticles();
             emitter.Emit(new Vector3(1, 2, 3), Vector3.zero, 1, 2, new Color(1.5f, 0.5f, -1, 1));
             Particle[] read = emitter.particles;
