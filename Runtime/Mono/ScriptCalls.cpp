@@ -3,20 +3,22 @@
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
+#include <atomic>
+
 namespace
 {
-int gDepth = 0;
+std::atomic<int> gDepth{0};
 // The refusal waiting for the engine call it happened under; empty when there is none.
 std::string gRefused;
 
 // Counts the nesting for the length of one call.
 struct DepthScope
 {
-    DepthScope() { ++gDepth; }
+    DepthScope() { gDepth.fetch_add(1, std::memory_order_relaxed); }
     ~DepthScope()
     {
         // Back at the outermost level nothing is left to raise the refusal in.
-        if (--gDepth == 0)
+        if (gDepth.fetch_sub(1, std::memory_order_relaxed) == 1)
             gRefused.clear();
     }
     DepthScope(const DepthScope&) = delete;
@@ -27,7 +29,7 @@ struct DepthScope
 MonoObject* InvokeScriptMethod(MonoMethod* method, void* instance, void** arguments, MonoObject** exception)
 {
     *exception = nullptr;
-    if (gDepth >= kMaxScriptCallDepth)
+    if (gDepth.load(std::memory_order_relaxed) >= kMaxScriptCallDepth)
     {
         if (gRefused.empty())
             gRefused = "Script calls nested more than " + std::to_string(kMaxScriptCallDepth) +
@@ -41,7 +43,7 @@ MonoObject* InvokeScriptMethod(MonoMethod* method, void* instance, void** argume
 
 int GetScriptCallDepth()
 {
-    return gDepth;
+    return gDepth.load(std::memory_order_relaxed);
 }
 
 void ThrowIfScriptCallRefused()

@@ -16,7 +16,8 @@ constexpr int kMaxScriptCallDepth = 100;
 // mono_runtime_invoke behind the depth guard. A refused call gives null and no exception.
 MonoObject* InvokeScriptMethod(MonoMethod* method, void* instance, void** arguments, MonoObject** exception);
 
-// Calls from native code into scripts currently running.
+// Calls from native code into scripts currently running; may be read from another thread (the
+// player's stop watchdog).
 int GetScriptCallDepth();
 
 // Throws the refusal of a script call made since the last check as a managed-exception request;

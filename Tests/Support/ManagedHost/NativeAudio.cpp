@@ -5,7 +5,11 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoWrapper.h"
+#include "Tests/Support/OggVorbisEncoder.h"
 #include "Tests/Support/RecordingAudioServices.h"
+
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -32,6 +36,14 @@ float NativeAudio_LastOneShotScale()
 {
     return gAudio.oneShots.empty() ? -1.0f : gAudio.oneShots.back().volumeScale;
 }
+MonoArray* NativeAudio_OggTone(float frequency, float seconds)
+{
+    const std::vector<uint8_t> ogg = EncodeOggTone(frequency, seconds, 1, 22050);
+    MonoArray* bytes = mono_array_new(mono_domain_get(), mono_get_byte_class(), ogg.size());
+    if (!ogg.empty())
+        std::memcpy(mono_array_addr_with_size(bytes, 1, 0), ogg.data(), ogg.size());
+    return bytes;
+}
 } // namespace
 
 bool InstallAudioDoubles()
@@ -49,4 +61,5 @@ void RegisterNativeAudio()
                            reinterpret_cast<const void*>(&NativeAudio_OneShotCount));
     mono_add_internal_call("TavikTests.NativeAudio::LastOneShotScale",
                            reinterpret_cast<const void*>(&NativeAudio_LastOneShotScale));
+    mono_add_internal_call("TavikTests.NativeAudio::OggTone", reinterpret_cast<const void*>(&NativeAudio_OggTone));
 }
