@@ -4,6 +4,7 @@
 #include "PlatformDependent/Linux/EntryPoints.h"
 #include "PlatformDependent/Linux/PlatformClock.h"
 #include "PlatformDependent/Linux/SyntheticAccelerometer.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Misc/EngineServices.h"
 
 #include <cstdio>
@@ -179,5 +180,7 @@ void applicationDidReceiveMemoryWarning()
 
 void AppControllerDealloc()
 {
+    // The classes let go of what they opened at start-up (the audio device among them).
+    Object::CallCleanupClass();
     ReleaseShellWindow();
 }

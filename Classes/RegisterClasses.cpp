@@ -1,6 +1,8 @@
 #include "Classes/RegisterClasses.h"
 
 #include "External/brisol/Library/CGProgram.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/Filter.h"
@@ -21,7 +23,9 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
+#include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -57,7 +61,8 @@ void RegisterAnimationClasses()
 
 void RegisterAudioClasses()
 {
-    RegisterGroup({});
+    static const ForceIncludeFunction classes[] = {ForceInclude_AudioManager, ForceInclude_AudioClip};
+    RegisterGroup(classes);
 }
 
 void RegisterManagerClasses()
@@ -86,7 +91,8 @@ void RegisterRenderingClasses()
                                                     ForceInclude_Material,        ForceInclude_MonoScript,
                                                     ForceInclude_Light,           ForceInclude_RenderSettings,
                                                     ForceInclude_LightmapSettings, ForceInclude_Skybox,
-                                                    ForceInclude_Projector};
+                                                    ForceInclude_Projector,       ForceInclude_LineRenderer,
+                                                    ForceInclude_TrailRenderer};
     RegisterGroup(classes);
 }
 

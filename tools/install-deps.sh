@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config python3
   libmono-2.0-dev mono-mcs
   libgles1 libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev xvfb xauth
-  libopenal-dev libbullet-dev liblzma-dev xz-utils lzma-dev
+  libopenal-dev libvorbis-dev libogg-dev libbullet-dev liblzma-dev xz-utils lzma-dev
   libcurl4-openssl-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libsquish-dev  # reference DXT coder for the graphics tests and benchmark only; never linked into the player

@@ -111,6 +111,8 @@ public:
                               int size, ObjectFactory factory, bool isAbstract);
     static void InitializeAllClasses();
     static void CallInitializeClass();
+    // The classes' clean-up callbacks, in reverse order of their initialisation.
+    static void CallCleanupClass();
     static RTTI* ClassIDToRTTI(int classID);
     static const std::string& ClassIDToString(int classID);
     static int StringToClassID(const std::string& name);

@@ -148,6 +148,14 @@ void Object::CallInitializeClass()
             entry.initializeClass();
 }
 
+void Object::CallCleanupClass()
+{
+    const std::vector<RegisterClassCallbackStruct>& callbacks = GetRegisterClassCallbacks();
+    for (auto entry = callbacks.rbegin(); entry != callbacks.rend(); ++entry)
+        if (entry->cleanupClass != nullptr)
+            entry->cleanupClass();
+}
+
 Object::RTTI* Object::ClassIDToRTTI(int classID)
 {
     const std::vector<RTTI*>& records = Registry().rttiByClassID;

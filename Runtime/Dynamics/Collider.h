@@ -64,6 +64,8 @@ public:
     void TransformChanged(int mask);
 
     kit::ShapeId GetShape() const { return m_Shape; }
+    // The collider's own static actor, none while its shape is on a body.
+    kit::ActorId GetStaticActor() const { return m_StaticActor; }
     // The scene of the shape: the active scene while there is one.
     kit::Scene* GetShapeScene() const;
 
@@ -84,7 +86,6 @@ protected:
                                                               const Vector3f& center, Matrix4x4f& out);
     // Logs the refusal of a pose that is not finite.
     static bool CheckFinite(const Matrix4x4f& matrix);
-    kit::ActorId GetStaticActor() const { return m_StaticActor; }
 
     PPtr<PhysicMaterial> m_Material;
     kit::ShapeId m_Shape = kit::kNoId;

@@ -379,7 +379,8 @@ void PhysicsManager::FixedUpdate()
             Transform* transform = BodyTransform(body);
             if (transform == nullptr || body.IsSleeping() || body.IsTransformDriven())
                 return;
-            transform->SetPositionAndRotationSafe(body.GetPosition(), body.GetRotation());
+            const kit::Pose pose = body.GetPose();
+            transform->SetPositionAndRotationSafe(pose.position, pose.rotation);
         });
     SetTransformMessageEnabled(true);
 }

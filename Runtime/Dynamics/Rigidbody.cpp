@@ -678,6 +678,12 @@ void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float r
     AddForceAtPosition(direction * (attenuation * force), application, mode);
 }
 
+kit::Pose Rigidbody::GetPose() const
+{
+    kit::Scene* scene = GetActorScene();
+    return scene != nullptr ? kit::GetActorPose(*scene, m_Actor) : kit::Pose{};
+}
+
 Vector3f Rigidbody::GetPosition() const
 {
     kit::Scene* scene = GetActorScene();

@@ -123,6 +123,7 @@ public:
     void ClosestPointOnBounds(const Vector3f& position, Vector3f& closest, float& squaredDistance) const;
 
     // The actor's pose, not the Transform's.
+    kit::Pose GetPose() const;
     Vector3f GetPosition() const;
     Quaternionf GetRotation() const;
     void SetPosition(const Vector3f& position);

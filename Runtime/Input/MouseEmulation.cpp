@@ -10,11 +10,9 @@ namespace
 {
 const int kMouseButtonKeys[] = {323, 324, 325};
 
-GUIEventQueueFunction gGUIEventQueue = &QueueGUIEventNotBuilt;
-
 void QueueEvent(const InputEvent& event)
 {
-    gGUIEventQueue(event);
+    GetEngineServices().gui->QueueEvent(event);
 }
 
 void QueueButtonTransition(InputManager& input, int button, bool& lastState)
@@ -30,15 +28,6 @@ void QueueButtonTransition(InputManager& input, int button, bool& lastState)
     lastState = held;
 }
 } // namespace
-
-void QueueGUIEventNotBuilt(const InputEvent&)
-{
-}
-
-void SetGUIEventQueue(GUIEventQueueFunction queue)
-{
-    gGUIEventQueue = queue != nullptr ? queue : &QueueGUIEventNotBuilt;
-}
 
 void InputProcess()
 {

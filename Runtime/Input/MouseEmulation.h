@@ -2,13 +2,6 @@
 
 #include "Runtime/Input/InputEvent.h"
 
-// Receives the emulated mouse events meant for the GUI.
-using GUIEventQueueFunction = void (*)(const InputEvent& event);
-
-// The GUI manager is not built yet: its events are dropped here until it installs its queue.
-void QueueGUIEventNotBuilt(const InputEvent& event);
-void SetGUIEventQueue(GUIEventQueueFunction queue);
-
 // Once per tick before the player loop: stationary fingers, next event frame, emulated mouse.
 void InputProcess();
 // Level loads and scripts reset input through this; the device keeps its axes and keys.

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/EngineServices.h"
 
+#include "Runtime/Audio/AudioSlot.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
@@ -7,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
 #include "Runtime/Input/ScreenManager.h"
@@ -27,14 +29,6 @@ struct PhysicsCookingServicesNotBuilt final : PhysicsCookingServices
     NxTriangleMesh* CreateTriangleMesh(const std::vector<uint8_t>&) override { return nullptr; }
     void ReleaseConvexMesh(NxConvexMesh&) override {}
     void ReleaseTriangleMesh(NxTriangleMesh&) override {}
-};
-
-struct GUIServicesNotBuilt final : GUIServices
-{
-    void SendQueuedEvents() override {}
-    void Repaint() override {}
-    void GarbageCollectTextLayouts() override {}
-    void FlushTextLayouts() override {}
 };
 
 struct ParticleServicesNotBuilt final : ParticleServices
@@ -62,37 +56,8 @@ struct AnimationServicesNotBuilt final : AnimationServices
     void SetVisible(Tavik::Component&, bool) override {}
 };
 
-struct AudioServicesNotBuilt final : AudioServices
-{
-    void FixedUpdate() override {}
-    void Update() override {}
-    float GetVolume() override { return 0.0f; }
-    void SetVolume(float) override {}
-    bool GetPause() override { return false; }
-    void SetPause(bool) override {}
-    int GetListenerVelocityUpdateMode(Tavik::Component&) override { return 0; }
-    void SetListenerVelocityUpdateMode(Tavik::Component&, int) override {}
-    float GetSourceFloat(Tavik::Component&, AudioSourceFloat) override { return 0.0f; }
-    void SetSourceFloat(Tavik::Component&, AudioSourceFloat, float) override {}
-    bool GetSourceFlag(Tavik::Component&, AudioSourceFlag) override { return false; }
-    void SetSourceFlag(Tavik::Component&, AudioSourceFlag, bool) override {}
-    int GetSourceVelocityUpdateMode(Tavik::Component&) override { return 0; }
-    void SetSourceVelocityUpdateMode(Tavik::Component&, int) override {}
-    Object* GetSourceClip(Tavik::Component&) override { return nullptr; }
-    void SetSourceClip(Tavik::Component&, Object*) override {}
-    void Play(Tavik::Component&) override {}
-    void Stop(Tavik::Component&) override {}
-    void Pause(Tavik::Component&) override {}
-    bool IsPlaying(Tavik::Component&) override { return false; }
-    void PlayOneShot(Tavik::Component&, Object&, float) override {}
-    float GetClipLength(Object&) override { return 0.0f; }
-    bool IsClipReadyToPlay(Object&) override { return false; }
-};
-
-GUIServicesNotBuilt gGUINotBuilt;
 ParticleServicesNotBuilt gParticlesNotBuilt;
 AnimationServicesNotBuilt gAnimationNotBuilt;
-AudioServicesNotBuilt gAudioNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 LightEffectServicesNotBuilt gLightEffectsNotBuilt;
 
@@ -107,10 +72,10 @@ EngineServices StartUpServices()
     services.inputManager = &GetInputManagerServices();
     services.screen = &GetScreenManagerServices();
     services.physics = &GetPhysicsManagerServices();
-    services.gui = &gGUINotBuilt;
+    services.gui = &GetGUIServices();
     services.particles = &gParticlesNotBuilt;
     services.animation = &gAnimationNotBuilt;
-    services.audio = &gAudioNotBuilt;
+    services.audio = &GetAudioSlotServices();
     services.time = &GetTimeManagerServices();
     services.delayedCalls = &GetDelayedCallManagerServices();
     services.behaviours = &GetBehaviourManagerServices();

@@ -22,7 +22,7 @@ typedef struct _MonoClass MonoClass;
 
 // Operations that the player loop and start-up reach in subsystems that plug themselves in here.
 // Every built subsystem serves its slot from process start. The slots of subsystems still to come
-// (physics and its cooking, GUI, particles and light effects, animation, audio) hold an
+// (physics and its cooking, particles and light effects, animation) hold an
 // implementation whose name ends in NotBuilt: it does nothing and reports no work done.
 
 // The graphics device: made after the window surface, frames begun, ended and presented, statistics.
@@ -240,11 +240,18 @@ struct PhysicsCookingServices
     virtual void ReleaseTriangleMesh(NxTriangleMesh& mesh) = 0;
 };
 
+struct InputEvent;
+
 struct GUIServices
 {
     virtual ~GUIServices() = default;
     virtual void SendQueuedEvents() = 0;
     virtual void Repaint() = 0;
+    // An event of the emulated mouse for the GUI's next dispatch.
+    virtual void QueueEvent(const InputEvent& event) = 0;
+    // Scripts with OnGUI join and leave the GUI (by instance ID), from its next dispatch on.
+    virtual void AddGUIScript(int32_t scriptInstanceID) = 0;
+    virtual void RemoveGUIScript(int32_t scriptInstanceID) = 0;
     virtual void GarbageCollectTextLayouts() = 0;
     // Drops every cached text layout (after a level load).
     virtual void FlushTextLayouts() = 0;

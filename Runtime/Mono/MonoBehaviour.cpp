@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
+#include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoExceptionLog.h"
@@ -22,10 +23,6 @@ namespace
 constexpr int kStartupCallModes = kRunFixedFrameRate | kRunDynamicFrameRate | kRunStartupFrame;
 constexpr float kAwakeDelay = -1000.0f;
 constexpr float kStartDelay = -10.0f;
-
-// GUI registration of scripts with OnGUI waits for the GUI manager.
-void RegisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
-void UnregisterScriptGUIGUIManagerNotBuilt(MonoBehaviour&) {}
 
 template <class Manager>
 void AddTo(Manager* manager, MonoBehaviour& behaviour)
@@ -189,7 +186,7 @@ void MonoBehaviour::AddToManager()
     }
     AddImageFilter();
     if (GetMethod(MonoScript::kGUI) != nullptr)
-        RegisterScriptGUIGUIManagerNotBuilt(*this);
+        GetEngineServices().gui->AddGUIScript(GetInstanceID());
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -198,7 +195,7 @@ void MonoBehaviour::RemoveFromManager()
     RemoveFrom(GetFixedBehaviourManagerPtr(), *this);
     RemoveFrom(GetLateBehaviourManagerPtr(), *this);
     RemoveRenderHooks();
-    UnregisterScriptGUIGUIManagerNotBuilt(*this);
+    GetEngineServices().gui->RemoveGUIScript(GetInstanceID());
     if (m_ManagedInstance == nullptr)
         return;
     if (MonoMethod* onDisable = GetMethod(MonoScript::kOnDisable); onDisable != nullptr && m_AwakeCalled)

@@ -194,5 +194,8 @@ private:
 
 // The managed event class holds the native input event's fields at its offsets.
 bool ManagedEventMatchesInputEvent(MonoClass* eventClass);
+// The managed windows' turn with a copy of the event ("BeginWindows" of "GUI", with the skin mode);
+// true when a window used it. False without the managed method.
+bool CallManagedBeginWindows(const InputEvent& event, int skinMode);
 
 void ForceInclude_MonoBehaviour();

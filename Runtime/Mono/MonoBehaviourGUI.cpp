@@ -56,6 +56,36 @@ bool EventClassMatches(MonoClass* eventClass)
     checked = eventClass;
     return true;
 }
+// A new managed event holding a copy of the native one, pinned while native code holds its fields.
+// Its zeroed fields held no command name to release before the copy.
+struct ManagedEventCopy
+{
+    MonoObject* object = nullptr;
+    InputEvent* copy = nullptr;
+    uint32_t pin = 0;
+
+    explicit ManagedEventCopy(const InputEvent& event)
+    {
+        const CommonMonoClasses* common = GetCommonMonoClasses();
+        MonoClassCache* cache = GetMonoClassCachePtr();
+        if (common == nullptr || cache == nullptr || !EventClassMatches(common->event))
+            return;
+        object = cache->CreateInstance("Event", "TavikEngine");
+        if (object == nullptr)
+            return;
+        pin = mono_gchandle_new(object, true);
+        copy = static_cast<InputEvent*>(GetManagedFieldArea(object));
+        *copy = event;
+    }
+    ~ManagedEventCopy()
+    {
+        if (object != nullptr)
+            mono_gchandle_free(pin);
+    }
+    ManagedEventCopy(const ManagedEventCopy&) = delete;
+    ManagedEventCopy& operator=(const ManagedEventCopy&) = delete;
+};
+
 // BeginGUI, the method, then EndGUI or EndGUIFromException; whether a control consumed the event.
 bool CallInputEventMethod(MonoBehaviour* behaviour, MonoMethod* method, MonoObject* managedEvent,
                           const InputEvent& copy, int guiArgument, void* result, void** arguments, bool layout,
@@ -134,20 +164,24 @@ bool MonoBehaviour::DoCallInputEventMethod(MonoBehaviour* behaviour, MonoMethod*
         return false;
     }
     MonoObject* instance = behaviour->m_ManagedInstance;
-    const CommonMonoClasses* common = GetCommonMonoClasses();
-    MonoClassCache* cache = GetMonoClassCachePtr();
-    if (instance == nullptr || common == nullptr || cache == nullptr || !EventClassMatches(common->event))
+    if (instance == nullptr)
         return false;
+    ManagedEventCopy managed(event);
+    if (managed.object == nullptr)
+        return false;
+    return CallInputEventMethod(behaviour, method, managed.object, *managed.copy, guiArgument, result, arguments,
+                                layout, endLayout, endWindows);
+}
 
-    MonoObject* managedEvent = cache->CreateInstance("Event", "TavikEngine");
-    if (managedEvent == nullptr)
+bool CallManagedBeginWindows(const InputEvent& event, int skinMode)
+{
+    const CommonMonoClasses* common = GetCommonMonoClasses();
+    if (common == nullptr || common->beginWindows == nullptr)
         return false;
-    // Pinned while native code holds its fields; its zeroed fields hold no command name to release.
-    const uint32_t pin = mono_gchandle_new(managedEvent, true);
-    InputEvent& copy = *static_cast<InputEvent*>(GetManagedFieldArea(managedEvent));
-    copy = event;
-    const bool consumed = CallInputEventMethod(behaviour, method, managedEvent, copy, guiArgument, result, arguments,
-                                               layout, endLayout, endWindows);
-    mono_gchandle_free(pin);
-    return consumed;
+    ManagedEventCopy managed(event);
+    if (managed.object == nullptr)
+        return false;
+    void* arguments[] = {managed.object, &skinMode};
+    CallStaticMonoMethod(common->beginWindows, arguments);
+    return managed.copy->type == InputEvent::kUsed;
 }

@@ -9,14 +9,16 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
 namespace fs = std::filesystem;
 
 // Data/InputReplay.json: a level whose InputReader script (InputReplayScripts.cs) prints each frame
-// what it reads of the default axes and buttons, while a replay file presses keys, and whose
-// DeviceInputReader (DeviceInputScripts.cs) prints what it reads of touches and the accelerometer.
+// what it reads of the default axes and buttons, while a replay file presses keys, whose
+// DeviceInputReader (DeviceInputScripts.cs) prints what it reads of touches and the accelerometer, and
+// whose GUIReader (GUIReplayScripts.cs) prints the pointer events that reach its OnGUI.
 class InputReplay : public testing::Test
 {
 protected:
@@ -155,5 +157,23 @@ TEST_F(InputReplay, TouchesAndAccelerometerFollowTheReplay)
         const std::string last = frame < 7 ? "0.00,-0.50,-0.87" : "0.30,-0.50,-0.80";
         EXPECT_EQ(line.substr(line.find(" | ")), events + last) << "frame " << frame;
     }
+}
+
+TEST_F(InputReplay, ATapReachesOnGUIAsADownAndAnUpAtItsGUIPosition)
+{
+    // Replay touches and GUI events both count from the top left.
+    const ProcessResult result = Play("4 touch began 1 100 50\n"
+                                      "6 touch ended 1 100 50\n",
+                                      8);
+    ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    std::vector<std::string> events;
+    std::istringstream in(result.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("gui ", 0) == 0)
+            events.push_back(line);
+    // The press and release reach the same control, whose ID is the one of its layout event.
+    const std::vector<std::string> expected = {"gui 4: MouseDown 100,50", "gui 6: MouseUp 100,50",
+                                               "gui 6: clicked True"};
+    EXPECT_EQ(events, expected) << result.output;
 }
 } // namespace

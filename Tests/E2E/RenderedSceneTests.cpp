@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& out, const Rgb& colour)
 }
 
 // The bundle of a description under Tests/E2E/Data, built by the pack tool and played by the player;
-// frame 2 of the 320x480 surface is read back from its screenshot.
+// frame 2 (or the frame asked for) of the 320x480 surface is read back from its screenshot.
 class RenderedScene : public testing::Test
 {
 protected:
@@ -51,7 +51,7 @@ protected:
 
     // Builds and plays the description; a step that fails is a fatal failure. A scene with scripts
     // names the file its description expects this folder's script assembly under.
-    void PlayAndCapture(const std::string& description, const std::string& scriptAssembly = "")
+    void PlayAndCapture(const std::string& description, const std::string& scriptAssembly = "", int frame = 2)
     {
         CopyManagedAssemblies((root / "Data").string());
         if (!scriptAssembly.empty())
@@ -61,11 +61,11 @@ protected:
                        {"build", TAVIK_SOURCE_DIR "/Tests/E2E/Data/" + description, "-o", (root / "Data").string()},
                        {"MONO_THREADS_SUSPEND=preemptive"});
         ASSERT_EQ(pack.exitStatus, 0) << pack.output << pack.errors;
-        const fs::path shot = root / "frame2.png";
+        const fs::path shot = root / "frame.png";
         const ProcessResult play =
             RunProcess(TAVIK_PLAYER_PATH,
-                       {"--bundle", root.string(), "--headless", "--fixed-dt", "0.033", "--frames", "3", "--screenshot",
-                        "2:" + shot.string()},
+                       {"--bundle", root.string(), "--headless", "--fixed-dt", "0.033", "--frames",
+                        std::to_string(frame + 1), "--screenshot", std::to_string(frame) + ":" + shot.string()},
                        {"SDL_AUDIODRIVER=dummy"}, 60);
         ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
         playerOutput = play.output + play.errors;
@@ -359,5 +359,22 @@ TEST_F(RenderedScene, GUIElementsOverAClearedCameraMatchTheirGolden)
             captionWhite += At(x, y).r > 247 && At(x, y).b > 247 ? 1 : 0;
     EXPECT_GT(captionWhite, 200);
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GUIElements.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// A script sets five zigzag positions of a line every frame (LineScripts.cs), red to blue, 0.2 wide;
+// another moves a trail's object on a circle of radius 0.8 around (0, -1) for 40 frames. The
+// orthographic camera puts world (x, y) on pixel (160 + 120 x, 240 - 120 y).
+TEST_F(RenderedScene, ALineAndATrailFaceTheCamera)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("LinesAndTrails.json", "LineScripts.dll", 40));
+    const Rgb background = ToBytes(0.1F, 0.1F, 0.3F);
+    EXPECT_TRUE(Near(At(0, 0), background, "top left"));
+    // The middle point (0, 1) of five at two keys: the 16.8 cursor stands at 2 x 16380, fraction
+    // 127, so red 255 - 127 = 128 and blue 126.
+    EXPECT_TRUE(Near(At(160, 120), Rgb{128, 0, 126}, "centre line at the middle point"));
+    // The ribbon is 0.2 wide: 12 pixels either side of the centre line, nothing beyond.
+    EXPECT_TRUE(Near(At(160, 112), Rgb{128, 0, 126}, "inside the ribbon"));
+    EXPECT_TRUE(Near(At(160, 100), background, "outside the ribbon"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/LinesAndTrails.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace

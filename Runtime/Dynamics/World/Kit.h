@@ -155,6 +155,7 @@ struct ActorDesc
 };
 
 ActorId CreateActor(Scene& scene, const ActorDesc& desc);
+std::vector<ActorId> GetActors(const Scene& scene);
 void ReleaseActor(Scene& scene, ActorId actor);
 bool IsActorLive(const Scene& scene, ActorId actor);
 ShapeId CreateShape(Scene& scene, ActorId actor, const ShapeDesc& desc);

@@ -57,6 +57,7 @@ bool IsTrigger(const Shape& shape)
     return (shape.desc.flags & kShapeTrigger) != 0;
 }
 
+
 void AddToWorld(Scene& scene, Actor& actor)
 {
     if (btRigidBody* body = Body(actor))
@@ -93,9 +94,23 @@ void RebuildChildren(Actor& actor)
     while (actor.compound->getNumChildShapes() > 0)
         actor.compound->removeChildShapeByIndex(actor.compound->getNumChildShapes() - 1);
     const btTransform toMass = actor.massLocal.inverse();
+    Shape* lone = nullptr;
+    int solids = 0;
     for (Shape* shape : actor.shapes)
         if (!IsTrigger(*shape))
+        {
             actor.compound->addChildShape(toMass * ToBullet(shape->desc.localPose), shape->collisionShape.get());
+            lone = shape;
+            ++solids;
+        }
+    // A static actor's lone shape at its frame is the object's own shape: Bullet collides it
+    // directly, which is cheaper than a compound of one. Bodies stay compounds: Bullet's direct
+    // box pairs rock a sliding box, which spoils its friction.
+    btCollisionShape* wanted = actor.compound.get();
+    if (solids == 1 && !actor.dynamic && IsIdentity(toMass * ToBullet(lone->desc.localPose)))
+        wanted = lone->collisionShape.get();
+    if (actor.object->getCollisionShape() != wanted)
+        actor.object->setCollisionShape(wanted);
 }
 
 void DetachTrigger(Scene& scene, Shape& shape)
@@ -104,6 +119,7 @@ void DetachTrigger(Scene& scene, Shape& shape)
     {
         scene.world->removeCollisionObject(shape.triggerObject.get());
         shape.triggerObject.reset();
+        --shape.actor->triggerCount;
     }
 }
 
@@ -118,6 +134,7 @@ void AttachTrigger(Scene& scene, Shape& shape)
     object.setUserIndex(kObjectTrigger);
     object.setWorldTransform(ActorFrame(*shape.actor) * ToBullet(shape.desc.localPose));
     scene.world->addCollisionObject(&object, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+    ++shape.actor->triggerCount;
 }
 
 // After the shape set or a shape's placement changed: the children, the triggers and the cached
@@ -131,6 +148,17 @@ void ShapesChanged(Scene& scene, Actor& actor)
 }
 } // namespace
 
+bool IsIdentity(const btTransform& transform)
+{
+    const float tolerance = 1e-6f;
+    const btMatrix3x3& basis = transform.getBasis();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (std::fabs(basis[row][column] - (row == column ? 1.0f : 0.0f)) > tolerance)
+                return false;
+    return transform.getOrigin().fuzzyZero();
+}
+
 btRigidBody* Body(const Actor& actor)
 {
     return actor.dynamic ? static_cast<btRigidBody*>(actor.object.get()) : nullptr;
@@ -138,11 +166,15 @@ btRigidBody* Body(const Actor& actor)
 
 btTransform ActorFrame(const Actor& actor)
 {
+    if (actor.massAtFrame)
+        return actor.object->getWorldTransform();
     return actor.object->getWorldTransform() * actor.massLocal.inverse();
 }
 
 void PlaceTriggers(Scene& scene, Actor& actor)
 {
+    if (actor.triggerCount == 0)
+        return;
     const btTransform frame = ActorFrame(actor);
     for (Shape* shape : actor.shapes)
         if (shape->triggerObject)
@@ -178,6 +210,7 @@ ActorId CreateActor(Scene& scene, const ActorDesc& desc)
     if (desc.dynamic)
     {
         actor.massLocal = ToBullet(body.massLocalPose);
+        actor.massAtFrame = IsIdentity(actor.massLocal);
         actor.inertia = body.inertia.x == 0.0f && body.inertia.y == 0.0f && body.inertia.z == 0.0f
                             ? btVector3(1, 1, 1)
                             : ToBullet(body.inertia);
@@ -211,6 +244,13 @@ ActorId CreateActor(Scene& scene, const ActorDesc& desc)
     if (desc.dynamic && body.inertia.x == 0.0f && body.inertia.y == 0.0f && body.inertia.z == 0.0f)
         UpdateMassFromShapes(scene, actor.id, 0.0f, body.mass);
     return actor.id;
+}
+
+std::vector<ActorId> GetActors(const Scene& scene)
+{
+    std::vector<ActorId> actors;
+    scene.actors.ForEach([&](const Actor& actor) { actors.push_back(actor.id); });
+    return actors;
 }
 
 void ReleaseActor(Scene& scene, ActorId id)
@@ -431,7 +471,16 @@ void SetShapeGlobalPose(Scene& scene, ShapeId id, const Pose& pose)
         ReportInvalidParameter(*scene.sdk, "SetShapeGlobalPose");
         return;
     }
-    SetShapeLocalPose(scene, id, FromBullet(ActorFrame(*shape->actor).inverse() * ToBullet(pose)));
+    // A static actor's only shape moves the actor, so that the shape stays at the actor's frame.
+    Actor& actor = *shape->actor;
+    if (!actor.dynamic && actor.shapes.size() == 1)
+    {
+        if (!IsIdentity(ToBullet(shape->desc.localPose)))
+            SetShapeLocalPose(scene, id, Pose{});
+        SetActorPose(scene, actor.id, pose);
+        return;
+    }
+    SetShapeLocalPose(scene, id, FromBullet(ActorFrame(actor).inverse() * ToBullet(pose)));
 }
 
 bool GetShapeWorldBounds(const Scene& scene, ShapeId id, Vector3f& min, Vector3f& max)

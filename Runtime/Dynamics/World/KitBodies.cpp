@@ -61,6 +61,7 @@ void MoveMassFrame(Actor& actor, const btTransform& massLocal)
 {
     const btTransform frame = ActorFrame(actor);
     actor.massLocal = massLocal;
+    actor.massAtFrame = IsIdentity(massLocal);
     actor.object->setWorldTransform(frame * massLocal);
     Body(actor)->setInterpolationWorldTransform(actor.object->getWorldTransform());
     const btTransform toMass = massLocal.inverse();
@@ -544,8 +545,15 @@ void PrepareBodies(Scene& scene, float dt)
         if (IsKinematic(actor) || !body->isActive())
             return;
         iterations = std::max(iterations, actor.body.solverIterationCount);
-        body->setSleepingThresholds(actor.body.sleepLinearVelocity >= 0.0f ? actor.body.sleepLinearVelocity : globalSleepLinear,
-                                    actor.body.sleepAngularVelocity >= 0.0f ? actor.body.sleepAngularVelocity : globalSleepAngular);
+        const float sleepLinear = actor.body.sleepLinearVelocity >= 0.0f ? actor.body.sleepLinearVelocity : globalSleepLinear;
+        const float sleepAngular =
+            actor.body.sleepAngularVelocity >= 0.0f ? actor.body.sleepAngularVelocity : globalSleepAngular;
+        if (sleepLinear != actor.sleepLinear || sleepAngular != actor.sleepAngular)
+        {
+            body->setSleepingThresholds(sleepLinear, sleepAngular);
+            actor.sleepLinear = sleepLinear;
+            actor.sleepAngular = sleepAngular;
+        }
         if (!actor.smoothForce.isZero() || !actor.smoothTorque.isZero())
         {
             body->applyCentralForce(actor.smoothForce / dt);
@@ -553,12 +561,13 @@ void PrepareBodies(Scene& scene, float dt)
             actor.smoothForce.setZero();
             actor.smoothTorque.setZero();
         }
-        body->setLinearVelocity(body->getLinearVelocity() * std::max(0.0f, 1.0f - actor.body.linearDamping * dt));
+        if (actor.body.linearDamping != 0.0f)
+            body->setLinearVelocity(body->getLinearVelocity() * std::max(0.0f, 1.0f - actor.body.linearDamping * dt));
         btVector3 angular = body->getAngularVelocity() * std::max(0.0f, 1.0f - actor.body.angularDamping * dt);
         const float maxAngular = actor.body.maxAngularVelocity >= 0.0f ? actor.body.maxAngularVelocity : globalMaxAngular;
-        const btScalar speed = angular.length();
-        if (speed > maxAngular && speed > 0.0f)
-            angular *= maxAngular / speed;
+        const btScalar speed2 = angular.length2();
+        if (speed2 > maxAngular * maxAngular && speed2 > 0.0f)
+            angular *= maxAngular / std::sqrt(speed2);
         body->setAngularVelocity(angular);
     });
     scene.world->getSolverInfo().m_numIterations = iterations;
@@ -567,7 +576,7 @@ void PrepareBodies(Scene& scene, float dt)
 void FinishBodies(Scene& scene)
 {
     scene.actors.ForEach([&](Actor& actor) {
-        if (actor.dynamic && actor.object->isActive())
+        if (actor.dynamic && actor.triggerCount != 0 && actor.object->isActive())
             PlaceTriggers(scene, actor);
     });
 }

@@ -120,7 +120,13 @@ struct Actor
     // is the centre-of-mass frame: the actor's frame times massLocal.
     std::unique_ptr<btCollisionObject> object;
     btTransform massLocal = btTransform::getIdentity();
+    // Most bodies keep their centre of mass at their frame: no transform to undo.
+    bool massAtFrame = true;
     std::vector<Shape*> shapes;
+    int triggerCount = 0;
+    // The sleep thresholds last handed to Bullet.
+    float sleepLinear = -1.0f;
+    float sleepAngular = -1.0f;
     // Body state that Bullet does not keep, or keeps otherwise.
     BodyDesc body;
     btVector3 inertia = btVector3(1, 1, 1);
@@ -178,6 +184,7 @@ bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b);
 // Forgets the cached contacts of an actor so that a filtering change takes effect.
 void RefreshActorPairs(Scene& scene, Actor& actor);
 btRigidBody* Body(const Actor& actor);
+bool IsIdentity(const btTransform& transform);
 // The actor's frame in the world.
 btTransform ActorFrame(const Actor& actor);
 // Moves the actor's triggers to where the actor is.

@@ -147,8 +147,9 @@ CombinedMaterial CombineMaterials(const MaterialDesc& a, const MaterialDesc& b)
     combined.dynamicFriction2 = CombineValues(dynamic2A, fa, dynamic2B, fb);
     combined.restitution = CombineValues(a.restitution, a.restitutionCombine, b.restitution, b.restitutionCombine);
     combined.anisotropic = anisotropicA || anisotropicB;
-    combined.anisotropyDirection =
-        anisotropicA ? UnitOr(a.dirOfAnisotropy, Vector3f(1, 0, 0)) : UnitOr(b.dirOfAnisotropy, Vector3f(1, 0, 0));
+    combined.anisotropyDirection = Vector3f(1, 0, 0);
+    if (combined.anisotropic)
+        combined.anisotropyDirection = UnitOr(anisotropicA ? a.dirOfAnisotropy : b.dirOfAnisotropy, Vector3f(1, 0, 0));
     combined.frictionDisabled = ((a.flags | b.flags) & kMaterialDisableFriction) != 0;
     return combined;
 }

@@ -54,6 +54,24 @@ struct ActorPairFilter final : btOverlapFilterCallback
     }
 };
 ActorPairFilter gActorPairFilter;
+
+// Shapes that are the collision objects' own (not compound children) are filtered here, every
+// step, before Bullet collides them.
+void FilteredNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const btCollisionShape* shape0 = object0->getCollisionShape();
+    const btCollisionShape* shape1 = object1->getCollisionShape();
+    if (!shape0->isCompound() && !shape1->isCompound())
+    {
+        const auto* a = static_cast<const Shape*>(shape0->getUserPointer());
+        const auto* b = static_cast<const Shape*>(shape1->getUserPointer());
+        if (a != nullptr && b != nullptr && a->scene == b->scene && !ShapesMayCollide(*a->scene, *a, *b))
+            return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 void Step(Scene& scene, float dt)
 {
     btContactSolverInfo& info = scene.world->getSolverInfo();
@@ -85,6 +103,7 @@ Scene* CreateScene(Sdk& sdk, const SceneDesc& desc)
                                                              scene->solver.get(), scene->configuration.get());
     scene->world->setGravity(ToBullet(desc.gravity));
     scene->broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&gActorPairFilter);
+    scene->dispatcher->setNearCallback(&FilteredNearCallback);
     // A body may sleep once it has rested as long as a fresh wake counter lasts.
     gDeactivationTime = kDefaultWakeCounter;
     btContactSolverInfo& info = scene->world->getSolverInfo();

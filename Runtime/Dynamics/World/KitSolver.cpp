@@ -35,8 +35,9 @@ Shape* ShapeOfChild(const btCollisionObject& object, int childIndex)
     return static_cast<Shape*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
-void MaterialSolver::PrepareContacts(btPersistentManifold& manifold)
+bool MaterialSolver::PrepareContacts(btPersistentManifold& manifold)
 {
+    bool twoRows = false;
     const btCollisionObject& object0 = *manifold.getBody0();
     const btCollisionObject& object1 = *manifold.getBody1();
     for (int i = 0; i < manifold.getNumContacts(); ++i)
@@ -46,6 +47,7 @@ void MaterialSolver::PrepareContacts(btPersistentManifold& manifold)
         const Shape* shape1 = ShapeOfChild(object1, point.m_index1);
         if (shape0 == nullptr || shape1 == nullptr)
             continue;
+
         const MaterialDesc& material0 = ShapeMaterial(m_Scene, *shape0);
         const MaterialDesc& material1 = ShapeMaterial(m_Scene, *shape1);
         const CombinedMaterial combined = CombineMaterials(material0, material1);
@@ -67,6 +69,7 @@ void MaterialSolver::PrepareContacts(btPersistentManifold& manifold)
         btVector3 second(0, 0, 0);
         if (combined.anisotropic)
         {
+            twoRows = true;
             const Shape& anisotropicShape = (material0.flags & kMaterialAnisotropic) != 0 ? *shape0 : *shape1;
             const btCollisionObject& owner = &anisotropicShape == shape0 ? object0 : object1;
             second = ShapeWorldDirection(owner, anisotropicShape, combined.anisotropyDirection);
@@ -75,7 +78,7 @@ void MaterialSolver::PrepareContacts(btPersistentManifold& manifold)
                              : sliding                 ? combined.dynamicFriction2
                                                        : combined.staticFriction2;
         }
-        else if (sliding)
+        else if (tangential.length2() > 1e-8f)
             second = tangential.cross(normal);
         if (second.length2() > 1e-8f)
         {
@@ -92,15 +95,17 @@ void MaterialSolver::PrepareContacts(btPersistentManifold& manifold)
             m_SecondRowFrictions.push_back(secondFriction);
         }
     }
+    return twoRows;
 }
 
 void MaterialSolver::convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info)
 {
     m_SecondRowPoints.resize(0);
     m_SecondRowFrictions.resize(0);
+    btContactSolverInfo oneRow = info;
+    oneRow.m_solverMode &= ~SOLVER_USE_2_FRICTION_DIRECTIONS;
     for (int i = 0; i < count; ++i)
-        PrepareContacts(*manifolds[i]);
-    btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
+        convertContact(manifolds[i], PrepareContacts(*manifolds[i]) ? info : oneRow);
     if (m_SecondRowPoints.size() == 0)
         return;
     // Each contact row names its friction rows: the first, then the second right after it.

@@ -144,7 +144,7 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
     // Every non-abstract component class named in no group, ascending, under its registered name.
     EXPECT_EQ(EntryNames(groups[5]),
               (std::vector<std::string>{"Component:2", "Transform:4", "Pipeline:17", "MonoBehaviour:114",
-                                        "SkinnedMeshRenderer:137"}));
+                                        "LineRenderer:120", "SkinnedMeshRenderer:137"}));
 }
 
 TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
@@ -162,6 +162,6 @@ TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
         EXPECT_FALSE(DoesComponentAllowMultipleInclusion(FakeHalo::GetClassIDStatic()));
     }
     EXPECT_EQ(&FindRequiredComponentsForComponent(MeshRenderer::GetClassIDStatic()), &before);
-    EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 5u);
+    EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 6u);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Tests/Support/EngineSetup.h"
+#include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,18 @@
 namespace
 {
 std::vector<InputEvent> gQueued;
-void RecordEvent(const InputEvent& event)
+
+// The GUI slot, recording the events the emulation queues.
+struct RecordingGUI final : GUIServices
 {
-    gQueued.push_back(event);
-}
+    void SendQueuedEvents() override {}
+    void Repaint() override {}
+    void GarbageCollectTextLayouts() override {}
+    void FlushTextLayouts() override {}
+    void QueueEvent(const InputEvent& event) override { gQueued.push_back(event); }
+    void AddGUIScript(int32_t) override {}
+    void RemoveGUIScript(int32_t) override {}
+};
 
 const int kMouse0 = 323;
 const int kMouse1 = 324;
@@ -37,20 +46,21 @@ class MouseEmulationTest : public testing::Test
 protected:
     InputManager* input = nullptr;
     std::vector<TouchRecord> down;
+    ScopedEngineServices services;
+    RecordingGUI gui;
 
     void SetUp() override
     {
         EnsureClassesRegistered();
         input = new InputManager(kCreateObjectDefault);
         GetManagerContext().m_Managers[ManagerContext::kInputManager] = input;
-        SetGUIEventQueue(&RecordEvent);
+        GetEngineServices().gui = &gui;
         GetEngineServices().touchInput->InputInit();
         Tick(); // settles the emulation state left by earlier tests
         gQueued.clear();
     }
     void TearDown() override
     {
-        SetGUIEventQueue(nullptr);
         GetManagerContext().m_Managers[ManagerContext::kInputManager] = nullptr;
         DestroyObject(input);
     }

@@ -6,7 +6,9 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Graphics/TextureServices.h"
+#include "Runtime/Audio/AudioSlot.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
@@ -58,6 +60,8 @@ std::vector<BuiltSlot> BuiltSlots(const EngineServices& services)
         {"textures", services.textures, &GetTextureServices()},
         {"renderTextures", services.renderTextures, &GetRenderTextureServices()},
         {"meshRenderers", services.meshRenderers, &GetMeshRendererServices()},
+        {"gui", services.gui, &GetGUIServices()},
+        {"audio", services.audio, &GetAudioSlotServices()},
         {"physics", services.physics, &GetPhysicsManagerServices()},
     };
 }
@@ -78,10 +82,8 @@ std::string TypeName(T* slot)
 std::vector<ComingSlot> ComingSlots(const EngineServices& services)
 {
     return {
-        {"physicsCooking", TypeName(services.physicsCooking)},
-        {"gui", TypeName(services.gui)},               {"particles", TypeName(services.particles)},
+        {"physicsCooking", TypeName(services.physicsCooking)}, {"particles", TypeName(services.particles)},
         {"lightEffects", TypeName(services.lightEffects)}, {"animation", TypeName(services.animation)},
-        {"audio", TypeName(services.audio)},
     };
 }
 
@@ -130,35 +132,4 @@ TEST(EngineServicesTest, ResettingPutsBackTheBuiltSubsystemsAndTheFormsStillToCo
     ExpectStartUpTable(GetEngineServices());
 }
 
-// Until the audio subsystem lands its slot does nothing: every question has a neutral answer.
-TEST(EngineServicesTest, TheAudioSlotNotBuiltAnswersNeutralValues)
-{
-    EnsureClassesRegistered();
-    ScopedEngineServices saved;
-    ResetEngineServicesToStartUp();
-    AudioServices& audio = *GetEngineServices().audio;
-    Tavik::GameObject* gameObject = CreateGameObject("audio not built", {"Transform"});
-    Tavik::Component& component = *gameObject->QueryComponent<Transform>();
-
-    audio.SetVolume(0.5f);
-    audio.SetPause(true);
-    EXPECT_EQ(audio.GetVolume(), 0.0f);
-    EXPECT_FALSE(audio.GetPause());
-    audio.SetListenerVelocityUpdateMode(component, 7);
-    EXPECT_EQ(audio.GetListenerVelocityUpdateMode(component), 0);
-    audio.SetSourceFloat(component, AudioSourceFloat::Pitch, 2.0f);
-    EXPECT_EQ(audio.GetSourceFloat(component, AudioSourceFloat::Pitch), 0.0f);
-    audio.SetSourceFlag(component, AudioSourceFlag::Loop, true);
-    EXPECT_FALSE(audio.GetSourceFlag(component, AudioSourceFlag::Loop));
-    audio.SetSourceVelocityUpdateMode(component, 7);
-    EXPECT_EQ(audio.GetSourceVelocityUpdateMode(component), 0);
-    audio.SetSourceClip(component, gameObject);
-    EXPECT_EQ(audio.GetSourceClip(component), nullptr);
-    audio.Play(component);
-    audio.PlayOneShot(component, *gameObject, 1.0f);
-    EXPECT_FALSE(audio.IsPlaying(component));
-    EXPECT_EQ(audio.GetClipLength(*gameObject), 0.0f);
-    EXPECT_FALSE(audio.IsClipReadyToPlay(*gameObject));
-    DestroyObject(gameObject);
-}
 } // namespace

@@ -95,6 +95,9 @@ struct RecordingGUI final : GUIServices
     void Repaint() override { log.push_back("GUIRepaint"); }
     void GarbageCollectTextLayouts() override { log.push_back("TextLayoutGC"); }
     void FlushTextLayouts() override {}
+    void QueueEvent(const InputEvent&) override {}
+    void AddGUIScript(int32_t) override {}
+    void RemoveGUIScript(int32_t) override {}
 };
 
 struct RecordingParticles final : ParticleServices

@@ -98,7 +98,7 @@ public class GUIConsumer : MonoBehaviour
     {
         Event current = Event.current;
         Received.Add("gui:" + current.type + "@" + current.mousePosition.x + "," + current.mousePosition.y +
-                     (current.commandName.Length != 0 ? ":" + current.commandName : "") +
+                     (!string.IsNullOrEmpty(current.commandName) ? ":" + current.commandName : "") +
                      (GUIUtility.scriptInstanceID != 0 ? "" : ":no-id"));
         if (current.type == EventType.MouseDown)
             current.Use();

@@ -49,6 +49,7 @@
 #include "Tests/Support/ManagedHost/NativeDevice.h"
 #include "Tests/Support/ManagedHost/TextureHost.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
+#include "Tests/Support/ManagedHost/GUIHost.h"
 #include "Tests/Support/ManagedHost/NativeShaders.h"
 #include "Tests/Support/ManagedHost/WebHost.h"
 #include "Tests/Support/ScriptManagerLoading.h"
@@ -406,6 +407,7 @@ int main(int argc, char** argv)
     RegisterNativeDevice();
     RegisterNativeAudio();
     RegisterNativeTextures();
+    RegisterNativeGUI();
     RegisterNativeWeb();
     InstallGraphicsManagers();
     MonoImage* engine = Load(gTavikEngineDLL);

@@ -1,9 +1,9 @@
-// TavikTests.NativeAudio: audio clips, listeners and sources as test doubles, and the recording audio
-// slot the audio classes' internal calls reach.
+// TavikTests.NativeAudio: audio listeners and sources as test doubles, real audio clips, and the
+// recording audio slot the audio classes' internal calls reach.
 #include "Tests/Support/ManagedHost/NativeAudio.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoWrapper.h"
 #include "Tests/Support/FakeComponentClass.h"
@@ -13,13 +13,12 @@ namespace
 {
 using AudioListenerDouble = FakeComponentClass<81, Behaviour>;
 using AudioSourceDouble = FakeComponentClass<82, Behaviour>;
-using AudioClipDouble = FakeComponentClass<83, NamedObject>;
 
 RecordingAudioServices gAudio;
 
 MonoObject* NativeAudio_NewClip(float length)
 {
-    Object* clip = Object::Produce(AudioClipDouble::GetClassIDStatic(), 0, kCreateObjectDefault);
+    Object* clip = Object::Produce(AudioClip::GetClassIDStatic(), 0, kCreateObjectDefault);
     gAudio.clipLengths[clip->GetInstanceID()] = length;
     return ObjectToMonoObjectImpl(clip);
 }
@@ -43,8 +42,7 @@ float NativeAudio_LastOneShotScale()
 bool InstallAudioDoubles()
 {
     const bool registered = RegisterFakeClass<AudioListenerDouble>("AudioListener") &&
-                            RegisterFakeClass<AudioSourceDouble>("AudioSource") &&
-                            RegisterFakeClass<AudioClipDouble>("AudioClip");
+                            RegisterFakeClass<AudioSourceDouble>("AudioSource");
     Object::InitializeAllClasses();
     GetEngineServices().audio = &gAudio;
     return registered;

@@ -79,7 +79,9 @@ void WriteDescription(const std::string& path, int gameObjects)
     std::ofstream out(path, std::ios::trunc);
     out << R"({"files": [{"name": "mainData", "objects": [
 {"class": "PlayerSettings", "fileID": 1}, {"class": "InputManager", "fileID": 2},
-{"class": "TagManager", "fileID": 3}, {"class": "ScriptMapper", "fileID": 5},
+{"class": "TagManager", "fileID": 3},
+{"class": "AudioManager", "fileID": 4, "fields": {"m_Volume": 1, "m_SpeedOfSound": 343.3, "Doppler Factor": 0}},
+{"class": "ScriptMapper", "fileID": 5},
 {"class": "MonoManager", "fileID": 6},
 {"class": "RenderManager", "fileID": 7},
 {"class": "TimeManager", "fileID": 8}, {"class": "DelayedCallManager", "fileID": 10},

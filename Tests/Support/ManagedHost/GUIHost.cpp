@@ -1,0 +1,77 @@
+// TavikTests.NativeGUI: the GUI manager driven as the mouse emulation and the player loop drive it.
+#include "Tests/Support/ManagedHost/GUIHost.h"
+
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/Input/InputEvent.h"
+#include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Mono/ManagedObjectLayout.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+
+namespace
+{
+void NativeGUI_Queue(int32_t type, float x, float y)
+{
+    InputEvent event;
+    event.type = type;
+    event.mousePosition = Vector2f(x, y);
+    event.clickCount = 1;
+    GetEngineServices().gui->QueueEvent(event);
+}
+
+void NativeGUI_QueueKey(int32_t type, int32_t keyCode, int32_t modifiers)
+{
+    InputEvent event;
+    event.type = type;
+    event.keycode = static_cast<int16_t>(keyCode);
+    event.modifiers = modifiers;
+    GetEngineServices().gui->QueueEvent(event);
+}
+
+// Gives a managed event's record a command name of its own.
+void NativeGUI_SetCommandName(MonoObject* event, MonoString* name)
+{
+    static_cast<InputEvent*>(GetManagedFieldArea(event))->SetCommandName(MonoStringToCpp(name).c_str());
+}
+
+void NativeGUI_SendQueuedEvents()
+{
+    GetEngineServices().gui->SendQueuedEvents();
+}
+
+void NativeGUI_Repaint()
+{
+    GetEngineServices().gui->Repaint();
+}
+
+MonoBoolean NativeGUI_MouseUsed()
+{
+    return GUIManager::GetMouseUsed();
+}
+
+int32_t NativeGUI_KeyboardScript()
+{
+    return GUIManager::GetKeyboardScriptInstanceID();
+}
+
+void NativeGUI_SetKeyboardDirection(int32_t direction)
+{
+    GUIManager::SetKeyboardDirection(direction);
+}
+} // namespace
+
+void RegisterNativeGUI()
+{
+    mono_add_internal_call("TavikTests.NativeGUI::Queue", reinterpret_cast<const void*>(&NativeGUI_Queue));
+    mono_add_internal_call("TavikTests.NativeGUI::QueueKey", reinterpret_cast<const void*>(&NativeGUI_QueueKey));
+    mono_add_internal_call("TavikTests.NativeGUI::SetCommandName",
+                           reinterpret_cast<const void*>(&NativeGUI_SetCommandName));
+    mono_add_internal_call("TavikTests.NativeGUI::SendQueuedEvents",
+                           reinterpret_cast<const void*>(&NativeGUI_SendQueuedEvents));
+    mono_add_internal_call("TavikTests.NativeGUI::Repaint", reinterpret_cast<const void*>(&NativeGUI_Repaint));
+    mono_add_internal_call("TavikTests.NativeGUI::MouseUsed", reinterpret_cast<const void*>(&NativeGUI_MouseUsed));
+    mono_add_internal_call("TavikTests.NativeGUI::KeyboardScript",
+                           reinterpret_cast<const void*>(&NativeGUI_KeyboardScript));
+    mono_add_internal_call("TavikTests.NativeGUI::SetKeyboardDirection",
+                           reinterpret_cast<const void*>(&NativeGUI_SetKeyboardDirection));
+}

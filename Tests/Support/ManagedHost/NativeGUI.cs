@@ -1,0 +1,37 @@
+using System.Runtime.CompilerServices;
+
+namespace TavikTests
+{
+    // The GUI manager fed by hand, as the mouse emulation and the player loop feed it.
+    public static class NativeGUI
+    {
+        // Queues an event of that type at the GUI position (origin top left).
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void Queue(int type, float x, float y);
+
+        // Queues a key event with that key code and modifier bits.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void QueueKey(int type, int keyCode, int modifiers);
+
+        // Gives the event's record a command name of its own, as the engine's events carry one.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void SetCommandName(TavikEngine.Event evt, string name);
+
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void SendQueuedEvents();
+
+        // The repaint pass after the cameras.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void Repaint();
+
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern bool MouseUsed();
+
+        // The instance ID of the script with keyboard focus, 0 for none.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern int KeyboardScript();
+
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void SetKeyboardDirection(int direction);
+    }
+}
