@@ -5,6 +5,7 @@
 #include "Classes/WindowKeys.h"
 #include "Classes/WindowSurface.h"
 #include "PlatformDependent/Linux/ApplicationPath.h"
+#include "PlatformDependent/Linux/AudioCapture.h"
 #include "PlatformDependent/Linux/PlatformClock.h"
 #include "PlatformDependent/Linux/PlayerOptions.h"
 #include "PlatformDependent/Linux/PngWriter.h"
@@ -152,6 +153,9 @@ int ApplicationMain(const PlayerOptions& options)
     if (options.fixedDeltaTime > 0.0)
         UseFixedClock(options.fixedDeltaTime);
 
+    const bool captureAudio = !options.audioCapturePath.empty();
+    if (captureAudio)
+        UseAudioCapture();
     SetMainBundlePath(options.bundlePath);
     applicationDidFinishLaunching(GetApplicationPath().c_str());
 
@@ -175,6 +179,8 @@ int ApplicationMain(const PlayerOptions& options)
         DeliverDueAccelerometerSamples(PlatformSecondsSinceStart());
         DeliverReplayEvents(loop, frame);
         Repaint();
+        if (captureAudio)
+            RenderAudioCapture(options.fixedDeltaTime);
         for (const PlayerScreenshot& screenshot : options.screenshots)
             if (frame == screenshot.frame && !CaptureScreenshot(screenshot.path))
                 status = 1;
@@ -182,6 +188,15 @@ int ApplicationMain(const PlayerOptions& options)
             break;
     }
 
+    if (captureAudio)
+    {
+        std::string error;
+        if (!WriteAudioCapture(options.audioCapturePath, error))
+        {
+            std::fprintf(stderr, "tavik_player: audio capture failed: %s\n", error.c_str());
+            status = 1;
+        }
+    }
     AppControllerDealloc();
     SDL_Quit();
     return status;

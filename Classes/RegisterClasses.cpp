@@ -2,7 +2,9 @@
 
 #include "External/brisol/Library/CGProgram.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/Filter.h"
@@ -61,7 +63,8 @@ void RegisterAnimationClasses()
 
 void RegisterAudioClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_AudioManager, ForceInclude_AudioClip};
+    static const ForceIncludeFunction classes[] = {ForceInclude_AudioManager, ForceInclude_AudioListener,
+                                                    ForceInclude_AudioSource, ForceInclude_AudioClip};
     RegisterGroup(classes);
 }
 

@@ -43,6 +43,8 @@ int main(int argc, char** argv)
     // Start-up moves into the data folder: screenshots named relative to where the player started go there.
     for (PlayerScreenshot& screenshot : options.screenshots)
         screenshot.path = std::filesystem::absolute(screenshot.path, failure).string();
+    if (!options.audioCapturePath.empty())
+        options.audioCapturePath = std::filesystem::absolute(options.audioCapturePath, failure).string();
     // Start-up reports a missing mainData in its own words, which do not say where it looked.
     const std::filesystem::path mainData = std::filesystem::path(options.bundlePath) / "Data" / "mainData";
     if (!std::filesystem::is_regular_file(mainData, failure))

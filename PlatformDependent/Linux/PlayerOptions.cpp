@@ -8,7 +8,7 @@
 
 const char* const kPlayerUsage =
     "usage: tavik_player [--bundle DIR] [--headless] [--frames N] [--fixed-dt S] [--replay FILE]\n"
-    "                    [--screenshot FRAME:PATH]... [--help]\n";
+    "                    [--screenshot FRAME:PATH]... [--audio-capture PATH] [--help]\n";
 
 const PlayerOptionInfo kPlayerOptionTable[] = {
     {"--bundle", "DIR", "the bundle: a folder holding Data/ with mainData (default: the executable's folder)"},
@@ -17,6 +17,7 @@ const PlayerOptionInfo kPlayerOptionTable[] = {
     {"--fixed-dt", "S", "deterministic run: the clock moves S seconds per frame, without sleeping"},
     {"--replay", "FILE", "feed the scripted touches, keys and accelerometer samples of FILE per frame"},
     {"--screenshot", "FRAME:PATH", "write frame FRAME (from 1) as a PNG to PATH; may be repeated"},
+    {"--audio-capture", "PATH", "render the sound of each frame (needs --fixed-dt) and write it as a WAV file to PATH at exit"},
     {"--help", "", "print this help and exit"},
 };
 const size_t kPlayerOptionCount = sizeof(kPlayerOptionTable) / sizeof(kPlayerOptionTable[0]);
@@ -116,6 +117,11 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             valid = ParsePositiveInt(value, options.frameLimit);
         else if (option == "--fixed-dt")
             valid = ParsePositiveSeconds(value, options.fixedDeltaTime);
+        else if (option == "--audio-capture")
+        {
+            options.audioCapturePath = value;
+            valid = !value.empty();
+        }
         else if (option == "--replay")
         {
             options.replayPath = value;
@@ -128,6 +134,12 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             error = "invalid value '" + value + "' for " + option;
             return false;
         }
+    }
+    // The capture renders each frame's share of the fixed step: without one there is no share.
+    if (!options.audioCapturePath.empty() && options.fixedDeltaTime <= 0.0)
+    {
+        error = "--audio-capture needs --fixed-dt";
+        return false;
     }
     for (const PlayerScreenshot& screenshot : options.screenshots)
     {

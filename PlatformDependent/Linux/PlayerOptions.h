@@ -18,6 +18,7 @@ struct PlayerOptions
     double fixedDeltaTime = 0.0; // 0: real time
     std::string replayPath;
     std::vector<PlayerScreenshot> screenshots; // in command-line order
+    std::string audioCapturePath; // empty: sound goes to the default device
 };
 
 // One option of the command line: its name, the value it takes (empty: none) and what it does.

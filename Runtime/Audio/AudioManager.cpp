@@ -2,6 +2,8 @@
 
 #include "PlatformDependent/Linux/AudioDevice.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/PlayingSource.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -48,6 +50,44 @@ AudioManager::AudioManager(ObjectCreationMode mode) : TransferRedirects(mode)
 AudioManager::~AudioManager()
 {
     m_PausedSources.clear();
+    m_Listeners.clear();
+    m_Sources.clear();
+}
+
+template <class Function>
+void AudioManager::ForEachSource(Function function)
+{
+    // A source may be gone without having unregistered: its reference no longer resolves and is skipped.
+    for (const PPtr<AudioSource>& reference : m_Sources)
+        if (AudioSource* source = reference)
+            function(*source);
+}
+
+void AudioManager::AddAudioSource(const PPtr<AudioSource>& source)
+{
+    m_Sources.insert(source);
+}
+
+void AudioManager::RemoveAudioSource(const PPtr<AudioSource>& source)
+{
+    m_Sources.erase(source);
+}
+
+void AudioManager::AddAudioListener(AudioListener* listener, ListNode_& node)
+{
+    m_Listeners.push_back(node);
+    if (listener != nullptr)
+        listener->Update();
+}
+
+void AudioManager::RemoveAudioListener(AudioListener*, ListNode_& node)
+{
+    ListBase::RemoveNode(node);
+}
+
+AudioListener* AudioManager::GetActiveListener() const
+{
+    return m_Listeners.empty() ? nullptr : static_cast<ListNode<AudioListener>*>(m_Listeners.first())->GetData();
 }
 
 int AudioManager::GetClassID() const
@@ -72,24 +112,47 @@ void AudioManager::SetVolume(float volume)
 
 void AudioManager::UpdateSourceVolumes()
 {
-    // Sources take the global volume into their gains once they exist.
+    ForEachSource([](AudioSource& source) { source.UpdateListenerVolume(); });
 }
 
 void AudioManager::Update()
 {
-    // Listeners and sources update themselves here once they exist.
+    if (AudioListener* listener = GetActiveListener())
+        listener->Update();
+    ForEachSource([](AudioSource& source) { source.Update(); });
 }
 
 void AudioManager::FixedUpdate()
 {
+    if (AudioListener* listener = GetActiveListener())
+        listener->FixedUpdate();
+    ForEachSource([](AudioSource& source) { source.FixedUpdate(); });
 }
 
 void AudioManager::SetPause(bool pause)
 {
+    const bool wasPaused = m_Pause;
     m_Pause = pause;
     if (pause)
     {
-        m_PausedSources.clear();
+        // A second pause keeps what the first one stopped, so that one resume restarts it.
+        if (!wasPaused)
+            m_PausedSources.clear();
+        const auto pauseIfPlaying = [this](ALuint source) {
+            ALint state = AL_INITIAL;
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING)
+                return;
+            m_PausedSources.insert(static_cast<int>(source));
+            alSourcePause(source);
+        };
+        ForEachSource([&](AudioSource& source) {
+            if (source.GetMainSource() != 0)
+                pauseIfPlaying(source.GetMainSource());
+            for (const auto& oneShot : source.GetOneShots())
+                if (oneShot->source.GetSource() != 0)
+                    pauseIfPlaying(oneShot->source.GetSource());
+        });
         alListenerf(AL_GAIN, 0.0f);
         if (impl_AlutContext != nullptr)
             alcSuspendContext(impl_AlutContext);

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <set>
 
+class AudioListener;
+class AudioSource;
 namespace Tavik
 {
 class GameObject;
@@ -42,6 +46,14 @@ public:
     bool GetPause() const { return m_Pause; }
     void SetPause(bool pause);
 
+    void AddAudioSource(const PPtr<AudioSource>& source);
+    void RemoveAudioSource(const PPtr<AudioSource>& source);
+    // Appends the listener; a listener that is not null is updated at once.
+    void AddAudioListener(AudioListener* listener, ListNode_& node);
+    void RemoveAudioListener(AudioListener* listener, ListNode_& node);
+    // The listener the manager updates: the first one registered, null when none.
+    AudioListener* GetActiveListener() const;
+
     float GetStoredVolume() const { return m_Volume; }
     float GetSpeedOfSound() const { return m_SpeedOfSound; }
     float GetDopplerFactor() const { return m_DopplerFactor; }
@@ -60,12 +72,18 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
+    // Each registered source that still resolves, in ascending instance-ID order.
+    template <class Function>
+    void ForEachSource(Function function);
+
     float m_Volume = 1.0f;
     float m_AppliedVolume = 1.0f;
     float m_SpeedOfSound = 343.3f;
     float m_DopplerFactor = 0.0f;
     bool m_Pause = false;
-    // The OpenAL sources the last pause stopped.
+    std::set<PPtr<AudioSource>> m_Sources;
+    List<ListNode<AudioListener>> m_Listeners;
+    // The OpenAL sources the pause stopped.
     std::set<int> m_PausedSources;
 };
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsErrorStream.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -259,6 +260,16 @@ void PhysicsManager::SetDefaultMaterialReference(PPtr<PhysicMaterial> material)
 {
     m_DefaultMaterial = material;
     SetDirty();
+}
+
+void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
+{
+    if (gPhysicsScene == nullptr || a.GetShape() == kit::kNoId || b.GetShape() == kit::kNoId)
+    {
+        ErrorString("Ignore collision failed. Both colliders need to be activated when calling this IgnoreCollision");
+        return;
+    }
+    kit::SetShapePairFlags(*gPhysicsScene, a.GetShape(), b.GetShape(), ignore ? kit::kIgnorePair : 0);
 }
 
 void PhysicsManager::SetupDefaultMaterial()

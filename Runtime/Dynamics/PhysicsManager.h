@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+class Collider;
 class PhysicMaterial;
 class Rigidbody;
 struct InterpolationRecord;
@@ -71,6 +72,9 @@ public:
     // The default material as the last set-up resolved it.
     PhysicMaterial* GetDefaultMaterial() const { return m_DefaultMaterialPtr; }
 
+    // Two active colliders pass through each other (ignore true) or collide again, until either
+    // shape is re-created; without both shapes an error and no change.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
     // Applies the default material to kit material 0 (friction 0.6/0.6 without one).
     void SetupDefaultMaterial();
     // Files a rigid body's node by the depth of its transform; 63 and deeper share the last list.

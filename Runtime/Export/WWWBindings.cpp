@@ -3,6 +3,7 @@
 // first field, given back by DestroyWWW (Dispose or the finaliser).
 #include "Runtime/Export/Generated/InternalCalls.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Export/AssetBundleUtility.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Graphics/ImageConversion.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/MonoWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <string>
 
@@ -195,4 +197,28 @@ MonoObject* WWW_Get_Custom_PropAssetBundle(MonoObject* self)
         return nullptr;
     download.BlockUntilDone();
     return ObjectToMonoObjectImpl(ExtractAssetBundle(download.GetTavikWebStream()));
+}
+
+// A clip bound to the download: it plays from it and is never ready to play.
+MonoObject* WWW_Get_Custom_PropAudioClip(MonoObject* self)
+{
+    WWW& download = GetWWWChecked(self);
+    return ObjectToMonoObjectImpl(new AudioClip(kCreateObjectDefault, &download));
+}
+
+// The downloaded bytes as an Ogg Vorbis clip named after the URL's last path component; null when
+// they are no Ogg Vorbis stream.
+MonoObject* WWW_Get_Custom_PropOggVorbis(MonoObject* self)
+{
+    WWW& download = GetWWWChecked(self);
+    if (!download.HasDownloadedOrMayBlock())
+        return nullptr;
+    AudioClip* clip = new AudioClip(kCreateObjectDefault);
+    clip->SetName(GetLastPathNameComponent(download.GetUrl()));
+    if (!clip->SetOggVorbis(download.GetData(), download.GetSize()))
+    {
+        DestroyObject(clip);
+        return nullptr;
+    }
+    return ObjectToMonoObjectImpl(clip);
 }

@@ -7,7 +7,6 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
-#include "Tests/Support/FakeComponentClass.h"
 
 #include <cstring>
 #include <string>
@@ -112,15 +111,9 @@ TEST_F(AudioManagerTest, StreamingThreadFollowsPauseOnceAStreamExisted)
     PlayingSource::SetPauseStreaming(true);
 }
 
-using RigidbodyDouble = FakeComponentClass<54, Tavik::Component>;
-
 TEST_F(AudioManagerTest, UpdateModeFollowsARigidbodyOnTheObjectOrAbove)
 {
-    if (Object::StringToClassID("Rigidbody") == -1)
-    {
-        ASSERT_TRUE(RegisterFakeClass<RigidbodyDouble>("Rigidbody"));
-        Object::InitializeAllClasses();
-    }
+    EnsureRigidbodyClass();
     Tavik::GameObject* grandparent = CreateGameObject("Grandparent", {"Transform", "Rigidbody"});
     Tavik::GameObject* parent = CreateGameObject("Parent", {"Transform"});
     Tavik::GameObject* child = CreateGameObject("Child", {"Transform"});

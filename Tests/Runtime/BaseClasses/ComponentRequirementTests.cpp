@@ -1,3 +1,4 @@
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -29,7 +30,6 @@ using FakeSpringJoint = FakeComponentClass<945, FakeJoint>;
 using FakeHingeJoint = FakeComponentClass<959, FakeJoint>;
 using FakeEllipsoidParticleEmitter = FakeComponentClass<915, Component>;
 using FakeMeshParticleEmitter = FakeComponentClass<988, Component>;
-using FakeAudioSource = FakeComponentClass<982, Component>;
 using FakeHalo = FakeComponentClass<908, Component>;
 
 void RegisterRequirementTestClasses()
@@ -42,7 +42,6 @@ void RegisterRequirementTestClasses()
         RegisterFakeClass<FakeHingeJoint>("HingeJoint");
         RegisterFakeClass<FakeEllipsoidParticleEmitter>("EllipsoidParticleEmitter");
         RegisterFakeClass<FakeMeshParticleEmitter>("MeshParticleEmitter");
-        RegisterFakeClass<FakeAudioSource>("AudioSource");
         Object::InitializeAllClasses();
         return true;
     }();
@@ -91,7 +90,7 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
 
 TEST_F(ComponentRequirementTest, RulesNamingUnregisteredClassesLandUnderMinusOne)
 {
-    // With no Halo, AudioListener, ... registered, their rules all fill the entry of class -1.
+    // With no Halo, ... registered, their rules all fill the entry of class -1.
     EXPECT_EQ(FindRequiredComponentsForComponent(-1), (std::vector<int>{kTransform}));
 }
 
@@ -103,7 +102,7 @@ TEST_F(ComponentRequirementTest, MultipleInclusionIsAllowedForTheListedClassesOn
         bool allowed;
     };
     const Case cases[] = {
-        {FakeAudioSource::GetClassIDStatic(), true},
+        {AudioSource::GetClassIDStatic(), true},
         {FakeHingeJoint::GetClassIDStatic(), true},
         {FakeFixedJoint::GetClassIDStatic(), true},
         {Skybox::GetClassIDStatic(), true},
@@ -138,7 +137,7 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
         EXPECT_EQ(groups[i].name, names[i]);
 
     EXPECT_EQ(EntryNames(groups[0]), (std::vector<std::string>{"MeshFilter:33", "TextMesh:102", "-", "MeshRenderer:23"}));
-    EXPECT_EQ(EntryNames(groups[3]), (std::vector<std::string>{"AudioListener:-1", "AudioSource:982"}));
+    EXPECT_EQ(EntryNames(groups[3]), (std::vector<std::string>{"AudioListener:81", "AudioSource:82"}));
     EXPECT_EQ(groups[2].entries.size(), 17u);
     EXPECT_EQ(groups[4].entries.size(), 14u);
     // Every non-abstract component class named in no group, ascending, under its registered name.

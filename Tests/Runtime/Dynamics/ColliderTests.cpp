@@ -112,6 +112,32 @@ TEST_F(ColliderTest, LayerThreePassesThroughLayerThreeOnly)
     }
 }
 
+TEST_F(ColliderTest, IgnoredPairsPassThroughUntilTheShapeIsMadeAgain)
+{
+    GameObject& ground = Make("Ground", {"Transform", "BoxCollider"}, Vector3f(0, -0.5f, 0));
+    GameObject& box = Make("Box", {"Transform", "Rigidbody", "BoxCollider"}, Vector3f(0, 0.6f, 0));
+    manager->IgnoreCollision(Get<BoxCollider>(ground), Get<BoxCollider>(box), true);
+    Steps(40);
+    EXPECT_LT(Get<Rigidbody>(box).GetPosition().y, 0.0f);
+
+    // A collider without a shape: an error, nothing changes.
+    GameObject& parked = Make("Parked", {"Transform", "SphereCollider"});
+    parked.Deactivate(Tavik::kNormalDeactivate);
+    const std::string output =
+        CaptureStdout([&] { manager->IgnoreCollision(Get<SphereCollider>(parked), Get<BoxCollider>(ground), true); });
+    EXPECT_NE(output.find("Ignore collision failed. Both colliders need to be activated when calling this "
+                          "IgnoreCollision"),
+              std::string::npos)
+        << output;
+
+    // Re-created shapes collide again.
+    Get<Rigidbody>(box).SetPosition(Vector3f(0, 0.6f, 0));
+    Get<Rigidbody>(box).SetVelocity(Vector3f());
+    Get<BoxCollider>(box).Create();
+    Steps(40);
+    EXPECT_GT(Get<Rigidbody>(box).GetPosition().y, 0.4f);
+}
+
 TEST_F(ColliderTest, TriggersAddNoMassAndStopNothing)
 {
     Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));

@@ -32,9 +32,16 @@ protected:
     void SetUp() override
     {
         EnsureClassesRegistered();
+        // The physics classes' own start-up and message tables, without the rest of the engine's.
         static const bool handlers = [] {
             Tavik::GameObject::InitializeMessageIdentifiers();
-            RebuildEngineMessageHandlers();
+            PhysicsManager::InitializeClass();
+            Rigidbody::InitializeClass();
+            Collider::InitializeClass();
+            BoxCollider::InitializeClass();
+            SphereCollider::InitializeClass();
+            CapsuleCollider::InitializeClass();
+            Tavik::GameObject::InitializeMessageHandlers();
             return true;
         }();
         (void)handlers;

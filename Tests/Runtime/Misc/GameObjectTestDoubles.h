@@ -72,7 +72,6 @@ public:
 
 using FakeJoint = FakeComponentClass<957, Tavik::Component>;
 using FakeFixedJoint = FakeComponentClass<138, FakeJoint>;
-using FakeAudioSource = FakeComponentClass<82, Tavik::Component>;
 // A transform subclass, to show that a required class is satisfied by a derived one.
 using DerivedTestTransform = FakeComponentClass<975, Transform>;
 
@@ -84,7 +83,6 @@ inline void RegisterGameObjectTestClasses()
         RegisterFakeClass<FakeMeshCollider>("MeshCollider");
         RegisterFakeClass<FakeJoint>("Joint", true);
         RegisterFakeClass<FakeFixedJoint>("FixedJoint");
-        RegisterFakeClass<FakeAudioSource>("AudioSource");
         RegisterFakeClass<DerivedTestTransform>("DerivedTestTransform");
         Object::InitializeAllClasses();
         return true;

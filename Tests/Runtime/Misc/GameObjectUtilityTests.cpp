@@ -1,3 +1,4 @@
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/MeshRenderer.h"
@@ -504,7 +505,7 @@ protected:
     {
         GameObjectUtilityTest::SetUp();
         EnsureMessagesNumbered();
-        GameObject::RegisterMessageHandler(FakeAudioSource::GetClassIDStatic(), Tavik::kLayerChanged,
+        GameObject::RegisterMessageHandler(AudioSource::GetClassIDStatic(), Tavik::kLayerChanged,
                                            &RecordAndDestroy, nullptr);
         RebuildMessageHandlers();
         MessageLog::received.clear();

@@ -1,19 +1,18 @@
-// TavikTests.NativeAudio: audio listeners and sources as test doubles, real audio clips, and the
-// recording audio slot the audio classes' internal calls reach.
+// TavikTests.NativeAudio: real audio clips, listeners and sources, and the recording audio slot the
+// audio classes' internal calls reach.
 #include "Tests/Support/ManagedHost/NativeAudio.h"
 
 #include "Runtime/Audio/AudioClip.h"
-#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoWrapper.h"
-#include "Tests/Support/FakeComponentClass.h"
+#include "Tests/Support/OggVorbisEncoder.h"
 #include "Tests/Support/RecordingAudioServices.h"
+
+#include <cstring>
+#include <vector>
 
 namespace
 {
-using AudioListenerDouble = FakeComponentClass<81, Behaviour>;
-using AudioSourceDouble = FakeComponentClass<82, Behaviour>;
-
 RecordingAudioServices gAudio;
 
 MonoObject* NativeAudio_NewClip(float length)
@@ -37,15 +36,20 @@ float NativeAudio_LastOneShotScale()
 {
     return gAudio.oneShots.empty() ? -1.0f : gAudio.oneShots.back().volumeScale;
 }
+MonoArray* NativeAudio_OggTone(float frequency, float seconds)
+{
+    const std::vector<uint8_t> ogg = EncodeOggTone(frequency, seconds, 1, 22050);
+    MonoArray* bytes = mono_array_new(mono_domain_get(), mono_get_byte_class(), ogg.size());
+    if (!ogg.empty())
+        std::memcpy(mono_array_addr_with_size(bytes, 1, 0), ogg.data(), ogg.size());
+    return bytes;
+}
 } // namespace
 
 bool InstallAudioDoubles()
 {
-    const bool registered = RegisterFakeClass<AudioListenerDouble>("AudioListener") &&
-                            RegisterFakeClass<AudioSourceDouble>("AudioSource");
-    Object::InitializeAllClasses();
     GetEngineServices().audio = &gAudio;
-    return registered;
+    return true;
 }
 
 void RegisterNativeAudio()
@@ -57,4 +61,5 @@ void RegisterNativeAudio()
                            reinterpret_cast<const void*>(&NativeAudio_OneShotCount));
     mono_add_internal_call("TavikTests.NativeAudio::LastOneShotScale",
                            reinterpret_cast<const void*>(&NativeAudio_LastOneShotScale));
+    mono_add_internal_call("TavikTests.NativeAudio::OggTone", reinterpret_cast<const void*>(&NativeAudio_OggTone));
 }

@@ -20,5 +20,9 @@ namespace TavikTests
         // The volume scale of the last one-shot played; -1 before any.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern float LastOneShotScale();
+
+        // An Ogg Vorbis stream of a mono 22050 Hz sine tone.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern byte[] OggTone(float frequency, float seconds);
     }
 }

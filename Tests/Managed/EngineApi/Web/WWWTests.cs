@@ -110,6 +110,22 @@ namespace WebTests
         }
 
         [Test]
+        public void AnOggBodyBecomesAClipNamedAfterTheUrlAndOtherBytesNone()
+        {
+            WWW ogg = new WWW(Served.File("tone.ogg", NativeAudio.OggTone(440f, 0.5f)));
+            Served.WaitUntilDone(ogg);
+            AudioClip clip = ogg.oggVorbis;
+            Assert.IsNotNull(clip, "an Ogg Vorbis body makes a clip");
+            Assert.AreEqual("tone.ogg", clip.name);
+            Assert.IsTrue(ogg.oggVorbis != clip, "every read makes a new clip");
+
+            WWW text = new WWW(Served.File("not-a-sound.ogg", Encoding.ASCII.GetBytes("just text")));
+            Served.WaitUntilDone(text);
+            Assert.IsNull(text.oggVorbis, "other bytes make none");
+            Assert.IsNotNull(text.audioClip, "a clip bound to the download is made whatever it holds");
+        }
+
+        [Test]
         public void EveryTextureReadMakesANewTexture()
         {
             Texture2D source = new Texture2D(3, 2);

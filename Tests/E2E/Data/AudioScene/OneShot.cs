@@ -1,0 +1,13 @@
+using TavikEngine;
+
+// Plays the source's clip once, on top of whatever it plays, at frame 30.
+public class OneShot : MonoBehaviour
+{
+    void Update()
+    {
+        if (Time.frameCount != 30)
+            return;
+        AudioSource source = (AudioSource)GetComponent(typeof(AudioSource));
+        source.PlayOneShot(source.clip);
+    }
+}
