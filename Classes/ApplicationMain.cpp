@@ -12,23 +12,61 @@
 #include "PlatformDependent/Linux/Replay.h"
 #include "PlatformDependent/Linux/SyntheticAccelerometer.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Mono/ScriptCalls.h"
 
 #include <SDL.h>
+#include <semaphore.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 namespace
 {
 const int64_t kTickNanoseconds = 1000000000 / 30;
 
 volatile std::sig_atomic_t gStopRequested = 0;
+volatile std::sig_atomic_t gStopSignal = 0;
+sem_t gStopPosted;
+// Set once the run loop has left for the clean stop.
+std::atomic<bool> gStopReached{false};
 
-void OnStopSignal(int)
+void OnStopSignal(int signal)
 {
     gStopRequested = 1;
+    if (gStopSignal == 0)
+    {
+        gStopSignal = signal;
+        sem_post(&gStopPosted);
+    }
+}
+
+// The stop flag is read between frames, so a script that never returns would keep the player
+// running. After a stop signal, a grace period lets the loop reach the flag and stop cleanly; past
+// it, a loop that has not reached the flag while script code runs is stuck in a script: the player
+// ends at once with 128 + the signal number. Outside scripts (start-up, a blocked console write)
+// the clean stop is still waited for.
+void WatchForAStuckStop()
+{
+    using namespace std::chrono_literals;
+    while (sem_wait(&gStopPosted) != 0)
+    {
+    }
+    std::this_thread::sleep_for(600ms);
+    for (;; std::this_thread::sleep_for(50ms))
+    {
+        if (!gStopReached.load() && GetScriptCallDepth() > 0)
+        {
+            static const char kMessage[] = "tavik_player: stopped while a script was still running\n";
+            [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
+            _exit(128 + gStopSignal);
+        }
+    }
 }
 
 struct RunLoop
@@ -114,6 +152,8 @@ bool CaptureScreenshot(const std::string& path)
 
 void InstallStopSignals()
 {
+    sem_init(&gStopPosted, 0, 0);
+    std::thread(WatchForAStuckStop).detach();
     struct sigaction action = {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -188,6 +228,7 @@ int ApplicationMain(const PlayerOptions& options)
             break;
     }
 
+    gStopReached.store(true);
     if (captureAudio)
     {
         std::string error;

@@ -28,6 +28,9 @@
 #include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/TrailRenderer.h"
+#include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Filters/Particles/MeshParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -95,7 +98,8 @@ void RegisterRenderingClasses()
                                                     ForceInclude_Light,           ForceInclude_RenderSettings,
                                                     ForceInclude_LightmapSettings, ForceInclude_Skybox,
                                                     ForceInclude_Projector,       ForceInclude_LineRenderer,
-                                                    ForceInclude_TrailRenderer};
+                                                    ForceInclude_TrailRenderer,   ForceInclude_EllipsoidParticleEmitter,
+                                                    ForceInclude_MeshParticleEmitter};
     RegisterGroup(classes);
 }
 
@@ -108,7 +112,9 @@ void RegisterAuxClasses()
 
 void RegisterParticleClasses()
 {
-    RegisterGroup({});
+    static const ForceIncludeFunction classes[] = {ForceInclude_ParticleEmitter, ForceInclude_EllipsoidParticleEmitter,
+                                                    ForceInclude_MeshParticleEmitter, ForceInclude_ParticleAnimator};
+    RegisterGroup(classes);
 }
 
 void RegisterGUIClasses()

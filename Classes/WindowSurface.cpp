@@ -197,11 +197,13 @@ void PresentSurface(MyEAGLSurface* surface)
     if (error != GL_NO_ERROR)
         std::printf("OpenGLES error 0x%04X in %s\n", error, "PresentSurface");
     GetGLESExtensions().glBindRenderbufferOES(GL_RENDERBUFFER_OES, surface->colorRenderbuffer);
-    // Nobody sees an offscreen window: skip reading the frame back and drawing it (screenshots read
-    // the frame themselves).
+    // Nobody sees an offscreen window: nothing is read back or shown (screenshots read the frame
+    // themselves), but the frame is still drawn to the end, as a read-back would make it: otherwise
+    // the driver's queue of commands grows frame after frame and no frame is ever rasterised.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && std::strcmp(driver, "offscreen") == 0)
     {
+        glFinish();
         RestoreContext(previous);
         return;
     }

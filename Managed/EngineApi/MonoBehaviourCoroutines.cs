@@ -13,13 +13,13 @@ namespace TavikEngine
 
         public Coroutine StartCoroutine_Auto(IEnumerator routine)
         {
-            return INTERNAL_CALL_StartCoroutine_Auto(routine);
+            return INTERNAL_CALL_StartCoroutine_Auto(this, routine);
         }
 
         // Calls the named method with the value and runs the enumerator it returns.
         public Coroutine StartCoroutine(string methodName, object value)
         {
-            return INTERNAL_CALL_StartCoroutine(methodName, value);
+            return INTERNAL_CALL_StartCoroutine(this, methodName, value);
         }
 
         public Coroutine StartCoroutine(string methodName)
@@ -30,12 +30,12 @@ namespace TavikEngine
         // Stops the coroutines started under that method name.
         public void StopCoroutine(string methodName)
         {
-            INTERNAL_CALL_StopCoroutine(methodName);
+            INTERNAL_CALL_StopCoroutine(this, methodName);
         }
 
         public void StopAllCoroutines()
         {
-            INTERNAL_CALL_StopAllCoroutines();
+            INTERNAL_CALL_StopAllCoroutines(this);
         }
     }
 }

@@ -48,7 +48,7 @@ namespace TavikEngine
 
         private void ReleaseCoroutine()
         {
-            INTERNAL_CALL_ReleaseCoroutine();
+            INTERNAL_CALL_ReleaseCoroutine(this);
         }
 
         ~Coroutine()

@@ -87,7 +87,8 @@ void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
         ErrorStringObject(kLayerRangeError, this);
         m_Layer = kDefaultLayer;
     }
-    DropComponentsOfWrongClass();
+    if (!DropComponentsOfWrongClass())
+        return;
     SetSupportedMessagesDirty();
     UpdateActiveGONode();
 }
@@ -139,8 +140,12 @@ void GameObject::CheckConsistency()
         else
             ++i;
     }
-    for (ComponentPair& entry : m_Component)
-        entry.component.Get();
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (!PreloadComponent(i))
+            return;
+        m_Component[i].component.Get();
+    }
     for (size_t i = 0; i < m_Component.size();)
     {
         Component* component = m_Component[i].component;
@@ -159,10 +164,22 @@ void GameObject::CheckConsistency()
     SetSupportedMessagesDirty();
 }
 
-void GameObject::DropComponentsOfWrongClass()
+bool GameObject::PreloadComponent(size_t index)
+{
+    const ImmediatePtr<Component>& entry = m_Component[index].component;
+    if (!entry.IsTagged())
+        return true;
+    const int32_t self = GetInstanceID();
+    ResolveInstanceIDAs<Component>(entry.GetInstanceID(), false);
+    return IsInstanceAlive(self);
+}
+
+bool GameObject::DropComponentsOfWrongClass()
 {
     for (size_t i = 0; i < m_Component.size();)
     {
+        if (!PreloadComponent(i))
+            return false;
         const Component* component = m_Component[i].component;
         if (component == nullptr || Object::IsDerivedFromClassID(component->GetClassID(), m_Component[i].classID))
         {
@@ -174,6 +191,7 @@ void GameObject::DropComponentsOfWrongClass()
                           this);
         m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    return true;
 }
 
 Component* GameObject::QueryComponentImplementation(int classID) const

@@ -148,8 +148,12 @@ private:
     friend void ClearActiveBitHack(GameObject& gameObject);
 
     // Entries are queried and sent messages by their stored class ID: a loaded entry whose
-    // component is not of that class is reported and dropped.
-    void DropComponentsOfWrongClass();
+    // component is not of that class is reported and dropped. False when a component woken on the
+    // way destroyed this game object.
+    bool DropComponentsOfWrongClass();
+    // Loads the entry's component by its ID before the entry resolves in place: loading wakes the
+    // component, which may run a script that destroys this game object. False when it did.
+    bool PreloadComponent(size_t index);
     // Where a walk of the components goes on after calling out for the one at the index.
     size_t IndexAfter(const Component* visited, size_t index) const;
 

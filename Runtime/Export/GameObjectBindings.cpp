@@ -96,6 +96,12 @@ MonoObject* GameObject_Get_Custom_PropNetworkView(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(NetworkView::GetClassIDStatic()));
 }
 
+MonoObject* GameObject_Get_Custom_PropParticleEmitter(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(
+        self.GetReference()->QueryComponentImplementation(ParticleEmitter::GetClassIDStatic()));
+}
+
 int32_t GameObject_GetLayer(Reference<GameObject> self)
 {
     return self.GetReference()->GetLayer();
@@ -183,6 +189,12 @@ MonoObject* Component_Get_Custom_PropNetworkView(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(
         GetGameObjectThrow(self).QueryComponentImplementation(NetworkView::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropParticleEmitter(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(
+        GetGameObjectThrow(self).QueryComponentImplementation(ParticleEmitter::GetClassIDStatic()));
 }
 
 // A component without a game object answers null instead of raising.

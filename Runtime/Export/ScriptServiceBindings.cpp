@@ -28,74 +28,74 @@ PPtr<Object> Named(MonoObject* object)
 }
 } // namespace
 
-void MonoBehaviour_CUSTOM_INTERNAL_CALL_Invoke(Reference<MonoBehaviour> self, MonoString* methodName, float time)
+void MonoBehaviour_CUSTOM_Invoke(Reference<MonoBehaviour> self, MonoString* methodName, float time)
 {
     InvokeDelayed(*self.GetReference(), methodName, time, 0.0f);
 }
 
-void MonoBehaviour_CUSTOM_INTERNAL_CALL_InvokeRepeating(Reference<MonoBehaviour> self, MonoString* methodName,
+void MonoBehaviour_CUSTOM_InvokeRepeating(Reference<MonoBehaviour> self, MonoString* methodName,
                                                         float time, float repeatRate)
 {
     InvokeDelayed(*self.GetReference(), methodName, time, repeatRate);
 }
 
-void MonoBehaviour_CUSTOM_INTERNAL_CALL_CancelInvoke(Reference<MonoBehaviour> self, MonoString* methodName)
+void MonoBehaviour_CUSTOM_CancelInvoke(Reference<MonoBehaviour> self, MonoString* methodName)
 {
     CancelInvoke(*self.GetReference(), methodName);
 }
 
-void MonoBehaviour_CUSTOM_INTERNAL_CALL_Internal_CancelInvokeAll(Reference<MonoBehaviour> self)
+void MonoBehaviour_CUSTOM_Internal_CancelInvokeAll(Reference<MonoBehaviour> self)
 {
     CancelInvoke(*self.GetReference());
 }
 
-MonoBoolean MonoBehaviour_CUSTOM_INTERNAL_CALL_IsInvoking(Reference<MonoBehaviour> self, MonoString* methodName)
+MonoBoolean MonoBehaviour_CUSTOM_IsInvoking(Reference<MonoBehaviour> self, MonoString* methodName)
 {
     return IsInvoking(*self.GetReference(), methodName);
 }
 
-MonoBoolean MonoBehaviour_CUSTOM_INTERNAL_CALL_Internal_IsInvokingAll(Reference<MonoBehaviour> self)
+MonoBoolean MonoBehaviour_CUSTOM_Internal_IsInvokingAll(Reference<MonoBehaviour> self)
 {
     return IsInvoking(*self.GetReference());
 }
 
-void GameObject_CUSTOM_INTERNAL_CALL_SendMessage(Reference<Tavik::GameObject> self, MonoString* methodName,
+void GameObject_CUSTOM_SendMessage(Reference<Tavik::GameObject> self, MonoString* methodName,
                                                  MonoObject* value, int32_t options)
 {
     SendMonoMessage(*self.GetReference(), methodName, value, options);
 }
 
-void GameObject_CUSTOM_INTERNAL_CALL_SendMessageUpwards(Reference<Tavik::GameObject> self, MonoString* methodName,
+void GameObject_CUSTOM_SendMessageUpwards(Reference<Tavik::GameObject> self, MonoString* methodName,
                                                         MonoObject* value, int32_t options)
 {
     SendMonoMessageUpwards(*self.GetReference(), methodName, value, options);
 }
 
-void GameObject_CUSTOM_INTERNAL_CALL_BroadcastMessage(Reference<Tavik::GameObject> self, MonoString* methodName,
+void GameObject_CUSTOM_BroadcastMessage(Reference<Tavik::GameObject> self, MonoString* methodName,
                                                       MonoObject* value, int32_t options)
 {
     BroadcastMonoMessage(*self.GetReference(), methodName, value, options);
 }
 
-void Component_CUSTOM_INTERNAL_CALL_SendMessage(Reference<Tavik::Component> self, MonoString* methodName,
+void Component_CUSTOM_SendMessage(Reference<Tavik::Component> self, MonoString* methodName,
                                                 MonoObject* value, int32_t options)
 {
     SendMonoMessage(AttachedGameObject(self), methodName, value, options);
 }
 
-void Component_CUSTOM_INTERNAL_CALL_SendMessageUpwards(Reference<Tavik::Component> self, MonoString* methodName,
+void Component_CUSTOM_SendMessageUpwards(Reference<Tavik::Component> self, MonoString* methodName,
                                                        MonoObject* value, int32_t options)
 {
     SendMonoMessageUpwards(AttachedGameObject(self), methodName, value, options);
 }
 
-void Component_CUSTOM_INTERNAL_CALL_BroadcastMessage(Reference<Tavik::Component> self, MonoString* methodName,
+void Component_CUSTOM_BroadcastMessage(Reference<Tavik::Component> self, MonoString* methodName,
                                                      MonoObject* value, int32_t options)
 {
     BroadcastMonoMessage(AttachedGameObject(self), methodName, value, options);
 }
 
-void GameObject_CUSTOM_INTERNAL_CALL_Internal_CreateGameObject(MonoObject* mono, MonoString* name)
+void GameObject_CUSTOM_Internal_CreateGameObject(MonoObject* mono, MonoString* name)
 {
     CreationReceiver(mono);
     Tavik::GameObject* gameObject = MonoCreateGameObject(name);
@@ -103,72 +103,72 @@ void GameObject_CUSTOM_INTERNAL_CALL_Internal_CreateGameObject(MonoObject* mono,
         SetWrappedPtr(mono, gameObject);
 }
 
-MonoObject* GameObject_CUSTOM_INTERNAL_CALL_AddComponent(Reference<Tavik::GameObject> self, MonoString* className)
+MonoObject* GameObject_CUSTOM_AddComponent(Reference<Tavik::GameObject> self, MonoString* className)
 {
     return MonoAddComponent(*self.GetReference(), className);
 }
 
-MonoObject* GameObject_CUSTOM_INTERNAL_CALL_GetComponent(Reference<Tavik::GameObject> self, MonoObject* type)
+MonoObject* GameObject_CUSTOM_GetComponent(Reference<Tavik::GameObject> self, MonoObject* type)
 {
     return MonoGetComponentImplementation(*self.GetReference(), type, false);
 }
 
-MonoObject* GameObject_CUSTOM_INTERNAL_CALL_GetComponentByName(Reference<Tavik::GameObject> self, MonoString* type)
+MonoObject* GameObject_CUSTOM_GetComponentByName(Reference<Tavik::GameObject> self, MonoString* type)
 {
     return MonoGetComponentImplementation(*self.GetReference(), MonoStringToCpp(type));
 }
 
-MonoArray* GameObject_CUSTOM_INTERNAL_CALL_GetComponents(Reference<Tavik::GameObject> self, MonoObject* type)
+MonoArray* GameObject_CUSTOM_GetComponents(Reference<Tavik::GameObject> self, MonoObject* type)
 {
     return MonoGetComponentsImplementation(*self.GetReference(), type);
 }
 
-MonoObject* Component_CUSTOM_INTERNAL_CALL_GetComponent(Reference<Tavik::Component> self, MonoObject* type)
+MonoObject* Component_CUSTOM_GetComponent(Reference<Tavik::Component> self, MonoObject* type)
 {
     return MonoGetComponentImplementation(AttachedGameObject(self), type, false);
 }
 
-MonoArray* Component_CUSTOM_INTERNAL_CALL_GetComponents(Reference<Tavik::Component> self, MonoObject* type)
+MonoArray* Component_CUSTOM_GetComponents(Reference<Tavik::Component> self, MonoObject* type)
 {
     return MonoGetComponentsImplementation(AttachedGameObject(self), type);
 }
 
-void Object_CUSTOM_INTERNAL_CALL_Destroy(MonoObject* obj, float t)
+void Object_CUSTOM_Destroy(MonoObject* obj, float t)
 {
     DestroyObjectMono(Named(obj), t);
 }
 
-void Object_CUSTOM_INTERNAL_CALL_DestroyObject(MonoObject* obj, float t)
+void Object_CUSTOM_DestroyObject(MonoObject* obj, float t)
 {
     DestroyObjectMono(Named(obj), t);
 }
 
-void Object_CUSTOM_INTERNAL_CALL_DestroyImmediate(MonoObject* obj, MonoBoolean allowDestroyingAssets)
+void Object_CUSTOM_DestroyImmediate(MonoObject* obj, MonoBoolean allowDestroyingAssets)
 {
     DestroyObjectMonoImmediate(Named(obj), allowDestroyingAssets != 0);
 }
 
-MonoArray* Object_CUSTOM_INTERNAL_CALL_FindObjectsOfType(MonoObject* type)
+MonoArray* Object_CUSTOM_FindObjectsOfType(MonoObject* type)
 {
     return FindObjectsOfType(type, kFindActiveSceneObjects);
 }
 
-MonoArray* Object_CUSTOM_INTERNAL_CALL_FindSceneObjectsOfType(MonoObject* type)
+MonoArray* Object_CUSTOM_FindSceneObjectsOfType(MonoObject* type)
 {
     return FindObjectsOfType(type, kFindActiveSceneObjects);
 }
 
-MonoArray* Object_CUSTOM_INTERNAL_CALL_FindObjectsOfTypeIncludingAssets(MonoObject* type)
+MonoArray* Object_CUSTOM_FindObjectsOfTypeIncludingAssets(MonoObject* type)
 {
     return FindObjectsOfType(type, kFindAssets);
 }
 
-MonoArray* Object_CUSTOM_INTERNAL_CALL_FindObjectsOfTypeAll(MonoObject* type)
+MonoArray* Object_CUSTOM_FindObjectsOfTypeAll(MonoObject* type)
 {
     return FindObjectsOfType(type, kFindAnything);
 }
 
-MonoBoolean Object_CUSTOM_INTERNAL_CALL_CompareBaseObjects(MonoObject* lhs, MonoObject* rhs)
+MonoBoolean Object_CUSTOM_CompareBaseObjects(MonoObject* lhs, MonoObject* rhs)
 {
     return CompareBaseObjects(lhs, rhs);
 }
@@ -182,17 +182,17 @@ void ScriptableObject_SetDirty(Reference<MonoBehaviour> self)
     self.GetReference()->SetDirty();
 }
 
-void ScriptableObject_CUSTOM_ctor(MonoObject* self)
+void ScriptableObject_CUSTOM_ScriptableObject(MonoObject* self)
 {
     CreateEngineScriptableObject(self);
 }
 
-MonoObject* ScriptableObject_CUSTOM_INTERNAL_CALL_CreateInstance(MonoString* className)
+MonoObject* ScriptableObject_CUSTOM_CreateInstance(MonoString* className)
 {
     return CreateScriptableObject(className);
 }
 
-MonoObject* Resources_CUSTOM_INTERNAL_CALL_GetBuiltinResource(MonoObject* type, MonoString* path, int32_t hideFlags)
+MonoObject* Resources_CUSTOM_GetBuiltinResource(MonoObject* type, MonoString* path, int32_t hideFlags)
 {
     return GetMonoBuiltinResource(type, path, hideFlags);
 }

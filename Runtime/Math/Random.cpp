@@ -53,6 +53,31 @@ Vector3f RandomPointInsideUnitSphere(Rand& rand)
     return Vector3f(direction.x * radius, direction.y * radius, direction.z * radius);
 }
 
+Vector3f RandomPointInsideEllipsoid(Rand& rand, const Vector3f& halfAxes)
+{
+    return Scale(RandomPointInsideUnitSphere(rand), halfAxes);
+}
+
+Vector3f RandomPointBetweenEllipsoid(Rand& rand, const Vector3f& halfAxes, float minRange)
+{
+    const Vector3f direction = Scale(RandomUnitVector(rand), halfAxes);
+    const float radius = std::pow(LerpForm(1.0F, minRange, rand.GetFloat()), kOneThird);
+    return direction * radius;
+}
+
+Vector3f RandomBarycentricCoord(Rand& rand)
+{
+    float u = rand.GetFloat();
+    float v = rand.GetFloat();
+    // Folding the far half of the square back keeps the point inside the triangle.
+    if (u + v > 1.0F)
+    {
+        u = 1.0F - u;
+        v = 1.0F - v;
+    }
+    return Vector3f(u, v, 1.0F - u - v);
+}
+
 Vector2f RandomUnitVector2(Rand& rand)
 {
     const float angle = LerpForm(kTwoPi, 0.0F, rand.GetFloat());

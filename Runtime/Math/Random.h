@@ -43,6 +43,23 @@ float RangedRandom(Rand& rand, float min, float max);
 Vector3f RandomUnitVector(Rand& rand);
 // A point in the unit ball: a unit vector scaled by the cube root of a third draw.
 Vector3f RandomPointInsideUnitSphere(Rand& rand);
+// A point in the ellipsoid of these half-axes: a point in the unit ball scaled per axis.
+Vector3f RandomPointInsideEllipsoid(Rand& rand, const Vector3f& halfAxes);
+// A point in the shell between the ellipsoid of these half-axes scaled by the cube root of minRange
+// and the ellipsoid itself (a unit vector, then a fourth draw for the radius).
+Vector3f RandomPointBetweenEllipsoid(Rand& rand, const Vector3f& halfAxes, float minRange);
+// Per axis x, y, z one draw, uniform in -halfExtents .. halfExtents. Inline: the particle animator
+// draws one for every particle of every frame.
+inline Vector3f RandomPointInsideCube(Rand& rand, const Vector3f& halfExtents)
+{
+    const float tx = rand.GetFloat();
+    const float ty = rand.GetFloat();
+    const float tz = rand.GetFloat();
+    return Vector3f(halfExtents.x * (1.0F - tx) - halfExtents.x * tx, halfExtents.y * (1.0F - ty) - halfExtents.y * ty,
+                    halfExtents.z * (1.0F - tz) - halfExtents.z * tz);
+}
+// Barycentric weights (u, v, w) of a uniform point in a triangle, u then v drawn.
+Vector3f RandomBarycentricCoord(Rand& rand);
 // A point on the unit circle (one draw).
 Vector2f RandomUnitVector2(Rand& rand);
 // A point in the unit disc: a unit direction scaled by the square root of a second draw.

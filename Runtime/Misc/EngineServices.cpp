@@ -5,6 +5,7 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Particles/ParticleSlot.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/Graphics/TextureServices.h"
@@ -31,13 +32,6 @@ struct PhysicsCookingServicesNotBuilt final : PhysicsCookingServices
     void ReleaseTriangleMesh(NxTriangleMesh&) override {}
 };
 
-struct ParticleServicesNotBuilt final : ParticleServices
-{
-    void UpdateAllParticleSystems() override {}
-    void SetEmitterMesh(Tavik::Component&, int32_t) override {}
-    int32_t GetEmitterMesh(Tavik::Component&) override { return 0; }
-};
-
 // Without the halo and flare managers no entry is made, so lights keep handle 0.
 struct LightEffectServicesNotBuilt final : LightEffectServices
 {
@@ -56,7 +50,6 @@ struct AnimationServicesNotBuilt final : AnimationServices
     void SetVisible(Tavik::Component&, bool) override {}
 };
 
-ParticleServicesNotBuilt gParticlesNotBuilt;
 AnimationServicesNotBuilt gAnimationNotBuilt;
 PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 LightEffectServicesNotBuilt gLightEffectsNotBuilt;
@@ -73,7 +66,7 @@ EngineServices StartUpServices()
     services.screen = &GetScreenManagerServices();
     services.physics = &GetPhysicsManagerServices();
     services.gui = &GetGUIServices();
-    services.particles = &gParticlesNotBuilt;
+    services.particles = &GetParticleServices();
     services.animation = &gAnimationNotBuilt;
     services.audio = &GetAudioSlotServices();
     services.time = &GetTimeManagerServices();

@@ -22,7 +22,7 @@ typedef struct _MonoClass MonoClass;
 
 // Operations that the player loop and start-up reach in subsystems that plug themselves in here.
 // Every built subsystem serves its slot from process start. The slots of subsystems still to come
-// (physics and its cooking, particles and light effects, animation) hold an
+// (physics cooking, light effects, animation) hold an
 // implementation whose name ends in NotBuilt: it does nothing and reports no work done.
 
 // The graphics device: made after the window surface, frames begun, ended and presented, statistics.

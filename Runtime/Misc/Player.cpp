@@ -1,5 +1,7 @@
 #include "Runtime/Misc/Player.h"
 
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -17,6 +19,17 @@ namespace
 {
 bool gBeforeFirstFrame = true;
 const bool gIsWorldPlaying = true;
+
+// Whether mainData stores its script manager. One the loader made in its place has no assembly
+// list: nothing loads, so no script can run, but the game still plays.
+bool MainDataStoresTheScriptManager()
+{
+    PersistentManager& persistent = GetPersistentManager();
+    const int slot = ManagerContext::kMonoManager;
+    const int storedClassID =
+        persistent.GetSerializedClassID(persistent.GetInstanceIDFromPathAndFileID(kMainData, slot + 1));
+    return Object::IsDerivedFromClassID(storedClassID, GetManagerContext().m_ManagerClassIDs[slot]);
+}
 } // namespace
 
 void ResetPlayerLoopState()
@@ -168,11 +181,16 @@ bool PlayerInitEngineGraphics(bool batchMode)
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    // Without the engine assembly no script could run: the game cannot work.
+    // A stored script manager whose engine assembly does not load leaves its scripts unable to run:
+    // the game cannot work.
     if (GetEngineServices().scriptHost->IsEngineAssemblyMissing())
     {
-        printf_console("PlayerInitEngineGraphics: the engine assembly could not be loaded\n");
-        return false;
+        if (MainDataStoresTheScriptManager())
+        {
+            printf_console("PlayerInitEngineGraphics: the engine assembly could not be loaded\n");
+            return false;
+        }
+        printf_console("\"mainData\" has no script manager (file ID 6): the game plays without scripts\n");
     }
     return true;
 }

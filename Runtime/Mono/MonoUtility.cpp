@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScriptCalls.h"
 #include "Runtime/Utilities/RefCounted.h"
 #include "Runtime/Utilities/UTF8.h"
 
@@ -189,7 +190,7 @@ void mono_runtime_object_init_exception(MonoObject* object, MonoException** exce
         if (std::strcmp(mono_method_get_name(method), ".ctor") != 0 ||
             mono_signature_get_param_count(mono_method_signature(method)) != 0)
             continue;
-        mono_runtime_invoke(method, object, nullptr, reinterpret_cast<MonoObject**>(exception));
+        InvokeScriptMethod(method, object, nullptr, reinterpret_cast<MonoObject**>(exception));
         return;
     }
     *exception = nullptr;

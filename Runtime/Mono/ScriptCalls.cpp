@@ -3,20 +3,25 @@
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
+#include <atomic>
+
 namespace
 {
-int gDepth = 0;
+std::atomic<int> gDepth{0};
 // The refusal waiting for the engine call it happened under; empty when there is none.
 std::string gRefused;
 
-// Counts the nesting for the length of one call.
+// Counts the nesting for the length of one call. Only the main thread writes the depth, so plain
+// loads and stores do (no locked read-modify-write on every script call).
 struct DepthScope
 {
-    DepthScope() { ++gDepth; }
+    DepthScope() { gDepth.store(gDepth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
     ~DepthScope()
     {
+        const int depth = gDepth.load(std::memory_order_relaxed) - 1;
+        gDepth.store(depth, std::memory_order_relaxed);
         // Back at the outermost level nothing is left to raise the refusal in.
-        if (--gDepth == 0 && !gRefused.empty())
+        if (depth == 0 && !gRefused.empty())
             gRefused.clear();
     }
     DepthScope(const DepthScope&) = delete;
@@ -29,7 +34,7 @@ template <class Result, class Call>
 Result GuardedCall(MonoMethod* method, MonoObject** exception, Result refusedResult, Call call)
 {
     *exception = nullptr;
-    if (gDepth >= kMaxScriptCallDepth)
+    if (gDepth.load(std::memory_order_relaxed) >= kMaxScriptCallDepth)
     {
         if (gRefused.empty())
             gRefused = "Script calls nested more than " + std::to_string(kMaxScriptCallDepth) +
@@ -128,7 +133,7 @@ bool CallScriptThunkBool(const ScriptThunk& thunk, MonoObject* instance, MonoObj
 
 int GetScriptCallDepth()
 {
-    return gDepth;
+    return gDepth.load(std::memory_order_relaxed);
 }
 
 void ThrowIfScriptCallRefused()

@@ -45,7 +45,8 @@ MonoObject* CallScriptThunk(const ScriptThunk& thunk, MonoObject* instance, Mono
 // A bool method's result; false when the call was refused or threw.
 bool CallScriptThunkBool(const ScriptThunk& thunk, MonoObject* instance, MonoObject** exception);
 
-// Calls from native code into scripts currently running.
+// Calls from native code into scripts currently running; may be read from another thread (the
+// player's stop watchdog).
 int GetScriptCallDepth();
 
 // Throws the refusal of a script call made since the last check as a managed-exception request;

@@ -306,9 +306,12 @@ Object* PersistentManager::ReadFromFile(SerializedFile& file, int32_t fileID, in
 void PersistentManager::AwakeLoadedObject(Object& object)
 {
     object.SetIsPersistent(true);
+    // Checking and waking may load and wake other objects, whose scripts may destroy this one.
+    const int32_t instanceID = object.GetInstanceID();
     if ((m_Options & kCheckConsistencyOption) != 0)
         object.CheckConsistency();
-    const int32_t instanceID = object.GetInstanceID();
+    if (!IsInstanceAlive(instanceID))
+        return;
     object.AwakeFromLoad(kDidLoadFromDisk);
     // Waking may run script code that destroys the object.
     if (IsInstanceAlive(instanceID))

@@ -1,5 +1,6 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/FakeComponentClass.h"
 #include "Tests/Support/RunProcess.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -143,6 +145,26 @@ TEST_F(PlayerStartup, MissingEngineAssemblyStopsWithExitStatus1)
                                "   gfx intialization failed\n";
     ASSERT_GE(result.output.size(), ending.size()) << result.output;
     EXPECT_EQ(result.output.substr(result.output.size() - ending.size()), ending) << result.output;
+}
+
+// mainData with only the five managers preloaded before the graphics device: the loader makes the
+// others, the script manager among them, which has no assemblies; the level plays without scripts.
+TEST_F(PlayerStartup, MainDataWithOnlyThePreloadedManagersPlaysWithoutScripts)
+{
+    std::vector<int> omitted;
+    const int preloaded[] = {ManagerContext::kPlayerSettings, ManagerContext::kInputManager,
+                             ManagerContext::kBuildSettings, ManagerContext::kRenderManager,
+                             ManagerContext::kQualitySettings};
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+        if (std::find(std::begin(preloaded), std::end(preloaded), slot) == std::end(preloaded))
+            omitted.push_back(slot);
+    const ProcessResult result = Player(
+        {"--bundle", Bundle(TestBundleSpec{omitted, -1, -1, {}}).string(), "--headless", "--frames", "3", "--fixed-dt", "0.03"});
+    EXPECT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    EXPECT_NE(result.output.find("\"mainData\" has no script manager (file ID 6): the game plays without scripts\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("the engine assembly could not be loaded"), std::string::npos) << result.output;
 }
 
 TEST_F(PlayerStartup, ReportsNameSourcesRelativeToTheSourceRootFromAnyBuildFolder)

@@ -207,3 +207,20 @@ public class Recursor : MonoBehaviour
         yield return null;
     }
 }
+
+// On "Sender": never returns from Awake or Update, as the case asks.
+public class StuckScript : MonoBehaviour
+{
+    static void Stick(string call)
+    {
+        if (DestroyCase.Name != "stuck-" + call)
+            return;
+        DestroyCase.Say("stuck");
+        while (true)
+        {
+        }
+    }
+
+    void Awake() { Stick("awake"); }
+    void Update() { Stick("update"); }
+}

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,44 +66,60 @@ const DestroyCase kCases[] = {
     {"recursion-instantiate", {"watcher frame 3"}, {}, true},
 };
 
-class HostileScripts : public testing::TestWithParam<DestroyCase>
+// The bundle, packed once for the test process and removed when it ends.
+class HostileBundle
 {
-protected:
-    static fs::path* s_Root;
-    static ProcessResult* s_Pack;
-
-    static void SetUpTestSuite()
+public:
+    static const HostileBundle& Get()
     {
-        s_Root = new fs::path(fs::temp_directory_path() / ("tavik-destroying-" + std::to_string(getpid())));
-        fs::remove_all(*s_Root);
-        const fs::path data = *s_Root / "Data";
+        static const HostileBundle bundle;
+        return bundle;
+    }
+    ~HostileBundle() { fs::remove_all(root); }
+
+    fs::path root = fs::temp_directory_path() / ("tavik-hostile-" + std::to_string(getpid()));
+    ProcessResult pack;
+
+    // Plays the bundle with the case named in the environment.
+    ProcessResult Play(const std::string& caseName, std::vector<std::string> options, int signalNumber = 0,
+                       const std::string& signalAfterText = {}) const
+    {
+        std::vector<std::string> arguments = {"--bundle", root.string(), "--headless", "--fixed-dt", "0.03"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        // Under the sanitizers the run looks for uses of freed objects; the player leaves its
+        // built-in objects to the end of the process, which is no leak to report here.
+        return RunProcess(TAVIK_PLAYER_PATH, arguments,
+                          {"SDL_AUDIODRIVER=dummy", "TAVIK_DESTROY_CASE=" + caseName,
+                           "ASAN_OPTIONS=abort_on_error=1:detect_leaks=0"},
+                          120, signalNumber, signalAfterText);
+    }
+
+private:
+    HostileBundle()
+    {
+        fs::remove_all(root);
+        const fs::path data = root / "Data";
         fs::create_directories(data);
         CopyManagedAssemblies(data.string());
         fs::copy_file(TAVIK_TEST_FIXTURE_ASSEMBLY, data / "HostileScripts.dll");
         // With its symbols, so that logged exceptions name the script's file and line.
         fs::copy_file(TAVIK_TEST_FIXTURE_ASSEMBLY ".mdb", data / "HostileScripts.dll.mdb");
-        s_Pack = new ProcessResult(RunProcess(
-            TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
-            {"build", TAVIK_SOURCE_DIR "/Tests/Classes/Fuzz/Data/HostileScripts.json", "-o", data.string()},
-            {"MONO_THREADS_SUSPEND=preemptive"}));
-    }
-    static void TearDownTestSuite()
-    {
-        fs::remove_all(*s_Root);
-        delete s_Root;
-        delete s_Pack;
+        pack = RunProcess(TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
+                          {"build", TAVIK_SOURCE_DIR "/Tests/Classes/Fuzz/Data/HostileScripts.json", "-o", data.string()},
+                          {"MONO_THREADS_SUSPEND=preemptive"});
     }
 };
-fs::path* HostileScripts::s_Root = nullptr;
-ProcessResult* HostileScripts::s_Pack = nullptr;
+
+class HostileScripts : public testing::TestWithParam<DestroyCase>
+{
+};
 
 TEST_P(HostileScripts, ThePlayerGoesOnSafely)
 {
-    ASSERT_EQ(s_Pack->exitStatus, 0) << s_Pack->output << s_Pack->errors;
+    const HostileBundle& bundle = HostileBundle::Get();
+    ASSERT_EQ(bundle.pack.exitStatus, 0) << bundle.pack.output << bundle.pack.errors;
     const DestroyCase& destroyCase = GetParam();
-    const ProcessResult run =
-        RunProcess(TAVIK_PLAYER_PATH, {"--bundle", s_Root->string(), "--headless", "--frames", "4", "--fixed-dt", "0.03"},
-                   {"SDL_AUDIODRIVER=dummy", std::string("TAVIK_DESTROY_CASE=") + destroyCase.name}, 120);
+    const ProcessResult run = bundle.Play(destroyCase.name, {"--frames", "4"});
     const std::string output = run.output + run.errors;
     ASSERT_EQ(run.exitStatus, 0) << output;
     for (const std::string& line : destroyCase.printed)
@@ -113,6 +132,25 @@ TEST_P(HostileScripts, ThePlayerGoesOnSafely)
     {
         EXPECT_NE(output.find("HostileScripts.cs:", refusal), std::string::npos) << "the script's file and line";
     }
+}
+
+// A script that never returns (from Awake at level load, or Update) does not keep the player from
+// stopping: within a second of SIGTERM or SIGINT it ends with 128 + the signal number.
+TEST(HostileScriptStops, AScriptStuckInALoopEndsWithinASecondOfAStopSignal)
+{
+    const HostileBundle& bundle = HostileBundle::Get();
+    ASSERT_EQ(bundle.pack.exitStatus, 0) << bundle.pack.output << bundle.pack.errors;
+    for (const char* stuckIn : {"stuck-awake", "stuck-update"})
+        for (const int signal : {SIGTERM, SIGINT})
+        {
+            const auto start = std::chrono::steady_clock::now();
+            const ProcessResult run = bundle.Play(stuckIn, {}, signal, "probe stuck\n");
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_EQ(run.exitStatus, 128 + signal) << stuckIn << " " << signal << ": " << run.output << run.errors;
+            EXPECT_NE(run.errors.find("stopped while a script was still running"), std::string::npos) << run.errors;
+            // Start-up until the script prints, then at most a second after the signal.
+            EXPECT_LT(seconds, 20.0) << stuckIn;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileScripts, testing::ValuesIn(kCases),

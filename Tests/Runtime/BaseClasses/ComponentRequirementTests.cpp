@@ -10,6 +10,8 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/FakeComponentClass.h"
@@ -28,8 +30,6 @@ using FakeJoint = FakeComponentClass<957, Component>;
 using FakeFixedJoint = FakeComponentClass<938, FakeJoint>;
 using FakeSpringJoint = FakeComponentClass<945, FakeJoint>;
 using FakeHingeJoint = FakeComponentClass<959, FakeJoint>;
-using FakeEllipsoidParticleEmitter = FakeComponentClass<915, Component>;
-using FakeMeshParticleEmitter = FakeComponentClass<988, Component>;
 using FakeHalo = FakeComponentClass<908, Component>;
 
 void RegisterRequirementTestClasses()
@@ -40,8 +40,6 @@ void RegisterRequirementTestClasses()
         RegisterFakeClass<FakeFixedJoint>("FixedJoint");
         RegisterFakeClass<FakeSpringJoint>("SpringJoint");
         RegisterFakeClass<FakeHingeJoint>("HingeJoint");
-        RegisterFakeClass<FakeEllipsoidParticleEmitter>("EllipsoidParticleEmitter");
-        RegisterFakeClass<FakeMeshParticleEmitter>("MeshParticleEmitter");
         Object::InitializeAllClasses();
         return true;
     }();
@@ -76,9 +74,9 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
         {GUILayer::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Skybox::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Light::GetClassIDStatic(), {kTransform}},
-        {FakeEllipsoidParticleEmitter::GetClassIDStatic(), {kTransform}},
+        {EllipsoidParticleEmitter::GetClassIDStatic(), {kTransform}},
         // The emitter rule names the ellipsoid emitter only.
-        {FakeMeshParticleEmitter::GetClassIDStatic(), {}},
+        {MeshParticleEmitter::GetClassIDStatic(), {}},
         {kTransform, {}},
         {Component::GetClassIDStatic(), {}},
         {12345, {}},

@@ -1,4 +1,5 @@
 #include "Runtime/Export/Generated/InternalCalls.h"
+#include "Runtime/Export/InternalCallNames.h"
 #include "Runtime/Export/InternalCallVerifier.h"
 #include "Tests/Support/MonoTestRuntime.h"
 
@@ -21,5 +22,26 @@ TEST(InternalCallRegistry, EngineAssemblyMatchesTheRegistry)
     const MonoTestRuntime& runtime = StartMonoTestRuntime("");
     const std::vector<std::string> problems = VerifyInternalCalls(runtime.engineImage, GetTavikEngineInternalCallRegistry());
     EXPECT_TRUE(problems.empty()) << Lines(problems);
+}
+
+// The native functions carry the names of the interface descriptions, so a later binding cannot
+// drift from them; a registry that does is told line by line.
+TEST(InternalCallRegistry, NativeFunctionsCarryTheDescribedNames)
+{
+    const InternalCallRegistryTable& registry = GetTavikEngineInternalCallRegistry();
+    const std::vector<std::string> problems = VerifyInternalCallNames(registry);
+    EXPECT_TRUE(problems.empty()) << Lines(problems);
+
+    std::vector<InternalCallDescription> drifted(registry.calls, registry.calls + registry.callCount + 1);
+    for (InternalCallDescription& call : drifted)
+        if (call.managedName != nullptr && std::string(call.managedName) == "TavikEngine.Object::INTERNAL_CALL_Destroy")
+            call.nativeFunction = "Object_CUSTOM_INTERNAL_CALL_Destroy";
+    InternalCallRegistryTable driftedRegistry = registry;
+    driftedRegistry.calls = drifted.data();
+    EXPECT_EQ(Lines(VerifyInternalCallNames(driftedRegistry)),
+              "TavikEngine.Object::INTERNAL_CALL_Destroy is registered with Object_CUSTOM_INTERNAL_CALL_Destroy, named "
+              "Object_CUSTOM_Destroy\n"
+              "TavikEngine.Object::INTERNAL_CALL_Destroy has the native name Object_CUSTOM_INTERNAL_CALL_Destroy, which "
+              "repeats INTERNAL_CALL_\n");
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Particles/ParticleSlot.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -63,6 +64,7 @@ std::vector<BuiltSlot> BuiltSlots(const EngineServices& services)
         {"gui", services.gui, &GetGUIServices()},
         {"audio", services.audio, &GetAudioSlotServices()},
         {"physics", services.physics, &GetPhysicsManagerServices()},
+        {"particles", services.particles, &GetParticleServices()},
     };
 }
 
@@ -82,7 +84,7 @@ std::string TypeName(T* slot)
 std::vector<ComingSlot> ComingSlots(const EngineServices& services)
 {
     return {
-        {"physicsCooking", TypeName(services.physicsCooking)}, {"particles", TypeName(services.particles)},
+        {"physicsCooking", TypeName(services.physicsCooking)},
         {"lightEffects", TypeName(services.lightEffects)}, {"animation", TypeName(services.animation)},
     };
 }

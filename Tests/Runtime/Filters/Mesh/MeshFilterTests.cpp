@@ -17,7 +17,7 @@ namespace
 using Tavik::Component;
 using Tavik::GameObject;
 
-// The mesh references the emitter doubles hold, and how often they were set.
+// The mesh references handed to the emitters, and how often they were set.
 struct RecordingMeshUsers final : ParticleServices
 {
     std::map<Component*, int32_t> meshes;
@@ -75,7 +75,7 @@ TEST_F(MeshFilterTest, SetSharedMeshHandsTheMeshToRendererAndEmitter)
 {
     auto& filter = Add<MeshFilter>();
     auto& renderer = Add<MeshRenderer>();
-    auto& emitter = Add<FakeMeshParticleEmitter>();
+    auto& emitter = Add<MeshParticleEmitter>();
     Mesh& mesh = OwnMesh("shared");
     m_Users.sets = 0;
     filter.SetSharedMesh(&mesh);
@@ -101,7 +101,7 @@ TEST_F(MeshFilterTest, AComponentAddedLaterReceivesTheMeshThroughTheMessageHandl
     filter.SetSharedMesh(&mesh);
     m_Users.sets = 0;
     auto& renderer = Add<MeshRenderer>();
-    auto& emitter = Add<FakeMeshParticleEmitter>();
+    auto& emitter = Add<MeshParticleEmitter>();
     EXPECT_EQ(renderer.GetSharedMesh().GetInstanceID(), mesh.GetInstanceID());
     EXPECT_EQ(m_Users.meshes[&emitter], mesh.GetInstanceID());
     EXPECT_EQ(m_Users.sets, 1);
@@ -126,7 +126,7 @@ TEST_F(MeshFilterTest, TheInstantiatedMeshIsMadeOnceAndDrawnInstead)
 {
     auto& filter = Add<MeshFilter>();
     auto& renderer = Add<MeshRenderer>();
-    auto& emitter = Add<FakeMeshParticleEmitter>();
+    auto& emitter = Add<MeshParticleEmitter>();
     Mesh& source = OwnMesh("Rock");
     const Vector3f positions[] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
     source.SetVertices(positions, 3);

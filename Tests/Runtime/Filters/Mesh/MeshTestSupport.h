@@ -2,6 +2,7 @@
 
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/FakeComponentClass.h"
 
@@ -13,10 +14,7 @@
 #include <string>
 #include <vector>
 
-// Emitter classes the mesh filter hands its mesh to, not built yet, and a mesh user that records the
-// mesh messages it receives.
-using FakeParticleEmitter = FakeComponentClass<88, Tavik::Component>;
-using FakeMeshParticleEmitter = FakeComponentClass<87, FakeParticleEmitter>;
+// A mesh user that records the mesh messages it receives.
 using MeshUserProbe = FakeComponentClass<980, Tavik::Component>;
 
 inline std::vector<std::string> gMeshMessages;
@@ -33,8 +31,6 @@ inline void EnsureMeshTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        RegisterFakeClass<FakeParticleEmitter>("ParticleEmitter", true);
-        RegisterFakeClass<FakeMeshParticleEmitter>("MeshParticleEmitter");
         RegisterFakeClass<MeshUserProbe>("MeshUserProbe");
         Object::InitializeAllClasses();
         Tavik::GameObject::InitializeMessageIdentifiers();
