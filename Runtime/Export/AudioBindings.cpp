@@ -1,191 +1,189 @@
-// The internal calls of audio clips, the listener and audio sources, answered by the audio slot.
+// The internal calls of audio clips, the listener and audio sources: thin forwarders to the audio
+// classes and the audio manager.
 #include "Runtime/Export/Generated/InternalCalls.h"
 
-#include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Mono/MonoWrapper.h"
 
-namespace
+float AudioClip_GetLength(Reference<AudioClip> self)
 {
-AudioServices& Audio()
-{
-    return *GetEngineServices().audio;
-}
-} // namespace
-
-float AudioClip_GetLength(Reference<Object> self)
-{
-    return Audio().GetClipLength(*self.GetReference());
+    return self.GetReference()->GetLength();
 }
 
-MonoBoolean AudioClip_ReadyToPlay(Reference<Object> self)
+MonoBoolean AudioClip_ReadyToPlay(Reference<AudioClip> self)
 {
-    return Audio().IsClipReadyToPlay(*self.GetReference());
+    return self.GetReference()->ReadyToPlay();
 }
 
+// The global volume and pause belong to the audio manager, whether or not a listener exists.
 float AudioListener_Get_Custom_PropVolume()
 {
-    return Audio().GetVolume();
+    const AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? manager->GetVolume() : 0.0f;
 }
 
 void AudioListener_Set_Custom_PropVolume(float value)
 {
-    Audio().SetVolume(value);
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetVolume(value);
 }
 
 MonoBoolean AudioListener_Get_Custom_PropPause()
 {
-    return Audio().GetPause();
+    const AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && manager->GetPause();
 }
 
 void AudioListener_Set_Custom_PropPause(MonoBoolean value)
 {
-    Audio().SetPause(value != 0);
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetPause(value != 0);
 }
 
-int32_t AudioListener_GetVelocityUpdateMode(Reference<Tavik::Component> self)
+int32_t AudioListener_GetVelocityUpdateMode(Reference<AudioListener> self)
 {
-    return Audio().GetListenerVelocityUpdateMode(*self.GetReference());
+    return self.GetReference()->GetVelocityUpdateMode();
 }
 
-void AudioListener_SetVelocityUpdateMode(Reference<Tavik::Component> self, int32_t value)
+void AudioListener_SetVelocityUpdateMode(Reference<AudioListener> self, int32_t value)
 {
-    Audio().SetListenerVelocityUpdateMode(*self.GetReference(), value);
+    self.GetReference()->SetVelocityUpdateMode(value);
 }
 
-float AudioSource_GetVolume(Reference<Tavik::Component> self)
+float AudioSource_GetVolume(Reference<AudioSource> self)
 {
-    return Audio().GetSourceFloat(*self.GetReference(), AudioSourceFloat::Volume);
+    return self.GetReference()->GetVolume();
 }
 
-void AudioSource_SetVolume(Reference<Tavik::Component> self, float value)
+void AudioSource_SetVolume(Reference<AudioSource> self, float value)
 {
-    Audio().SetSourceFloat(*self.GetReference(), AudioSourceFloat::Volume, value);
+    self.GetReference()->SetVolume(value);
 }
 
-float AudioSource_GetPitch(Reference<Tavik::Component> self)
+float AudioSource_GetPitch(Reference<AudioSource> self)
 {
-    return Audio().GetSourceFloat(*self.GetReference(), AudioSourceFloat::Pitch);
+    return self.GetReference()->GetPitch();
 }
 
-void AudioSource_SetPitch(Reference<Tavik::Component> self, float value)
+void AudioSource_SetPitch(Reference<AudioSource> self, float value)
 {
-    Audio().SetSourceFloat(*self.GetReference(), AudioSourceFloat::Pitch, value);
+    self.GetReference()->SetPitch(value);
 }
 
-float AudioSource_GetSecPosition(Reference<Tavik::Component> self)
+float AudioSource_GetSecPosition(Reference<AudioSource> self)
 {
-    return Audio().GetSourceFloat(*self.GetReference(), AudioSourceFloat::Time);
+    return self.GetReference()->GetSecPosition();
 }
 
-void AudioSource_SetSecPosition(Reference<Tavik::Component> self, float value)
+void AudioSource_SetSecPosition(Reference<AudioSource> self, float value)
 {
-    Audio().SetSourceFloat(*self.GetReference(), AudioSourceFloat::Time, value);
+    self.GetReference()->SetSecPosition(value);
 }
 
-MonoObject* AudioSource_GetAudioClip(Reference<Tavik::Component> self)
+MonoObject* AudioSource_GetAudioClip(Reference<AudioSource> self)
 {
-    return ObjectToMonoObjectImpl(Audio().GetSourceClip(*self.GetReference()));
+    return ObjectToMonoObjectImpl(self.GetReference()->GetAudioClip());
 }
 
 // A null, destroyed or unloadable clip clears the source's clip.
-void AudioSource_SetAudioClip(Reference<Tavik::Component> self, Reference<Object> value)
+void AudioSource_SetAudioClip(Reference<AudioSource> self, Reference<AudioClip> value)
 {
-    Tavik::Component& source = *self.GetReference();
-    Audio().SetSourceClip(source, value.GetOptionalReference());
+    AudioSource& source = *self.GetReference();
+    source.SetAudioClip(value.GetOptionalReference());
 }
 
-void AudioSource_Play(Reference<Tavik::Component> self)
+void AudioSource_Play(Reference<AudioSource> self)
 {
-    Audio().Play(*self.GetReference());
+    self.GetReference()->Play();
 }
 
-void AudioSource_Stop(Reference<Tavik::Component> self)
+void AudioSource_Stop(Reference<AudioSource> self)
 {
-    Audio().Stop(*self.GetReference());
+    self.GetReference()->Stop();
 }
 
-void AudioSource_Pause(Reference<Tavik::Component> self)
+void AudioSource_Pause(Reference<AudioSource> self)
 {
-    Audio().Pause(*self.GetReference());
+    self.GetReference()->Pause();
 }
 
-MonoBoolean AudioSource_IsPlaying(Reference<Tavik::Component> self)
+MonoBoolean AudioSource_IsPlaying(Reference<AudioSource> self)
 {
-    return Audio().IsPlaying(*self.GetReference());
+    return self.GetReference()->IsPlaying();
 }
 
-void AudioSource_CUSTOM_PlayOneShot(Reference<Tavik::Component> self, Reference<Object> clip, float volumeScale)
+void AudioSource_CUSTOM_PlayOneShot(Reference<AudioSource> self, Reference<AudioClip> clip, float volumeScale)
 {
-    Tavik::Component& source = *self.GetReference();
-    Audio().PlayOneShot(source, *clip.GetReference(), volumeScale);
+    AudioSource& source = *self.GetReference();
+    source.PlayOneShot(*clip.GetReference(), volumeScale);
 }
 
-MonoBoolean AudioSource_GetLoop(Reference<Tavik::Component> self)
+MonoBoolean AudioSource_GetLoop(Reference<AudioSource> self)
 {
-    return Audio().GetSourceFlag(*self.GetReference(), AudioSourceFlag::Loop);
+    return self.GetReference()->GetLoop();
 }
 
-void AudioSource_SetLoop(Reference<Tavik::Component> self, MonoBoolean value)
+void AudioSource_SetLoop(Reference<AudioSource> self, MonoBoolean value)
 {
-    Audio().SetSourceFlag(*self.GetReference(), AudioSourceFlag::Loop, value != 0);
+    self.GetReference()->SetLoop(value != 0);
 }
 
-MonoBoolean AudioSource_GetIgnoreListenerVolume(Reference<Tavik::Component> self)
+MonoBoolean AudioSource_GetIgnoreListenerVolume(Reference<AudioSource> self)
 {
-    return Audio().GetSourceFlag(*self.GetReference(), AudioSourceFlag::IgnoreListenerVolume);
+    return self.GetReference()->GetIgnoreListenerVolume();
 }
 
-void AudioSource_SetIgnoreListenerVolume(Reference<Tavik::Component> self, MonoBoolean value)
+void AudioSource_SetIgnoreListenerVolume(Reference<AudioSource> self, MonoBoolean value)
 {
-    Audio().SetSourceFlag(*self.GetReference(), AudioSourceFlag::IgnoreListenerVolume, value != 0);
+    self.GetReference()->SetIgnoreListenerVolume(value != 0);
 }
 
-MonoBoolean AudioSource_GetPlayOnAwake(Reference<Tavik::Component> self)
+MonoBoolean AudioSource_GetPlayOnAwake(Reference<AudioSource> self)
 {
-    return Audio().GetSourceFlag(*self.GetReference(), AudioSourceFlag::PlayOnAwake);
+    return self.GetReference()->GetPlayOnAwake();
 }
 
-void AudioSource_SetPlayOnAwake(Reference<Tavik::Component> self, MonoBoolean value)
+void AudioSource_SetPlayOnAwake(Reference<AudioSource> self, MonoBoolean value)
 {
-    Audio().SetSourceFlag(*self.GetReference(), AudioSourceFlag::PlayOnAwake, value != 0);
+    self.GetReference()->SetPlayOnAwake(value != 0);
 }
 
-float AudioSource_GetMinVolume(Reference<Tavik::Component> self)
+float AudioSource_GetMinVolume(Reference<AudioSource> self)
 {
-    return Audio().GetSourceFloat(*self.GetReference(), AudioSourceFloat::MinVolume);
+    return self.GetReference()->GetMinVolume();
 }
 
-void AudioSource_SetMinVolume(Reference<Tavik::Component> self, float value)
+void AudioSource_SetMinVolume(Reference<AudioSource> self, float value)
 {
-    Audio().SetSourceFloat(*self.GetReference(), AudioSourceFloat::MinVolume, value);
+    self.GetReference()->SetMinVolume(value);
 }
 
-float AudioSource_GetMaxVolume(Reference<Tavik::Component> self)
+float AudioSource_GetMaxVolume(Reference<AudioSource> self)
 {
-    return Audio().GetSourceFloat(*self.GetReference(), AudioSourceFloat::MaxVolume);
+    return self.GetReference()->GetMaxVolume();
 }
 
-void AudioSource_SetMaxVolume(Reference<Tavik::Component> self, float value)
+void AudioSource_SetMaxVolume(Reference<AudioSource> self, float value)
 {
-    Audio().SetSourceFloat(*self.GetReference(), AudioSourceFloat::MaxVolume, value);
+    self.GetReference()->SetMaxVolume(value);
 }
 
-float AudioSource_GetRolloffFactor(Reference<Tavik::Component> self)
+float AudioSource_GetRolloffFactor(Reference<AudioSource> self)
 {
-    return Audio().GetSourceFloat(*self.GetReference(), AudioSourceFloat::RolloffFactor);
+    return self.GetReference()->GetRolloffFactor();
 }
 
-void AudioSource_SetRolloffFactor(Reference<Tavik::Component> self, float value)
+void AudioSource_SetRolloffFactor(Reference<AudioSource> self, float value)
 {
-    Audio().SetSourceFloat(*self.GetReference(), AudioSourceFloat::RolloffFactor, value);
+    self.GetReference()->SetRolloffFactor(value);
 }
 
-int32_t AudioSource_GetVelocityUpdateMode(Reference<Tavik::Component> self)
+int32_t AudioSource_GetVelocityUpdateMode(Reference<AudioSource> self)
 {
-    return Audio().GetSourceVelocityUpdateMode(*self.GetReference());
+    return self.GetReference()->GetVelocityUpdateMode();
 }
 
-void AudioSource_SetVelocityUpdateMode(Reference<Tavik::Component> self, int32_t value)
+void AudioSource_SetVelocityUpdateMode(Reference<AudioSource> self, int32_t value)
 {
-    Audio().SetSourceVelocityUpdateMode(*self.GetReference(), value);
+    self.GetReference()->SetVelocityUpdateMode(value);
 }

@@ -293,60 +293,12 @@ struct AnimationServices
     virtual void SetVisible(Tavik::Component& animation, bool visible) = 0;
 };
 
-// The serialized float settings of an audio source (class 82); the playback position is Time.
-enum class AudioSourceFloat
-{
-    Volume,
-    Pitch,
-    MinVolume,
-    MaxVolume,
-    RolloffFactor,
-    Time,
-};
-
-// The serialized switches of an audio source.
-enum class AudioSourceFlag
-{
-    Loop,
-    IgnoreListenerVolume,
-    PlayOnAwake,
-};
-
-// The audio manager, audio listeners (class 81), audio sources (class 82) and audio clips (class 83).
+// The audio manager's updates: the listener and the sources follow their transforms.
 struct AudioServices
 {
     virtual ~AudioServices() = default;
     virtual void FixedUpdate() = 0;
     virtual void Update() = 0;
-
-    // The audio manager's global listener volume and pause flag.
-    virtual float GetVolume() = 0;
-    virtual void SetVolume(float volume) = 0;
-    virtual bool GetPause() = 0;
-    virtual void SetPause(bool pause) = 0;
-
-    virtual int GetListenerVelocityUpdateMode(Tavik::Component& listener) = 0;
-    virtual void SetListenerVelocityUpdateMode(Tavik::Component& listener, int mode) = 0;
-
-    virtual float GetSourceFloat(Tavik::Component& source, AudioSourceFloat setting) = 0;
-    virtual void SetSourceFloat(Tavik::Component& source, AudioSourceFloat setting, float value) = 0;
-    virtual bool GetSourceFlag(Tavik::Component& source, AudioSourceFlag setting) = 0;
-    virtual void SetSourceFlag(Tavik::Component& source, AudioSourceFlag setting, bool value) = 0;
-    virtual int GetSourceVelocityUpdateMode(Tavik::Component& source) = 0;
-    virtual void SetSourceVelocityUpdateMode(Tavik::Component& source, int mode) = 0;
-    // The source's clip; null when it names none. Setting null clears it.
-    virtual Object* GetSourceClip(Tavik::Component& source) = 0;
-    virtual void SetSourceClip(Tavik::Component& source, Object* clip) = 0;
-    virtual void Play(Tavik::Component& source) = 0;
-    virtual void Stop(Tavik::Component& source) = 0;
-    virtual void Pause(Tavik::Component& source) = 0;
-    virtual bool IsPlaying(Tavik::Component& source) = 0;
-    // Plays the clip once at the volume scale, leaving the source's own clip as it is.
-    virtual void PlayOneShot(Tavik::Component& source, Object& clip, float volumeScale) = 0;
-
-    // The clip's length in seconds and whether its data can be played yet.
-    virtual float GetClipLength(Object& clip) = 0;
-    virtual bool IsClipReadyToPlay(Object& clip) = 0;
 };
 
 // Time manager.

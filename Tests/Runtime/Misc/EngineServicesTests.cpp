@@ -24,7 +24,6 @@
 #include "Runtime/Mono/MonoScriptHost.h"
 #include "Runtime/Shaders/ShaderAssetServices.h"
 #include "Tests/Support/EngineSetup.h"
-#include "Tests/Support/RecordingAudioServices.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +121,11 @@ TEST(EngineServicesTest, ResettingPutsBackTheBuiltSubsystemsAndTheFormsStillToCo
         void ResetTime() override {}
         int updates = 0;
     } recordingTime;
-    RecordingAudioServices recordingAudio;
+    struct QuietAudio final : AudioServices
+    {
+        void FixedUpdate() override {}
+        void Update() override {}
+    } recordingAudio;
 
     ScopedEngineServices saved;
     GetEngineServices().time = &recordingTime;

@@ -1,6 +1,5 @@
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
-#include "Tests/Support/RecordingAudioServices.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +117,7 @@ struct RecordingAnimation final : AnimationServices
     void SetVisible(Tavik::Component&, bool) override {}
 };
 
-struct RecordingAudio final : RecordingAudioServices
+struct RecordingAudio final : AudioServices
 {
     Log& log;
     explicit RecordingAudio(Log& l) : log(l) {}

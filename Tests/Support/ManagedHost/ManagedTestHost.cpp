@@ -378,9 +378,9 @@ int main(int argc, char** argv)
     const std::string filter = argc == 3 ? argv[2] : "";
 
     EnsureClassesRegistered();
-    if (!InstallAudioDoubles())
+    if (!InstallAudio())
     {
-        std::fprintf(stderr, "the audio classes' test doubles were refused\n");
+        std::fprintf(stderr, "no loopback audio device could be opened\n");
         return 2;
     }
     Tavik::GameObject::InitializeMessageIdentifiers();

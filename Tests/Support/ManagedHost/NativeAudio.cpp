@@ -1,44 +1,54 @@
-// TavikTests.NativeAudio: real audio clips, listeners and sources, and the recording audio slot the
-// audio classes' internal calls reach.
+// TavikTests.NativeAudio: the host plays through a loopback device with an audio manager of its own,
+// and lets scripts make clips and look at what the sources play.
 #include "Tests/Support/ManagedHost/NativeAudio.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Export/BindingFrame.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoWrapper.h"
+#include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/OggVorbisEncoder.h"
-#include "Tests/Support/RecordingAudioServices.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-RecordingAudioServices gAudio;
+constexpr int kClipFrequency = 22050;
 
+// A clip of silence of that length: 16-bit mono at 22050 Hz.
 MonoObject* NativeAudio_NewClip(float length)
 {
-    Object* clip = Object::Produce(AudioClip::GetClassIDStatic(), 0, kCreateObjectDefault);
-    gAudio.clipLengths[clip->GetInstanceID()] = length;
+    auto* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetClassIDStatic(), 0, kCreateObjectDefault));
+    const std::vector<int16_t> silence(static_cast<size_t>(std::lround(length * kClipFrequency)));
+    clip->SetData(2, kClipFrequency, static_cast<int>(silence.size() * 2), length, silence.data());
     return ObjectToMonoObjectImpl(clip);
 }
 
 void NativeAudio_SetManagerVolume(float volume)
 {
-    gAudio.volume = volume;
+    GetAudioManager().SetVolume(volume);
 }
 
-int32_t NativeAudio_OneShotCount()
+int32_t NativeAudio_OneShotCount(MonoObject* source)
 {
-    return static_cast<int32_t>(gAudio.oneShots.size());
+    return static_cast<int32_t>(Reference<AudioSource>(source).GetReference()->GetOneShots().size());
 }
 
-float NativeAudio_LastOneShotScale()
+float NativeAudio_LastOneShotScale(MonoObject* source)
 {
-    return gAudio.oneShots.empty() ? -1.0f : gAudio.oneShots.back().volumeScale;
+    const auto& oneShots = Reference<AudioSource>(source).GetReference()->GetOneShots();
+    return oneShots.empty() ? -1.0f : oneShots.back()->volumeScale;
 }
+
 MonoArray* NativeAudio_OggTone(float frequency, float seconds)
 {
-    const std::vector<uint8_t> ogg = EncodeOggTone(frequency, seconds, 1, 22050);
+    const std::vector<uint8_t> ogg = EncodeOggTone(frequency, seconds, 1, kClipFrequency);
     MonoArray* bytes = mono_array_new(mono_domain_get(), mono_get_byte_class(), ogg.size());
     if (!ogg.empty())
         std::memcpy(mono_array_addr_with_size(bytes, 1, 0), ogg.data(), ogg.size());
@@ -46,10 +56,18 @@ MonoArray* NativeAudio_OggTone(float frequency, float seconds)
 }
 } // namespace
 
-bool InstallAudioDoubles()
+bool InstallAudio()
 {
-    GetEngineServices().audio = &gAudio;
-    return true;
+    // The tests' own OpenAL settings and a loopback device: no system setting picks a real device.
+    setenv("ALSOFT_CONF", TAVIK_SOURCE_DIR "/Tests/Support/OpenALTest.conf", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    GetAudioDeviceFunctions() = LoopbackAudioDeviceFunctions();
+    AudioManager::InitializeClass();
+    auto* manager =
+        static_cast<AudioManager*>(Object::Produce(AudioManager::GetClassIDStatic(), 0, kCreateObjectDefault));
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    GetManagerContext().m_Managers[ManagerContext::kAudioManager] = manager;
+    return AudioManager::HasAudio();
 }
 
 void RegisterNativeAudio()

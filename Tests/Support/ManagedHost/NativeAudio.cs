@@ -3,23 +3,24 @@ using TavikEngine;
 
 namespace TavikTests
 {
-    // The audio slot of the host records what the audio classes ask of it and answers with it.
+    // The host plays through a loopback device with an audio manager of its own.
     public static class NativeAudio
     {
-        // A new clip (a native object of class AudioClip) of that length in seconds.
+        // A new clip of silence (16-bit mono, 22050 Hz) of that length in seconds.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern AudioClip NewClip(float length);
 
-        // The audio manager's volume as the slot answers it.
+        // Sets the audio manager's volume.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void SetManagerVolume(float volume);
 
+        // The one-shots the source is playing.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
-        public static extern int OneShotCount();
+        public static extern int OneShotCount(AudioSource source);
 
-        // The volume scale of the last one-shot played; -1 before any.
+        // The volume scale of the source's last one-shot; -1 without one.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
-        public static extern float LastOneShotScale();
+        public static extern float LastOneShotScale(AudioSource source);
 
         // An Ogg Vorbis stream of a mono 22050 Hz sine tone.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]

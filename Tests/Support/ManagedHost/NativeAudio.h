@@ -1,6 +1,6 @@
 #pragma once
 
-// Puts the recording audio slot in place of the real one; always true.
-// Call once the engine's classes are registered and before scripts load.
-bool InstallAudioDoubles();
+// Opens OpenAL on a loopback device and puts an audio manager in its context slot; false when no
+// device opened. Call once the engine's classes are registered and before scripts load.
+bool InstallAudio();
 void RegisterNativeAudio();

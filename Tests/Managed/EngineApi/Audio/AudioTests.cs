@@ -28,9 +28,12 @@ namespace AudioTests
             AudioSource source = NewSource("one shot");
             AudioClip clip = NativeAudio.NewClip(2f);
             source.PlayOneShot(clip, 0.25f);
-            Assert.AreEqual(0.25f, NativeAudio.LastOneShotScale());
+            Assert.AreEqual(0.25f, NativeAudio.LastOneShotScale(source));
             source.PlayOneShot(clip);
-            Assert.AreEqual(1.0f, NativeAudio.LastOneShotScale());
+            Assert.AreEqual(1.0f, NativeAudio.LastOneShotScale(source));
+            Assert.AreEqual(2, NativeAudio.OneShotCount(source));
+            Assert.AreSame(source, source.gameObject.audio, "the game object's audio source");
+            Assert.AreSame(source, source.transform.audio, "a component's audio source");
             Assert.IsNull(source.clip, "a one-shot leaves the source's clip alone");
             TavikEngine.Object.DestroyImmediate(source.gameObject);
         }
@@ -46,20 +49,24 @@ namespace AudioTests
 
             source.clip = clip;
             Assert.IsNull(source.clip, "cleared");
-            int played = NativeAudio.OneShotCount();
             Assert.Throws<NullReferenceException>(() => source.PlayOneShot(clip));
             Assert.Throws<NullReferenceException>(() => source.PlayOneShot(null, 0.5f));
-            Assert.AreEqual(played, NativeAudio.OneShotCount(), "nothing played");
+            Assert.AreEqual(0, NativeAudio.OneShotCount(source), "nothing played");
             TavikEngine.Object.DestroyImmediate(source.gameObject);
         }
 
         [Test]
-        public void SettingsReachTheAudioSlot()
+        public void SettingsReachTheSource()
         {
             AudioSource source = NewSource("settings");
+            Assert.AreEqual(0f, source.time, "never played");
+            source.clip = NativeAudio.NewClip(5f);
+            source.Play();
             source.velocityUpdateMode = (AudioVelocityUpdateMode)7;
             Assert.AreEqual(7, (int)source.velocityUpdateMode);
             source.volume = 0.5f;
+            source.pitch = 20f;
+            Assert.AreEqual(10f, source.pitch, "clamped");
             source.pitch = 1.5f;
             source.minVolume = 0.125f;
             source.maxVolume = 0.75f;
@@ -73,14 +80,14 @@ namespace AudioTests
             Assert.AreEqual(0.125f, source.minVolume);
             Assert.AreEqual(0.75f, source.maxVolume);
             Assert.AreEqual(2f, source.rolloffFactor);
-            Assert.AreEqual(3f, source.time);
+            Assert.IsTrue(Math.Abs(source.time - 3f) < 0.001f, "the time set");
             Assert.IsTrue(source.loop);
             Assert.IsTrue(source.ignoreListenerVolume);
             Assert.IsFalse(source.playOnAwake);
-            source.Play();
             Assert.IsTrue(source.isPlaying);
             source.Stop();
             Assert.IsFalse(source.isPlaying);
+            Assert.AreEqual(0f, source.time, "stopped");
 
             AudioListener listener = (AudioListener)source.gameObject.AddComponent(typeof(AudioListener));
             listener.velocityUpdateMode = (AudioVelocityUpdateMode)7;
@@ -142,7 +149,7 @@ namespace AudioTests
     public class AudioListenerTests
     {
         [Test]
-        public void TheVolumeIsTheSlotsAnswerWithOrWithoutAListener()
+        public void TheVolumeIsTheManagersWithOrWithoutAListener()
         {
             NativeAudio.SetManagerVolume(0.25f);
             Assert.AreEqual(0.25f, AudioListener.volume, "no listener");
@@ -157,12 +164,25 @@ namespace AudioTests
         }
 
         [Test]
-        public void PauseIsOneFlagForAllSources()
+        public void PausePausesEverySource()
         {
+            GameObject gameObject = new GameObject("two sources");
+            AudioSource first = (AudioSource)gameObject.AddComponent(typeof(AudioSource));
+            AudioSource second = (AudioSource)gameObject.AddComponent(typeof(AudioSource));
+            foreach (AudioSource source in new AudioSource[] { first, second })
+            {
+                source.clip = NativeAudio.NewClip(5f);
+                source.Play();
+            }
             AudioListener.pause = true;
             Assert.IsTrue(AudioListener.pause);
+            Assert.IsFalse(first.isPlaying, "paused");
+            Assert.IsFalse(second.isPlaying, "paused");
             AudioListener.pause = false;
             Assert.IsFalse(AudioListener.pause);
+            Assert.IsTrue(first.isPlaying, "resumed");
+            Assert.IsTrue(second.isPlaying, "resumed");
+            TavikEngine.Object.DestroyImmediate(gameObject);
         }
     }
 

@@ -231,6 +231,37 @@ namespace GUITests
         }
 
         [Test]
+        public void TabPastTheLastStopPassesToTheNextScriptWhichEntersAtItsFirst()
+        {
+            // The only GUI script is also the next one: leaving its last tab stop comes back to its first.
+            List<int> focus = new List<int>();
+            int a = 0, c = 0;
+            Probe(delegate {
+                a = GUIUtility.NextControlID(kHint, FocusType.KeyboardTabStop);
+                GUIUtility.NextControlID(kHint, FocusType.KeyboardTabStop);
+                c = GUIUtility.NextControlID(kHint, FocusType.KeyboardTabStop);
+                bool key = Event.current.type == EventType.KeyDown;
+                GUIUtility.HandleTabKey();
+                if (Event.current.type != EventType.Layout)
+                    GUIUtility.EnterScriptFocus();
+                if (key)
+                    focus.Add(Event.current.type == EventType.Used ? GUIUtility.keyboardControl : -1);
+            });
+            Send(EventType.MouseMove, 0, 0);
+            GUIUtility.keyboardControl = 0;
+            for (int i = 0; i < 4; ++i)
+                NativeGUI.QueueKey((int)EventType.KeyDown, (int)KeyCode.Tab, 0);
+            NativeGUI.QueueKey((int)EventType.KeyDown, (int)KeyCode.Tab, (int)EventModifiers.Shift);
+            NativeGUI.SendQueuedEvents();
+            int direction = GUIUtility.GetKeyboardDirection();
+            Done();
+            Assert.AreEqual(a + " " + (a + 1) + " " + c + " " + a + " " + c,
+                            string.Join(" ", focus.ConvertAll(delegate(int id) { return id.ToString(); }).ToArray()));
+            Assert.AreEqual(0, direction, "entering the script resets the direction");
+            GUIUtility.keyboardControl = 0;
+        }
+
+        [Test]
         public void AnEmptyTabListAsksTheEngineForTheNextOrPreviousScript()
         {
             List<int> directions = new List<int>();

@@ -122,7 +122,9 @@ namespace WebTests
             WWW text = new WWW(Served.File("not-a-sound.ogg", Encoding.ASCII.GetBytes("just text")));
             Served.WaitUntilDone(text);
             Assert.IsNull(text.oggVorbis, "other bytes make none");
-            Assert.IsNotNull(text.audioClip, "a clip bound to the download is made whatever it holds");
+            AudioClip bound = text.audioClip;
+            Assert.IsNotNull(bound, "a clip bound to the download is made whatever it holds");
+            Assert.IsFalse(bound.isReadyToPlay, "a clip bound to a download is never ready to play");
         }
 
         [Test]
