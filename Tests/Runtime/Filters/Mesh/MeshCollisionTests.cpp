@@ -146,13 +146,16 @@ TEST_F(MeshCollisionTest, UsageFlagsCookWhilePreparingAndMakeMeshesWhenAwoken)
     EXPECT_TRUE(cooking.cooked.empty());
 }
 
-TEST(MeshCollisionNotBuilt, WithoutThePhysicsKitNothingIsCooked)
+TEST(MeshCollisionStartUp, ThePhysicsKitCooksFromStartUp)
 {
     MeshHolder mesh = MakeQuadMesh();
     ScopedEngineServices saved;
     ResetEngineServicesToStartUp();
     CookedMeshData stream;
-    EXPECT_FALSE(CreateTriangleMeshStream(mesh.get(), false, Matrix4x4f(), kNoScaleTransform, stream));
-    EXPECT_EQ(mesh->GetSharedNxMesh(), nullptr);
+    EXPECT_TRUE(CreateTriangleMeshStream(mesh.get(), false, Matrix4x4f(), kNoScaleTransform, stream));
+    EXPECT_FALSE(stream.empty());
+    EXPECT_NE(mesh->GetSharedNxMesh(), nullptr);
+    // The mesh is released with a real kit, so it must go before the saved services return.
+    mesh.reset();
 }
 } // namespace
