@@ -146,6 +146,18 @@ TEST_F(MeshCollisionTest, UsageFlagsCookWhilePreparingAndMakeMeshesWhenAwoken)
     EXPECT_TRUE(cooking.cooked.empty());
 }
 
+TEST_F(MeshCollisionTest, LoadedCollisionDataIsMendedBeforeItIsCooked)
+{
+    MeshHolder mesh = MakeQuadMesh();
+    mesh->m_CollisionTriangles = {0, 1, 7};
+    mesh->m_MeshUsageFlags = Mesh::kCookTriangleMesh | Mesh::kCookConvexMesh;
+    mesh->AwakeFromLoadThreaded();
+    EXPECT_TRUE(cooking.cooked.empty());
+    mesh->AwakeFromLoad(static_cast<AwakeFromLoadMode>(kDidLoadFromDisk | kDidLoadThreaded));
+    EXPECT_EQ(mesh->GetSharedNxMesh(), nullptr);
+    EXPECT_EQ(mesh->GetSharedNxConvexMesh(), nullptr);
+}
+
 TEST(MeshCollisionStartUp, ThePhysicsKitCooksFromStartUp)
 {
     MeshHolder mesh = MakeQuadMesh();
