@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Runtime/Graphics/Transform.h"
@@ -41,6 +42,7 @@ protected:
             BoxCollider::InitializeClass();
             SphereCollider::InitializeClass();
             CapsuleCollider::InitializeClass();
+            RaycastCollider::InitializeClass();
             Tavik::GameObject::InitializeMessageHandlers();
             return true;
         }();
