@@ -1,6 +1,9 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Tests/Runtime/Dynamics/PhysicsTestWorld.h"
+#include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
+
+#include <cstring>
 
 #include <cmath>
 
@@ -119,5 +122,21 @@ TEST_F(RaycastColliderTest, ABallLandsOnALyingSegment)
     GameObject& ball = Make("Ball", {"SphereCollider", "Rigidbody"}, Vector3f(0, 2, 0));
     Steps(150);
     EXPECT_NEAR(TransformOf(ball).GetPosition().y, 0.5f, 0.05f);
+}
+TEST_F(RaycastColliderTest, StoredFormAlignsAfterTheTriggerByte)
+{
+    GameObject& object = Make("Segment", {"RaycastCollider"});
+    RaycastCollider& segment = Get<RaycastCollider>(object);
+    segment.SetCenter(Vector3f(1, 2, 3));
+    segment.SetLength(4);
+    const std::vector<uint8_t> bytes = WriteStream(segment);
+    // m_GameObject and m_Material (file and path ID each), the trigger byte, three bytes of
+    // alignment, the centre and the length.
+    ASSERT_EQ(bytes.size(), 17u + 3u + 12u + 4u);
+    float stored[4];
+    std::memcpy(stored, bytes.data() + 20, sizeof(stored));
+    EXPECT_EQ(stored[0], 1.0f);
+    EXPECT_EQ(stored[2], 3.0f);
+    EXPECT_EQ(stored[3], 4.0f);
 }
 } // namespace
