@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -42,7 +43,8 @@ TEST(CookingFuzzTests, MemoryStreamMatchesAModel)
                     model.resize(written);
                 if (model.size() < written + length)
                     model.resize(written + length);
-                std::memcpy(model.data() + written, bytes.data(), length);
+                if (length != 0)
+                    std::memcpy(model.data() + written, bytes.data(), length);
                 written += length;
                 ASSERT_LT(written, stream.GetCapacity());
             }
@@ -52,7 +54,7 @@ TEST(CookingFuzzTests, MemoryStreamMatchesAModel)
                 stream.ReadBuffer(bytes.data(), length);
                 if (read + length <= model.size())
                 {
-                    ASSERT_EQ(0, std::memcmp(bytes.data(), model.data() + read, length));
+                    ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), model.begin() + static_cast<long>(read)));
                     read += length;
                 }
                 else
