@@ -39,10 +39,10 @@ protected:
             PhysicsManager::InitializeClass();
             Rigidbody::InitializeClass();
             Collider::InitializeClass();
+            RaycastCollider::InitializeClass();
             BoxCollider::InitializeClass();
             SphereCollider::InitializeClass();
             CapsuleCollider::InitializeClass();
-            RaycastCollider::InitializeClass();
             Tavik::GameObject::InitializeMessageHandlers();
             return true;
         }();
