@@ -90,6 +90,11 @@ MonoObject* GameObject_Get_Custom_PropRenderer(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Renderer::GetClassIDStatic()));
 }
 
+MonoObject* GameObject_Get_Custom_PropAudio(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(AudioSource::GetClassIDStatic()));
+}
+
 // No network view is ever registered, so this is always null.
 MonoObject* GameObject_Get_Custom_PropNetworkView(Reference<GameObject> self)
 {
@@ -183,6 +188,12 @@ MonoObject* Component_Get_Custom_PropLight(Reference<Component> self)
 MonoObject* Component_Get_Custom_PropRenderer(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Renderer::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropAudio(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(
+        GetGameObjectThrow(self).QueryComponentImplementation(AudioSource::GetClassIDStatic()));
 }
 
 MonoObject* Component_Get_Custom_PropNetworkView(Reference<Component> self)
