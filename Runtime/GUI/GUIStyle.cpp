@@ -2,6 +2,7 @@
 
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator2.h"
+#include "Runtime/GUI/GUIDrawState.h"
 #include "Runtime/Graphics/Texture2D.h"
 
 #include <algorithm>
@@ -13,15 +14,8 @@ constexpr float kGUITabSize = 16;
 // The narrowest a word-wrapped text is measured.
 constexpr float kMinWrappedWidth = 32;
 
-struct GUIGlobals
-{
-    ColorRGBAf color = ColorRGBAf(1, 1, 1, 1);
-    ColorRGBAf backgroundColor = ColorRGBAf(1, 1, 1, 1);
-    ColorRGBAf contentColor = ColorRGBAf(1, 1, 1, 1);
-    bool enabled = true;
-    int defaultFontID = 0;
-};
-GUIGlobals gGUI;
+// The GUI's default font, by instance ID (0 = none).
+int gDefaultFontID = 0;
 
 float Round(float value)
 {
@@ -100,9 +94,9 @@ GUIStyle::State GUIStyle::ChooseState(bool isHover, bool isActive, bool on, bool
     }
     if (isActive && isHover && has(active))
         chosen = active;
-    if (!gGUI.enabled)
+    if (!GetGUIEnabled())
         chosen = kNormal;
-    if (on && (chosen == kStateCount || !has(chosen) || !gGUI.enabled))
+    if (on && (chosen == kStateCount || !has(chosen) || !GetGUIEnabled()))
         chosen = kOnNormal;
     return chosen != kStateCount && has(chosen) ? chosen : kNormal;
 }
@@ -111,7 +105,7 @@ Font* GUIStyle::GetCurrentFont() const
 {
     if (Font* font = m_Font)
         return font;
-    return PPtr<Font>::FromInstanceID(gGUI.defaultFontID);
+    return PPtr<Font>::FromInstanceID(gDefaultFontID);
 }
 
 TextMeshGenerator2* GUIStyle::GetGenerator(const Rectf& rect, const GUIText& text, Texture* image) const
@@ -223,30 +217,5 @@ void GUIStyle::SetDefaultFont(Font* font)
 {
     if (font == nullptr)
         font = LoadBuiltinDefaultFont();
-    gGUI.defaultFontID = font != nullptr ? font->GetInstanceID() : 0;
-}
-
-void GUIStyle::SetColor(const ColorRGBAf& color)
-{
-    gGUI.color = color;
-}
-
-void GUIStyle::SetBackgroundColor(const ColorRGBAf& color)
-{
-    gGUI.backgroundColor = color;
-}
-
-void GUIStyle::SetContentColor(const ColorRGBAf& color)
-{
-    gGUI.contentColor = color;
-}
-
-void GUIStyle::SetEnabled(bool enabled)
-{
-    gGUI.enabled = enabled;
-}
-
-bool GUIStyle::IsEnabled()
-{
-    return gGUI.enabled;
+    gDefaultFontID = font != nullptr ? font->GetInstanceID() : 0;
 }

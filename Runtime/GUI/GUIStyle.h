@@ -43,7 +43,8 @@ struct GUIText
     bool IsEmpty() const { return length <= 0; }
 };
 
-// The native cache of a managed style: measures its content and picks its visual state.
+// The native cache of a managed style: measures its content and picks its visual state. The GUI
+// colours and enabled flag it reads are the GUI's drawing state (GUIDrawState.h).
 class GUIStyle
 {
 public:
@@ -84,11 +85,6 @@ public:
     Font* GetCurrentFont() const;
 
     static void SetDefaultFont(Font* font);
-    static void SetColor(const ColorRGBAf& color);
-    static void SetBackgroundColor(const ColorRGBAf& color);
-    static void SetContentColor(const ColorRGBAf& color);
-    static void SetEnabled(bool enabled);
-    static bool IsEnabled();
 
     GUIStyleState m_States[kStateCount];
     RectOffset m_Border;

@@ -1,4 +1,5 @@
 #include "Runtime/Filters/Misc/TextMeshGenerator2.h"
+#include "Runtime/GUI/GUIDrawState.h"
 #include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
@@ -48,7 +49,7 @@ protected:
     void SetUp() override { style.m_Font = font.get(); }
     void TearDown() override
     {
-        GUIStyle::SetEnabled(true);
+        SetGUIEnabled(true);
         GUIStyle::SetDefaultFont(nullptr);
         TextMeshGenerator2::Flush();
     }
@@ -87,7 +88,7 @@ TEST_F(GUIStyleMeasureTest, TheStateChoiceFollowsFocusHoverAndActive)
     EXPECT_EQ(style.ChooseState(true, false, false, true), GUIStyle::kFocused);
     EXPECT_EQ(style.ChooseState(true, true, false, true), GUIStyle::kActive);
 
-    GUIStyle::SetEnabled(false);
+    SetGUIEnabled(false);
     EXPECT_EQ(style.ChooseState(true, true, false, true), GUIStyle::kNormal);
     EXPECT_EQ(style.ChooseState(true, true, true, true), GUIStyle::kOnNormal);
     style.m_States[GUIStyle::kOnNormal].background = nullptr;
