@@ -97,12 +97,19 @@ MonoObject* GameObject_Get_Custom_PropGuiText(Reference<GameObject> self)
 
 MonoObject* GameObject_Get_Custom_PropGuiElement(Reference<GameObject> self)
 {
-    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(GUIElement::GetClassIDStatic()));
+    return ObjectToMonoObjectImpl(
+        self.GetReference()->QueryComponentImplementation(GUIElement::GetClassIDStatic()));
 }
 
 MonoObject* GameObject_Get_Custom_PropGuiTexture(Reference<GameObject> self)
 {
-    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(GUITexture::GetClassIDStatic()));
+    return ObjectToMonoObjectImpl(
+        self.GetReference()->QueryComponentImplementation(GUITexture::GetClassIDStatic()));
+}
+
+MonoObject* GameObject_Get_Custom_PropAudio(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(AudioSource::GetClassIDStatic()));
 }
 
 // No network view is ever registered, so this is always null.
@@ -207,12 +214,20 @@ MonoObject* Component_Get_Custom_PropGuiText(Reference<Component> self)
 
 MonoObject* Component_Get_Custom_PropGuiElement(Reference<Component> self)
 {
-    return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(GUIElement::GetClassIDStatic()));
+    return ObjectToMonoObjectImpl(
+        GetGameObjectThrow(self).QueryComponentImplementation(GUIElement::GetClassIDStatic()));
 }
 
 MonoObject* Component_Get_Custom_PropGuiTexture(Reference<Component> self)
 {
-    return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(GUITexture::GetClassIDStatic()));
+    return ObjectToMonoObjectImpl(
+        GetGameObjectThrow(self).QueryComponentImplementation(GUITexture::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropAudio(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(
+        GetGameObjectThrow(self).QueryComponentImplementation(AudioSource::GetClassIDStatic()));
 }
 
 MonoObject* Component_Get_Custom_PropNetworkView(Reference<Component> self)

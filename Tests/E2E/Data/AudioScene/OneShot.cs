@@ -7,7 +7,6 @@ public class OneShot : MonoBehaviour
     {
         if (Time.frameCount != 30)
             return;
-        AudioSource source = (AudioSource)GetComponent(typeof(AudioSource));
-        source.PlayOneShot(source.clip);
+        audio.PlayOneShot(audio.clip);
     }
 }

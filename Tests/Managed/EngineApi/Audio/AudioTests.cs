@@ -32,6 +32,8 @@ namespace AudioTests
             source.PlayOneShot(clip);
             Assert.AreEqual(1.0f, NativeAudio.LastOneShotScale(source));
             Assert.AreEqual(2, NativeAudio.OneShotCount(source));
+            Assert.AreSame(source, source.gameObject.audio, "the game object's audio source");
+            Assert.AreSame(source, source.transform.audio, "a component's audio source");
             Assert.IsNull(source.clip, "a one-shot leaves the source's clip alone");
             TavikEngine.Object.DestroyImmediate(source.gameObject);
         }
