@@ -59,6 +59,7 @@ void Object::operator delete(void* memory, std::size_t size) noexcept
 
 Object::~Object()
 {
+    ++ms_DestroyedCount;
     // A pregenerated ID may name another live object (the table keeps the first entry); only
     // remove the entry that is this object's.
     if (m_InstanceID != 0 && IDToPointerTable().Find(m_InstanceID) == this)

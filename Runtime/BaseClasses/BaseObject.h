@@ -103,6 +103,8 @@ public:
     static int FindObjectsOfType(int classID, std::vector<Object*>* out);
     static int FindAllDerivedObjects(int classID, std::vector<int32_t>* out);
     static const InstanceIDTable& GetInstanceIDTable();
+    // Objects destroyed since start-up: while it stands still, every live object stays live.
+    static uint64_t GetDestroyedCount() { return ms_DestroyedCount; }
 
     // Class registry.
     static void RegisterClass(int classID, int baseClassID, const std::string& name, const char* typeInformationName,
@@ -135,6 +137,8 @@ public:
     static const uint32_t* ms_IsDerivedFromBitMap;
 
 private:
+    static inline uint64_t ms_DestroyedCount = 0;
+
     friend void DestroyObject(Object* object);
 
     int32_t m_InstanceID;
@@ -155,6 +159,21 @@ inline bool IsInstanceAlive(int32_t instanceID)
 {
     return instanceID != 0 && Object::IDToPointer(instanceID) != nullptr;
 }
+// A live object watched across a call out to scripts: alive afterwards without a table look-up
+// while no object at all was destroyed in between.
+class InstanceWatch
+{
+public:
+    explicit InstanceWatch(int32_t instanceID) : m_InstanceID(instanceID), m_Destroyed(Object::GetDestroyedCount()) {}
+    bool IsAlive() const
+    {
+        return Object::GetDestroyedCount() == m_Destroyed ? m_InstanceID != 0 : IsInstanceAlive(m_InstanceID);
+    }
+
+private:
+    int32_t m_InstanceID;
+    uint64_t m_Destroyed;
+};
 // Loads the object through the persistent manager; null for ID 0 or when it cannot be loaded.
 Object* ReadObjectFromPersistentManager(int32_t instanceID);
 

@@ -66,12 +66,6 @@ void Component::SetGameObject(GameObject* gameObject)
     m_GameObject = gameObject;
 }
 
-bool Component::IsActive() const
-{
-    const GameObject* owner = GetGameObjectPtr();
-    return owner != nullptr && owner->IsActive();
-}
-
 void Component::SendMessageAny(const MessageIdentifier& message, MessageData& data)
 {
     if (GameObject* owner = GetGameObjectPtr())

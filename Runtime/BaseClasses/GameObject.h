@@ -199,7 +199,11 @@ public:
 
     GameObject* GetGameObjectPtr() const { return m_GameObject; }
     GameObject& GetGameObject() const { return *m_GameObject; }
-    bool IsActive() const;
+    bool IsActive() const
+    {
+        const GameObject* owner = GetGameObjectPtr();
+        return owner != nullptr && owner->IsActive();
+    }
     template <class T>
     T* QueryComponent() const
     {

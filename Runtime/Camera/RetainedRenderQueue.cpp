@@ -67,10 +67,23 @@ void LoadViewMatrix(const Matrix4x4f& worldToCamera)
         device->SetMatrix(worldToCamera.GetPtr());
 }
 
-ColorRGBAf ColorOrWhite(Tavik::Material& material, const char* name)
+ColorRGBAf ColorOrWhite(Tavik::Material& material, const Brisol::FastPropertyName& property)
 {
-    const Brisol::FastPropertyName property(name);
     return material.HasProperty(property) ? material.GetColor(property) : ColorRGBAf(1, 1, 1, 1);
+}
+
+// The property names the queue reads and sets, interned once: the per-object walk does no string work.
+struct QueuePropertyNames
+{
+    Brisol::FastPropertyName color{"_Color"};
+    Brisol::FastPropertyName specularColor{"_SpecColor"};
+    Brisol::FastPropertyName firstPass{"_FirstPass"};
+};
+
+const QueuePropertyNames& PropertyNames()
+{
+    static const QueuePropertyNames names;
+    return names;
 }
 
 void Reserve(DumbMemoryBlock& block, size_t bytes)
@@ -215,8 +228,8 @@ void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
             m_ObjectsHot.push_back({material, material->GetRenderQueue() & 0x7FFFFFFF, m, sortDepth});
             RenderObjectDataCold& cold = m_ObjectsCold.emplace_back();
             cold.slot = slot;
-            cold.color = ColorOrWhite(*material, "_Color");
-            cold.specularColor = ColorOrWhite(*material, "_SpecColor");
+            cold.color = ColorOrWhite(*material, PropertyNames().color);
+            cold.specularColor = ColorOrWhite(*material, PropertyNames().specularColor);
             cold.shader = shader;
             cold.subShaderIndex = subShaderIndex;
             cold.materialID = material->GetInstanceID();
@@ -457,18 +470,18 @@ void HandleFirstPass(bool firstPass, const ColorRGBAf& objectColor)
             globals->SetCommonColor(Brisol::kAddFog, fog.r, fog.g, fog.b, fog.a);
             globals->SetCommonColor(Brisol::kMultiplyFog, fog.r, fog.g, fog.b, fog.a);
         }
-        globals->SetFloat(Brisol::FastPropertyName("_FirstPass"), 1.0f);
+        globals->SetFloat(PropertyNames().firstPass, 1.0f);
         return;
     }
     for (const auto color : {Brisol::kPPLAmbient, Brisol::kMultiAmbient, Brisol::kAddFog, Brisol::kMultiModelAmbient})
         globals->SetCommonColor(color, 0, 0, 0, 0);
     globals->SetCommonColor(Brisol::kMultiplyFog, 1, 1, 1, 1);
-    globals->SetFloat(Brisol::FastPropertyName("_FirstPass"), 0.0f);
+    globals->SetFloat(PropertyNames().firstPass, 0.0f);
 }
 
 void HandlePassSetup(int pass, Tavik::Material& material)
 {
-    HandleFirstPass(pass == 0, ColorOrWhite(material, "_Color"));
+    HandleFirstPass(pass == 0, ColorOrWhite(material, PropertyNames().color));
 }
 
 void GLSetupMatrix(const Matrix4x4f& matrix, int transformType)

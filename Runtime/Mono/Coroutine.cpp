@@ -56,7 +56,9 @@ Coroutine* Coroutine::Create(MonoObject* enumerator, MonoMethod* startMethod, Mo
     coroutine->m_EnumeratorHandle = mono_gchandle_new(enumerator, true);
     coroutine->m_StartMethod = startMethod;
     coroutine->m_MoveNextMethod = moveNext;
+    coroutine->m_MoveNextThunk = MakeScriptThunk(moveNext);
     coroutine->m_CurrentGetter = currentGetter;
+    coroutine->m_CurrentThunk = MakeScriptThunk(currentGetter);
     coroutine->m_Owner = &owner;
     ++gLiveCoroutines;
     return coroutine;
@@ -82,14 +84,20 @@ int Coroutine::GetLiveCount()
 void Coroutine::Run()
 {
     MonoObject* exception = nullptr;
-    MonoObject* moved = InvokeScriptMethod(m_MoveNextMethod, InvokeTarget(m_Enumerator), nullptr, &exception);
+    bool moved = false;
+    if (m_MoveNextThunk.entry != nullptr && !m_MoveNextThunk.takesObject &&
+        m_MoveNextThunk.result == ScriptThunk::Result::kBool)
+        moved = CallScriptThunkBool(m_MoveNextThunk, m_Enumerator, &exception);
+    else
+        moved = MonoObjectToBool(
+            InvokeScriptMethod(m_MoveNextMethod, InvokeTarget(m_Enumerator), nullptr, &exception));
     if (exception != nullptr)
     {
         m_Finished = true;
         LogException(reinterpret_cast<MonoException*>(exception), m_Owner, std::string());
         return;
     }
-    if (!MonoObjectToBool(moved))
+    if (!moved)
     {
         m_Finished = true;
         if (Coroutine* waiter = m_Waiter)
@@ -106,7 +114,11 @@ void Coroutine::Run()
     if (m_Owner == nullptr)
         return;
 
-    MonoObject* current = InvokeScriptMethod(m_CurrentGetter, InvokeTarget(m_Enumerator), nullptr, &exception);
+    MonoObject* current =
+        m_CurrentThunk.entry != nullptr && !m_CurrentThunk.takesObject &&
+                m_CurrentThunk.result == ScriptThunk::Result::kObject
+            ? CallScriptThunk(m_CurrentThunk, m_Enumerator, nullptr, &exception)
+            : InvokeScriptMethod(m_CurrentGetter, InvokeTarget(m_Enumerator), nullptr, &exception);
     if (exception != nullptr)
     {
         m_Finished = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Mono/ScriptCalls.h"
 
 #include <cstdint>
 #include <list>
@@ -20,6 +21,9 @@ struct Coroutine
     MonoMethod* m_StartMethod = nullptr;
     MonoMethod* m_MoveNextMethod = nullptr;
     MonoMethod* m_CurrentGetter = nullptr;
+    // Their native entries, made once per coroutine: every step calls both.
+    ScriptThunk m_MoveNextThunk;
+    ScriptThunk m_CurrentThunk;
     // Null once the component has stopped it.
     MonoBehaviour* m_Owner = nullptr;
     int m_RefCount = 1;

@@ -73,6 +73,14 @@ MonoMethod* MonoBehaviour::GetMethod(int slot) const
     return (*m_MethodCache)[static_cast<size_t>(slot)];
 }
 
+const ScriptThunk& MonoBehaviour::GetThunk(int slot) const
+{
+    static const ScriptThunk kNone;
+    if (m_ThunkCache == nullptr || slot < 0 || static_cast<size_t>(slot) >= m_ThunkCache->size())
+        return kNone;
+    return (*m_ThunkCache)[static_cast<size_t>(slot)];
+}
+
 void MonoBehaviour::ReleaseMonoInstance()
 {
     if (m_ManagedInstance != nullptr)
@@ -86,6 +94,7 @@ void MonoBehaviour::ReleaseMonoInstance()
     m_ManagedInstance = nullptr;
     m_ScriptClass = nullptr;
     m_MethodCache = nullptr;
+    m_ThunkCache = nullptr;
     m_MethodsByName = nullptr;
 }
 
@@ -135,6 +144,7 @@ void MonoBehaviour::RebuildMonoInstance(MonoObject* instance)
             LogException(exception, this, std::string());
     }
     m_MethodCache = &script->GetMethodCache();
+    m_ThunkCache = &script->GetThunkCache();
     m_MethodsByName = &script->GetMethodsByName();
 }
 
@@ -171,7 +181,7 @@ void MonoBehaviour::AddToManager()
         // Awake may have destroyed or disabled the component (which then already left the managers).
         if (!IsInstanceAlive(self) || !GetEnabled())
             return;
-        if (!CallMethod(onEnable))
+        if (!CallMethod(onEnable, GetThunk(MonoScript::kOnEnable)))
             return;
     }
     AddImageFilter();
@@ -189,7 +199,7 @@ void MonoBehaviour::RemoveFromManager()
     if (m_ManagedInstance == nullptr)
         return;
     if (MonoMethod* onDisable = GetMethod(MonoScript::kOnDisable); onDisable != nullptr && m_AwakeCalled)
-        if (!InvokeDirectly(onDisable))
+        if (!InvokeDirectly(onDisable, GetThunk(MonoScript::kOnDisable)))
             return;
     if (GetMethod(MonoScript::kCoroutineStart) != nullptr || GetMethod(MonoScript::kCoroutineMain) != nullptr)
         if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
@@ -202,7 +212,7 @@ void MonoBehaviour::SetupAwake()
         return;
     m_AwakeCalled = true;
     if (MonoMethod* awake = GetMethod(MonoScript::kAwake))
-        CallMethod(awake);
+        CallMethod(awake, GetThunk(MonoScript::kAwake));
 }
 
 void MonoBehaviour::Start()
@@ -234,19 +244,24 @@ void MonoBehaviour::DelayedStartCall(Object* object, void*)
     static_cast<MonoBehaviour*>(object)->Start();
 }
 
-bool MonoBehaviour::CallMethod(MonoMethod* method)
+bool MonoBehaviour::CallMethod(MonoMethod* method, const ScriptThunk& thunk)
 {
     if (!IsActive() || m_ManagedInstance == nullptr)
         return true;
-    return InvokeDirectly(method);
+    return InvokeDirectly(method, thunk);
 }
 
-bool MonoBehaviour::InvokeDirectly(MonoMethod* method)
+bool MonoBehaviour::InvokeDirectly(MonoMethod* method, const ScriptThunk& thunk)
 {
-    const int32_t self = GetInstanceID();
+    const InstanceWatch self(GetInstanceID());
     MonoObject* exception = nullptr;
-    InvokeScriptMethod(method, m_ManagedInstance, nullptr, &exception);
-    const bool alive = IsInstanceAlive(self);
+    // Only a parameterless entry fits this call.
+    if (thunk.entry != nullptr && thunk.method == method && !thunk.takesObject &&
+        thunk.result != ScriptThunk::Result::kBool)
+        CallScriptThunk(thunk, m_ManagedInstance, nullptr, &exception);
+    else
+        InvokeScriptMethod(method, m_ManagedInstance, nullptr, &exception);
+    const bool alive = self.IsAlive();
     if (exception != nullptr)
         LogException(reinterpret_cast<MonoException*>(exception), alive ? this : nullptr, std::string());
     return alive;
@@ -268,12 +283,16 @@ void MonoBehaviour::CallUpdateMethod(int slot)
 {
     if (m_ManagedInstance == nullptr)
         return;
-    const int32_t self = GetInstanceID();
-    Start();
-    if (!IsInstanceAlive(self))
-        return;
+    // Start runs once; only then can it have destroyed the component.
+    if (!m_StartCalled)
+    {
+        const int32_t self = GetInstanceID();
+        Start();
+        if (!IsInstanceAlive(self))
+            return;
+    }
     if (MonoMethod* method = GetMethod(slot))
-        CallMethod(method);
+        CallMethod(method, GetThunk(slot));
 }
 
 void MonoBehaviour::Update()

@@ -104,7 +104,7 @@ public:
 
     // Calls the method without arguments when the game object is active; exceptions are logged.
     // False when the script destroyed this component during the call.
-    bool CallMethod(MonoMethod* method);
+    bool CallMethod(MonoMethod* method, const ScriptThunk& thunk = {});
     // Calls the parameterless instance method of that name in the script class or a base, whether or
     // not the game object is active; false when there is none.
     bool CallMethodIfAvailable(const char* methodName);
@@ -143,6 +143,8 @@ public:
     MonoClass* GetScriptClass() const { return m_ScriptClass; }
     // The cached method of a slot of the script's method cache; null without instance or method.
     MonoMethod* GetMethod(int slot) const;
+    // The native entry of that slot's method; one without entry when there is none.
+    const ScriptThunk& GetThunk(int slot) const;
     bool IsAwakeCalled() const { return m_AwakeCalled; }
     bool IsStartCalled() const { return m_StartCalled; }
 
@@ -173,7 +175,7 @@ private:
     void RemoveRenderHooks();
     // A method on the instance without arguments and without the activity check. False when the
     // script destroyed this component during the call: nothing of it may be used then.
-    bool InvokeDirectly(MonoMethod* method);
+    bool InvokeDirectly(MonoMethod* method, const ScriptThunk& thunk = {});
 
     PPtr<MonoScript> m_Script;
     MonoObject* m_ManagedInstance = nullptr;
@@ -181,6 +183,7 @@ private:
     MonoClass* m_ScriptClass = nullptr;
     // The script asset's cache and map: set exactly when there is an instance.
     const MonoScript::MethodCache* m_MethodCache = nullptr;
+    const MonoScript::ThunkCache* m_ThunkCache = nullptr;
     const MonoScript::MethodsByName* m_MethodsByName = nullptr;
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;

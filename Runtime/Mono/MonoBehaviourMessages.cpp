@@ -106,6 +106,8 @@ void MonoBehaviour::HandleNotifications(Object* receiver, int messageID, Message
     MonoMethodSignature* signature = mono_method_signature(method);
     void* argument = nullptr;
     void* arguments[] = {nullptr};
+    // The argument is an object reference (or null) that a native entry can take as it is.
+    bool argumentIsObject = false;
     if (mono_signature_get_param_count(signature) != 0)
     {
         MonoType* parameter = FirstParameter(signature);
@@ -126,22 +128,34 @@ void MonoBehaviour::HandleNotifications(Object* receiver, int messageID, Message
                 return;
             }
             argument = object != nullptr && byValue ? GetManagedFieldArea(object) : object;
+            argumentIsObject = !byValue;
         }
         else if (IsPrimitive(mono_type_get_type(parameter)) || SameTag(data.type, MessageParameterTypeName<int>()))
             argument = &data.data;
         else if (SameTag(data.type, MessageParameterTypeName<Collision*>()))
+        {
             argument = gContactMessageConverter != nullptr ? gContactMessageConverter(data.GetData<Collision*>())
                                                            : nullptr;
+            argumentIsObject = true;
+        }
         else
+        {
             argument = ObjectToMonoObjectImpl(data.GetData<Object*>());
+            argumentIsObject = true;
+        }
         arguments[0] = argument;
     }
 
-    const int32_t receiverID = behaviour.GetInstanceID();
+    const InstanceWatch watch(behaviour.GetInstanceID());
     MonoObject* exception = nullptr;
-    MonoObject* returned = InvokeScriptMethod(method, behaviour.m_ManagedInstance, arguments, &exception);
+    const ScriptThunk& thunk = behaviour.GetThunk(MonoScript::kMethodNameCount + messageID);
+    MonoObject* returned = nullptr;
+    if (thunk.entry != nullptr && thunk.result != ScriptThunk::Result::kBool && (!thunk.takesObject || argumentIsObject))
+        returned = CallScriptThunk(thunk, behaviour.m_ManagedInstance, static_cast<MonoObject*>(argument), &exception);
+    else
+        returned = InvokeScriptMethod(method, behaviour.m_ManagedInstance, arguments, &exception);
     // The receiver may have destroyed itself: then it starts no coroutine and is no log context.
-    const bool alive = IsInstanceAlive(receiverID);
+    const bool alive = watch.IsAlive();
     if (exception != nullptr)
         LogException(reinterpret_cast<MonoException*>(exception), alive ? &behaviour : nullptr, std::string());
     else if (returned != nullptr && alive)

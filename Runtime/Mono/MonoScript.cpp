@@ -159,6 +159,7 @@ bool MonoScript::Rebuild(MonoClass* klass, MonoDomain*, MonoManager& manager)
 {
     m_Class = nullptr;
     m_MethodCache.clear();
+    m_ThunkCache.clear();
     if (klass == nullptr)
     {
         LogScriptError("Couldn't load the script \"" + GetScriptClassName() +
@@ -213,6 +214,9 @@ bool MonoScript::Rebuild(MonoClass* klass, MonoDomain*, MonoManager& manager)
     m_MethodCache.assign(kMethodNameCount + Tavik::GameObject::GetMessageHandler().GetMessageCount(), nullptr);
     FillFixedSlots(manager, classes);
     FillMessageSlots(manager, classes);
+    m_ThunkCache.reserve(m_MethodCache.size());
+    for (MonoMethod* method : m_MethodCache)
+        m_ThunkCache.push_back(method != nullptr ? MakeScriptThunk(method) : ScriptThunk{});
     return true;
 }
 

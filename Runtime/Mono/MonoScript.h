@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Mono/ScriptCalls.h"
 
 #include <map>
 #include <string>
@@ -61,6 +62,8 @@ public:
 
     using MethodsByName = std::map<std::string, MonoMethod*>;
     using MethodCache = std::vector<MonoMethod*>;
+    // The native entries of the method cache's methods, slot for slot.
+    using ThunkCache = std::vector<ScriptThunk>;
 
     explicit MonoScript(ObjectCreationMode mode);
     ~MonoScript() override;
@@ -95,6 +98,7 @@ public:
     // The instance method of that name, down to the script base class; null when none.
     MonoMethod* FindMethod(const char* name) const;
     const MethodCache& GetMethodCache() const { return m_MethodCache; }
+    const ThunkCache& GetThunkCache() const { return m_ThunkCache; }
     const MethodsByName& GetMethodsByName() const { return m_MethodsByName; }
 
     // A hook for a networking layer, called with the name of every method marked as a remote call.
@@ -111,6 +115,7 @@ private:
 
     MonoClass* m_Class = nullptr;
     MethodCache m_MethodCache;
+    ThunkCache m_ThunkCache;
     MethodsByName m_MethodsByName;
     std::string m_ClassName;
     std::string m_AssemblyIdentifier;

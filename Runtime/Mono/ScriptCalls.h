@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 
+#include <cstdint>
 #include <string>
 
 typedef struct _MonoMethod MonoMethod;
@@ -15,6 +16,34 @@ constexpr int kMaxScriptCallDepth = 100;
 
 // mono_runtime_invoke behind the depth guard. A refused call gives null and no exception.
 MonoObject* InvokeScriptMethod(MonoMethod* method, void* instance, void** arguments, MonoObject** exception);
+
+// A script method compiled once into a native entry, for the calls made every frame or message:
+// mono_runtime_invoke marshals arguments and boxes results on each call, the entry does neither.
+// entry is null where the signature has no native form here (the invoke path serves those): an
+// instance method of a reference type taking nothing or one object reference, returning nothing,
+// an object reference or a bool.
+struct ScriptThunk
+{
+    enum class Result : uint8_t
+    {
+        kVoid,
+        kObject,
+        kBool,
+    };
+    MonoMethod* method = nullptr;
+    void* entry = nullptr;
+    Result result = Result::kVoid;
+    bool takesObject = false;
+};
+
+ScriptThunk MakeScriptThunk(MonoMethod* method);
+
+// The entry's call behind the same depth guard as InvokeScriptMethod: the returned object, null for
+// a void method or a refused call. argument is passed only when the thunk takes one.
+MonoObject* CallScriptThunk(const ScriptThunk& thunk, MonoObject* instance, MonoObject* argument,
+                            MonoObject** exception);
+// A bool method's result; false when the call was refused or threw.
+bool CallScriptThunkBool(const ScriptThunk& thunk, MonoObject* instance, MonoObject** exception);
 
 // Calls from native code into scripts currently running; may be read from another thread (the
 // player's stop watchdog).

@@ -9,7 +9,9 @@
 #include <random>
 #include <vector>
 
-// DXT decoding of a 1024x1024 image, ours against the reference decoder of libsquish.
+// DXT decoding of a 1024x1024 image, ours against the reference decoder of libsquish, both on one
+// thread. libsquish's whole-image call may decode with several threads (Debian builds it so), so the
+// peer decodes block by block into the image itself, as ours does.
 namespace
 {
 constexpr int kSize = 1024;
@@ -26,6 +28,21 @@ std::vector<uint32_t> MakeBlocks(TextureFormat format)
 double MegapixelsPerSecond(int64_t images, std::chrono::steady_clock::duration elapsed)
 {
     return static_cast<double>(images) * kSize * kSize / 1e6 / std::chrono::duration<double>(elapsed).count();
+}
+
+// libsquish's block decoder over the image on this thread; pixels are RGBA bytes.
+void SquishDecodeOneThread(const std::vector<uint32_t>& blocks, int squishFlags, std::vector<uint8_t>& pixels)
+{
+    const int blockBytes = (squishFlags & squish::kDxt1) != 0 ? 8 : 16;
+    const auto* block = reinterpret_cast<const uint8_t*>(blocks.data());
+    uint8_t decoded[16 * 4];
+    for (int y = 0; y < kSize; y += 4)
+        for (int x = 0; x < kSize; x += 4, block += blockBytes)
+        {
+            squish::Decompress(decoded, block, squishFlags);
+            for (int row = 0; row < 4; ++row)
+                std::memcpy(&pixels[(static_cast<size_t>(y + row) * kSize + x) * 4], &decoded[row * 16], 16);
+        }
 }
 
 // Times our decoder in the benchmark loop, then the reference decoder for as many images; reports
@@ -47,7 +64,7 @@ void DecodeAgainstSquish(benchmark::State& state, TextureFormat format, int squi
     const auto squishStart = std::chrono::steady_clock::now();
     for (int64_t i = 0; i < images; ++i)
     {
-        squish::DecompressImage(reference.data(), kSize, kSize, blocks.data(), squishFlags);
+        SquishDecodeOneThread(blocks, squishFlags, reference);
         benchmark::DoNotOptimize(reference.data());
     }
     const auto squishElapsed = std::chrono::steady_clock::now() - squishStart;

@@ -1,6 +1,8 @@
 // Engine messages and calls by name reaching 1,000 script components, against a C# loop that calls
 // the same method on the same 1,000 instances. The engine runs report "engine/csharp", the time per
-// call over the loop's.
+// call over the loop's. The per-frame call: the engine's Update of 1,000 components with an empty
+// Update, against a bare embedding calling the same method on the same instances through its native
+// entry, and through mono_runtime_invoke; interleaved rounds, median and minimum reported.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -30,6 +33,8 @@ struct DispatchScene
 {
     const MonoTestRuntime* runtime = nullptr;
     std::vector<MonoBehaviour*> behaviours;
+    std::vector<MonoBehaviour*> updaters;
+    MonoMethod* update = nullptr;
     MonoMethod* peerLoop = nullptr;
     MonoMethod* handler = nullptr;
     int levelMessageID = -1;
@@ -54,10 +59,16 @@ const DispatchScene& Scene()
             MonoBehaviour* behaviour = &NewScriptComponent(*script);
             made.behaviours.push_back(behaviour);
         }
+        MonoScript* updateScript = nullptr;
+        CaptureStdout([&] { updateScript = NewBoundScript(manager, "UpdateTarget", kBenchIdentifier, "TavikBench"); });
+        for (int i = 0; i < kBehaviours; ++i)
+            made.updaters.push_back(&NewScriptComponent(*updateScript));
+        made.update = made.updaters.front()->GetMethod(MonoScript::kUpdate);
         made.peerLoop = made.runtime->TestMethod("TavikBench", "DispatchTarget", "CallAll", 1);
         made.handler = made.behaviours.front()->FindMethod("OnLevelWasLoaded");
         made.levelMessageID = Tavik::GameObject::GetMessageHandler().MessageNameToID("OnLevelWasLoaded");
-        made.ready = made.peerLoop != nullptr && made.handler != nullptr && made.levelMessageID >= 0;
+        made.ready = made.peerLoop != nullptr && made.handler != nullptr && made.levelMessageID >= 0 &&
+                     made.update != nullptr;
         return made;
     }();
     return scene;
@@ -130,7 +141,83 @@ void CallByName(benchmark::State& state)
         false);
 }
 
+using UpdateEntry = void (*)(MonoObject*, MonoException**);
+
+// Nanoseconds per call of one pass over the 1,000 components.
+template <class Body>
+double TimePass(Body body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / kBehaviours;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each round runs the three ways in turn, so that load on the machine falls on all of them alike.
+void EmptyUpdateRounds(benchmark::State& state)
+{
+    const DispatchScene& scene = Scene();
+    if (!scene.ready)
+    {
+        state.SkipWithError("the bench script did not bind");
+        return;
+    }
+    const auto entry = reinterpret_cast<UpdateEntry>(mono_method_get_unmanaged_thunk(scene.update));
+    std::vector<MonoObject*> instances;
+    for (MonoBehaviour* behaviour : scene.updaters)
+        instances.push_back(behaviour->GetInstance());
+    const auto bareThunk = [&] {
+        for (MonoObject* instance : instances)
+        {
+            MonoException* exception = nullptr;
+            entry(instance, &exception);
+            benchmark::DoNotOptimize(exception);
+        }
+    };
+    const auto bareInvoke = [&] {
+        for (MonoObject* instance : instances)
+        {
+            MonoObject* exception = nullptr;
+            benchmark::DoNotOptimize(mono_runtime_invoke(scene.update, instance, nullptr, &exception));
+        }
+    };
+    const auto engine = [&] {
+        for (MonoBehaviour* behaviour : scene.updaters)
+            behaviour->Update();
+    };
+    bareThunk();
+    bareInvoke();
+    engine();
+    std::vector<double> thunkTimes;
+    std::vector<double> invokeTimes;
+    std::vector<double> engineTimes;
+    for (auto _ : state)
+    {
+        thunkTimes.push_back(TimePass(bareThunk));
+        invokeTimes.push_back(TimePass(bareInvoke));
+        engineTimes.push_back(TimePass(engine));
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    const auto minimum = [](const std::vector<double>& values) {
+        return *std::min_element(values.begin(), values.end());
+    };
+    state.counters["thunk_ns_median"] = Median(thunkTimes);
+    state.counters["thunk_ns_min"] = minimum(thunkTimes);
+    state.counters["invoke_ns_median"] = Median(invokeTimes);
+    state.counters["engine_ns_median"] = Median(engineTimes);
+    state.counters["engine_ns_min"] = minimum(engineTimes);
+    state.counters["engine/thunk_median"] = Median(engineTimes) / Median(thunkTimes);
+    state.counters["engine/thunk_min"] = minimum(engineTimes) / minimum(thunkTimes);
+}
+
 BENCHMARK(CSharpLoop);
 BENCHMARK(EngineMessage);
 BENCHMARK(CallByName);
+BENCHMARK(EmptyUpdateRounds)->Iterations(200);
 } // namespace

@@ -28,4 +28,12 @@ namespace TavikBench
             return Sum;
         }
     }
+
+    // The receiver of the per-frame call benchmark: an empty Update.
+    public class UpdateTarget : MonoBehaviour
+    {
+        public void Update()
+        {
+        }
+    }
 }
