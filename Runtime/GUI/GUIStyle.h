@@ -34,6 +34,9 @@ struct RectOffset
     Rectf Remove(const Rectf& r) const;
 };
 
+// An image's data size as floats; (0, 0) without an image.
+Vector2f GetGUIImageSize(const Texture* image);
+
 // The text a style measures or draws: UTF-16 code units, borrowed for one call.
 struct GUIText
 {

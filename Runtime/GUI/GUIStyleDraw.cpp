@@ -5,6 +5,7 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator2.h"
 #include "Runtime/GUI/GUIClipTexture.h"
+#include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDrawState.h"
 #include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -26,11 +26,6 @@ const Rectf kWholeTexture(0, 0, 1, 1);
 Tavik::Material* gGUIMaterial = nullptr;
 Tavik::Material* gGUITextMaterial = nullptr;
 PPtr<Font> gBuiltinFont;
-
-float Round(float value)
-{
-    return value > 0 ? std::trunc(value + 0.5F) : std::trunc(value - 0.5F);
-}
 
 ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
 {
@@ -71,16 +66,9 @@ void DrawClippedTexture(const Rectf& rect, Texture* texture, float left, float r
                    static_cast<int>(top), static_cast<int>(bottom), ColorRGBA32(color), GUIMaterial());
 }
 
-Vector2f ImageSize(const Texture* image)
-{
-    return image != nullptr
-               ? Vector2f(static_cast<float>(image->GetDataWidth()), static_cast<float>(image->GetDataHeight()))
-               : Vector2f(0, 0);
-}
-
 Vector2f Scaled(const Vector2f& size, float scale)
 {
-    return Vector2f(Round(scale * size.x), Round(scale * size.y));
+    return Vector2f(RoundGUI(scale * size.x), RoundGUI(scale * size.y));
 }
 
 // Intersection of two rects; width and height never drop below 0.
@@ -93,8 +81,8 @@ Rectf Intersect(Rectf rect, const Rectf& bounds)
 
 Rectf GUIStyle::DrawRect(const Rectf& rect) const
 {
-    return Rectf(Round(rect.x), Round(rect.y), Round(m_FixedWidth != 0 ? m_FixedWidth : rect.width),
-                 Round(m_FixedHeight != 0 ? m_FixedHeight : rect.height));
+    return Rectf(RoundGUI(rect.x), RoundGUI(rect.y), RoundGUI(m_FixedWidth != 0 ? m_FixedWidth : rect.width),
+                 RoundGUI(m_FixedHeight != 0 ? m_FixedHeight : rect.height));
 }
 
 void GUIStyle::Draw(const Rectf& rect, const GUIText& text, Texture* image, bool isHover, bool isActive, bool on,
@@ -136,7 +124,7 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUIText& text, Texture* imag
     const Vector2f textSize = layout != nullptr && m_ImagePosition != kImageOnly && !text.IsEmpty()
                                   ? Vector2f(layout->m_Rect.width, layout->m_Rect.height)
                                   : Vector2f(0, 0);
-    Vector2f imageSize = image != nullptr && m_ImagePosition != kTextOnly ? ImageSize(image) : Vector2f(0, 0);
+    Vector2f imageSize = image != nullptr && m_ImagePosition != kTextOnly ? GetGUIImageSize(image) : Vector2f(0, 0);
 
     // Fit the image and find the content's size.
     Vector2f size(0, 0);
@@ -171,8 +159,8 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUIText& text, Texture* imag
     const bool aligned = m_Alignment >= 0 && m_Alignment <= 8;
     const float fx = aligned ? 0.5F * static_cast<float>(m_Alignment % 3) : 0.0F;
     const float fy = aligned ? 0.5F * static_cast<float>(m_Alignment / 3) : 0.0F;
-    const float left = Round(c.x + fx * (c.width - size.x) + m_ContentOffset.x);
-    const float top = Round(c.y + fy * (c.height - size.y) + m_ContentOffset.y);
+    const float left = RoundGUI(c.x + fx * (c.width - size.x) + m_ContentOffset.x);
+    const float top = RoundGUI(c.y + fy * (c.height - size.y) + m_ContentOffset.y);
 
     const ColorRGBAf contentColor = Multiply(GetGUIColor(), GetGUIContentColor());
     const ColorRGBAf textColor = DimmedWhenDisabled(Multiply(m_States[state].textColor, contentColor));
@@ -190,13 +178,13 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUIText& text, Texture* imag
         break;
     case kImageAbove:
         if (imageSize.x > 0)
-            imageRect = Rectf(Round(left + (size.x - imageSize.x) * 0.5F), top, imageSize.x, imageSize.y);
+            imageRect = Rectf(RoundGUI(left + (size.x - imageSize.x) * 0.5F), top, imageSize.x, imageSize.y);
         if (textSize.x > 0)
-            textRect = Rectf(Round(left + (size.x - textSize.x) * 0.5F), top + imageSize.y, textSize.x, textSize.y);
+            textRect = Rectf(RoundGUI(left + (size.x - textSize.x) * 0.5F), top + imageSize.y, textSize.x, textSize.y);
         break;
     case kImageOnly:
         if (imageSize.x > 0)
-            imageRect = Rectf(Round(left + (size.x - imageSize.x) * 0.5F), top, imageSize.x, imageSize.y);
+            imageRect = Rectf(RoundGUI(left + (size.x - imageSize.x) * 0.5F), top, imageSize.x, imageSize.y);
         break;
     case kTextOnly:
         if (textSize.x > 0)

@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Runtime/Camera/OffscreenCameraTest.h"
-#include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
+#include "Tests/Runtime/GUI/GUIStyleTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
 
 #include <cstring>
@@ -66,19 +66,6 @@ protected:
         return pixels[(static_cast<size_t>(y) * width + x) * 4];
     }
 };
-
-// A rectangle font whose letters advance 10 with a line spacing of 12.
-FontHolder MakeStyleFont()
-{
-    FontHolder font = MakeGridFont();
-    font->m_GridFont = false;
-    font->m_LineSpacing = 12;
-    font->m_CharacterRects.clear();
-    for (int c = 'a'; c <= 'z'; ++c)
-        font->m_CharacterRects.push_back(Glyph(c, Rectf(0, 0, 8, -10), 10));
-    font->AwakeFromLoad(kDidLoadFromDisk);
-    return font;
-}
 
 TEST_F(GUIStyleDrawTest, ADisabledGUIDrawsTheNormalBackgroundAtHalfAlpha)
 {
