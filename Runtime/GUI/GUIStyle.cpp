@@ -2,11 +2,11 @@
 
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator2.h"
+#include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDrawState.h"
 #include "Runtime/Graphics/Texture2D.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -16,18 +16,6 @@ constexpr float kMinWrappedWidth = 32;
 
 // The GUI's default font, by instance ID (0 = none).
 int gDefaultFontID = 0;
-
-float Round(float value)
-{
-    return value > 0 ? std::trunc(value + 0.5F) : std::trunc(value - 0.5F);
-}
-
-Vector2f ImageSize(const Texture* image)
-{
-    return image != nullptr
-               ? Vector2f(static_cast<float>(image->GetDataWidth()), static_cast<float>(image->GetDataHeight()))
-               : Vector2f(0, 0);
-}
 
 // Content size of text and image side by side, stacked, image alone or text alone.
 Vector2f CombineContent(int imagePosition, const Vector2f& textSize, const Vector2f& imageSize)
@@ -52,6 +40,13 @@ Vector2f LayoutSize(const TextMeshGenerator2* layout)
     return layout != nullptr ? Vector2f(layout->m_Rect.width, layout->m_Rect.height) : Vector2f(0, 0);
 }
 } // namespace
+
+Vector2f GetGUIImageSize(const Texture* image)
+{
+    return image != nullptr
+               ? Vector2f(static_cast<float>(image->GetDataWidth()), static_cast<float>(image->GetDataHeight()))
+               : Vector2f(0, 0);
+}
 
 bool GUIStyleState::HasBackground() const
 {
@@ -117,12 +112,12 @@ TextMeshGenerator2* GUIStyle::GetGenerator(const Rectf& rect, const GUIText& tex
             return nullptr;
         const Rectf content = m_Padding.Remove(rect);
         wrapWidth = content.width;
-        const Vector2f imageSize = ImageSize(image);
+        const Vector2f imageSize = GetGUIImageSize(image);
         if (m_ImagePosition == kImageLeft && imageSize.x > 0)
         {
             const float scale =
                 std::clamp(std::min(content.width / imageSize.x, content.height / imageSize.y), 0.0F, 1.0F);
-            wrapWidth -= Round(scale * imageSize.x);
+            wrapWidth -= RoundGUI(scale * imageSize.x);
         }
     }
     return &TextMeshGenerator2::Get(text.data, text.length, GetCurrentFont(), m_Alignment, wrapWidth, kGUITabSize);
@@ -135,7 +130,7 @@ Vector2f GUIStyle::CalcSize(const GUIText& text, Texture* image) const
     const Vector2f textSize = !text.IsEmpty() && m_ImagePosition != kImageOnly
                                   ? LayoutSize(GetGenerator(Rectf(0, 0, 0, 0), text, image))
                                   : Vector2f(0, 0);
-    const Vector2f imageSize = m_ImagePosition != kTextOnly ? ImageSize(image) : Vector2f(0, 0);
+    const Vector2f imageSize = m_ImagePosition != kTextOnly ? GetGUIImageSize(image) : Vector2f(0, 0);
     Vector2f size = CombineContent(m_ImagePosition, textSize, imageSize);
     if (text.IsEmpty() && image == nullptr && m_ImagePosition != kImageOnly)
         size.y = GetLineHeight();
@@ -149,7 +144,7 @@ float GUIStyle::CalcHeight(const GUIText& text, Texture* image, float width) con
     if (m_FixedHeight != 0)
         return m_FixedHeight;
     const Vector2f textSize = LayoutSize(GetGenerator(Rectf(0, 0, width, 1000), text, image));
-    const float height = CombineContent(m_ImagePosition, textSize, ImageSize(image)).y;
+    const float height = CombineContent(m_ImagePosition, textSize, GetGUIImageSize(image)).y;
     return height + static_cast<float>(m_Padding.top) + static_cast<float>(m_Padding.bottom);
 }
 
@@ -166,7 +161,7 @@ void GUIStyle::CalcMinMaxWidth(const GUIText& text, Texture* image, float& minWi
     minWidth = m_WordWrap ? std::min(maxWidth, kMinWrappedWidth) : maxWidth;
     if (image != nullptr)
     {
-        const float imageWidth = ImageSize(image).x;
+        const float imageWidth = GetGUIImageSize(image).x;
         switch (m_ImagePosition)
         {
         case kImageLeft:

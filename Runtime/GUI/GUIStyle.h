@@ -34,6 +34,9 @@ struct RectOffset
     Rectf Remove(const Rectf& r) const;
 };
 
+// An image's data size as floats; (0, 0) without an image.
+Vector2f GetGUIImageSize(const Texture* image);
+
 // The text a style measures or draws: UTF-16 code units, borrowed for one call.
 struct GUIText
 {
@@ -68,6 +71,15 @@ public:
         kTextOnly
     };
 
+    // Draws the state's background, then the image and text inside the padding.
+    void Draw(const Rectf& rect, const GUIText& text, Texture* image, bool isHover, bool isActive, bool on,
+              bool hasKeyboardFocus);
+    // As Draw; with keyboard focus the cursor (equal indices) or the selection goes between background and
+    // content.
+    void DrawWithTextSelection(const Rectf& rect, const GUIText& text, Texture* image, bool isHover, bool isActive,
+                               bool on, bool hasKeyboardFocus, int firstIndex, int secondIndex,
+                               const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor);
+
     // The state whose background and text colour a draw uses.
     State ChooseState(bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const;
 
@@ -86,6 +98,17 @@ public:
 
     static void SetDefaultFont(Font* font);
 
+private:
+    Rectf DrawRect(const Rectf& rect) const;
+    void DrawBackground(const Rectf& rect, State state) const;
+    void DrawContent(const Rectf& rect, const GUIText& text, Texture* image, State state);
+    void DrawCursorAndSelection(const Rectf& rect, const GUIText& text, Texture* image, int firstIndex,
+                                int secondIndex, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor);
+    void DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const ColorRGBAf& color);
+    // The style's font, replaced by the default font in the font field when it no longer resolves.
+    Font* ResolveFontField();
+
+public:
     GUIStyleState m_States[kStateCount];
     RectOffset m_Border;
     RectOffset m_Margin;

@@ -2,7 +2,7 @@
 #include "Runtime/GUI/GUIDrawState.h"
 #include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
+#include "Tests/Runtime/GUI/GUIStyleTestSupport.h"
 
 #include <cmath>
 #include <memory>
@@ -11,20 +11,6 @@
 
 namespace
 {
-// A rectangle font whose letters advance 10 and whose line spacing is 12.
-FontHolder MakeStyleFont()
-{
-    FontHolder font = MakeGridFont();
-    font->m_GridFont = false;
-    font->m_LineSpacing = 12;
-    font->m_CharacterRects.clear();
-    for (int c = 'a'; c <= 'z'; ++c)
-        font->m_CharacterRects.push_back(Glyph(c, Rectf(0, 0, 8, -10), 10));
-    font->m_CharacterRects.push_back(Glyph(' ', Rectf(), 10));
-    font->AwakeFromLoad(kDidLoadFromDisk);
-    return font;
-}
-
 struct TextureDeleter
 {
     void operator()(Texture2D* texture) const { DestroyObject(texture); }
