@@ -32,6 +32,7 @@
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -101,7 +102,7 @@ void RegisterRenderingClasses()
                                                     ForceInclude_LightmapSettings, ForceInclude_Skybox,
                                                     ForceInclude_Projector,       ForceInclude_LineRenderer,
                                                     ForceInclude_TrailRenderer,   ForceInclude_EllipsoidParticleEmitter,
-                                                    ForceInclude_MeshParticleEmitter};
+                                                    ForceInclude_MeshParticleEmitter, ForceInclude_ParticleRenderer};
     RegisterGroup(classes);
 }
 
@@ -115,7 +116,8 @@ void RegisterAuxClasses()
 void RegisterParticleClasses()
 {
     static const ForceIncludeFunction classes[] = {ForceInclude_ParticleEmitter, ForceInclude_EllipsoidParticleEmitter,
-                                                    ForceInclude_MeshParticleEmitter, ForceInclude_ParticleAnimator};
+                                                    ForceInclude_MeshParticleEmitter, ForceInclude_ParticleAnimator,
+                                                    ForceInclude_ParticleRenderer};
     RegisterGroup(classes);
 }
 
