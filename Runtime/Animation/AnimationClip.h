@@ -150,6 +150,27 @@ private:
 
 // Cuts every curve to frames first..last (either order) at the clip's sample rate, clamping after the
 // cut; with loop, adds a looping frame. Meant for a fresh copy: no user is told.
+// The fewest stream bytes of each record (empty curve and texts), so readers refuse stored counts
+// that cannot fit in what is left.
+template <class Record, int64_t kBytes>
+struct ClipRecordSerializeTraits
+{
+    static const char* GetTypeString() { return Record::GetTypeString(); }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kIsPlainRun = false;
+    static constexpr int64_t kMinStreamSize = kBytes;
+
+    template <class TransferFunction>
+    static void Transfer(Record& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
+    }
+};
+template <> struct SerializeTraits<AnimationClip::QuaternionCurve> : ClipRecordSerializeTraits<AnimationClip::QuaternionCurve, 16> {};
+template <> struct SerializeTraits<AnimationClip::Vector3Curve> : ClipRecordSerializeTraits<AnimationClip::Vector3Curve, 16> {};
+template <> struct SerializeTraits<AnimationClip::FloatCurve> : ClipRecordSerializeTraits<AnimationClip::FloatCurve, 32> {};
+template <> struct SerializeTraits<AnimationEvent> : ClipRecordSerializeTraits<AnimationEvent, 16> {};
+
 void ClipAnimation(AnimationClip& clip, int firstFrame, int lastFrame, bool loop);
 
 void ForceInclude_AnimationClip();
