@@ -1,6 +1,7 @@
 #include "Classes/RegisterClasses.h"
 
 #include "External/brisol/Library/CGProgram.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -62,7 +63,8 @@ void RegisterGroup(std::span<const ForceIncludeFunction> classes)
 // The groups list the classes whose code is built; each subsystem adds its classes as they arrive.
 void RegisterAnimationClasses()
 {
-    RegisterGroup({});
+    static const ForceIncludeFunction classes[] = {ForceInclude_AnimationClip};
+    RegisterGroup(classes);
 }
 
 void RegisterAudioClasses()

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/World/KitCooking.h"
 #include "Runtime/Filters/Particles/ParticleSlot.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
@@ -21,17 +22,6 @@
 
 namespace
 {
-// Without the physics kit nothing is cooked and no physics mesh is made.
-struct PhysicsCookingServicesNotBuilt final : PhysicsCookingServices
-{
-    bool CookConvexMesh(const CollisionMeshDescription&, std::vector<uint8_t>&) override { return false; }
-    bool CookTriangleMesh(const CollisionMeshDescription&, std::vector<uint8_t>&) override { return false; }
-    NxConvexMesh* CreateConvexMesh(const std::vector<uint8_t>&) override { return nullptr; }
-    NxTriangleMesh* CreateTriangleMesh(const std::vector<uint8_t>&) override { return nullptr; }
-    void ReleaseConvexMesh(NxConvexMesh&) override {}
-    void ReleaseTriangleMesh(NxTriangleMesh&) override {}
-};
-
 // Without the halo and flare managers no entry is made, so lights keep handle 0.
 struct LightEffectServicesNotBuilt final : LightEffectServices
 {
@@ -51,7 +41,6 @@ struct AnimationServicesNotBuilt final : AnimationServices
 };
 
 AnimationServicesNotBuilt gAnimationNotBuilt;
-PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 LightEffectServicesNotBuilt gLightEffectsNotBuilt;
 
 // Built subsystems serve their own slots; the rest hold their not-built forms until they arrive.
@@ -78,7 +67,7 @@ EngineServices StartUpServices()
     services.textures = &GetTextureServices();
     services.renderTextures = &GetRenderTextureServices();
     services.meshRenderers = &GetMeshRendererServices();
-    services.physicsCooking = &gPhysicsCookingNotBuilt;
+    services.physicsCooking = &GetKitCookingServices();
     services.lightEffects = &gLightEffectsNotBuilt;
     return services;
 }

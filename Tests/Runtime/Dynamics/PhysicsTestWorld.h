@@ -4,8 +4,10 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/World/Kit.h"
+#include "Tests/Runtime/Dynamics/ContactRecorder.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -38,9 +40,11 @@ protected:
             PhysicsManager::InitializeClass();
             Rigidbody::InitializeClass();
             Collider::InitializeClass();
+            RaycastCollider::InitializeClass();
             BoxCollider::InitializeClass();
             SphereCollider::InitializeClass();
             CapsuleCollider::InitializeClass();
+            RegisterContactRecorderHandlers();
             Tavik::GameObject::InitializeMessageHandlers();
             return true;
         }();

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/World/KitCooking.h"
 #include "Runtime/Filters/Particles/ParticleSlot.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
@@ -64,6 +65,7 @@ std::vector<BuiltSlot> BuiltSlots(const EngineServices& services)
         {"audio", services.audio, &GetAudioSlotServices()},
         {"physics", services.physics, &GetPhysicsManagerServices()},
         {"particles", services.particles, &GetParticleServices()},
+        {"physicsCooking", services.physicsCooking, &GetKitCookingServices()},
     };
 }
 
@@ -83,7 +85,6 @@ std::string TypeName(T* slot)
 std::vector<ComingSlot> ComingSlots(const EngineServices& services)
 {
     return {
-        {"physicsCooking", TypeName(services.physicsCooking)},
         {"lightEffects", TypeName(services.lightEffects)}, {"animation", TypeName(services.animation)},
     };
 }
