@@ -1,4 +1,6 @@
 #include "Runtime/Filters/Particles/ParticleQuads.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Runtime/Camera/TolerantRead.h"
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Tests/Runtime/Filters/Particles/ParticleTestSupport.h"
 
@@ -115,6 +117,29 @@ TEST_F(ParticleRendererTest, WithoutAnEmitterTheRendererLeavesTheUpdateListWithA
     renderer.GetWorldAABB(bounds);
     EXPECT_EQ(bounds.m_Center, Vector3f::zero);
     EXPECT_EQ(bounds.m_Extent, Vector3f::zero);
+}
+
+// The first layout: only the number of columns.
+struct StoredRendererVersion1
+{
+    int32_t animatedTextureCount = 3;
+    static const char* GetTypeString() { return "ParticleRenderer"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(animatedTextureCount, "m_AnimatedTextureCount");
+    }
+};
+
+TEST_F(ParticleRendererTest, FirstVersionDataReadsTheTextureCountIntoTheColumns)
+{
+    StoredRendererVersion1 stored;
+    ReadTolerantly(stored, *m_Renderer);
+    EXPECT_EQ(m_Renderer->GetUVAnimation().xTile, 3);
+    EXPECT_EQ(m_Renderer->GetUVAnimation().yTile, 1);
+    m_Renderer->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(m_Renderer->GetUVFrameCount(), 3);
 }
 
 // Quads for a camera at the origin looking down −z (the identity world-to-camera matrix).
