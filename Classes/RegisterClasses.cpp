@@ -14,6 +14,8 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUIText.h"
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Pipeline.h"
@@ -99,7 +101,8 @@ void RegisterRenderingClasses()
                                                     ForceInclude_LightmapSettings, ForceInclude_Skybox,
                                                     ForceInclude_Projector,       ForceInclude_LineRenderer,
                                                     ForceInclude_TrailRenderer,   ForceInclude_EllipsoidParticleEmitter,
-                                                    ForceInclude_MeshParticleEmitter};
+                                                    ForceInclude_MeshParticleEmitter, ForceInclude_Halo,
+                                                    ForceInclude_HaloLayer,       ForceInclude_HaloManager};
     RegisterGroup(classes);
 }
 
