@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Filter.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/GUIElement.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUIText.h"
@@ -102,7 +103,7 @@ void RegisterRenderingClasses()
                                                     ForceInclude_Projector,       ForceInclude_LineRenderer,
                                                     ForceInclude_TrailRenderer,   ForceInclude_EllipsoidParticleEmitter,
                                                     ForceInclude_MeshParticleEmitter, ForceInclude_Halo,
-                                                    ForceInclude_HaloLayer,       ForceInclude_HaloManager};
+                                                    ForceInclude_HaloLayer,       ForceInclude_HaloManager, ForceInclude_Flare};
     RegisterGroup(classes);
 }
 

@@ -40,10 +40,10 @@ ColorRGBA32 FadedColor(ColorRGBA32 color, float z, float size)
     return ColorRGBA32(scale(color.r), scale(color.g), scale(color.b), scale(color.a));
 }
 
-void WriteHalo(HaloVertex* out, const Vector3f& p, float r, ColorRGBA32 color)
+void WriteHalo(EffectVertex* out, const Vector3f& p, float r, ColorRGBA32 color)
 {
-    const HaloVertex centre{Vector3f(p.x, p.y, p.z + 0.333F * r), color, Vector2f(0.5F, 0.5F)};
-    const HaloVertex ring[8] = {
+    const EffectVertex centre{Vector3f(p.x, p.y, p.z + 0.333F * r), color, Vector2f(0.5F, 0.5F)};
+    const EffectVertex ring[8] = {
         {Vector3f(p.x - r, p.y, p.z), color, Vector2f(0, 0.5F)},
         {Vector3f(p.x - r, p.y - r, p.z), color, Vector2f(0, 0)},
         {Vector3f(p.x, p.y - r, p.z), color, Vector2f(0.5F, 0)},
@@ -72,10 +72,10 @@ int WriteHaloStrip(DynamicVBO& buffer, const std::vector<HaloEntry>& halos, cons
     const int count = std::min(static_cast<int>(halos.size()), kMaxHalosPerCamera);
     void* vertices = nullptr;
     void* indices = nullptr;
-    if (!buffer.GetChunk(kHaloChannelMask, static_cast<uint32_t>(kHaloVerticesPerHalo * count), 0,
+    if (!buffer.GetChunk(kEffectChannelMask, static_cast<uint32_t>(kHaloVerticesPerHalo * count), 0,
                          DynamicVBO::kDrawTriangleStrip, &vertices, &indices))
         return -1;
-    HaloVertex* out = static_cast<HaloVertex*>(vertices);
+    EffectVertex* out = static_cast<EffectVertex*>(vertices);
     int written = 0;
     for (int i = 0; i < count; ++i)
     {

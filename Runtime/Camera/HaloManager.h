@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/EffectVertex.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
@@ -23,17 +23,8 @@ struct HaloEntry
     uint32_t layers = 1;
 };
 
-// The vertex layout of the halo strip: position, colour and one texture coordinate.
-struct HaloVertex
-{
-    Vector3f position;
-    ColorRGBA32 color;
-    Vector2f uv;
-};
-
 constexpr int kHaloVerticesPerHalo = 21;
 constexpr int kMaxHalosPerCamera = 3120;
-constexpr uint32_t kHaloChannelMask = 13;
 constexpr int kHaloRenderQueue = 3000;
 
 // Writes the halos the camera sees into one triangle-strip chunk of the buffer and releases it with

@@ -19,14 +19,14 @@ public:
     {
         channels = channelMask;
         renderMode = mode;
-        storage.assign(maxVertices, HaloVertex{});
+        storage.assign(maxVertices, EffectVertex{});
         *outVertices = storage.data();
         return true;
     }
     void ReleaseChunk(uint32_t actualVertices, uint32_t) override { released = actualVertices; }
     void DrawChunk(const Brisol::ChannelAssigns&) override {}
 
-    std::vector<HaloVertex> storage;
+    std::vector<EffectVertex> storage;
     uint32_t channels = 0;
     RenderMode renderMode = kDrawIndexedTriangles;
     uint32_t released = 0;
