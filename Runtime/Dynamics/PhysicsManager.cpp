@@ -394,6 +394,9 @@ void PhysicsManager::FixedUpdate()
             transform->SetPositionAndRotationSafe(pose.position, pose.rotation);
         });
     SetTransformMessageEnabled(true);
+
+    RecordReports();
+    SendContactMessages();
 }
 
 void PhysicsManager::DynamicUpdate()
@@ -488,6 +491,7 @@ void InitializePhysicsManagerModule()
 {
     RegisterInitializeClassCallback(PhysicsManager::GetClassIDStatic(), &PhysicsManager::RegisterClass,
                                     &PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass);
+    DeclareContactMessages();
 }
 
 const ModuleInitializerRegistration gPhysicsManagerModule("PhysicsManager", &InitializePhysicsManagerModule);

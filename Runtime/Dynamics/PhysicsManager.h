@@ -3,7 +3,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
-#include "Runtime/Dynamics/World/KitTypes.h"
+#include "Runtime/Dynamics/Collision.h"
+#include "Runtime/Dynamics/World/Kit.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -15,6 +16,16 @@ class Collider;
 class PhysicMaterial;
 class Rigidbody;
 struct InterpolationRecord;
+struct MessageIdentifier;
+
+extern MessageIdentifier kEnterTrigger;
+extern MessageIdentifier kExitTrigger;
+extern MessageIdentifier kStayTrigger;
+extern MessageIdentifier kEnterContact;
+extern MessageIdentifier kExitContact;
+extern MessageIdentifier kStayContact;
+// Declares the trigger and collision messages; called by the physics manager's module initialiser.
+void DeclareContactMessages();
 
 // The kit object and the two scenes: the active scene, where every enabled physics object lives
 // and which alone simulates, and the parking scene, which holds the bodies of inactive objects and
@@ -86,8 +97,24 @@ public:
     // Replaces an empty active scene by a fresh one, keeping every material's values.
     void RecreateScene();
 
-    // One fixed step: previous poses of interpolated bodies, the step, and the write-back of the
-    // awake bodies' poses, shallower bodies first.
+    // The trigger events of the steps: the status (kit::TriggerStatus), the trigger's collider and
+    // the other shape's collider.
+    struct RecordedTrigger
+    {
+        int32_t status = 0;
+        Collider* triggerCollider = nullptr;
+        Collider* otherCollider = nullptr;
+    };
+    // Turns the scene's reports into trigger and collision records.
+    void RecordReports();
+    // Sends the recorded trigger and collision messages to both sides and empties the records.
+    // Nothing can be destroyed immediately meanwhile; deferred destruction acts afterwards.
+    void SendContactMessages();
+    const std::vector<RecordedTrigger>& GetRecordedTriggers() const { return m_RecordedTriggers; }
+    const std::vector<Collision>& GetRecordedCollisions() const { return m_RecordedCollisions; }
+
+    // One fixed step: previous poses of interpolated bodies, the step, the write-back of the awake
+    // bodies' poses, shallower bodies first, and the trigger and collision messages.
     void FixedUpdate();
     // Between steps, once per frame: interpolated and extrapolated Transforms.
     void DynamicUpdate();
@@ -110,6 +137,10 @@ private:
     std::vector<int> m_TransformMessageClasses;
     std::array<BodyList, kDepthListCount> m_DepthLists;
     List<ListNode<InterpolationRecord>> m_InterpolatedBodies;
+    std::vector<kit::ContactReport> m_ContactReports;
+    std::vector<kit::TriggerReport> m_TriggerReports;
+    std::vector<RecordedTrigger> m_RecordedTriggers;
+    std::vector<Collision> m_RecordedCollisions;
 };
 
 // The rotation an angular velocity (radians per second) makes over a time span.

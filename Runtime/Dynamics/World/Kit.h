@@ -237,4 +237,44 @@ bool IsSleeping(const Scene& scene, ActorId actor);
 void PutToSleep(Scene& scene, ActorId actor);
 void WakeUp(Scene& scene, ActorId actor, float wakeCounter);
 float GetWakeCounter(const Scene& scene, ActorId actor);
+
+// What the steps since the last TakeReports saw. Touching actor pairs are diffed each step into
+// start, touch and end, as far as the pair flags of the two actor groups ask for them; a pair in
+// which no actor is awake reports nothing and keeps its state. A pair whose actor was released,
+// or lost its last shape, ends without a report. Trigger overlaps are diffed into enter, stay and
+// leave every step, whether the other actor sleeps or not.
+struct ContactPoint
+{
+    ShapeId shape0 = kNoId;
+    ShapeId shape1 = kNoId;
+    Vector3f point;
+    // Points from shape1 towards shape0.
+    Vector3f normal;
+};
+
+struct ContactReport
+{
+    ActorId actor0 = kNoId;
+    ActorId actor1 = kNoId;
+    // ContactPairFlag bits.
+    uint32_t events = 0;
+    std::vector<ContactPoint> points;
+};
+
+enum TriggerStatus : uint32_t
+{
+    kTriggerEnter = 1,
+    kTriggerLeave = 2,
+    kTriggerStay = 4,
+};
+
+struct TriggerReport
+{
+    uint32_t status = 0;
+    ShapeId trigger = kNoId;
+    ShapeId other = kNoId;
+};
+
+// Moves the reports gathered since the last call into the vectors (emptied first).
+void TakeReports(Scene& scene, std::vector<ContactReport>& contacts, std::vector<TriggerReport>& triggers);
 } // namespace kit

@@ -161,6 +161,12 @@ struct Scene
     std::array<uint32_t, 32> groupMasks{};
     std::set<std::pair<ShapeId, ShapeId>> ignoredPairs;
     std::map<std::pair<int, int>, uint32_t> actorGroupPairFlags;
+    // Touching actor pairs and trigger overlaps (trigger, other) of the last step, and the reports
+    // not taken yet.
+    std::set<std::pair<ActorId, ActorId>> touchingPairs;
+    std::set<std::pair<ShapeId, ShapeId>> triggerPairs;
+    std::vector<ContactReport> contactReports;
+    std::vector<TriggerReport> triggerReports;
     int staticShapeCount = 0;
     int jointCount = 0;
     float accumulator = 0.0f;
@@ -195,4 +201,6 @@ void PrepareBodies(Scene& scene, float dt);
 // Body work after a step: triggers follow their actors.
 void FinishBodies(Scene& scene);
 Shape* ShapeOfChild(const btCollisionObject& object, int childIndex);
+// After a step: the contact and trigger reports of that step.
+void CollectReports(Scene& scene);
 } // namespace kit

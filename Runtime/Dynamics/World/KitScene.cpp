@@ -80,6 +80,7 @@ void Step(Scene& scene, float dt)
     PrepareBodies(scene, dt);
     scene.world->stepSimulation(dt, 0);
     FinishBodies(scene);
+    CollectReports(scene);
 }
 } // namespace
 
@@ -272,8 +273,10 @@ uint32_t GetActorGroupPairFlags(const Scene& scene, int group0, int group1)
 
 bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b)
 {
-    const uint32_t blocking = kShapeDisableCollision | kShapeTrigger;
-    if (((a.desc.flags | b.desc.flags) & blocking) != 0)
+    // A trigger meets solid shapes only: it reports overlaps and, having no contact response, pushes
+    // nothing.
+    if (((a.desc.flags | b.desc.flags) & kShapeDisableCollision) != 0 ||
+        (a.desc.flags & b.desc.flags & kShapeTrigger) != 0)
         return false;
     if (!GetGroupCollisionFlag(scene, a.desc.group, b.desc.group))
         return false;

@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/World/Kit.h"
+#include "Tests/Runtime/Dynamics/ContactRecorder.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -41,6 +42,7 @@ protected:
             BoxCollider::InitializeClass();
             SphereCollider::InitializeClass();
             CapsuleCollider::InitializeClass();
+            RegisterContactRecorderHandlers();
             Tavik::GameObject::InitializeMessageHandlers();
             return true;
         }();
