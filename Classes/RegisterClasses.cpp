@@ -17,6 +17,7 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Pipeline.h"
@@ -103,7 +104,8 @@ void RegisterRenderingClasses()
                                                     ForceInclude_Projector,       ForceInclude_LineRenderer,
                                                     ForceInclude_TrailRenderer,   ForceInclude_EllipsoidParticleEmitter,
                                                     ForceInclude_MeshParticleEmitter, ForceInclude_Halo,
-                                                    ForceInclude_HaloLayer,       ForceInclude_HaloManager, ForceInclude_Flare};
+                                                    ForceInclude_HaloLayer,       ForceInclude_HaloManager, ForceInclude_Flare,
+                                                    ForceInclude_LensFlare, ForceInclude_FlareLayer};
     RegisterGroup(classes);
 }
 
