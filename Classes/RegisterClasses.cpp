@@ -1,6 +1,7 @@
 #include "Classes/RegisterClasses.h"
 
 #include "External/brisol/Library/CGProgram.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -35,6 +36,7 @@
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -65,7 +67,8 @@ void RegisterGroup(std::span<const ForceIncludeFunction> classes)
 // The groups list the classes whose code is built; each subsystem adds its classes as they arrive.
 void RegisterAnimationClasses()
 {
-    RegisterGroup({});
+    static const ForceIncludeFunction classes[] = {ForceInclude_AnimationClip};
+    RegisterGroup(classes);
 }
 
 void RegisterAudioClasses()
@@ -103,9 +106,10 @@ void RegisterRenderingClasses()
                                                     ForceInclude_LightmapSettings, ForceInclude_Skybox,
                                                     ForceInclude_Projector,       ForceInclude_LineRenderer,
                                                     ForceInclude_TrailRenderer,   ForceInclude_EllipsoidParticleEmitter,
-                                                    ForceInclude_MeshParticleEmitter, ForceInclude_Halo,
-                                                    ForceInclude_HaloLayer,       ForceInclude_HaloManager, ForceInclude_Flare,
-                                                    ForceInclude_LensFlare, ForceInclude_FlareLayer};
+                                                    ForceInclude_MeshParticleEmitter, ForceInclude_ParticleRenderer,
+                                                    ForceInclude_Halo,            ForceInclude_HaloLayer,
+                                                    ForceInclude_HaloManager,     ForceInclude_Flare,
+                                                    ForceInclude_LensFlare,       ForceInclude_FlareLayer};
     RegisterGroup(classes);
 }
 
@@ -119,7 +123,8 @@ void RegisterAuxClasses()
 void RegisterParticleClasses()
 {
     static const ForceIncludeFunction classes[] = {ForceInclude_ParticleEmitter, ForceInclude_EllipsoidParticleEmitter,
-                                                    ForceInclude_MeshParticleEmitter, ForceInclude_ParticleAnimator};
+                                                    ForceInclude_MeshParticleEmitter, ForceInclude_ParticleAnimator,
+                                                    ForceInclude_ParticleRenderer};
     RegisterGroup(classes);
 }
 

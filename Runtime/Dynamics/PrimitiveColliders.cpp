@@ -3,9 +3,9 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
+#include "Runtime/Dynamics/ColliderHelpers.h"
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Misc/GameObjectBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,29 +17,6 @@ template class TransferRedirects<CapsuleCollider, Collider>;
 namespace
 {
 const float kPi = 3.1415927f;
-
-void OnTransformChanged(Object* receiver, int, MessageData& data)
-{
-    static_cast<Collider*>(receiver)->TransformChanged(data.GetData<int>());
-}
-
-Vector3f WorldScale(const Tavik::Component& component)
-{
-    const Transform* transform = component.QueryComponent<Transform>();
-    return transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f(1, 1, 1);
-}
-
-// The local bounds of the game object's renderer or mesh, when it has one.
-bool FitBounds(const Tavik::Component& component, AABB& bounds)
-{
-    return component.GetGameObjectPtr() != nullptr && CalculateLocalAABB(component.GetGameObject(), bounds);
-}
-
-void RegisterTransformHandler(int classID)
-{
-    Tavik::GameObject::RegisterMessageHandler(classID, kTransformChanged, &OnTransformChanged,
-                                              kTransformChanged.parameterClassName);
-}
 } // namespace
 
 // Box

@@ -90,6 +90,23 @@ MonoObject* GameObject_Get_Custom_PropRenderer(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Renderer::GetClassIDStatic()));
 }
 
+MonoObject* GameObject_Get_Custom_PropGuiText(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(GUIText::GetClassIDStatic()));
+}
+
+MonoObject* GameObject_Get_Custom_PropGuiElement(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(
+        self.GetReference()->QueryComponentImplementation(GUIElement::GetClassIDStatic()));
+}
+
+MonoObject* GameObject_Get_Custom_PropGuiTexture(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(
+        self.GetReference()->QueryComponentImplementation(GUITexture::GetClassIDStatic()));
+}
+
 MonoObject* GameObject_Get_Custom_PropAudio(Reference<GameObject> self)
 {
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(AudioSource::GetClassIDStatic()));
@@ -188,6 +205,23 @@ MonoObject* Component_Get_Custom_PropLight(Reference<Component> self)
 MonoObject* Component_Get_Custom_PropRenderer(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Renderer::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropGuiText(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(GUIText::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropGuiElement(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(
+        GetGameObjectThrow(self).QueryComponentImplementation(GUIElement::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropGuiTexture(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(
+        GetGameObjectThrow(self).QueryComponentImplementation(GUITexture::GetClassIDStatic()));
 }
 
 MonoObject* Component_Get_Custom_PropAudio(Reference<Component> self)

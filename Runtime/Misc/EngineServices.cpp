@@ -6,6 +6,7 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/World/KitCooking.h"
 #include "Runtime/Filters/Particles/ParticleSlot.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
@@ -22,17 +23,6 @@
 
 namespace
 {
-// Without the physics kit nothing is cooked and no physics mesh is made.
-struct PhysicsCookingServicesNotBuilt final : PhysicsCookingServices
-{
-    bool CookConvexMesh(const CollisionMeshDescription&, std::vector<uint8_t>&) override { return false; }
-    bool CookTriangleMesh(const CollisionMeshDescription&, std::vector<uint8_t>&) override { return false; }
-    NxConvexMesh* CreateConvexMesh(const std::vector<uint8_t>&) override { return nullptr; }
-    NxTriangleMesh* CreateTriangleMesh(const std::vector<uint8_t>&) override { return nullptr; }
-    void ReleaseConvexMesh(NxConvexMesh&) override {}
-    void ReleaseTriangleMesh(NxTriangleMesh&) override {}
-};
-
 struct AnimationServicesNotBuilt final : AnimationServices
 {
     void Update() override {}
@@ -41,7 +31,6 @@ struct AnimationServicesNotBuilt final : AnimationServices
 };
 
 AnimationServicesNotBuilt gAnimationNotBuilt;
-PhysicsCookingServicesNotBuilt gPhysicsCookingNotBuilt;
 
 // Built subsystems serve their own slots; the rest hold their not-built forms until they arrive.
 EngineServices StartUpServices()
@@ -67,8 +56,6 @@ EngineServices StartUpServices()
     services.textures = &GetTextureServices();
     services.renderTextures = &GetRenderTextureServices();
     services.meshRenderers = &GetMeshRendererServices();
-    services.physicsCooking = &gPhysicsCookingNotBuilt;
-    services.lightEffects = &GetLightEffectServices();
     return services;
 }
 

@@ -361,6 +361,34 @@ TEST_F(RenderedScene, GUIElementsOverAClearedCameraMatchTheirGolden)
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GUIElements.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 
+// GUIElements.json's scene with a script (GUIRestyler, GUIElementScripts.cs) that, on start, sets the
+// caption's text and the panel's colour to (0.5, 0.25, 0.5, 0.5) and its inset to a 120 x 120 square
+// around its position: the doubled colour keeps red and white's red and blue and halves white's green.
+TEST_F(RenderedScene, AScriptSetsAGUITextAndAGUITexture)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("GUIScripted.json", "GUIElementScripts.dll"));
+    EXPECT_NE(playerOutput.find("restyled: Set by a script, panel 120 x 120"), std::string::npos) << playerOutput;
+    const Rgb background = ToBytes(0.1F, 0.2F, 0.4F);
+    const Rgb red = ToBytes(1, 0, 0);
+    const Rgb tinted = ToBytes(1, 0.5F, 1);
+    // The panel spans x 100..220 and, from the top, y 60..180.
+    EXPECT_TRUE(Near(At(99, 120), background, "left of the panel"));
+    EXPECT_TRUE(Near(At(100, 120), red, "left frame"));
+    EXPECT_TRUE(Near(At(102, 120), tinted, "inside"));
+    EXPECT_TRUE(Near(At(160, 60), red, "top frame"));
+    EXPECT_TRUE(Near(At(160, 59), background, "above the panel"));
+    EXPECT_TRUE(Near(At(219, 179), red, "bottom right corner"));
+    EXPECT_TRUE(Near(At(220, 180), background, "beyond the corner"));
+    EXPECT_TRUE(Near(At(70, 120), background, "where the stored panel began"));
+    // The new caption is one line, wider than the stored "Tavik 58" lines, white on the centre line.
+    int captionWhite = 0;
+    for (int y = 278; y < 298; ++y)
+        for (int x = 90; x < 230; ++x)
+            captionWhite += At(x, y).r > 247 && At(x, y).b > 247 ? 1 : 0;
+    EXPECT_GT(captionWhite, 150);
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GUIScripted.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
 // A script sets five zigzag positions of a line every frame (LineScripts.cs), red to blue, 0.2 wide;
 // another moves a trail's object on a circle of radius 0.8 around (0, -1) for 40 frames. The
 // orthographic camera puts world (x, y) on pixel (160 + 120 x, 240 - 120 y).

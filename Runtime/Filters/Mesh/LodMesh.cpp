@@ -71,6 +71,8 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Mesh::AwakeFromLoadThreaded()
 {
+    // Loaded data is cooked only once mended; AwakeFromLoad's own pass then finds nothing left.
+    MendLoadedData();
     // The stream is kept whether or not cooking succeeded.
     if ((m_MeshUsageFlags & kCookTriangleMesh) != 0)
     {

@@ -169,11 +169,12 @@ float Font::GetTabWidth() const
 
 bool Font::HasCharacter(int character) const
 {
+    // A code below the first character lies outside the glyph table, grid or not.
     const int glyph = GetGlyphNo(character);
-    if (m_GridFont)
-        return glyph < CellsX() * CellsY();
     if (glyph < 0)
         return false;
+    if (m_GridFont)
+        return glyph < CellsX() * CellsY();
     if (glyph <= 255)
         return m_LowCharacterRects[glyph].width != 0.0F;
     return m_HighCharacterRects.find(glyph) != m_HighCharacterRects.end();

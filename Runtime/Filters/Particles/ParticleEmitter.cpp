@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Filters/Particles/ParticleRandom.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -150,6 +151,8 @@ void ParticleEmitter::UpdateParticleSystem()
         TimedEmit(FrameDeltaTime());
     if (animator != nullptr)
         animator->UpdateAnimator(m_ParticlePositions, m_Particles, m_PrivateInfo);
+    if (ParticleRenderer* renderer = QueryComponent<ParticleRenderer>())
+        renderer->UpdateParticleRenderer();
 }
 
 void ParticleEmitter::TimedEmit(float deltaTime)

@@ -6,6 +6,7 @@
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
@@ -43,6 +44,8 @@ void InitializeParticleModule()
                                     nullptr, nullptr);
     RegisterInitializeClassCallback(ParticleAnimator::GetClassIDStatic(), &ParticleAnimator::RegisterClass, nullptr,
                                     nullptr);
+    RegisterInitializeClassCallback(ParticleRenderer::GetClassIDStatic(), &ParticleRenderer::RegisterClass, nullptr,
+                                    &Renderer::CleanupClass);
 }
 
 const ModuleInitializerRegistration gParticleModule("Particles", &InitializeParticleModule);

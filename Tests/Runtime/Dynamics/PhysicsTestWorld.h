@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Tests/Runtime/Dynamics/ContactRecorder.h"
@@ -39,6 +40,7 @@ protected:
             PhysicsManager::InitializeClass();
             Rigidbody::InitializeClass();
             Collider::InitializeClass();
+            RaycastCollider::InitializeClass();
             BoxCollider::InitializeClass();
             SphereCollider::InitializeClass();
             CapsuleCollider::InitializeClass();

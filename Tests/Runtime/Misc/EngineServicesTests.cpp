@@ -5,6 +5,7 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/World/KitCooking.h"
 #include "Runtime/Filters/Particles/ParticleSlot.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceServices.h"
 #include "Runtime/Graphics/RenderTextureServices.h"
@@ -66,6 +67,7 @@ std::vector<BuiltSlot> BuiltSlots(const EngineServices& services)
         {"physics", services.physics, &GetPhysicsManagerServices()},
         {"particles", services.particles, &GetParticleServices()},
         {"lightEffects", services.lightEffects, &GetLightEffectServices()},
+        {"physicsCooking", services.physicsCooking, &GetKitCookingServices()},
     };
 }
 
@@ -85,7 +87,6 @@ std::string TypeName(T* slot)
 std::vector<ComingSlot> ComingSlots(const EngineServices& services)
 {
     return {
-        {"physicsCooking", TypeName(services.physicsCooking)},
         {"animation", TypeName(services.animation)},
     };
 }

@@ -1,12 +1,15 @@
 // TavikTests.NativeGUI: the GUI manager driven as the mouse emulation and the player loop drive it.
 #include "Tests/Support/ManagedHost/GUIHost.h"
 
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/MonoWrapper.h"
 
 namespace
 {
@@ -58,6 +61,32 @@ void NativeGUI_SetKeyboardDirection(int32_t direction)
 {
     GUIManager::SetKeyboardDirection(direction);
 }
+
+// The GUI element set's pending additions and removals applied, as the next GUI layer draw applies them.
+void NativeGUI_ApplyElementChanges()
+{
+    GetGUIElements().apply_delayed();
+}
+
+// A font starting at that character: a 16 x 16 grid font, or a rectangle font with a glyph record
+// of width 1 for each code given.
+MonoObject* NativeGUI_NewFont(MonoBoolean grid, int32_t firstCharacter, MonoArray* codes)
+{
+    auto* font = static_cast<Font*>(Object::Produce(Font::GetClassIDStatic(), 0, kCreateObjectDefault));
+    font->m_GridFont = grid != 0;
+    font->m_AsciiStartOffset = firstCharacter;
+    const int count = mono_array_length_safe(codes);
+    for (int i = 0; i < count; ++i)
+    {
+        Font::CharacterInfo info;
+        info.index = mono_array_get(codes, int32_t, i);
+        info.vert = Rectf(0, 0, 1, 1);
+        info.width = 1;
+        font->m_CharacterRects.push_back(info);
+    }
+    font->CacheRects();
+    return ObjectToMonoObjectImpl(font);
+}
 } // namespace
 
 void RegisterNativeGUI()
@@ -74,4 +103,7 @@ void RegisterNativeGUI()
                            reinterpret_cast<const void*>(&NativeGUI_KeyboardScript));
     mono_add_internal_call("TavikTests.NativeGUI::SetKeyboardDirection",
                            reinterpret_cast<const void*>(&NativeGUI_SetKeyboardDirection));
+    mono_add_internal_call("TavikTests.NativeGUI::NewFont", reinterpret_cast<const void*>(&NativeGUI_NewFont));
+    mono_add_internal_call("TavikTests.NativeGUI::ApplyElementChanges",
+                           reinterpret_cast<const void*>(&NativeGUI_ApplyElementChanges));
 }

@@ -33,5 +33,14 @@ namespace TavikTests
 
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void SetKeyboardDirection(int direction);
+
+        // The GUI element set's pending changes applied, as the next GUI layer draw applies them.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void ApplyElementChanges();
+
+        // A font whose first character is firstCharacter: a 16 x 16 grid font, or a rectangle font
+        // with a glyph for each glyph number in codes.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern TavikEngine.Font NewFont(bool grid, int firstCharacter, int[] codes);
     }
 }

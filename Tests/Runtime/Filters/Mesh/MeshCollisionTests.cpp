@@ -146,13 +146,28 @@ TEST_F(MeshCollisionTest, UsageFlagsCookWhilePreparingAndMakeMeshesWhenAwoken)
     EXPECT_TRUE(cooking.cooked.empty());
 }
 
-TEST(MeshCollisionNotBuilt, WithoutThePhysicsKitNothingIsCooked)
+TEST_F(MeshCollisionTest, LoadedCollisionDataIsMendedBeforeItIsCooked)
+{
+    MeshHolder mesh = MakeQuadMesh();
+    mesh->m_CollisionTriangles = {0, 1, 7};
+    mesh->m_MeshUsageFlags = Mesh::kCookTriangleMesh | Mesh::kCookConvexMesh;
+    mesh->AwakeFromLoadThreaded();
+    EXPECT_TRUE(cooking.cooked.empty());
+    mesh->AwakeFromLoad(static_cast<AwakeFromLoadMode>(kDidLoadFromDisk | kDidLoadThreaded));
+    EXPECT_EQ(mesh->GetSharedNxMesh(), nullptr);
+    EXPECT_EQ(mesh->GetSharedNxConvexMesh(), nullptr);
+}
+
+TEST(MeshCollisionStartUp, ThePhysicsKitCooksFromStartUp)
 {
     MeshHolder mesh = MakeQuadMesh();
     ScopedEngineServices saved;
     ResetEngineServicesToStartUp();
     CookedMeshData stream;
-    EXPECT_FALSE(CreateTriangleMeshStream(mesh.get(), false, Matrix4x4f(), kNoScaleTransform, stream));
-    EXPECT_EQ(mesh->GetSharedNxMesh(), nullptr);
+    EXPECT_TRUE(CreateTriangleMeshStream(mesh.get(), false, Matrix4x4f(), kNoScaleTransform, stream));
+    EXPECT_FALSE(stream.empty());
+    EXPECT_NE(mesh->GetSharedNxMesh(), nullptr);
+    // The mesh is released with a real kit, so it must go before the saved services return.
+    mesh.reset();
 }
 } // namespace
