@@ -56,6 +56,8 @@ EngineServices StartUpServices()
     services.textures = &GetTextureServices();
     services.renderTextures = &GetRenderTextureServices();
     services.meshRenderers = &GetMeshRendererServices();
+    services.physicsCooking = &GetKitCookingServices();
+    services.lightEffects = &GetLightEffectServices();
     return services;
 }
 
