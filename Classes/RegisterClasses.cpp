@@ -11,10 +11,14 @@
 #include "Runtime/BaseClasses/Filter.h"
 #include "Runtime/BaseClasses/MasterServerInterface.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/GUIElement.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUIText.h"
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Pipeline.h"
@@ -102,7 +106,10 @@ void RegisterRenderingClasses()
                                                     ForceInclude_LightmapSettings, ForceInclude_Skybox,
                                                     ForceInclude_Projector,       ForceInclude_LineRenderer,
                                                     ForceInclude_TrailRenderer,   ForceInclude_EllipsoidParticleEmitter,
-                                                    ForceInclude_MeshParticleEmitter, ForceInclude_ParticleRenderer};
+                                                    ForceInclude_MeshParticleEmitter, ForceInclude_ParticleRenderer,
+                                                    ForceInclude_Halo,            ForceInclude_HaloLayer,
+                                                    ForceInclude_HaloManager,     ForceInclude_Flare,
+                                                    ForceInclude_LensFlare,       ForceInclude_FlareLayer};
     RegisterGroup(classes);
 }
 

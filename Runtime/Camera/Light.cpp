@@ -104,12 +104,11 @@ void ReportUnsupportedLightType(const Light& light)
     DebugStringToFile("Unsupported light type", 0, kLightSource, 711, kLogModeError, &light);
 }
 
-// The flare asset: the referenced object when its class derives from the one registered as the
-// flare class (none is until the effects exist).
-Object* ResolveFlare(const PPtr<FlareReferenceNotBuilt>& flare)
+// The flare asset: the referenced object when it is a flare.
+Object* ResolveFlare(const PPtr<Flare>& flare)
 {
     Object* object = PPtr<Object>::FromInstanceID(flare.GetInstanceID());
-    return object != nullptr && object->IsDerivedFrom(FlareReferenceNotBuilt::GetClassIDStatic()) ? object : nullptr;
+    return object != nullptr && object->IsDerivedFrom(Flare::GetClassIDStatic()) ? object : nullptr;
 }
 
 struct ShadowPropertyNames
@@ -313,7 +312,7 @@ void Light::SetFlare(Object* flare)
     const int32_t instanceID = flare != nullptr ? flare->GetInstanceID() : 0;
     if (instanceID == m_Flare.GetInstanceID())
         return;
-    m_Flare = PPtr<FlareReferenceNotBuilt>::FromInstanceID(instanceID);
+    m_Flare = PPtr<Flare>::FromInstanceID(instanceID);
     if (GetEnabled() && IsActive())
         SetupFlare();
 }

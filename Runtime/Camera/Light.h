@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
@@ -29,14 +30,6 @@ enum LightRenderMode
     kLightRenderAuto = 0,
     kLightRenderPixel = 1,
     kLightRenderVertex = 2,
-};
-
-// Stands in for the lens-flare asset class in the stored flare reference until effects exist: it
-// carries the stored type name and the class ID a referenced object must derive from.
-struct FlareReferenceNotBuilt
-{
-    static const char* GetTypeString() { return "Flare"; }
-    static int GetClassIDStatic() { return 121; }
 };
 
 // What a shadow-collecting light reads: the shadow map, one world-to-shadow matrix per split, the
@@ -208,7 +201,7 @@ private:
     bool m_DrawHalo = false;
     int32_t m_RenderMode = kLightRenderAuto;
     int32_t m_Type = kLightPoint;
-    PPtr<FlareReferenceNotBuilt> m_Flare;
+    PPtr<Flare> m_Flare;
     PPtr<Texture> m_Cookie;
     BitField m_CullingMask{0xFFFFFFFFu};
     Brisol::GlobalPropertySheet* m_PropertySheet = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioSlot.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/LightEffects.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -22,17 +23,6 @@
 
 namespace
 {
-// Without the halo and flare managers no entry is made, so lights keep handle 0.
-struct LightEffectServicesNotBuilt final : LightEffectServices
-{
-    int AddHalo() override { return 0; }
-    void UpdateHalo(int, const Vector3f&, const ColorRGBA32&, float, uint32_t) override {}
-    void DeleteHalo(int) override {}
-    int AddFlare() override { return 0; }
-    void UpdateFlare(int, Object*, const Vector3f&, bool, float, uint32_t, const ColorRGBAf&) override {}
-    void DeleteFlare(int) override {}
-};
-
 struct AnimationServicesNotBuilt final : AnimationServices
 {
     void Update() override {}
@@ -41,7 +31,6 @@ struct AnimationServicesNotBuilt final : AnimationServices
 };
 
 AnimationServicesNotBuilt gAnimationNotBuilt;
-LightEffectServicesNotBuilt gLightEffectsNotBuilt;
 
 // Built subsystems serve their own slots; the rest hold their not-built forms until they arrive.
 EngineServices StartUpServices()
@@ -68,7 +57,7 @@ EngineServices StartUpServices()
     services.renderTextures = &GetRenderTextureServices();
     services.meshRenderers = &GetMeshRendererServices();
     services.physicsCooking = &GetKitCookingServices();
-    services.lightEffects = &gLightEffectsNotBuilt;
+    services.lightEffects = &GetLightEffectServices();
     return services;
 }
 

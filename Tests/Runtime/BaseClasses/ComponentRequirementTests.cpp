@@ -30,7 +30,7 @@ using FakeJoint = FakeComponentClass<957, Component>;
 using FakeFixedJoint = FakeComponentClass<938, FakeJoint>;
 using FakeSpringJoint = FakeComponentClass<945, FakeJoint>;
 using FakeHingeJoint = FakeComponentClass<959, FakeJoint>;
-using FakeHalo = FakeComponentClass<908, Component>;
+using FakeLateComponent = FakeComponentClass<908, Component>;
 
 void RegisterRequirementTestClasses()
 {
@@ -150,13 +150,13 @@ TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
     ASSERT_EQ(before, std::vector<int>{kTransform});
 
     // A class registered after the first query is not taken into the tables.
-    RegisterFakeClass<FakeHalo>("Halo");
+    RegisterFakeClass<FakeLateComponent>("LateComponent");
     Object::InitializeAllClasses();
     for (int i = 0; i < 3; ++i)
     {
         InitComponentRequirements();
-        EXPECT_TRUE(FindRequiredComponentsForComponent(FakeHalo::GetClassIDStatic()).empty());
-        EXPECT_FALSE(DoesComponentAllowMultipleInclusion(FakeHalo::GetClassIDStatic()));
+        EXPECT_TRUE(FindRequiredComponentsForComponent(FakeLateComponent::GetClassIDStatic()).empty());
+        EXPECT_FALSE(DoesComponentAllowMultipleInclusion(FakeLateComponent::GetClassIDStatic()));
     }
     EXPECT_EQ(&FindRequiredComponentsForComponent(MeshRenderer::GetClassIDStatic()), &before);
     EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 6u);

@@ -475,25 +475,12 @@ TEST_F(LightTest, AShadowDistanceOfZeroGivesFiniteShadowData)
     EXPECT_FLOAT_EQ(data.x, 0.2F);
 }
 
-using FakeFlare = FakeComponentClass<121, NamedObject>;
-
-void EnsureFakeFlareClass()
-{
-    static const bool registered = [] {
-        RegisterFakeClass<FakeFlare>("Flare");
-        Object::InitializeAllClasses();
-        return true;
-    }();
-    (void)registered;
-}
-
 // A flare set on an enabled light gets its entry at once, with the flare strength as brightness and
 // the colour through 8 bits per channel; setting the same flare again changes nothing, none deletes
 // the entry.
 TEST_F(LightTest, SettingAFlareSetsUpItsEntry)
 {
-    EnsureFakeFlareClass();
-    FakeFlare& flare = Keep(new FakeFlare(kCreateObjectDefault));
+    Flare& flare = Keep(new Flare(kCreateObjectDefault));
     m_Settings->SetFlareStrength(0.6F);
     Light& light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
     light.GetGameObject().SetLayer(3);
@@ -530,8 +517,7 @@ TEST_F(LightTest, SettingAFlareSetsUpItsEntry)
 // object of another class is no flare.
 TEST_F(LightTest, AFlareFollowsTheDirectionOfADirectionalLightAndWaitsForADisabledOne)
 {
-    EnsureFakeFlareClass();
-    FakeFlare& flare = Keep(new FakeFlare(kCreateObjectDefault));
+    Flare& flare = Keep(new Flare(kCreateObjectDefault));
     Light& sun = MakeLight(kLightDirectional);
     sun.SetFlare(&flare);
     ASSERT_FALSE(m_Effects.flareUpdates.empty());

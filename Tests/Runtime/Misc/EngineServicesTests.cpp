@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
+#include "Runtime/Camera/LightEffects.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderingServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -65,6 +66,7 @@ std::vector<BuiltSlot> BuiltSlots(const EngineServices& services)
         {"audio", services.audio, &GetAudioSlotServices()},
         {"physics", services.physics, &GetPhysicsManagerServices()},
         {"particles", services.particles, &GetParticleServices()},
+        {"lightEffects", services.lightEffects, &GetLightEffectServices()},
         {"physicsCooking", services.physicsCooking, &GetKitCookingServices()},
     };
 }
@@ -85,7 +87,7 @@ std::string TypeName(T* slot)
 std::vector<ComingSlot> ComingSlots(const EngineServices& services)
 {
     return {
-        {"lightEffects", TypeName(services.lightEffects)}, {"animation", TypeName(services.animation)},
+        {"animation", TypeName(services.animation)},
     };
 }
 
