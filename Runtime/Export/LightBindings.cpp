@@ -158,3 +158,13 @@ MonoArray* Light_CUSTOM_GetLights(int32_t type, int32_t layer)
     }
     return ContainerToMonoObjectArray(matches, Light::GetClassIDStatic());
 }
+
+MonoObject* Light_GetFlare(Reference<Light> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->GetFlare());
+}
+
+void Light_SetFlare(Reference<Light> self, Reference<Flare> value)
+{
+    self.GetReference()->SetFlare(value.GetOptionalReference());
+}

@@ -280,3 +280,33 @@ void Skybox_Set_Custom_PropMaterial(Reference<Skybox> self, Reference<Tavik::Mat
     Skybox* skybox = self.GetReference();
     skybox->SetMaterial(value.GetOptionalReference());
 }
+
+MonoObject* LensFlare_GetFlare(Reference<LensFlare> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->GetFlare());
+}
+
+void LensFlare_SetFlare(Reference<LensFlare> self, Reference<Flare> value)
+{
+    self.GetReference()->SetFlare(value.GetOptionalReference());
+}
+
+float LensFlare_GetBrightness(Reference<LensFlare> self)
+{
+    return self.GetReference()->GetBrightness();
+}
+
+void LensFlare_SetBrightness(Reference<LensFlare> self, float value)
+{
+    self.GetReference()->SetBrightness(value);
+}
+
+ColorRGBAf LensFlare_GetColor(Reference<LensFlare> self)
+{
+    return self.GetReference()->GetColor();
+}
+
+void LensFlare_SetColor(Reference<LensFlare> self, ColorRGBAf value)
+{
+    self.GetReference()->SetColor(value);
+}
