@@ -39,17 +39,13 @@ void AudioListener::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void AudioListener::Update()
 {
-    if (m_VelocityUpdateMode == kVelocityUpdateModeAuto)
-        m_VelocityUpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == kVelocityUpdateModeDynamic)
+    if (AudioManager::IsVelocityUpdateStep(m_VelocityUpdateMode, kVelocityUpdateModeDynamic, GetGameObjectPtr()))
         DoUpdate();
 }
 
 void AudioListener::FixedUpdate()
 {
-    if (m_VelocityUpdateMode == kVelocityUpdateModeAuto)
-        m_VelocityUpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == kVelocityUpdateModeFixed)
+    if (AudioManager::IsVelocityUpdateStep(m_VelocityUpdateMode, kVelocityUpdateModeFixed, GetGameObjectPtr()))
         DoUpdate();
 }
 

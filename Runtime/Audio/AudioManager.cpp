@@ -180,6 +180,13 @@ int AudioManager::GetAutomaticUpdateMode(Tavik::GameObject* gameObject)
     return 2;
 }
 
+bool AudioManager::IsVelocityUpdateStep(int& mode, int step, Tavik::GameObject* gameObject)
+{
+    if (mode == kVelocityUpdateModeAuto)
+        mode = GetAutomaticUpdateMode(gameObject);
+    return mode == step;
+}
+
 void AudioManager::InitializeClass()
 {
     // Start-up may run the class initialisations again; the open device stays.

@@ -60,6 +60,9 @@ public:
 
     // 1 when the game object or one above it has a rigid body (velocities follow the fixed step), else 2.
     static int GetAutomaticUpdateMode(Tavik::GameObject* gameObject);
+    // Settles an automatic velocity update mode at the first update, then tells whether `step` (fixed or
+    // dynamic) is the one that updates.
+    static bool IsVelocityUpdateStep(int& mode, int step, Tavik::GameObject* gameObject);
 
     // OpenAL's start-up and shutdown, run by the engine's class initialisation and clean-up.
     static void InitializeClass();

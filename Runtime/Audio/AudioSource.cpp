@@ -296,17 +296,13 @@ void AudioSource::StopOneShots()
 
 void AudioSource::Update()
 {
-    if (m_VelocityUpdateMode == kVelocityUpdateModeAuto)
-        m_VelocityUpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == kVelocityUpdateModeDynamic)
+    if (AudioManager::IsVelocityUpdateStep(m_VelocityUpdateMode, kVelocityUpdateModeDynamic, GetGameObjectPtr()))
         DoUpdate();
 }
 
 void AudioSource::FixedUpdate()
 {
-    if (m_VelocityUpdateMode == kVelocityUpdateModeAuto)
-        m_VelocityUpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == kVelocityUpdateModeFixed)
+    if (AudioManager::IsVelocityUpdateStep(m_VelocityUpdateMode, kVelocityUpdateModeFixed, GetGameObjectPtr()))
         DoUpdate();
 }
 
