@@ -190,6 +190,18 @@ namespace GUITests
         }
 
         [Test]
+        public void ADestroyedBackgroundStoresNoBackground()
+        {
+            GUIStyle style = new GUIStyle();
+            Texture2D texture = new Texture2D(4, 4);
+            style.active.background = texture;
+            Assert.AreEqual(" " + texture.GetInstanceID() + " 0,0,0,1 ", Record(style).Split('|')[3], "stored");
+            TavikEngine.Object.DestroyImmediate(texture);
+            style.active.textColor = new Color(1, 1, 1, 1);
+            Assert.AreEqual(" 0 1,1,1,1 ", Record(style).Split('|')[3], "destroyed");
+        }
+
+        [Test]
         public void HeightDependsOnWidthOnlyForWrappedTextWithoutFixedHeight()
         {
             GUIStyle style = new GUIStyle();
