@@ -83,59 +83,6 @@ namespace TavikEngine
                                                   castShadows, receiveShadows);
         }
 
-        // Now, into a screen rectangle in pixels: the source rectangle of the texture (in texture coordinates)
-        // with borders of that many texture pixels kept unstretched, tinted by the colour (0.5 leaves the
-        // texture's own), with the material's passes or the GUI texture material's.
-        public static void DrawTexture(Rect screenRect, Texture texture)
-        {
-            DrawTexture(screenRect, texture, null);
-        }
-
-        public static void DrawTexture(Rect screenRect, Texture texture, Material mat)
-        {
-            DrawTexture(screenRect, texture, 0, 0, 0, 0, mat);
-        }
-
-        public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder,
-                                       int topBorder, int bottomBorder)
-        {
-            DrawTexture(screenRect, texture, leftBorder, rightBorder, topBorder, bottomBorder, null);
-        }
-
-        public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder,
-                                       int topBorder, int bottomBorder, Material mat)
-        {
-            DrawTexture(screenRect, texture, new Rect(0, 0, 1, 1), leftBorder, rightBorder, topBorder, bottomBorder,
-                        mat);
-        }
-
-        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder,
-                                       int rightBorder, int topBorder, int bottomBorder)
-        {
-            DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, null);
-        }
-
-        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder,
-                                       int rightBorder, int topBorder, int bottomBorder, Material mat)
-        {
-            DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder,
-                        new Color(0.5F, 0.5F, 0.5F, 0.5F), mat);
-        }
-
-        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder,
-                                       int rightBorder, int topBorder, int bottomBorder, Color color)
-        {
-            INTERNAL_CALL_DrawTexture(ref screenRect, texture, ref sourceRect, leftBorder, rightBorder, topBorder,
-                                      bottomBorder, ref color, null);
-        }
-
-        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder,
-                                       int rightBorder, int topBorder, int bottomBorder, Color color, Material mat)
-        {
-            INTERNAL_CALL_DrawTexture(ref screenRect, texture, ref sourceRect, leftBorder, rightBorder, topBorder,
-                                      bottomBorder, ref color, mat);
-        }
-
         // The given lights become the device's fixed-function vertex lights, up to its limit, for drawing now.
         public static void SetupVertexLights(Light[] lights)
         {

@@ -1,10 +1,8 @@
 // The internal calls of Graphics: one-frame mesh draws queued for the cameras, meshes drawn now with
-// the current pass, textures drawn now in screen space, and the fixed-function vertex lights for drawing
-// now.
+// the current pass, and the fixed-function vertex lights for drawing now.
 #include "Runtime/Export/Generated/InternalCalls.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/DrawGUITexture.h"
 #include "Runtime/Camera/DrawUtil.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Light.h"
@@ -79,16 +77,6 @@ void Graphics_CUSTOM_Internal_DrawMeshNow2(Reference<Mesh> mesh, const Matrix4x4
 // Every vertex light off and the device ambient at half the scene's; then the live lights of the array
 // take device slots from 0 in order. Null and destroyed elements take no slot but still count towards
 // the device's light limit.
-// A null or destroyed texture is reported by the drawing and draws nothing; no material draws with the
-// GUI texture material.
-void Graphics_CUSTOM_DrawTexture(const Rectf& screenRect, Reference<Texture> texture, const Rectf& sourceRect,
-                                 int32_t leftBorder, int32_t rightBorder, int32_t topBorder, int32_t bottomBorder,
-                                 const ColorRGBAf& color, Reference<Tavik::Material> material)
-{
-    DrawGUITexture(screenRect, texture.GetOptionalReference(), sourceRect, leftBorder, rightBorder, topBorder,
-                   bottomBorder, ColorRGBA32(color), material.GetOptionalReference());
-}
-
 void Graphics_CUSTOM_SetupVertexLights(MonoArray* lights)
 {
     RenderSettings::ClearLights();
