@@ -91,8 +91,8 @@ struct Sweep
 class Mover
 {
 public:
-    Mover(Scene& scene, Controller& controller, uint32_t groups)
-        : m_Scene(scene), m_Controller(controller), m_Groups(groups),
+    Mover(Scene& scene, Controller& controller, uint32_t groups, float elapsed)
+        : m_Scene(scene), m_Controller(controller), m_Groups(groups), m_Elapsed(elapsed),
           m_Capsule(controller.desc.radius, controller.desc.height)
     {
     }
@@ -238,9 +238,10 @@ private:
     void Push(ActorId id, const Vector3f& direction, float length)
     {
         Actor* actor = m_Scene.actors.Find(id);
-        if (actor == nullptr || Body(*actor) == nullptr || (actor->body.flags & kBodyKinematic) != 0)
+        if (actor == nullptr || Body(*actor) == nullptr || (actor->body.flags & kBodyKinematic) != 0 ||
+            m_Elapsed <= 0.0f)
             return;
-        const float speed = length / m_Scene.desc.maxTimestep;
+        const float speed = length / m_Elapsed;
         const float along = Dot(GetLinearVelocity(m_Scene, id), direction);
         if (along < speed)
             AddForce(m_Scene, id, direction * (speed - along), kForceModeVelocityChange, false);
@@ -249,6 +250,7 @@ private:
     Scene& m_Scene;
     Controller& m_Controller;
     uint32_t m_Groups;
+    float m_Elapsed;
     btCapsuleShape m_Capsule;
     bool m_SteepLanding = false;
 };
@@ -316,10 +318,10 @@ bool IsControllerLive(const Scene& scene, ControllerId id)
 }
 
 uint32_t MoveController(Scene& scene, ControllerId id, const Vector3f& motion, uint32_t activeGroups,
-                        float minDistance)
+                        float minDistance, float elapsed)
 {
     Controller* controller = FindController(scene, id, "MoveController");
-    if (controller == nullptr || !IsFinite(motion) || !std::isfinite(minDistance))
+    if (controller == nullptr || !IsFinite(motion) || !std::isfinite(minDistance) || !std::isfinite(elapsed))
     {
         if (controller != nullptr)
             ReportInvalidParameter(*scene.sdk, "MoveController");
@@ -338,7 +340,7 @@ uint32_t MoveController(Scene& scene, ControllerId id, const Vector3f& motion, u
     controller->moving = true;
     if (controller->collide)
     {
-        Mover mover(scene, *controller, activeGroups);
+        Mover mover(scene, *controller, activeGroups, elapsed);
         flags = mover.Move(motion);
     }
     else

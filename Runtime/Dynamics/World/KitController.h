@@ -69,10 +69,11 @@ ControllerId CreateController(Scene& scene, const ControllerDesc& desc);
 void ReleaseController(Scene& scene, ControllerId controller);
 bool IsControllerLive(const Scene& scene, ControllerId controller);
 // Moves by the displacement against the shapes of the active groups; returns ControllerCollision
-// bits. A move shorter than minDistance leaves the capsule where it is. Refused (0) from inside
-// the controller's own hit report.
+// bits. A move shorter than minDistance leaves the capsule where it is. elapsed is the time the
+// move stands for: a pushed body goes on at least at the capsule's speed (none without time).
+// Refused (0) from inside the controller's own hit report.
 uint32_t MoveController(Scene& scene, ControllerId controller, const Vector3f& motion, uint32_t activeGroups,
-                        float minDistance);
+                        float minDistance, float elapsed);
 Vector3f GetControllerPosition(const Scene& scene, ControllerId controller);
 // The position the controller's frame update settled on.
 Vector3f GetControllerFilteredPosition(const Scene& scene, ControllerId controller);

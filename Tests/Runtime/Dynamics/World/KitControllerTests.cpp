@@ -15,6 +15,7 @@ const float kSkin = 0.08f;
 // The capsule's centre when it rests on the ground at y = 0.
 const float kRestY = kSkin + kRadius + kCylinder * 0.5f;
 const uint32_t kAllGroups = 0xFFFFFFFFu;
+const float kFrame = 1.0f / 30.0f;
 
 struct RecordingErrors final : kit::ErrorStream
 {
@@ -91,7 +92,7 @@ protected:
     {
         uint32_t flags = 0;
         for (float walked = 0.0f; walked < distance; walked += 0.05f)
-            flags = kit::MoveController(*scene, controller, Vector3f(0.05f, -0.02f, 0), kAllGroups, 0.0f);
+            flags = kit::MoveController(*scene, controller, Vector3f(0.05f, -0.02f, 0), kAllGroups, 0.0f, kFrame);
         return flags;
     }
 };
@@ -169,7 +170,7 @@ TEST_F(KitControllerTest, SlidesDownSlopesSteeperThanItsLimitOnly)
         const Vector3f start = kit::GetControllerPosition(*scene, controller);
         uint32_t flags = 0;
         for (int i = 0; i < 10; ++i)
-            flags = kit::MoveController(*scene, controller, Vector3f(0, -0.05f, 0), kAllGroups, 0.0f);
+            flags = kit::MoveController(*scene, controller, Vector3f(0, -0.05f, 0), kAllGroups, 0.0f, kFrame);
         const Vector3f end = kit::GetControllerPosition(*scene, controller);
         EXPECT_NE(flags & kit::kControllerBelow, 0u) << c.slopeDegrees;
         if (c.slides)
@@ -189,7 +190,7 @@ TEST_F(KitControllerTest, APushAnswerPushesTheTouchedBody)
         hits.answer = [&](const kit::ControllerShapeHit& hit) {
             return push && hit.direction.x > 0.5f ? kit::kControllerActionPush : kit::kControllerActionNone;
         };
-        kit::MoveController(*scene, controller, Vector3f(0.3f, 0, 0), kAllGroups, 0.0f);
+        kit::MoveController(*scene, controller, Vector3f(0.3f, 0, 0), kAllGroups, 0.0f, kFrame);
         EXPECT_EQ(kit::GetLinearVelocity(*scene, box).x > 1.0f, push);
     }
 }
@@ -199,7 +200,7 @@ TEST_F(KitControllerTest, AnotherControllerIsReportedApart)
     const kit::ControllerId mover = Controller(Vector3f(0, 0, 0));
     const kit::ControllerId other = Controller(Vector3f(1, 0, 0));
     hits.shapes.clear();
-    kit::MoveController(*scene, mover, Vector3f(0.5f, 0, 0), kAllGroups, 0.0f);
+    kit::MoveController(*scene, mover, Vector3f(0.5f, 0, 0), kAllGroups, 0.0f, kFrame);
     EXPECT_EQ(hits.controllers, std::vector<kit::ControllerId>{other});
     for (const kit::ControllerShapeHit& hit : hits.shapes)
         EXPECT_NE(hit.shape, kit::GetControllerShape(*scene, other));
@@ -212,12 +213,12 @@ TEST_F(KitControllerTest, AMoveFromItsOwnReportIsRefusedAndAReleaseWaits)
     uint32_t inner = 99;
     bool liveDuringMove = false;
     hits.answer = [&](const kit::ControllerShapeHit&) {
-        inner = kit::MoveController(*scene, controller, Vector3f(1, 0, 0), kAllGroups, 0.0f);
+        inner = kit::MoveController(*scene, controller, Vector3f(1, 0, 0), kAllGroups, 0.0f, kFrame);
         kit::ReleaseController(*scene, controller);
         liveDuringMove = kit::GetControllerActor(*scene, controller) != kit::kNoId;
         return kit::kControllerActionNone;
     };
-    kit::MoveController(*scene, controller, Vector3f(0, -0.1f, 0), kAllGroups, 0.0f);
+    kit::MoveController(*scene, controller, Vector3f(0, -0.1f, 0), kAllGroups, 0.0f, kFrame);
     EXPECT_EQ(inner, 0u);
     ASSERT_FALSE(errors.errors.empty());
     EXPECT_NE(errors.errors[0].find("cannot move again from inside its own hit report"), std::string::npos);
