@@ -150,10 +150,10 @@ TEST_F(KitJointTest, ASpringPullsTheHingeTowardsItsTarget)
     const kit::ActorId body = Body(Vector3f(0, 2, 0));
     kit::JointDesc desc = ToWorld(kit::kJointRevolute, body);
     desc.flags = kit::kRevoluteSpringEnabled;
-    desc.spring = kit::SpringDesc{20.0f, 2.0f, 0.6f};
+    desc.spring = kit::SpringDesc{30.0f, 3.0f, 0.785f};
     const kit::JointId joint = kit::CreateJoint(*scene, desc);
     Steps(300);
-    EXPECT_NEAR(kit::GetRevoluteAngle(*scene, joint), 0.6f, 0.02f);
+    EXPECT_NEAR(kit::GetRevoluteAngle(*scene, joint), 0.785f, 0.02f);
 }
 
 TEST_F(KitJointTest, AFixedJointKeepsTheRelativePoseOfTwoBodies)
