@@ -20,7 +20,7 @@ const float kFrame = 1.0f / 30.0f;
 const float kSpeed = 1.5f;
 const float kRadius = 0.3f;
 const float kCylinder = 1.2f;
-const int kFramesPerWalk = 240;
+const int kFramesPerWalk = 120;
 
 double CpuSeconds()
 {
@@ -53,10 +53,12 @@ struct Stairs
     }
 };
 
+// Ten lanes of ten, each controller on a step of its own, a little above the tread.
 Vector3f Start(int index)
 {
-    return Vector3f(-3.0f + 0.1f * static_cast<float>(index / kSide), kRadius + kCylinder * 0.5f + 0.1f,
-                     -7.0f + 1.5f * static_cast<float>(index % kSide));
+    const float row = static_cast<float>(index / kSide);
+    return Vector3f(0.5f + row, 0.2f * row + kRadius + kCylinder * 0.5f + 0.1f,
+                    -7.0f + 1.5f * static_cast<float>(index % kSide));
 }
 
 struct KitWalk
