@@ -277,6 +277,7 @@ void ReleaseActor(Scene& scene, ActorId id)
         ReportInvalidParameter(*scene.sdk, "ReleaseActor");
         return;
     }
+    UnbindJoints(scene, *actor);
     while (!actor->shapes.empty())
         ReleaseShape(scene, actor->shapes.back()->id);
     RemoveFromWorld(scene, *actor);

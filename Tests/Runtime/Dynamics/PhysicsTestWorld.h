@@ -79,6 +79,16 @@ protected:
         object->QueryComponent<Transform>()->SetPosition(position);
         return *object;
     }
+    // Like Make, with the components added once the object stands at the position: a joint binds
+    // where its body stands when it is made.
+    Tavik::GameObject& MakePlaced(const std::string& name, const std::vector<std::string>& components,
+                                  const Vector3f& position)
+    {
+        Tavik::GameObject& object = Make(name, {"Transform"}, position);
+        for (const std::string& component : components)
+            AddComponent(object, component, nullptr);
+        return object;
+    }
     template <class T>
     static T& Get(Tavik::GameObject& object)
     {
