@@ -1,0 +1,233 @@
+// 500 styled buttons with text a frame through the native style cache, CPU side (the device works over
+// the null GL table), against the packaged immediate-mode GUI library, when installed, building the
+// same 500 buttons into its draw lists; and 200 cached text layouts looked up 1,000 times a frame. Once
+// the layouts are cached no draw may allocate: the counter "allocations" (per frame) must read 0, and a
+// lookup frame of 50 us or more fails its benchmark (a hashed key would then be due).
+#include "External/brisol/Library/GlobalShaderState.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator2.h"
+#include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIStyle.h"
+#include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Input/InputEvent.h"
+#include "Tests/Support/CountingNew.h"
+#include "Tests/Support/EngineSetup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef TAVIK_BENCH_WITH_IMGUI
+#include <imgui.h>
+#endif
+
+namespace
+{
+constexpr int kButtons = 500;
+constexpr int kColumns = 5;
+constexpr float kButtonWidth = 120;
+constexpr float kButtonHeight = 24;
+constexpr int kLayouts = 200;
+constexpr int kLookups = 1000;
+
+Rectf ButtonRect(int i)
+{
+    return Rectf(static_cast<float>(i % kColumns) * (kButtonWidth + 4), static_cast<float>(i / kColumns) * 28,
+                 kButtonWidth, kButtonHeight);
+}
+
+std::string Label(int i)
+{
+    return "Button " + std::to_string(i);
+}
+
+std::vector<UTF16> Utf16(const std::string& text)
+{
+    return std::vector<UTF16>(text.begin(), text.end());
+}
+
+Texture2D* MakeBackground()
+{
+    auto* texture = new Texture2D(kCreateObjectDefault);
+    texture->Reset();
+    texture->InitTexture(16, 16, kTexFormatARGB32, false, 1);
+    ImageReference image;
+    if (texture->GetWriteImageReference(&image, 0, 0))
+        for (int y = 0; y < 16; ++y)
+            std::memset(image.m_Image + y * image.m_RowBytes, 160, 64);
+    texture->UpdateImageData();
+    return texture;
+}
+
+// A rectangle font of the printable ASCII codes, 8 wide with a 16-pixel line.
+Font* MakeFont()
+{
+    auto* font = new Font(kCreateObjectDefault);
+    font->Reset();
+    font->m_GridFont = false;
+    font->m_LineSpacing = 16;
+    for (int code = 32; code < 127; ++code)
+    {
+        Font::CharacterInfo info;
+        info.index = code;
+        info.vert = Rectf(0.5F, -1, 7, -12);
+        info.uv = Rectf(static_cast<float>(code % 16) / 16, static_cast<float>(code / 16) / 8, 1.0F / 16, 1.0F / 8);
+        info.width = 8;
+        font->m_CharacterRects.push_back(info);
+    }
+    font->m_Texture = MakeBackground();
+    font->AwakeFromLoad(kDidLoadFromDisk);
+    return font;
+}
+
+// The device over the null GL table, the built-in textures and shaders, and a repaint pass's clip.
+struct DrawingSetup
+{
+    DrawingSetup()
+    {
+        EnsureClassesRegistered();
+        SetGLFunctions(&GetNullGLFunctions());
+        gGraphicsCaps.InitGLES();
+        device = new GfxDevice();
+        SetGfxDevice(device);
+        Brisol::InitBrisol();
+        builtintex::GenerateBuiltinTextures();
+        repaint.type = InputEvent::kRepaint;
+        GUIClip::Begin(repaint, repaint.type);
+    }
+    ~DrawingSetup()
+    {
+        GUIClip::EndThroughException();
+        TextMeshGenerator2::Flush();
+        SetGfxDevice(nullptr);
+        delete device;
+        SetGLFunctions(nullptr);
+    }
+
+    GfxDevice* device = nullptr;
+    InputEvent repaint;
+};
+
+void BM_StyledButtons500(benchmark::State& state)
+{
+    DrawingSetup setup;
+    Font* font = MakeFont();
+    GUIStyle style;
+    style.m_Font = font;
+    style.m_States[GUIStyle::kNormal].background = MakeBackground();
+    style.m_States[GUIStyle::kHover].background = MakeBackground();
+    style.m_Border = RectOffset{6, 6, 6, 6};
+    style.m_Padding = RectOffset{6, 6, 3, 3};
+    style.m_Alignment = 4;
+    style.m_Clipping = 1;
+    std::vector<std::vector<UTF16>> labels;
+    for (int i = 0; i < kButtons; ++i)
+        labels.push_back(Utf16(Label(i)));
+    auto frame = [&] {
+        for (int i = 0; i < kButtons; ++i)
+        {
+            const GUITextSpan text{labels[i].data(), static_cast<int>(labels[i].size())};
+            style.Draw(ButtonRect(i), text, nullptr, i % 7 == 0, false, false, false);
+        }
+    };
+    frame();
+    long allocations = 0;
+    for (auto _ : state)
+    {
+        const long before = gAllocations.load();
+        frame();
+        allocations += gAllocations.load() - before;
+    }
+    state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kButtons);
+    if (allocations != 0)
+        state.SkipWithError("a styled button allocated once its layout was cached");
+}
+BENCHMARK(BM_StyledButtons500)->Unit(benchmark::kMicrosecond);
+
+#ifdef TAVIK_BENCH_WITH_IMGUI
+// The peer: the same 500 buttons with their labels built into the library's draw lists each frame.
+void BM_StyledButtons500_Peer(benchmark::State& state)
+{
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(kColumns * (kButtonWidth + 4), (kButtons / kColumns) * 28.0F);
+    io.DeltaTime = 1.0F / 30.0F;
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    std::vector<std::string> labels;
+    for (int i = 0; i < kButtons; ++i)
+        labels.push_back(Label(i));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground;
+    auto frame = [&] {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(io.DisplaySize);
+        ImGui::Begin("menu", nullptr, flags);
+        for (int i = 0; i < kButtons; ++i)
+        {
+            const Rectf rect = ButtonRect(i);
+            ImGui::SetCursorPos(ImVec2(rect.x, rect.y));
+            ImGui::Button(labels[i].c_str(), ImVec2(rect.width, rect.height));
+        }
+        ImGui::End();
+        ImGui::Render();
+    };
+    frame();
+    for (auto _ : state)
+        frame();
+    state.SetItemsProcessed(state.iterations() * kButtons);
+    ImGui::DestroyContext();
+}
+BENCHMARK(BM_StyledButtons500_Peer)->Unit(benchmark::kMicrosecond);
+#endif
+
+// 200 cached layouts, 1,000 lookups a frame: every lookup must hit the cache.
+void BM_CachedLayoutLookups(benchmark::State& state)
+{
+    EnsureClassesRegistered();
+    Font* font = MakeFont();
+    std::vector<std::vector<UTF16>> texts;
+    for (int i = 0; i < kLayouts; ++i)
+        texts.push_back(Utf16("Menu entry number " + std::to_string(i)));
+    for (const std::vector<UTF16>& text : texts)
+        TextMeshGenerator2::Get(text.data(), static_cast<int>(text.size()), font, 4, 0, 4);
+    long allocations = 0;
+    double seconds = 0;
+    for (auto _ : state)
+    {
+        const long before = gAllocations.load();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kLookups; ++i)
+        {
+            const std::vector<UTF16>& text = texts[(i * 37) % kLayouts];
+            benchmark::DoNotOptimize(
+                &TextMeshGenerator2::Get(text.data(), static_cast<int>(text.size()), font, 4, 0, 4));
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        allocations += gAllocations.load() - before;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocations"] = static_cast<double>(allocations) / frames;
+    state.counters["cached"] = TextMeshGenerator2::GetCachedCount();
+    state.counters["us_per_frame"] = seconds / frames * 1e6;
+    state.SetItemsProcessed(state.iterations() * kLookups);
+    if (allocations != 0 || TextMeshGenerator2::GetCachedCount() != kLayouts)
+        state.SkipWithError("a lookup missed the cache");
+    else if (seconds / frames >= 50e-6)
+        state.SkipWithError("1,000 lookups took 50 us or more a frame");
+    TextMeshGenerator2::Flush();
+}
+BENCHMARK(BM_CachedLayoutLookups)->Unit(benchmark::kMicrosecond);
+} // namespace
