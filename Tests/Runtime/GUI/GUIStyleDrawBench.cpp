@@ -1,6 +1,7 @@
 // 500 styled buttons with text a frame through the native style cache, CPU side (the device works over
 // the null GL table), against the packaged immediate-mode GUI library, when installed, building the
-// same 500 buttons into its draw lists; and 200 cached text layouts looked up 1,000 times a frame. Once
+// same 500 buttons into its draw lists (the peer reports "engine/peer", the engine's frame time over its
+// own); and 200 cached text layouts looked up 1,000 times a frame. Once
 // the layouts are cached no draw may allocate: the counter "allocations" (per frame) must read 0, and a
 // lookup frame of 50 us or more fails its benchmark (a hashed key would then be due).
 #include "External/brisol/Library/GlobalShaderState.h"
@@ -37,6 +38,9 @@ constexpr float kButtonWidth = 120;
 constexpr float kButtonHeight = 24;
 constexpr int kLayouts = 200;
 constexpr int kLookups = 1000;
+
+// Seconds per frame of the engine's last run of the 500 buttons, for the peer's ratio.
+double gEngineFrameSeconds = 0;
 
 Rectf ButtonRect(int i)
 {
@@ -137,15 +141,20 @@ void BM_StyledButtons500(benchmark::State& state)
             const GUITextSpan text{labels[i].data(), static_cast<int>(labels[i].size())};
             style.Draw(ButtonRect(i), text, nullptr, i % 7 == 0, false, false, false);
         }
+        // The frame ends as the player's does: the device frees its drawn buffers at present.
+        setup.device->PresentFrame();
     };
     frame();
     long allocations = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         const long before = gAllocations.load();
         frame();
         allocations += gAllocations.load() - before;
     }
+    gEngineFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                          static_cast<double>(state.iterations());
     state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kButtons);
     if (allocations != 0)
@@ -185,9 +194,14 @@ void BM_StyledButtons500_Peer(benchmark::State& state)
         ImGui::Render();
     };
     frame();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         frame();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kButtons);
+    if (gEngineFrameSeconds > 0)
+        state.counters["engine/peer"] = gEngineFrameSeconds / seconds;
     ImGui::DestroyContext();
 }
 BENCHMARK(BM_StyledButtons500_Peer)->Unit(benchmark::kMicrosecond);
