@@ -1,28 +1,16 @@
 // 500 styled buttons with text a frame through the native style cache, CPU side (the device works over
 // the null GL table), against the packaged immediate-mode GUI library, when installed, building the
 // same 500 buttons into its draw lists (the peer reports "engine/peer", the engine's frame time over its
-// own); and 200 cached text layouts looked up 1,000 times a frame. Once
-// the layouts are cached no draw may allocate: the counter "allocations" (per frame) must read 0, and a
-// lookup frame of 50 us or more fails its benchmark (a hashed key would then be due).
-#include "External/brisol/Library/GlobalShaderState.h"
-#include "Runtime/Filters/Misc/Font.h"
-#include "Runtime/Filters/Misc/TextMeshGenerator2.h"
-#include "Runtime/GUI/GUIClip.h"
+// own); and 200 cached text layouts looked up 1,000 times a frame. Once the layouts are cached no draw
+// may allocate: the counter "allocations" (per frame) must read 0, and a lookup frame of 50 us or more
+// fails its benchmark.
 #include "Runtime/GUI/GUIStyle.h"
-#include "Runtime/GfxDevice/opengles/GLFunctions.h"
-#include "Runtime/GfxDevice/opengles/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Input/InputEvent.h"
+#include "Tests/Runtime/GUI/GUIBenchSupport.h"
 #include "Tests/Support/CountingNew.h"
-#include "Tests/Support/EngineSetup.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,68 +45,6 @@ std::vector<UTF16> Utf16(const std::string& text)
 {
     return std::vector<UTF16>(text.begin(), text.end());
 }
-
-Texture2D* MakeBackground()
-{
-    auto* texture = new Texture2D(kCreateObjectDefault);
-    texture->Reset();
-    texture->InitTexture(16, 16, kTexFormatARGB32, false, 1);
-    ImageReference image;
-    if (texture->GetWriteImageReference(&image, 0, 0))
-        for (int y = 0; y < 16; ++y)
-            std::memset(image.m_Image + y * image.m_RowBytes, 160, 64);
-    texture->UpdateImageData();
-    return texture;
-}
-
-// A rectangle font of the printable ASCII codes, 8 wide with a 16-pixel line.
-Font* MakeFont()
-{
-    auto* font = new Font(kCreateObjectDefault);
-    font->Reset();
-    font->m_GridFont = false;
-    font->m_LineSpacing = 16;
-    for (int code = 32; code < 127; ++code)
-    {
-        Font::CharacterInfo info;
-        info.index = code;
-        info.vert = Rectf(0.5F, -1, 7, -12);
-        info.uv = Rectf(static_cast<float>(code % 16) / 16, static_cast<float>(code / 16) / 8, 1.0F / 16, 1.0F / 8);
-        info.width = 8;
-        font->m_CharacterRects.push_back(info);
-    }
-    font->m_Texture = MakeBackground();
-    font->AwakeFromLoad(kDidLoadFromDisk);
-    return font;
-}
-
-// The device over the null GL table, the built-in textures and shaders, and a repaint pass's clip.
-struct DrawingSetup
-{
-    DrawingSetup()
-    {
-        EnsureClassesRegistered();
-        SetGLFunctions(&GetNullGLFunctions());
-        gGraphicsCaps.InitGLES();
-        device = new GfxDevice();
-        SetGfxDevice(device);
-        Brisol::InitBrisol();
-        builtintex::GenerateBuiltinTextures();
-        repaint.type = InputEvent::kRepaint;
-        GUIClip::Begin(repaint, repaint.type);
-    }
-    ~DrawingSetup()
-    {
-        GUIClip::EndThroughException();
-        TextMeshGenerator2::Flush();
-        SetGfxDevice(nullptr);
-        delete device;
-        SetGLFunctions(nullptr);
-    }
-
-    GfxDevice* device = nullptr;
-    InputEvent repaint;
-};
 
 void BM_StyledButtons500(benchmark::State& state)
 {
