@@ -137,12 +137,12 @@ void AttachTrigger(Scene& scene, Shape& shape)
     ++shape.actor->triggerCount;
 }
 
-// After the shape set or a shape's placement changed: the children, the triggers and the cached
-// contacts follow.
+// After the shape set or a shape's placement changed: the children, the bounds that queries
+// between steps find the actor by, the triggers and the cached contacts follow.
 void ShapesChanged(Scene& scene, Actor& actor)
 {
     RebuildChildren(actor);
-    if (Body(actor) == nullptr)
+    if (actor.object->getBroadphaseHandle() != nullptr)
         scene.world->updateSingleAabb(actor.object.get());
     RefreshActorPairs(scene, actor);
 }
