@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/World/KitQueries.h"
 
 #include "Runtime/Dynamics/World/KitQueryGeometry.h"
+#include "Runtime/Dynamics/World/KitQueryMeshes.h"
 
 #include <algorithm>
 #include <array>
@@ -146,24 +147,91 @@ void ForEachShapeInBounds(const Scene& scene, const btVector3& low, const btVect
     scene.broadphase->aabbTest(low, high, candidates);
 }
 
-bool RayShape(const Shape& shape, const btTransform& world, const QueryRay& ray, float maxDistance, RaycastHit& hit)
+bool IsMesh(const Shape& shape)
 {
+    return shape.desc.type == kShapeConvex || shape.desc.type == kShapeTriangleMesh;
+}
+
+RaycastHit MakeHit(const Shape& shape, const btTransform& world, const QueryRay& ray, float distance,
+                   const btVector3& normal, int triangle)
+{
+    RaycastHit hit;
+    hit.shape = shape.id;
+    hit.distance = distance;
+    const btVector3 point = ray.origin + ray.direction * distance;
+    hit.point = FromBullet(point);
+    hit.normal = FromBullet(normal);
+    if (shape.desc.type == kShapeTriangleMesh)
+    {
+        hit.faceId = static_cast<uint32_t>(triangle);
+        TriangleCoordinates(shape, triangle, world.invXform(point), hit.u, hit.v);
+    }
+    return hit;
+}
+
+// Hands each mesh hit on as a query hit.
+template <class OnHit>
+struct MeshHitsOf final : MeshRayReport
+{
+    MeshHitsOf(const Shape& inShape, const btTransform& inWorld, const QueryRay& inRay, OnHit& inOnHit)
+        : shape(inShape), world(inWorld), ray(inRay), onHit(inOnHit)
+    {
+    }
+    bool OnMeshHit(const MeshRayHit& hit) override
+    {
+        return onHit(MakeHit(shape, world, ray, hit.distance, hit.normal, hit.triangle));
+    }
+    const Shape& shape;
+    const btTransform& world;
+    const QueryRay& ray;
+    OnHit& onHit;
+};
+
+// Calls onHit with the shape's hits up to maxDistance: the nearest one, or every one a triangle
+// surface has; onHit returns false to stop.
+template <class OnHit>
+void RayShapeHits(const Shape& shape, const btTransform& world, const QueryRay& ray, float maxDistance,
+                  bool closestOnly, OnHit&& onHit)
+{
+    if (IsMesh(shape))
+    {
+        MeshHitsOf<OnHit> hits(shape, world, ray, onHit);
+        RayMesh(shape, world, ray.origin, ray.direction, maxDistance, closestOnly, hits);
+        return;
+    }
     const btMatrix3x3& basis = world.getBasis();
     LocalRayHit local;
-    if (!RayPrimitive(shape.desc.type, ToBullet(shape.desc.size), world.invXform(ray.origin), ray.direction * basis,
-                      maxDistance, local))
-        return false;
-    hit = RaycastHit{};
-    hit.shape = shape.id;
-    hit.distance = local.distance;
-    hit.point = FromBullet(ray.origin + ray.direction * local.distance);
-    hit.normal = FromBullet(basis * local.normal);
-    return true;
+    if (RayPrimitive(shape.desc.type, ToBullet(shape.desc.size), world.invXform(ray.origin), ray.direction * basis,
+                     maxDistance, local))
+        onHit(MakeHit(shape, world, ray, local.distance, basis * local.normal, 0));
+}
+
+bool RayShape(const Shape& shape, const btTransform& world, const QueryRay& ray, float maxDistance, RaycastHit& hit)
+{
+    bool found = false;
+    RayShapeHits(shape, world, ray, maxDistance, true, [&](const RaycastHit& nearest) {
+        hit = nearest;
+        found = true;
+        return true;
+    });
+    return found;
+}
+
+// Whether the segment (a point when start equals end) comes within radius of the shape.
+bool Within(const Shape& shape, const btTransform& world, const btVector3& start, const btVector3& end, float radius)
+{
+    const btVector3 localStart = world.invXform(start);
+    const btVector3 localEnd = start == end ? localStart : world.invXform(end);
+    if (IsMesh(shape))
+        return MeshWithin(shape, localStart, localEnd, radius);
+    if (start == end)
+        return PointDistance(shape.desc.type, ToBullet(shape.desc.size), localStart) <= radius;
+    return SegmentDistance(shape.desc.type, ToBullet(shape.desc.size), localStart, localEnd) <= radius;
 }
 
 bool SphereTouches(const Shape& shape, const btTransform& world, const btVector3& centre, float radius)
 {
-    return PointDistance(shape.desc.type, ToBullet(shape.desc.size), world.invXform(centre)) <= radius;
+    return Within(shape, world, centre, centre, radius);
 }
 
 bool IsValidVolume(const Scene& scene, const Vector3f& point, float radius, const char* call)
@@ -221,8 +289,12 @@ void RaycastAllShapes(const Scene& scene, const Vector3f& origin, const Vector3f
         return;
     ForEachObjectOnRay(scene, ray, [&](const btCollisionObject& object) {
         return ForEachShape(object, groups, [&](const Shape& shape, const btTransform& world) {
-            RaycastHit hit;
-            return !RayShape(shape, world, ray, ray.maxDistance, hit) || report.OnHit(hit);
+            bool going = true;
+            RayShapeHits(shape, world, ray, ray.maxDistance, false, [&](const RaycastHit& hit) {
+                going = report.OnHit(hit);
+                return going;
+            });
+            return going;
         });
     });
 }
@@ -311,8 +383,7 @@ bool CheckOverlapCapsule(const Scene& scene, const Vector3f& start, const Vector
     high.setMax(b);
     bool found = false;
     ForEachShapeInBounds(scene, low - extent, high + extent, groups, [&](const Shape& shape, const btTransform& world) {
-        found = SegmentDistance(shape.desc.type, ToBullet(shape.desc.size), world.invXform(a), world.invXform(b)) <=
-                radius;
+        found = Within(shape, world, a, b, radius);
         return !found;
     });
     return found;

@@ -115,6 +115,9 @@ bool RayPrimitive(ShapeType type, const btVector3& size, const btVector3& origin
     case kShapeCapsule:
         hits = RayCapsule(size.x(), size.y() * 0.5f, origin, direction, found);
         break;
+    case kShapeConvex:
+    case kShapeTriangleMesh:
+        break;
     }
     if (!hits || found.distance > maxDistance)
         return false;
@@ -141,41 +144,48 @@ float PointDistance(ShapeType type, const btVector3& size, const btVector3& poin
         const btVector3 axisPoint(0, btClamped(point.y(), -halfHeight, halfHeight), 0);
         return std::max((point - axisPoint).length() - size.x(), 0.0f);
     }
+    case kShapeConvex:
+    case kShapeTriangleMesh:
+        break;
     }
-    return 0.0f;
+    return SIMD_INFINITY;
 }
 
-// The distance to a convex shape along a segment is convex in the segment's parameter, so a
-// golden-section search finds its least value.
 float SegmentDistance(ShapeType type, const btVector3& size, const btVector3& start, const btVector3& end)
 {
-    const float ratio = 0.618034f;
-    const btVector3 along = end - start;
-    float low = 0.0f;
-    float high = 1.0f;
-    float a = high - ratio * (high - low);
-    float b = low + ratio * (high - low);
-    float distanceA = PointDistance(type, size, start + along * a);
-    float distanceB = PointDistance(type, size, start + along * b);
-    for (int i = 0; i < 48 && distanceA > 0.0f && distanceB > 0.0f; ++i)
-    {
-        if (distanceA <= distanceB)
-        {
-            high = b;
-            b = a;
-            distanceB = distanceA;
-            a = high - ratio * (high - low);
-            distanceA = PointDistance(type, size, start + along * a);
-        }
-        else
-        {
-            low = a;
-            a = b;
-            distanceA = distanceB;
-            b = low + ratio * (high - low);
-            distanceB = PointDistance(type, size, start + along * b);
-        }
-    }
-    return std::min({distanceA, distanceB, PointDistance(type, size, start), PointDistance(type, size, end)});
+    return LeastDistanceAlong(start, end, [&](const btVector3& point) { return PointDistance(type, size, point); });
+}
+
+// The point's region of the triangle (a vertex, an edge or the face) decides the closest point.
+btVector3 ClosestPointOnTriangle(const btVector3& point, const btVector3& a, const btVector3& b, const btVector3& c)
+{
+    const btVector3 ab = b - a;
+    const btVector3 ac = c - a;
+    const btVector3 ap = point - a;
+    const float d1 = ab.dot(ap);
+    const float d2 = ac.dot(ap);
+    if (d1 <= 0.0f && d2 <= 0.0f)
+        return a;
+    const btVector3 bp = point - b;
+    const float d3 = ab.dot(bp);
+    const float d4 = ac.dot(bp);
+    if (d3 >= 0.0f && d4 <= d3)
+        return b;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
+        return a + ab * (d1 / (d1 - d3));
+    const btVector3 cp = point - c;
+    const float d5 = ab.dot(cp);
+    const float d6 = ac.dot(cp);
+    if (d6 >= 0.0f && d5 <= d6)
+        return c;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
+        return a + ac * (d2 / (d2 - d6));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const float denominator = 1.0f / (va + vb + vc);
+    return a + ab * (vb * denominator) + ac * (vc * denominator);
 }
 } // namespace kit

@@ -1,9 +1,11 @@
 #include "Runtime/Dynamics/World/Kit.h"
+#include "Runtime/Dynamics/World/KitCooking.h"
 #include "Runtime/Dynamics/World/KitQueries.h"
 #include "Tests/Runtime/Dynamics/World/RecordingErrors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -366,5 +368,138 @@ TEST_F(KitQueryTest, ARayAgainstOneShapeIgnoresTheOthersAndItsGroup)
     EXPECT_FALSE(kit::RaycastShape(*scene, behind, Vector3f(0, 0, 0), Vector3f(0, 0, 1), 8, hit));
     EXPECT_FALSE(kit::RaycastShape(*scene, behind, Vector3f(0, 0, 0), Vector3f(0, 1, 0), 100, hit));
     EXPECT_EQ(hit.distance, -7);
+}
+// A cube from -1 to 1, as a triangle surface and as a hull: corner i has x, y and z from its bits.
+class KitMeshQueryTest : public KitQueryTest
+{
+protected:
+    std::vector<Vector3f> corners;
+    const std::vector<uint32_t> triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 4, 2, 2, 4, 6,
+                                             1, 3, 5, 3, 7, 5, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7};
+    NxTriangleMesh* surface = nullptr;
+    NxConvexMesh* hull = nullptr;
+
+    void SetUp() override
+    {
+        KitQueryTest::SetUp();
+        for (int i = 0; i < 8; ++i)
+            corners.push_back(Vector3f(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f));
+        CollisionMeshDescription description;
+        description.pointCount = 8;
+        description.triangleCount = 12;
+        description.pointStrideBytes = 12;
+        description.triangleStrideBytes = 12;
+        description.points = corners.data();
+        description.triangles = triangles.data();
+        PhysicsCookingServices& cooking = GetKitCookingServices();
+        std::vector<uint8_t> stream;
+        ASSERT_TRUE(cooking.CookTriangleMesh(description, stream));
+        surface = cooking.CreateTriangleMesh(stream);
+        description.flags = 4;
+        stream.clear();
+        ASSERT_TRUE(cooking.CookConvexMesh(description, stream));
+        hull = cooking.CreateConvexMesh(stream);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_NE(hull, nullptr);
+    }
+    void TearDown() override
+    {
+        KitQueryTest::TearDown();
+        if (surface != nullptr)
+            GetKitCookingServices().ReleaseTriangleMesh(*surface);
+        if (hull != nullptr)
+            GetKitCookingServices().ReleaseConvexMesh(*hull);
+    }
+    kit::ShapeId PlaceSurface(const Vector3f& position)
+    {
+        kit::ShapeDesc shape;
+        shape.type = kit::kShapeTriangleMesh;
+        shape.triangleMesh = surface;
+        return Place(shape, position);
+    }
+    kit::ShapeId PlaceHull(const Vector3f& position)
+    {
+        kit::ShapeDesc shape;
+        shape.type = kit::kShapeConvex;
+        shape.convexMesh = hull;
+        return Place(shape, position);
+    }
+};
+
+TEST_F(KitMeshQueryTest, ARayMeetsASurfaceOnEveryCrossingWithItsTriangleAndCoordinates)
+{
+    const kit::ShapeId cube = PlaceSurface(Vector3f(0, 0, 5));
+    const Vector3f origin(0.3f, -0.2f, 0);
+    CollectHits all;
+    kit::RaycastAllShapes(*scene, origin, Vector3f(0, 0, 1), kAllGroups, 100, all);
+    ASSERT_EQ(all.hits.size(), 2u);
+    std::vector<float> distances = {all.hits[0].distance, all.hits[1].distance};
+    std::sort(distances.begin(), distances.end());
+    EXPECT_NEAR(distances[0], 4, 1e-5f);
+    EXPECT_NEAR(distances[1], 6, 1e-5f);
+
+    kit::RaycastHit hit;
+    ASSERT_TRUE(kit::RaycastClosestShape(*scene, origin, Vector3f(0, 0, 1), kAllGroups, 100, hit));
+    EXPECT_EQ(hit.shape, cube);
+    EXPECT_NEAR(hit.distance, 4, 1e-5f);
+    ExpectNear(hit.normal, Vector3f(0, 0, -1), 1e-5f);
+    // The face index names a triangle of the z = -1 side, and (u, v) rebuild the point in it.
+    ASSERT_LT(hit.faceId, 2u);
+    uint32_t index[3];
+    GetTriangle(*surface, static_cast<int>(hit.faceId), index);
+    const Vector3f rebuilt = corners[index[0]] * (1 - hit.u - hit.v) + corners[index[1]] * hit.u +
+                             corners[index[2]] * hit.v + Vector3f(0, 0, 5);
+    ExpectNear(rebuilt, hit.point, 1e-5f);
+    EXPECT_GT(hit.u + hit.v, 0.0f);
+
+    // A surface is no solid: a ray from inside meets the far side.
+    ASSERT_TRUE(kit::RaycastClosestShape(*scene, Vector3f(0, 0, 5), Vector3f(1, 0, 0), kAllGroups, 100, hit));
+    EXPECT_NEAR(hit.distance, 1, 1e-5f);
+    ExpectNear(hit.normal, Vector3f(-1, 0, 0), 1e-5f);
+    ASSERT_TRUE(kit::RaycastShape(*scene, cube, origin, Vector3f(0, 0, 1), 100, hit));
+    EXPECT_NEAR(hit.distance, 4, 1e-5f);
+}
+
+TEST_F(KitMeshQueryTest, AHullIsSolidAndASurfaceIsNotForVolumes)
+{
+    const kit::ShapeId solid = PlaceHull(Vector3f(0, 0, 5));
+    const kit::ShapeId shell = PlaceSurface(Vector3f(10, 0, 5));
+    kit::RaycastHit hit;
+    ASSERT_TRUE(kit::RaycastClosestShape(*scene, Vector3f(0.2f, 0.1f, 0), Vector3f(0, 0, 1), kAllGroups, 100, hit));
+    EXPECT_EQ(hit.shape, solid);
+    EXPECT_NEAR(hit.distance, 4, 1e-3f);
+    ExpectNear(hit.normal, Vector3f(0, 0, -1), 1e-3f);
+    EXPECT_EQ(hit.faceId, 0u);
+    EXPECT_FALSE(kit::RaycastAnyShape(*scene, Vector3f(0, 0, 5), Vector3f(0, 1, 0), 1u, 100));
+
+    const struct
+    {
+        const char* name;
+        Vector3f center;
+        float radius;
+        kit::ShapeId expected;
+    } spheres[] = {
+        {"inside the hull", Vector3f(0, 0, 5), 0.2f, solid},
+        {"near the hull's face", Vector3f(0, 0, 3.9f), 0.15f, solid},
+        {"short of the hull's face", Vector3f(0, 0, 3.7f), 0.2f, kit::kNoId},
+        {"inside the surface, off its sides", Vector3f(10, 0, 5), 0.5f, kit::kNoId},
+        {"across the surface's side", Vector3f(10, 0.9f, 5), 0.2f, shell},
+    };
+    for (const auto& c : spheres)
+    {
+        SCOPED_TRACE(c.name);
+        CollectShapes candidates;
+        kit::OverlapSphereShapes(*scene, c.center, c.radius, kAllGroups, candidates);
+        std::vector<kit::ShapeId> exact;
+        for (const kit::ShapeId shape : candidates.shapes)
+            if (kit::CheckShapeOverlapSphere(*scene, shape, c.center, c.radius))
+                exact.push_back(shape);
+        EXPECT_EQ(exact, c.expected != kit::kNoId ? std::vector<kit::ShapeId>{c.expected} : std::vector<kit::ShapeId>{});
+        EXPECT_EQ(kit::CheckOverlapSphere(*scene, c.center, c.radius, kAllGroups), c.expected != kit::kNoId);
+    }
+    EXPECT_TRUE(kit::CheckOverlapCapsule(*scene, Vector3f(-3, 0, 3.8f), Vector3f(3, 0, 3.8f), 0.25f, kAllGroups));
+    EXPECT_FALSE(kit::CheckOverlapCapsule(*scene, Vector3f(-3, 0, 3.5f), Vector3f(3, 0, 3.5f), 0.25f, kAllGroups));
+    EXPECT_TRUE(kit::CheckOverlapCapsule(*scene, Vector3f(10, -3, 5), Vector3f(10, 3, 5), 0.1f, kAllGroups));
+    EXPECT_FALSE(kit::CheckOverlapCapsule(*scene, Vector3f(10, 0, 4.6f), Vector3f(10, 0, 5.4f), 0.5f, kAllGroups));
 }
 } // namespace
