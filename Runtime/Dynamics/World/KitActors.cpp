@@ -152,14 +152,14 @@ void AttachTrigger(Scene& scene, Shape& shape)
     ++shape.actor->triggerCount;
 }
 
-// After the shape set or a shape's placement changed: the children, the bounds that queries
-// between steps find the actor by, the triggers and the cached contacts follow.
+// After the shape set or a shape's placement changed: the children, the triggers and the cached
+// contacts follow.
 void ShapesChanged(Scene& scene, Actor& actor)
 {
     RebuildChildren(actor);
     UpdateSurfaceCallbacks(actor);
-    if (actor.object->getBroadphaseHandle() != nullptr)
-        scene.world->updateSingleAabb(actor.object.get());
+    // Queries and sweeps before the next step see the new shapes.
+    scene.world->updateSingleAabb(actor.object.get());
     RefreshActorPairs(scene, actor);
 }
 } // namespace
@@ -277,6 +277,7 @@ void ReleaseActor(Scene& scene, ActorId id)
         ReportInvalidParameter(*scene.sdk, "ReleaseActor");
         return;
     }
+    UnbindJoints(scene, *actor);
     while (!actor->shapes.empty())
         ReleaseShape(scene, actor->shapes.back()->id);
     RemoveFromWorld(scene, *actor);
