@@ -158,8 +158,8 @@ void ShapesChanged(Scene& scene, Actor& actor)
 {
     RebuildChildren(actor);
     UpdateSurfaceCallbacks(actor);
-    if (Body(actor) == nullptr)
-        scene.world->updateSingleAabb(actor.object.get());
+    // Queries and sweeps before the next step see the new shapes.
+    scene.world->updateSingleAabb(actor.object.get());
     RefreshActorPairs(scene, actor);
 }
 } // namespace

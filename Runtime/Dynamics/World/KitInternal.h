@@ -3,6 +3,7 @@
 // The kit's own records behind its ids. Only the kit's sources include this header: it brings in
 // Bullet.
 #include "Runtime/Dynamics/World/Kit.h"
+#include "Runtime/Dynamics/World/KitController.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
@@ -148,6 +149,8 @@ struct Actor
     btVector3 inertia = btVector3(1, 1, 1);
     btVector3 smoothForce = btVector3(0, 0, 0);
     btVector3 smoothTorque = btVector3(0, 0, 0);
+    // The controller whose capsule this actor is, if any.
+    ControllerId controller = kNoId;
     bool hasTarget = false;
     btTransform target = btTransform::getIdentity();
     // The joints that name this actor in a slot.
@@ -172,6 +175,20 @@ struct Joint
     btVector3 feedbackPivot = btVector3(0, 0, 0);
 };
 
+struct Controller
+{
+    ControllerId id = kNoId;
+    ControllerDesc desc;
+    ActorId actor = kNoId;
+    ShapeId shape = kNoId;
+    Vector3f position;
+    Vector3f filteredPosition;
+    bool collide = true;
+    // Set while MoveController runs: a move from the hit report is refused, a release waits.
+    bool moving = false;
+    bool releaseAfterMove = false;
+};
+
 struct MaterialSlot
 {
     MaterialDesc desc;
@@ -192,6 +209,7 @@ struct Scene
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     SlotTable<Actor> actors;
     SlotTable<Shape> shapes;
+    SlotTable<Controller> controllers;
     std::vector<MaterialSlot> materials;
     // Bit j of groupMasks[i]: groups i and j collide.
     std::array<uint32_t, 32> groupMasks{};

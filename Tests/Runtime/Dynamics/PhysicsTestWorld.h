@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -43,6 +44,7 @@ protected:
             Collider::InitializeClass();
             RaycastCollider::InitializeClass();
             MeshCollider::InitializeClass();
+            CharacterController::InitializeClass();
             BoxCollider::InitializeClass();
             SphereCollider::InitializeClass();
             CapsuleCollider::InitializeClass();
