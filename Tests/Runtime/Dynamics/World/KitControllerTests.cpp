@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/World/KitController.h"
+#include "Tests/Runtime/Dynamics/World/RecordingErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@ const float kSkin = 0.08f;
 const float kRestY = kSkin + kRadius + kCylinder * 0.5f;
 const uint32_t kAllGroups = 0xFFFFFFFFu;
 const float kFrame = 1.0f / 30.0f;
-
-struct RecordingErrors final : kit::ErrorStream
-{
-    std::vector<std::string> errors;
-    void ReportError(int, const char* message, const char*, int) override { errors.push_back(message); }
-    bool ReportAssertViolation(const char*, const char*, int) override { return false; }
-    void Print(const char*) override {}
-};
 
 struct Hits final : kit::ControllerHitReport
 {
@@ -225,5 +218,20 @@ TEST_F(KitControllerTest, AMoveFromItsOwnReportIsRefusedAndAReleaseWaits)
     EXPECT_TRUE(liveDuringMove);
     EXPECT_FALSE(kit::IsControllerLive(*scene, controller));
     EXPECT_EQ(kit::GetActorCount(*scene), 1);
+}
+TEST_F(KitControllerTest, AMoveShorterThanTheMinimumDistanceStaysPut)
+{
+    const kit::ControllerId controller = Controller(Vector3f(0, 0, 0));
+    const struct
+    {
+        float length;
+        bool moves;
+    } cases[] = {{0.05f, false}, {0.2f, true}};
+    for (const auto& c : cases)
+    {
+        const float before = Feet(controller).x;
+        kit::MoveController(*scene, controller, Vector3f(c.length, 0, 0), kAllGroups, 0.1f, kFrame);
+        EXPECT_EQ(Feet(controller).x > before, c.moves) << c.length;
+    }
 }
 } // namespace
