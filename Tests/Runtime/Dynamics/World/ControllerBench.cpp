@@ -204,5 +204,5 @@ void BM_ControllersWalkingUpStairsAgainstBullet(benchmark::State& state)
     state.counters["kit_frame_ms"] = kitTime * 1000.0 / static_cast<double>(state.iterations());
     state.counters["kit_to_bullet"] = kitTime / bulletTime;
 }
-BENCHMARK(BM_ControllersWalkingUpStairsAgainstBullet)->Unit(benchmark::kMillisecond)->Iterations(480);
+BENCHMARK(BM_ControllersWalkingUpStairsAgainstBullet)->Unit(benchmark::kMillisecond)->Iterations(470);
 } // namespace
