@@ -197,11 +197,12 @@ namespace GUITests
                 GUI.enabled = false;
                 GUI.changed = true;
             });
+            s_Holder.AddComponent(typeof(GUIProbe));
             NativeGUI.Repaint();
             NativeGUI.Repaint();
             Done();
             string white = new Color(1, 1, 1, 1) + "/True ";
-            Assert.AreEqual(white + white, seen);
+            Assert.AreEqual(white + white + white + white, seen, "two scripts, two repaints");
         }
     }
 }
