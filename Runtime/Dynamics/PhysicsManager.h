@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Dynamics/Collision.h"
+#include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/World/Kit.h"
+#include "Runtime/Dynamics/World/KitQueries.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -16,7 +18,12 @@ class Collider;
 class PhysicMaterial;
 class Rigidbody;
 struct InterpolationRecord;
+struct Ray;
 struct MessageIdentifier;
+namespace Tavik
+{
+class Joint;
+} // namespace Tavik
 
 extern MessageIdentifier kEnterTrigger;
 extern MessageIdentifier kExitTrigger;
@@ -24,7 +31,9 @@ extern MessageIdentifier kStayTrigger;
 extern MessageIdentifier kEnterContact;
 extern MessageIdentifier kExitContact;
 extern MessageIdentifier kStayContact;
-// Declares the trigger and collision messages; called by the physics manager's module initialiser.
+extern MessageIdentifier kJointBreak;
+// Declares the trigger, collision and joint-break messages; called by the physics manager's module
+// initialiser.
 void DeclareContactMessages();
 
 // The kit object and the two scenes: the active scene, where every enabled physics object lives
@@ -105,13 +114,23 @@ public:
         Collider* triggerCollider = nullptr;
         Collider* otherCollider = nullptr;
     };
-    // Turns the scene's reports into trigger and collision records.
+    // A joint the kit broke: the force on it times the step, and the joint component.
+    struct RecordedJointBreak
+    {
+        float impulse = 0.0f;
+        PPtr<Tavik::Joint> joint;
+    };
+    // Turns the scene's reports into trigger, collision and joint-break records; a broken joint's
+    // kit joint is released at once.
     void RecordReports();
-    // Sends the recorded trigger and collision messages to both sides and empties the records.
-    // Nothing can be destroyed immediately meanwhile; deferred destruction acts afterwards.
+    // Sends the recorded trigger and collision messages to both sides, then "OnJointBreak" to the
+    // game object of each broken joint, which is removed and destroyed, and empties the records.
+    // Nothing can be destroyed immediately by scripts meanwhile; deferred destruction acts
+    // afterwards.
     void SendContactMessages();
     const std::vector<RecordedTrigger>& GetRecordedTriggers() const { return m_RecordedTriggers; }
     const std::vector<Collision>& GetRecordedCollisions() const { return m_RecordedCollisions; }
+    const std::vector<RecordedJointBreak>& GetRecordedJointBreaks() const { return m_RecordedJointBreaks; }
 
     // One fixed step: previous poses of interpolated bodies, the step, the write-back of the awake
     // bodies' poses, shallower bodies first, and the trigger and collision messages.
@@ -121,6 +140,20 @@ public:
     // Interpolated Transforms back on the simulated pose, without notification.
     void ResetInterpolatedTransformPosition();
     List<ListNode<InterpolationRecord>>& GetInterpolatedBodies() { return m_InterpolatedBodies; }
+
+    // Queries of the active scene; the layer mask (bit n: layer n) selects the shapes met, triggers
+    // included. Rays take a direction of unit length; a distance of +infinity reaches any range.
+    // Nothing is found while there is no active scene.
+    // The closest hit; hit stays as the caller filled it when there is none.
+    bool Raycast(const Ray& ray, float distance, RaycastHit& hit, int layerMask);
+    bool RaycastTest(const Ray& ray, float distance, int layerMask);
+    // Every hit in the order found; valid until the next call.
+    const std::vector<RaycastHit>& RaycastAll(const Ray& ray, float distance, int layerMask);
+    // The colliders whose shapes overlap the sphere; valid until the next call.
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, int layerMask);
+    bool SphereTest(const Vector3f& center, float radius, int layerMask);
+    bool CapsuleTest(Vector3f start, Vector3f end, float radius, int layerMask);
+    static void NxToRaycastHit(const kit::RaycastHit& in, RaycastHit& out);
 
     static int GetClassIDStatic() { return 55; }
     static const char* GetTypeString() { return "PhysicsManager"; }
@@ -139,8 +172,11 @@ private:
     List<ListNode<InterpolationRecord>> m_InterpolatedBodies;
     std::vector<kit::ContactReport> m_ContactReports;
     std::vector<kit::TriggerReport> m_TriggerReports;
+    std::vector<kit::JointBreakReport> m_JointBreakReports;
     std::vector<RecordedTrigger> m_RecordedTriggers;
+    std::vector<RecordedJointBreak> m_RecordedJointBreaks;
     std::vector<Collision> m_RecordedCollisions;
+    std::vector<Collider*> m_OverlapResults;
 };
 
 // The rotation an angular velocity (radians per second) makes over a time span.
