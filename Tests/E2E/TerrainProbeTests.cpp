@@ -1,0 +1,43 @@
+#include "Tests/Support/RunProcess.h"
+#include "Tests/Support/TestBundle.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <regex>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Data/TerrainProbe.json with TerrainScripts.cs: a script that makes terrain data in a player
+// without the native terrain engine.
+TEST(TerrainProbe, MakingTerrainDataRaisesACatchableMissingMethodError)
+{
+    const fs::path root = fs::temp_directory_path() / ("tavik-terrain-probe-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const fs::path data = root / "Data";
+    fs::create_directories(data);
+    CopyManagedAssemblies(data.string());
+    fs::copy_file(TAVIK_TEST_FIXTURE_ASSEMBLY, data / "TerrainScripts.dll");
+    const ProcessResult pack =
+        RunProcess(TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
+                   {"build", TAVIK_SOURCE_DIR "/Tests/E2E/Data/TerrainProbe.json", "-o", data.string()},
+                   {"MONO_THREADS_SUSPEND=preemptive"});
+    ASSERT_EQ(pack.exitStatus, 0) << pack.output << pack.errors;
+
+    const ProcessResult play =
+        RunProcess(TAVIK_PLAYER_PATH, {"--bundle", root.string(), "--headless", "--fixed-dt", "0.033", "--frames", "3"},
+                   {"SDL_AUDIODRIVER=dummy"}, 60);
+    fs::remove_all(root);
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    EXPECT_NE(play.output.find("terrain data refused: System.MissingMethodException"), std::string::npos)
+        << play.output << play.errors;
+    EXPECT_EQ(play.output.find("terrain data made"), std::string::npos) << play.output;
+    // The script host finds the terrain-data classes it looks up at start-up.
+    const std::regex missing("Mono Class (DetailPrototype|TreePrototype|TreeInstance|SplatPrototype) couldn't be found");
+    EXPECT_FALSE(std::regex_search(play.output, missing)) << play.output;
+    EXPECT_FALSE(std::regex_search(play.errors, missing)) << play.errors;
+}
+} // namespace
