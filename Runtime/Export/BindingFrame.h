@@ -97,6 +97,17 @@ struct BindingThunk<Function>
     }
 };
 
+// A call whose value-type result the managed side receives through a last out-parameter: the runtime's
+// reflective invoke shifts the arguments of an internal call that returns a small value type in registers.
+template <auto Function>
+struct OutResultCall;
+
+template <class Result, class... Arguments, Result (*Function)(Arguments...)>
+struct OutResultCall<Function>
+{
+    static void Call(Arguments... arguments, Result& result) { result = Function(arguments...); }
+};
+
 template <auto Function>
 const void* BindingThunkAddress()
 {

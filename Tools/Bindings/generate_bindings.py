@@ -76,6 +76,8 @@ class Call:
         self.return_type = return_type
         self.parameters = parameters
         self.line = line
+        # The extern hands a value-type result back through a last out-parameter (see parse_member).
+        self.result_through_out = False
 
     @property
     def managed_name(self):
@@ -151,13 +153,21 @@ class Registry:
             return managed.native
         return "MonoObject*"
 
+    def returns_value_type(self, return_type, context):
+        _, managed, _, array = self.resolve(return_type, context)
+        return managed is not None and managed.kind == "value" and not array
+
     def managed_signature(self, call):
         parts = []
         for parameter in call.parameters:
             name = self.resolve(parameter.type_text, call.klass)[0]
             parts.append(name + ("&" if parameter.modifier else ""))
+        result = self.resolve(call.return_type, call.klass)[0]
+        if call.result_through_out:
+            parts.append(result + "&")
+            result = "System.Void"
         prefix = "static " if call.is_static else ""
-        return "%s%s(%s)" % (prefix, self.resolve(call.return_type, call.klass)[0], ",".join(parts))
+        return "%s%s(%s)" % (prefix, result, ",".join(parts))
 
     def native_signature(self, call):
         parameters = []
@@ -327,10 +337,31 @@ def parse_member(registry, unit, klass, text, number):
             raise RegistryError("line %d: method %s needs a return type" % (number, name))
         call = Call(unit[0], klass, name, native_of(klass, match.group(5), number), is_static, return_type,
                     parameters, number)
+        if registry.returns_value_type(return_type, klass):
+            # The runtime's reflective invoke passes shifted arguments to an internal call whose value-type
+            # result comes back in registers; the extern returns through an out-parameter instead, and a
+            # managed method of the described signature keeps every caller's view of the call.
+            call.result_through_out = True
+            result = result_parameter_name(parameters)
+            out_parameter = Parameter("out", return_type, result, None)
+            arguments = ", ".join((p.modifier + " " if p.modifier else "") + p.name
+                                  for p in parameters + [out_parameter])
+            klass.declarations.append("%s %s %s(%s) { %s %s; %s(%s); return %s; }" % (
+                " ".join(modifiers), return_type, name, csharp_parameters(parameters), return_type, result,
+                name, arguments, result))
+            return_type, parameters = "void", parameters + [out_parameter]
         declaration = "%s extern %s %s(%s);" % (" ".join(modifiers), return_type, name,
                                                  csharp_parameters(parameters))
     unit[1].append(call)
     klass.declarations.append("[MethodImplAttribute(MethodImplOptions.InternalCall)]\n        " + declaration)
+
+
+def result_parameter_name(parameters):
+    names = {parameter.name for parameter in parameters}
+    name = "result"
+    while name in names:
+        name += "_"
+    return name
 
 
 def check(registry):
@@ -406,7 +437,8 @@ def source_text(registry, source_name, header_include, queue_units):
         out += ["    %s," % c_string(call.managed_name) for call in calls]
         out.append("};")
         out.append("const std::array<const void*, %d> s_IcallFuncs = {" % len(calls))
-        out += ["    BindingThunkAddress<&%s>()," % call.native_function for call in calls]
+        out += ["    BindingThunkAddress<&%s>()," % (("OutResultCall<&%s>::Call" if call.result_through_out else "%s")
+                                                  % call.native_function) for call in calls]
         out.append("};")
         out.append("} // namespace Export%sTables" % unit)
         out.append("")

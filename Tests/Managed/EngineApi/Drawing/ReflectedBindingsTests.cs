@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Reflection;
 using TavikEngine;
 using TavikTests;
@@ -45,6 +46,59 @@ namespace DrawingTests
             foreach (var call in calls)
                 Assert.Throws<NullReferenceException>(() => CallPrivate(call.type, call.name, call.arguments),
                                                       call.type.Name + "." + call.name);
+        }
+            // The private static method of that name taking that many parameters.
+        static MethodInfo PrivateOverload(Type type, string name, int parameterCount)
+        {
+            foreach (MethodInfo method in type.GetMethods(BindingFlags.NonPublic | BindingFlags.Static))
+            {
+                if (method.Name == name && method.GetParameters().Length == parameterCount)
+                    return method;
+            }
+            return null;
+        }
+
+        // Private calls that return a small value type, made by reflection in both forms (the described
+        // signature and the extern with its out-parameter), give what the public call gives.
+        [Test]
+        void ValueTypeResultsSurviveReflection()
+        {
+            var texture = new Texture2D(2, 2);
+            texture.SetPixel(1, 1, new Color(0.25f, 0.5f, 0.75f, 1f));
+            texture.Apply();
+            var turned = new GameObject("turned").transform;
+            turned.position = new Vector3(1, 2, 3);
+            turned.rotation = Quaternion.AngleAxis(90, Vector3.up);
+            var curve = new AnimationCurve(new Keyframe(0.5f, 2f), new Keyframe(1f, 3f));
+            var rotation = Quaternion.AngleAxis(30, Vector3.right);
+            var cases = new[] {
+                new { type = typeof(Texture2D), name = "INTERNAL_CALL_GetPixel", arguments = new object[] { texture, 1, 1 },
+                      expected = (object)texture.GetPixel(1, 1) },
+                new { type = typeof(Transform), name = "INTERNAL_CALL_TransformPoint", arguments = new object[] { turned, new Vector3(1, 0, 0) },
+                      expected = (object)turned.TransformPoint(new Vector3(1, 0, 0)) },
+                new { type = typeof(Quaternion), name = "INTERNAL_CALL_Inverse", arguments = new object[] { rotation },
+                      expected = (object)Quaternion.Inverse(rotation) },
+                new { type = typeof(Quaternion), name = "INTERNAL_CALL_AngleAxis", arguments = new object[] { 90f, Vector3.up },
+                      expected = (object)Quaternion.AngleAxis(90f, Vector3.up) },
+                new { type = typeof(AnimationCurve), name = "INTERNAL_CALL_GetKey_Internal", arguments = new object[] { curve, 1 },
+                      expected = (object)curve[1] },
+                new { type = typeof(Matrix4x4), name = "INTERNAL_CALL_Perspective", arguments = new object[] { 60f, 1f, 1f, 10f },
+                      expected = (object)Matrix4x4.Perspective(60f, 1f, 1f, 10f) },
+            };
+            foreach (var call in cases)
+            {
+                MethodInfo described = PrivateOverload(call.type, call.name, call.arguments.Length);
+                Assert.IsTrue(described != null && described.ReturnType == call.expected.GetType(), call.name);
+                Assert.AreEqual(call.expected.ToString(), described.Invoke(null, (object[])call.arguments.Clone()).ToString(), call.name);
+
+                MethodInfo extern_ = PrivateOverload(call.type, call.name, call.arguments.Length + 1);
+                Assert.IsTrue(extern_ != null && extern_.ReturnType == typeof(void), call.name + " extern");
+                var withResult = new List<object>(call.arguments);
+                withResult.Add(null);
+                object[] externArguments = withResult.ToArray();
+                extern_.Invoke(null, externArguments);
+                Assert.AreEqual(call.expected.ToString(), externArguments[call.arguments.Length].ToString(), call.name + " extern");
+            }
         }
     }
 }
