@@ -50,6 +50,16 @@ int32_t NativeDevice_QueuedDrawCount(MonoObject* camera)
     return scene != nullptr ? static_cast<int32_t>(scene->GetIntermediateRenderers().size()) : -1;
 }
 
+// The instance IDs of the materials of the camera's queued draws, in queue order.
+MonoArray* NativeDevice_QueuedDrawMaterials(MonoObject* camera)
+{
+    const IntermediateRenderers& queued = Reference<Camera>(camera).GetReference()->GetIntermediateRenderers();
+    MonoArray* ids = mono_array_new(mono_domain_get(), mono_get_int32_class(), queued.size());
+    for (size_t i = 0; i < queued.size(); ++i)
+        mono_array_set(ids, int32_t, i, queued[i]->GetMaterial(0).GetInstanceID());
+    return ids;
+}
+
 MonoBoolean NativeDevice_GetVertexLight(int32_t slot, ColorRGBAf* diffuse)
 {
     glGetLightfv(GL_LIGHT0 + slot, GL_DIFFUSE, diffuse->GetPtr());
@@ -102,6 +112,8 @@ void RegisterNativeDevice()
                            reinterpret_cast<const void*>(&NativeDevice_InstallLightmapSettings));
     mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawCount",
                            reinterpret_cast<const void*>(&NativeDevice_QueuedDrawCount));
+    mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawMaterials",
+                           reinterpret_cast<const void*>(&NativeDevice_QueuedDrawMaterials));
     mono_add_internal_call("TavikTests.NativeDevice::GetVertexLight",
                            reinterpret_cast<const void*>(&NativeDevice_GetVertexLight));
     mono_add_internal_call("TavikTests.NativeDevice::GetAmbient", reinterpret_cast<const void*>(&NativeDevice_GetAmbient));

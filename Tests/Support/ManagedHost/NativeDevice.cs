@@ -31,6 +31,10 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern int QueuedDrawCount(Camera camera);
 
+        // The instance IDs of the materials of the camera's queued draws, in queue order.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern int[] QueuedDrawMaterials(Camera camera);
+
         // Whether the fixed-function light of the slot is on, and its diffuse colour.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern bool GetVertexLight(int slot, out Color diffuse);
