@@ -103,7 +103,7 @@ Font* GUIStyle::GetCurrentFont() const
     return PPtr<Font>::FromInstanceID(gDefaultFontID);
 }
 
-TextMeshGenerator2* GUIStyle::GetGenerator(const Rectf& rect, const GUIText& text, Texture* image) const
+TextMeshGenerator2* GUIStyle::GetGenerator(const Rectf& rect, const GUITextSpan& text, Texture* image) const
 {
     float wrapWidth = 0;
     if (m_WordWrap)
@@ -123,7 +123,7 @@ TextMeshGenerator2* GUIStyle::GetGenerator(const Rectf& rect, const GUIText& tex
     return &TextMeshGenerator2::Get(text.data, text.length, GetCurrentFont(), m_Alignment, wrapWidth, kGUITabSize);
 }
 
-Vector2f GUIStyle::CalcSize(const GUIText& text, Texture* image) const
+Vector2f GUIStyle::CalcSize(const GUITextSpan& text, Texture* image) const
 {
     if (m_FixedWidth != 0 && m_FixedHeight != 0)
         return Vector2f(m_FixedWidth, m_FixedHeight);
@@ -139,7 +139,7 @@ Vector2f GUIStyle::CalcSize(const GUIText& text, Texture* image) const
                                        : size.y + static_cast<float>(m_Padding.top + m_Padding.bottom));
 }
 
-float GUIStyle::CalcHeight(const GUIText& text, Texture* image, float width) const
+float GUIStyle::CalcHeight(const GUITextSpan& text, Texture* image, float width) const
 {
     if (m_FixedHeight != 0)
         return m_FixedHeight;
@@ -148,7 +148,7 @@ float GUIStyle::CalcHeight(const GUIText& text, Texture* image, float width) con
     return height + static_cast<float>(m_Padding.top) + static_cast<float>(m_Padding.bottom);
 }
 
-void GUIStyle::CalcMinMaxWidth(const GUIText& text, Texture* image, float& minWidth, float& maxWidth) const
+void GUIStyle::CalcMinMaxWidth(const GUITextSpan& text, Texture* image, float& minWidth, float& maxWidth) const
 {
     if (m_FixedWidth != 0)
     {
@@ -184,7 +184,7 @@ void GUIStyle::CalcMinMaxWidth(const GUIText& text, Texture* image, float& minWi
     maxWidth += padding;
 }
 
-Vector2f GUIStyle::GetCursorPixelPosition(const Rectf& rect, const GUIText& text, Texture* image, int index) const
+Vector2f GUIStyle::GetCursorPixelPosition(const Rectf& rect, const GUITextSpan& text, Texture* image, int index) const
 {
     const TextMeshGenerator2* layout = GetGenerator(rect, text, image);
     if (layout == nullptr)
@@ -192,7 +192,7 @@ Vector2f GUIStyle::GetCursorPixelPosition(const Rectf& rect, const GUIText& text
     return layout->GetCursorPosition(m_Padding.Remove(rect), index) + m_ContentOffset;
 }
 
-int GUIStyle::GetCursorStringIndex(const Rectf& rect, const GUIText& text, Texture* image,
+int GUIStyle::GetCursorStringIndex(const Rectf& rect, const GUITextSpan& text, Texture* image,
                                    const Vector2f& point) const
 {
     const TextMeshGenerator2* layout = GetGenerator(rect, text, image);

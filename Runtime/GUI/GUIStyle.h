@@ -38,7 +38,7 @@ struct RectOffset
 Vector2f GetGUIImageSize(const Texture* image);
 
 // The text a style measures or draws: UTF-16 code units, borrowed for one call.
-struct GUIText
+struct GUITextSpan
 {
     const UTF16* data = nullptr;
     int length = 0;
@@ -72,27 +72,27 @@ public:
     };
 
     // Draws the state's background, then the image and text inside the padding.
-    void Draw(const Rectf& rect, const GUIText& text, Texture* image, bool isHover, bool isActive, bool on,
+    void Draw(const Rectf& rect, const GUITextSpan& text, Texture* image, bool isHover, bool isActive, bool on,
               bool hasKeyboardFocus);
     // As Draw; with keyboard focus the cursor (equal indices) or the selection goes between background and
     // content.
-    void DrawWithTextSelection(const Rectf& rect, const GUIText& text, Texture* image, bool isHover, bool isActive,
+    void DrawWithTextSelection(const Rectf& rect, const GUITextSpan& text, Texture* image, bool isHover, bool isActive,
                                bool on, bool hasKeyboardFocus, int firstIndex, int secondIndex,
                                const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor);
 
     // The state whose background and text colour a draw uses.
     State ChooseState(bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const;
 
-    Vector2f CalcSize(const GUIText& text, Texture* image) const;
-    float CalcHeight(const GUIText& text, Texture* image, float width) const;
-    void CalcMinMaxWidth(const GUIText& text, Texture* image, float& minWidth, float& maxWidth) const;
-    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIText& text, Texture* image, int index) const;
-    int GetCursorStringIndex(const Rectf& rect, const GUIText& text, Texture* image, const Vector2f& point) const;
+    Vector2f CalcSize(const GUITextSpan& text, Texture* image) const;
+    float CalcHeight(const GUITextSpan& text, Texture* image, float width) const;
+    void CalcMinMaxWidth(const GUITextSpan& text, Texture* image, float& minWidth, float& maxWidth) const;
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUITextSpan& text, Texture* image, int index) const;
+    int GetCursorStringIndex(const Rectf& rect, const GUITextSpan& text, Texture* image, const Vector2f& point) const;
     // The line spacing of the style's font, else of the default font; 0 without either.
     float GetLineHeight() const;
 
     // The cached layout for content in rect; null when the style shows the image only with word wrap.
-    TextMeshGenerator2* GetGenerator(const Rectf& rect, const GUIText& text, Texture* image) const;
+    TextMeshGenerator2* GetGenerator(const Rectf& rect, const GUITextSpan& text, Texture* image) const;
     // The style's font if it resolves, else the GUI's default font; null when neither.
     Font* GetCurrentFont() const;
 
@@ -101,8 +101,8 @@ public:
 private:
     Rectf DrawRect(const Rectf& rect) const;
     void DrawBackground(const Rectf& rect, State state) const;
-    void DrawContent(const Rectf& rect, const GUIText& text, Texture* image, State state);
-    void DrawCursorAndSelection(const Rectf& rect, const GUIText& text, Texture* image, int firstIndex,
+    void DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* image, State state);
+    void DrawCursorAndSelection(const Rectf& rect, const GUITextSpan& text, Texture* image, int firstIndex,
                                 int secondIndex, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor);
     void DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const ColorRGBAf& color);
     // The style's font, replaced by the default font in the font field when it no longer resolves.

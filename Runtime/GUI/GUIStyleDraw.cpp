@@ -85,7 +85,7 @@ Rectf GUIStyle::DrawRect(const Rectf& rect) const
                  RoundGUI(m_FixedHeight != 0 ? m_FixedHeight : rect.height));
 }
 
-void GUIStyle::Draw(const Rectf& rect, const GUIText& text, Texture* image, bool isHover, bool isActive, bool on,
+void GUIStyle::Draw(const Rectf& rect, const GUITextSpan& text, Texture* image, bool isHover, bool isActive, bool on,
                     bool hasKeyboardFocus)
 {
     const Rectf r = DrawRect(rect);
@@ -94,7 +94,7 @@ void GUIStyle::Draw(const Rectf& rect, const GUIText& text, Texture* image, bool
     DrawContent(r, text, image, state);
 }
 
-void GUIStyle::DrawWithTextSelection(const Rectf& rect, const GUIText& text, Texture* image, bool isHover,
+void GUIStyle::DrawWithTextSelection(const Rectf& rect, const GUITextSpan& text, Texture* image, bool isHover,
                                      bool isActive, bool on, bool hasKeyboardFocus, int firstIndex, int secondIndex,
                                      const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
 {
@@ -117,7 +117,7 @@ void GUIStyle::DrawBackground(const Rectf& rect, State state) const
                        static_cast<float>(m_Border.bottom), color);
 }
 
-void GUIStyle::DrawContent(const Rectf& rect, const GUIText& text, Texture* image, State state)
+void GUIStyle::DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* image, State state)
 {
     const Rectf c = m_Padding.Remove(rect);
     TextMeshGenerator2* layout = GetGenerator(rect, text, image);
@@ -212,7 +212,7 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUIText& text, Texture* imag
         SetGUIClipRect(previousClip);
 }
 
-void GUIStyle::DrawCursorAndSelection(const Rectf& rect, const GUIText& text, Texture* image, int firstIndex,
+void GUIStyle::DrawCursorAndSelection(const Rectf& rect, const GUITextSpan& text, Texture* image, int firstIndex,
                                       int secondIndex, const ColorRGBAf& cursorColor,
                                       const ColorRGBAf& selectionColor)
 {

@@ -17,8 +17,20 @@ namespace TavikEngine
         static bool s_Enabled = true;
         static string s_PrimaryTooltip = GUIContent.kDefaultText;
         static string s_FallbackTooltip = GUIContent.kDefaultText;
+        static Material s_BlendMaterial;
+        static Material s_BlitMaterial;
+        static int s_BoxHint = GUIContent.StringHash("Box");
+        static int s_ButtonHint = GUIContent.StringHash("Button");
+        static int s_RepeatButtonHint = GUIContent.StringHash("repeatButton");
+        static int s_ToggleHint = GUIContent.StringHash("Toggle");
+        internal static int buttonGridHint = GUIContent.StringHash("ButtonGrid");
+        internal static int sliderHint = GUIContent.StringHash("Slider");
+        internal static float scrollStepSize = 10f;
+        internal static int beginGroupHint = GUIContent.StringHash("BeginGroup");
+        internal static int scrollViewHint = GUIContent.StringHash("scrollView");
         internal static Stack scrollViewStates = new Stack();
         static int s_FocusedWindow = -1;
+        internal static bool windowOrderChanged;
 
         // The skin of the pass; null makes the built-in skin of the pass's skin mode current.
         public static GUISkin skin

@@ -71,6 +71,15 @@ enum ShapeType : int
     kShapeBox,
     kShapeSphere,
     kShapeCapsule,
+    // A cooked convex hull or triangle surface (KitCooking.h); the shape holds a reference to it.
+    kShapeConvex,
+    kShapeTriangleMesh,
+};
+
+enum MeshShapeFlag : uint32_t
+{
+    // Spheres roll over the inner edges of a triangle surface without catching on them.
+    kMeshSmoothSphereCollisions = 1,
 };
 
 enum ShapeFlag : uint32_t
@@ -87,6 +96,11 @@ struct ShapeDesc
     // Box: half extents. Sphere: x radius. Capsule: x radius, y height of the cylinder along the
     // local y axis.
     Vector3f size = Vector3f(0.5f, 0.5f, 0.5f);
+    // The mesh of kShapeConvex and kShapeTriangleMesh, and its MeshShapeFlag bits. A triangle
+    // surface is refused on a body that is not kinematic.
+    NxConvexMesh* convexMesh = nullptr;
+    NxTriangleMesh* triangleMesh = nullptr;
+    uint32_t meshFlags = 0;
     Pose localPose;
     int group = 0;
     MaterialIndex material = 0;
@@ -171,6 +185,10 @@ int GetShapeGroup(const Scene& scene, ShapeId shape);
 void SetShapeFlag(Scene& scene, ShapeId shape, uint32_t flag, bool on);
 uint32_t GetShapeFlags(const Scene& scene, ShapeId shape);
 ShapeType GetShapeType(const Scene& scene, ShapeId shape);
+// The mesh of a convex or triangle-mesh shape, null for other shapes.
+NxConvexMesh* GetShapeConvexMesh(const Scene& scene, ShapeId shape);
+NxTriangleMesh* GetShapeTriangleMesh(const Scene& scene, ShapeId shape);
+uint32_t GetShapeMeshFlags(const Scene& scene, ShapeId shape);
 Vector3f GetShapeSize(const Scene& scene, ShapeId shape);
 // Sizes of the shape's type (see ShapeDesc); the body's mass is not recomputed.
 void SetShapeSize(Scene& scene, ShapeId shape, const Vector3f& size);
@@ -195,7 +213,8 @@ int GetActorGroup(const Scene& scene, ActorId actor);
 void SetActorFlag(Scene& scene, ActorId actor, uint32_t flag, bool on);
 bool ReadActorFlag(const Scene& scene, ActorId actor, uint32_t flag);
 
-// Bodies: every call on a static actor or with a value that is not finite is refused.
+// Bodies: every call on a static actor or with a value that is not finite is refused; so is
+// clearing the kinematic flag of a body that holds a triangle surface.
 BodyDesc SaveBody(const Scene& scene, ActorId actor);
 void SetBodyFlag(Scene& scene, ActorId actor, uint32_t flag, bool on);
 bool ReadBodyFlag(const Scene& scene, ActorId actor, uint32_t flag);

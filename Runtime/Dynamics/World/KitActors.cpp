@@ -19,6 +19,9 @@ bool IsValidSize(ShapeType type, const Vector3f& size)
         return size.x > 0.0f;
     case kShapeCapsule:
         return size.x > 0.0f && size.y >= 0.0f;
+    case kShapeConvex:
+    case kShapeTriangleMesh:
+        return true;
     }
     return false;
 }
@@ -30,13 +33,25 @@ bool IsValid(const Pose& pose)
 
 bool IsValid(const ShapeDesc& desc)
 {
-    return IsValidSize(desc.type, desc.size) && IsValid(desc.localPose) && desc.group >= 0 && desc.group < 32;
+    const bool meshGiven = (desc.type != kShapeConvex || desc.convexMesh != nullptr) &&
+                           (desc.type != kShapeTriangleMesh || desc.triangleMesh != nullptr);
+    return meshGiven && IsValidSize(desc.type, desc.size) && IsValid(desc.localPose) && desc.group >= 0 &&
+           desc.group < 32;
 }
 
-std::unique_ptr<btCollisionShape> MakeCollisionShape(ShapeType type, const Vector3f& size)
+bool IsBodyMoving(const Actor& actor)
 {
-    switch (type)
+    return actor.dynamic && (actor.body.flags & kBodyKinematic) == 0;
+}
+
+std::unique_ptr<btCollisionShape> MakeCollisionShape(const ShapeDesc& desc)
+{
+    const Vector3f& size = desc.size;
+    switch (desc.type)
     {
+    case kShapeConvex:
+    case kShapeTriangleMesh:
+        return MakeMeshCollisionShape(desc);
     case kShapeSphere:
         return std::make_unique<btSphereShape>(size.x);
     case kShapeCapsule:
@@ -142,6 +157,7 @@ void AttachTrigger(Scene& scene, Shape& shape)
 void ShapesChanged(Scene& scene, Actor& actor)
 {
     RebuildChildren(actor);
+    UpdateSurfaceCallbacks(actor);
     if (Body(actor) == nullptr)
         scene.world->updateSingleAabb(actor.object.get());
     RefreshActorPairs(scene, actor);
@@ -280,12 +296,19 @@ ShapeId CreateShape(Scene& scene, ActorId actorId, const ShapeDesc& desc)
         ReportInvalidParameter(*scene.sdk, "CreateShape");
         return kNoId;
     }
+    // Bullet cannot move a body by a triangle surface.
+    if (desc.type == kShapeTriangleMesh && IsBodyMoving(*actor))
+    {
+        ReportTriangleSurfaceOnBody(*scene.sdk, "CreateShape");
+        return kNoId;
+    }
     auto owned = std::make_unique<Shape>();
     Shape& shape = *owned;
     shape.actor = actor;
     shape.scene = &scene;
     shape.desc = desc;
-    shape.collisionShape = MakeCollisionShape(desc.type, desc.size);
+    shape.mesh.Hold(desc);
+    shape.collisionShape = MakeCollisionShape(desc);
     shape.collisionShape->setUserPointer(&shape);
     shape.id = scene.shapes.Add(std::move(owned));
     AddMaterialUse(scene, desc.material);
@@ -405,6 +428,24 @@ ShapeType GetShapeType(const Scene& scene, ShapeId id)
     return shape != nullptr ? shape->desc.type : kShapeBox;
 }
 
+NxConvexMesh* GetShapeConvexMesh(const Scene& scene, ShapeId id)
+{
+    const Shape* shape = scene.shapes.Find(id);
+    return shape != nullptr ? shape->mesh.convex : nullptr;
+}
+
+NxTriangleMesh* GetShapeTriangleMesh(const Scene& scene, ShapeId id)
+{
+    const Shape* shape = scene.shapes.Find(id);
+    return shape != nullptr ? shape->mesh.triangle : nullptr;
+}
+
+uint32_t GetShapeMeshFlags(const Scene& scene, ShapeId id)
+{
+    const Shape* shape = scene.shapes.Find(id);
+    return shape != nullptr ? shape->desc.meshFlags : 0;
+}
+
 Vector3f GetShapeSize(const Scene& scene, ShapeId id)
 {
     const Shape* shape = scene.shapes.Find(id);
@@ -424,7 +465,7 @@ void SetShapeSize(Scene& scene, ShapeId id, const Vector3f& size)
     shape->desc.size = size;
     // The old collision shape goes once nothing refers to it any more.
     std::unique_ptr<btCollisionShape> old = std::move(shape->collisionShape);
-    shape->collisionShape = MakeCollisionShape(shape->desc.type, size);
+    shape->collisionShape = MakeCollisionShape(shape->desc);
     shape->collisionShape->setUserPointer(shape);
     if (shape->triggerObject)
     {

@@ -40,6 +40,10 @@ float Volume(const Shape& shape)
         return 4.0f / 3.0f * pi * size.x * size.x * size.x;
     case kShapeCapsule:
         return pi * size.x * size.x * size.y + 4.0f / 3.0f * pi * size.x * size.x * size.x;
+    case kShapeConvex:
+        return ConvexVolume(shape);
+    case kShapeTriangleMesh:
+        return 0.0f;
     default:
         return 8.0f * size.x * size.y * size.z;
     }
@@ -101,6 +105,11 @@ void SetBodyFlag(Scene& scene, ActorId id, uint32_t flag, bool on)
     if (actor == nullptr)
         return;
     const bool wasKinematic = IsKinematic(*actor);
+    if (wasKinematic && !on && (flag & kBodyKinematic) != 0 && HoldsTriangleSurface(*actor))
+    {
+        ReportTriangleSurfaceOnBody(*scene.sdk, "SetBodyFlag");
+        return;
+    }
     actor->body.flags = on ? actor->body.flags | flag : actor->body.flags & ~flag;
     btRigidBody& body = *Body(*actor);
     const bool kinematic = IsKinematic(*actor);
@@ -174,8 +183,9 @@ void UpdateMassFromShapes(Scene& scene, ActorId id, float density, float totalMa
     btCompoundShape solids(false);
     btAlignedObjectArray<btScalar> masses;
     float volume = 0.0f;
+    // A triangle surface (on a kinematic body) has no volume and adds nothing.
     for (const Shape* shape : actor->shapes)
-        if ((shape->desc.flags & kShapeTrigger) == 0)
+        if ((shape->desc.flags & kShapeTrigger) == 0 && shape->desc.type != kShapeTriangleMesh)
         {
             solids.addChildShape(ToBullet(shape->desc.localPose), shape->collisionShape.get());
             masses.push_back(Volume(*shape));

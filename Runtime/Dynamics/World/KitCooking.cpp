@@ -1,35 +1,15 @@
 #include "Runtime/Dynamics/World/KitCooking.h"
 
+#include "Runtime/Dynamics/World/KitMeshes.h"
+
 #include "Runtime/Dynamics/World/MemoryStream.h"
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <LinearMath/btConvexHullComputer.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-class NxConvexMesh
-{
-public:
-    int references = 1;
-    std::vector<btVector3> points;
-    std::unique_ptr<btConvexHullShape> shape;
-};
-
-class NxTriangleMesh
-{
-public:
-    int references = 1;
-    std::vector<btScalar> points;
-    std::vector<int> indices;
-    std::unique_ptr<btTriangleIndexVertexArray> array;
-    std::unique_ptr<btBvhTriangleMeshShape> shape;
-    // Edge data that keeps spheres from catching on inner edges.
-    std::unique_ptr<btTriangleInfoMap> edges;
-};
 
 namespace
 {
@@ -37,6 +17,8 @@ constexpr uint32_t kConvexTag = 0x58564E43;   // "CNVX"
 constexpr uint32_t kTriangleTag = 0x49525443; // "CTRI"
 constexpr uint32_t kFormatVersion = 1;
 constexpr uint32_t kFlipNormalsFlag = 1;
+constexpr float kHullMargin = 0.04f;
+constexpr float kThinHullMargin = 0.001f;
 // No sane collision mesh comes near this; it keeps sizes far from 32-bit overflow.
 constexpr uint32_t kMaxCount = 1U << 24;
 
@@ -75,6 +57,24 @@ bool ReadTriangles(const CollisionMeshDescription& description, std::vector<uint
             std::swap(corners[1], corners[2]);
     }
     return true;
+}
+
+// Sum of the tetrahedra from the origin over the hull's faces, fanned from each face's first corner.
+float HullVolume(const std::vector<btVector3>& points)
+{
+    btConvexHullComputer hull;
+    if (hull.compute(&points[0].x(), sizeof(btVector3), static_cast<int>(points.size()), 0, 0) < 0)
+        return 0.0f;
+    float sixTimes = 0.0f;
+    for (int face = 0; face < hull.faces.size(); ++face)
+    {
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[face]];
+        const btVector3& corner = hull.vertices[first->getSourceVertex()];
+        for (const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
+             edge->getTargetVertex() != first->getSourceVertex(); edge = edge->getNextEdgeOfFace())
+            sixTimes += corner.dot(hull.vertices[edge->getSourceVertex()].cross(hull.vertices[edge->getTargetVertex()]));
+    }
+    return std::fabs(sixTimes) / 6.0f;
 }
 
 bool Finish(MemoryStream& stream, std::vector<uint8_t>& out)
@@ -155,8 +155,22 @@ struct KitCookingServices final : PhysicsCookingServices
         auto mesh = std::make_unique<NxConvexMesh>();
         for (uint32_t i = 0; i < count; ++i)
             mesh->points.emplace_back(values[i * 3], values[i * 3 + 1], values[i * 3 + 2]);
-        mesh->shape = std::make_unique<btConvexHullShape>(&mesh->points[0].x(), static_cast<int>(count),
-                                                          static_cast<int>(sizeof(btVector3)));
+        mesh->volume = HullVolume(mesh->points);
+        // Bullet rounds a hull by its margin outwards: its faces move in by as much, so that the
+        // rounded hull keeps the cooked surface (a thin hull moves in less and keeps a thin margin).
+        btConvexHullComputer shrunk;
+        const float shrink = shrunk.compute(&mesh->points[0].x(), sizeof(btVector3), static_cast<int>(count),
+                                            kHullMargin, 0.25f);
+        if (shrink > kThinHullMargin && shrunk.vertices.size() >= 4)
+        {
+            mesh->collisionPoints.assign(&shrunk.vertices[0], &shrunk.vertices[0] + shrunk.vertices.size());
+            mesh->margin = shrink;
+        }
+        else
+        {
+            mesh->collisionPoints = mesh->points;
+            mesh->margin = kThinHullMargin;
+        }
         return mesh.release();
     }
 

@@ -97,12 +97,26 @@ enum ObjectKind : int
     kObjectTrigger = 2,
 };
 
+// A shape's reference to its cooked mesh, dropped with the shape.
+struct MeshReference
+{
+    MeshReference() = default;
+    MeshReference(const MeshReference&) = delete;
+    MeshReference& operator=(const MeshReference&) = delete;
+    ~MeshReference();
+    void Hold(const ShapeDesc& desc);
+
+    NxConvexMesh* convex = nullptr;
+    NxTriangleMesh* triangle = nullptr;
+};
+
 struct Shape
 {
     ShapeId id = kNoId;
     Actor* actor = nullptr;
     Scene* scene = nullptr;
     ShapeDesc desc;
+    MeshReference mesh;
     std::unique_ptr<btCollisionShape> collisionShape;
     // A trigger is a collision object of its own that follows the actor and adds no mass.
     std::unique_ptr<btCollisionObject> triggerObject;
@@ -203,4 +217,16 @@ void FinishBodies(Scene& scene);
 Shape* ShapeOfChild(const btCollisionObject& object, int childIndex);
 // After a step: the contact and trigger reports of that step.
 void CollectReports(Scene& scene);
+
+// Convex and triangle-mesh shapes.
+std::unique_ptr<btCollisionShape> MakeMeshCollisionShape(const ShapeDesc& desc);
+float ConvexVolume(const Shape& shape);
+bool HoldsTriangleSurface(const Actor& actor);
+// Contacts with a surface's triangles pass through OnSurfaceContactAdded: edge smoothing, and the
+// compound child index in place of the triangle's.
+void UpdateSurfaceCallbacks(Actor& actor);
+bool OnSurfaceContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int part0, int index0,
+                           const btCollisionObjectWrapper* wrapper1, int part1, int index1);
+void ReportTriangleSurfaceOnBody(const Sdk& sdk, const char* call,
+                                 std::source_location where = std::source_location::current());
 } // namespace kit

@@ -93,6 +93,7 @@ Scene* CreateScene(Sdk& sdk, const SceneDesc& desc)
     }
     gCompoundChildShapePairCallback = &ChildShapesMayCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesMayCollide;
+    gContactAddedCallback = &OnSurfaceContactAdded;
     auto scene = std::make_unique<Scene>();
     scene->sdk = &sdk;
     scene->desc = desc;

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+class NxConvexMesh;
+class NxTriangleMesh;
+
 // Plain records of the physics kit: the descriptors that create and save its objects, and the ids
 // that name them across its boundary. Nothing here includes Bullet.
 namespace kit

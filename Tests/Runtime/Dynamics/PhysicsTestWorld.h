@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
@@ -41,6 +42,7 @@ protected:
             Rigidbody::InitializeClass();
             Collider::InitializeClass();
             RaycastCollider::InitializeClass();
+            MeshCollider::InitializeClass();
             BoxCollider::InitializeClass();
             SphereCollider::InitializeClass();
             CapsuleCollider::InitializeClass();

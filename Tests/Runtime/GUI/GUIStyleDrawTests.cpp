@@ -42,11 +42,11 @@ protected:
         TextMeshGenerator2::Flush();
         OffscreenCameraTest::TearDown();
     }
-    GUIText Text(const std::string& text)
+    GUITextSpan Text(const std::string& text)
     {
         buffer.clear();
         ConvertUTF8toUTF16(text, buffer);
-        return GUIText{buffer.data(), static_cast<int>(buffer.size())};
+        return GUITextSpan{buffer.data(), static_cast<int>(buffer.size())};
     }
     Texture2D* White()
     {
@@ -157,7 +157,7 @@ TEST_F(GUIStyleDrawTest, WithoutAnyFontTheMessageIsLoggedAndNoTextDrawn)
     std::string errors;
     const std::string output = CaptureStdout([&] {
         errors = CaptureStderr(
-            [&] { style.Draw(Rectf(10, 10, 100, 20), GUIText{text.data(), 2}, nullptr, false, false, false, false); });
+            [&] { style.Draw(Rectf(10, 10, 100, 20), GUITextSpan{text.data(), 2}, nullptr, false, false, false, false); });
     });
     EXPECT_NE((output + errors).find("Couldn't load default font or font material!"), std::string::npos);
     const std::vector<uint8_t> pixels = ReadBack();

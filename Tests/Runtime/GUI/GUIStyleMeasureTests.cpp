@@ -39,11 +39,11 @@ protected:
         GUIStyle::SetDefaultFont(nullptr);
         TextMeshGenerator2::Flush();
     }
-    GUIText Text(const std::string& text)
+    GUITextSpan Text(const std::string& text)
     {
         buffer.clear();
         ConvertUTF8toUTF16(text, buffer);
-        return GUIText{buffer.data(), static_cast<int>(buffer.size())};
+        return GUITextSpan{buffer.data(), static_cast<int>(buffer.size())};
     }
     void GiveBackground(std::initializer_list<GUIStyle::State> states)
     {

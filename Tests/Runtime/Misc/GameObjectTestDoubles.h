@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Transform.h"
@@ -24,27 +23,6 @@
 
 // What the doubles were asked, in order.
 inline std::vector<std::string> gDoubleCalls;
-
-// The mesh collider, on the real collider base until collision cooking comes: it makes no shape
-// and counts its resets.
-class FakeMeshCollider : public Collider
-{
-public:
-    using Super = Collider;
-    explicit FakeMeshCollider(ObjectCreationMode mode) : Collider(mode) {}
-    int GetClassID() const override { return GetClassIDStatic(); }
-    void Reset() override
-    {
-        Super::Reset();
-        ++resetCount;
-    }
-    void Create() override { Cleanup(); }
-    void ScaleChanged() override {}
-    int resetCount = 0;
-    static int GetClassIDStatic() { return 64; }
-    static void RegisterClass() {}
-    static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<FakeMeshCollider>(mode); }
-};
 
 // A behaviour that logs its resets and awakening and joins no update list.
 class RecordingBehaviour : public Behaviour
@@ -80,7 +58,6 @@ inline void RegisterGameObjectTestClasses()
     static const bool registered = [] {
         EnsureClassesRegistered();
         RegisterFakeClass<RecordingBehaviour>("RecordingBehaviour");
-        RegisterFakeClass<FakeMeshCollider>("MeshCollider");
         RegisterFakeClass<FakeJoint>("Joint", true);
         RegisterFakeClass<FakeFixedJoint>("FixedJoint");
         RegisterFakeClass<DerivedTestTransform>("DerivedTestTransform");

@@ -6,6 +6,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Runtime/BaseClasses/MessageTestSupport.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Tests/Runtime/Misc/GameObjectTestDoubles.h"
 #include "Tests/Support/CaptureOutput.h"
@@ -180,11 +181,12 @@ TEST_F(GameObjectUtilityTest, RequiredComponentsAreAddedFirstAndRecursively)
 TEST_F(GameObjectUtilityTest, NativeComponentIsResetBeforeAndAfterAttaching)
 {
     GameObject& gameObject = MakeGameObject("Hero");
-    auto* collider = static_cast<FakeMeshCollider*>(AddComponent(gameObject, "MeshCollider", nullptr));
-    ASSERT_NE(collider, nullptr);
-    EXPECT_EQ(collider->resetCount, 2);
-    EXPECT_EQ(collider->GetGameObjectPtr(), &gameObject);
-    EXPECT_TRUE(collider->GetFlagByte() & Object::kDirtyFlag);
+    gDoubleCalls.clear();
+    Component* behaviour = AddComponent(gameObject, "RecordingBehaviour", nullptr);
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(std::count(gDoubleCalls.begin(), gDoubleCalls.end(), "Reset"), 2);
+    EXPECT_EQ(behaviour->GetGameObjectPtr(), &gameObject);
+    EXPECT_TRUE(behaviour->GetFlagByte() & Object::kDirtyFlag);
 }
 
 TEST_F(GameObjectUtilityTest, ScriptComponentGetsItsScriptAwakeAndReset)
@@ -375,10 +377,10 @@ TEST_F(GameObjectUtilityTest, PrimitivesGetMeshColliderAndRenderer)
         const Collider* collider = primitive->QueryComponent<Collider>();
         ASSERT_NE(collider, nullptr) << entry.name;
         EXPECT_EQ(Object::ClassIDToString(collider->GetClassID()), entry.collider);
-        // Two resets when added, one more to fit the mesh.
-        if (const auto* meshCollider = dynamic_cast<const FakeMeshCollider*>(collider))
+        // The plane's collider was reset to fit the filter's mesh.
+        if (const auto* meshCollider = dynamic_cast<const MeshCollider*>(collider))
         {
-            EXPECT_EQ(meshCollider->resetCount, 3) << entry.name;
+            EXPECT_EQ(meshCollider->GetSharedMesh(), primitive->QueryComponent<MeshFilter>()->GetSharedMesh());
         }
     }
 }

@@ -2,14 +2,18 @@
 #include "Tests/Support/ManagedHost/GUIHost.h"
 
 #include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Export/BindingFrame.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/MonoWrapper.h"
+
+#include <sstream>
 
 namespace
 {
@@ -87,6 +91,34 @@ MonoObject* NativeGUI_NewFont(MonoBoolean grid, int32_t firstCharacter, MonoArra
     font->CacheRects();
     return ObjectToMonoObjectImpl(font);
 }
+void NativeGUI_SetLineSpacing(MonoObject* font, float spacing)
+{
+    Reference<Font>(font).GetReference()->m_LineSpacing = spacing;
+}
+
+// A native style record as text: font, then per state background instance ID and text colour, then
+// border, margin, padding and overflow in the record's order, then the scalars.
+MonoString* NativeGUI_StyleRecord(void* target)
+{
+    const GUIStyle& style = *static_cast<const GUIStyle*>(target);
+    std::ostringstream text;
+    text << "font " << style.m_Font.GetInstanceID() << " |";
+    for (const GUIStyleState& state : style.m_States)
+        text << " " << state.background.GetInstanceID() << " " << state.textColor.r << "," << state.textColor.g << ","
+             << state.textColor.b << "," << state.textColor.a << " |";
+    for (const RectOffset* offset : {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow})
+        text << " " << offset->left << "," << offset->right << "," << offset->top << "," << offset->bottom << " |";
+    text << " align " << style.m_Alignment << " wrap " << style.m_WordWrap << " clip " << style.m_Clipping
+         << " image " << style.m_ImagePosition << " offset " << style.m_ContentOffset.x << ","
+         << style.m_ContentOffset.y << " fixed " << style.m_FixedWidth << "," << style.m_FixedHeight;
+    return MonoStringNew(text.str());
+}
+
+// Writes the fixed width into the native record only, as a mark that the next apply overwrites.
+void NativeGUI_MarkStyleRecord(void* target, float fixedWidth)
+{
+    static_cast<GUIStyle*>(target)->m_FixedWidth = fixedWidth;
+}
 } // namespace
 
 void RegisterNativeGUI()
@@ -104,6 +136,11 @@ void RegisterNativeGUI()
     mono_add_internal_call("TavikTests.NativeGUI::SetKeyboardDirection",
                            reinterpret_cast<const void*>(&NativeGUI_SetKeyboardDirection));
     mono_add_internal_call("TavikTests.NativeGUI::NewFont", reinterpret_cast<const void*>(&NativeGUI_NewFont));
+    mono_add_internal_call("TavikTests.NativeGUI::SetLineSpacing",
+                           reinterpret_cast<const void*>(&NativeGUI_SetLineSpacing));
+    mono_add_internal_call("TavikTests.NativeGUI::StyleRecord", reinterpret_cast<const void*>(&NativeGUI_StyleRecord));
+    mono_add_internal_call("TavikTests.NativeGUI::MarkStyleRecord",
+                           reinterpret_cast<const void*>(&NativeGUI_MarkStyleRecord));
     mono_add_internal_call("TavikTests.NativeGUI::ApplyElementChanges",
                            reinterpret_cast<const void*>(&NativeGUI_ApplyElementChanges));
 }

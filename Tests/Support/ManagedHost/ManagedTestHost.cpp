@@ -432,6 +432,9 @@ int main(int argc, char** argv)
     // The test assembly's script classes are the level's scripts: tests add them as components.
     MonoManager& scripts = LoadScriptManager(assemblyPath, kTestsIdentifier);
     AddRuntimeScripts(scripts, kTestsIdentifier);
+    // The engine's built-in skin script, which the player makes at start-up, so that skins can be made.
+    scripts.AddRuntimeScript(
+        PPtr<MonoScript>(NewBoundScript(scripts, "GUISkin", "Tavik Engine Special", "TavikEngine")));
     GetManagerContext().m_Managers[ManagerContext::kMonoManager] = &scripts;
     // The load's reports (managed classes this assembly does not define yet) are no test's.
     gLoggedReports.clear();

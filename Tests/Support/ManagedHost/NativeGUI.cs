@@ -42,5 +42,17 @@ namespace TavikTests
         // with a glyph for each glyph number in codes.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern TavikEngine.Font NewFont(bool grid, int firstCharacter, int[] codes);
+
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void SetLineSpacing(TavikEngine.Font font, float spacing);
+
+        // The native style record behind a style's handle, as text (font, the eight states, border,
+        // margin, padding, overflow, then the scalars).
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern string StyleRecord(System.IntPtr style);
+
+        // Writes the fixed width into the native record alone: a mark that the next apply overwrites.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void MarkStyleRecord(System.IntPtr style, float fixedWidth);
     }
 }
