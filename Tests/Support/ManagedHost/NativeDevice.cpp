@@ -16,6 +16,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Tests/Support/GoldenImage.h"
 
 #include <cstdlib>
 
@@ -40,6 +41,14 @@ void NativeDevice_InstallLightmapSettings()
     ManagerContext& context = GetManagerContext();
     if (context.m_Managers[ManagerContext::kLightmapSettings] == nullptr)
         context.m_Managers[ManagerContext::kLightmapSettings] = new LightmapSettings(kCreateObjectDefault);
+}
+
+// A scene in its context slot, as a loaded level has one, so that cameras cull and draw; made once.
+void NativeDevice_InstallScene()
+{
+    ManagerContext& context = GetManagerContext();
+    if (context.m_Managers[ManagerContext::kScene] == nullptr)
+        context.m_Managers[ManagerContext::kScene] = new Tavik::Scene(kCreateObjectDefault);
 }
 
 int32_t NativeDevice_QueuedDrawCount(MonoObject* camera)
@@ -96,6 +105,18 @@ void NativeDevice_ReadPixel(int32_t x, int32_t y, ColorRGBA32* pixel)
     GetGfxDevice()->CaptureScreenshot(x, y, 1, 1, rgba);
     *pixel = ColorRGBA32(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
+// Compares the surface with the golden PNG at the path (relative to the source tree): the empty
+// string on a match, else why not (the actual and difference pictures go to the test output folder).
+MonoString* NativeDevice_MatchGolden(MonoString* goldenPath)
+{
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    if (!ReadSurfacePixels(GetShellSurface(), pixels, width, height))
+        return MonoStringNew("the surface could not be read back");
+    const testing::AssertionResult match = MatchesGoldenImage(MonoStringToCpp(goldenPath), pixels, width, height);
+    return MonoStringNew(match ? std::string() : std::string(match.message()));
+}
 } // namespace
 
 void RegisterNativeDevice()
@@ -110,6 +131,8 @@ void RegisterNativeDevice()
                            reinterpret_cast<const void*>(&NativeDevice_IsFrontFaceClockwise));
     mono_add_internal_call("TavikTests.NativeDevice::InstallLightmapSettings",
                            reinterpret_cast<const void*>(&NativeDevice_InstallLightmapSettings));
+    mono_add_internal_call("TavikTests.NativeDevice::InstallScene",
+                           reinterpret_cast<const void*>(&NativeDevice_InstallScene));
     mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawCount",
                            reinterpret_cast<const void*>(&NativeDevice_QueuedDrawCount));
     mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawMaterials",
@@ -117,6 +140,8 @@ void RegisterNativeDevice()
     mono_add_internal_call("TavikTests.NativeDevice::GetVertexLight",
                            reinterpret_cast<const void*>(&NativeDevice_GetVertexLight));
     mono_add_internal_call("TavikTests.NativeDevice::GetAmbient", reinterpret_cast<const void*>(&NativeDevice_GetAmbient));
+    mono_add_internal_call("TavikTests.NativeDevice::MatchGolden",
+                           reinterpret_cast<const void*>(&NativeDevice_MatchGolden));
     mono_add_internal_call("TavikTests.NativeDevice::ReadPixel",
                            reinterpret_cast<const void*>(&NativeDevice_ReadPixel));
 }

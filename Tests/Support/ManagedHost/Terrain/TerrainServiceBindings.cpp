@@ -1,6 +1,6 @@
 // The test-only terrain service: the terrain-data calls of the managed terrain classes, served from
-// a procedural heightmap so that the managed renderers run in tests. Heights are a smooth swell
-// plus ripples; node errors and bounds come from the samples; patch meshes are filled in the grid
+// a procedural heightmap so that the managed renderers run in tests. Heights are a smooth swell,
+// a ridge profile shared by the left and right sides, and ripples; node errors and bounds come from the samples; patch meshes are filled in the grid
 // order the managed triangulation indexes (vertex (i, j) at i * n + j, i along x).
 #include "Tests/Support/ManagedHost/Terrain/InternalCalls.h"
 
@@ -149,9 +149,12 @@ void TerrainService_Init(MonoObject* self, int32_t width, int32_t height, int32_
         {
             const float u = static_cast<float>(x) / static_cast<float>(width - 1);
             const float v = static_cast<float>(y) / static_cast<float>(width - 1);
-            const float swell = 0.5f + 0.3f * std::sin(u * 3.1415927f) * std::sin(v * 3.1415927f);
-            const float ripple = 0.05f * std::sin(static_cast<float>(x) * 0.7f) * std::cos(static_cast<float>(y) * 0.45f);
-            terrain.heights[static_cast<size_t>(y) * width + x] = swell + ripple;
+            const float pi = 3.1415927f;
+            const float swell = 0.25f * std::sin(u * pi) * std::sin(v * pi);
+            // The same profile along the left and right sides, so terrains side by side meet.
+            const float ridge = 0.1f * std::sin(4.0f * pi * v) * std::cos(2.0f * pi * u);
+            const float ripple = 0.03f * std::sin(6.0f * pi * u) * std::sin(6.0f * pi * v);
+            terrain.heights[static_cast<size_t>(y) * width + x] = 0.5f + swell + ridge + ripple;
         }
     }
     terrain.errors.clear();
