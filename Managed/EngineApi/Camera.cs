@@ -81,11 +81,56 @@ namespace TavikEngine
 
         public void DoClear() { INTERNAL_CALL_DoClear(this); }
         public void Render() { INTERNAL_CALL_Render(this); }
+        // Once now, with every object drawn by the shader; with a tag, objects whose shader has no value
+        // for it are skipped and the others use the shader's subshader of that value.
+        public void RenderWithShader(Shader shader, string replacementTag)
+        {
+            INTERNAL_CALL_RenderWithShader(this, shader, replacementTag);
+        }
+
+        // As RenderWithShader, for every later rendering until ResetReplacementShader.
+        public void SetReplacementShader(Shader shader, string replacementTag)
+        {
+            INTERNAL_CALL_SetReplacementShader(this, shader, replacementTag);
+        }
+
         public void ResetReplacementShader() { INTERNAL_CALL_ResetReplacementShader(this); }
         public void RenderDontRestore() { INTERNAL_CALL_RenderDontRestore(this); }
 
         // Null leaves no current camera and draws to the screen.
         public static void SetupCurrent(Camera cur) { INTERNAL_CALL_SetupCurrent(cur); }
+
+        // Renders the faces of the mask (bit n for face n) from the camera's position into the cube map;
+        // false, rendering nothing, without one.
+        public bool RenderToCubemap(Cubemap cubemap)
+        {
+            return RenderToCubemap(cubemap, AllCubemapFaces);
+        }
+
+        public bool RenderToCubemap(Cubemap cubemap, int faceMask)
+        {
+            return Internal_RenderToCubemapTexture(cubemap, faceMask);
+        }
+
+        public bool RenderToCubemap(RenderTexture rt)
+        {
+            return RenderToCubemap(rt, AllCubemapFaces);
+        }
+
+        public bool RenderToCubemap(RenderTexture rt, int faceMask)
+        {
+            return Internal_RenderToCubemapRT(rt, faceMask);
+        }
+
+        private bool Internal_RenderToCubemapTexture(Cubemap cubemap, int faceMask)
+        {
+            return INTERNAL_CALL_Internal_RenderToCubemapTexture(this, cubemap, faceMask);
+        }
+
+        private bool Internal_RenderToCubemapRT(RenderTexture rt, int faceMask)
+        {
+            return INTERNAL_CALL_Internal_RenderToCubemapRT(this, rt, faceMask);
+        }
 
         public void CopyFrom(Camera other) { INTERNAL_CALL_CopyFrom(this, other); }
     }

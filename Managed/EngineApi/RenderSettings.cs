@@ -1,6 +1,6 @@
 namespace TavikEngine
 {
-    // The loaded level's fog, ambient light and halo and flare strengths.
+    // The loaded level's fog, ambient light, halo and flare strengths and skybox.
     public sealed partial class RenderSettings : Object
     {
     }

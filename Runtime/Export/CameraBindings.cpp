@@ -4,14 +4,30 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Export/ContainerToMonoObjectArray.h"
+#include "Runtime/Export/GraphicsBindingUtility.h"
 #include "Runtime/Input/ScreenManager.h"
 #include "Runtime/Mono/MonoClassCache.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/MonoWrapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
 constexpr int kLayerCount = 32;
+
+// A cube map render without a target says so and renders nothing.
+template <class Target>
+bool RenderToCubemap(Reference<Camera> self, Target* target, int32_t faceMask)
+{
+    Camera* camera = self.GetReference();
+    if (target == nullptr)
+    {
+        DebugStringToFile("Cubemap must not be null", 0, kGraphicsBindingsFile, 0, kLogModeError);
+        return false;
+    }
+    return camera->StandaloneRenderToCubemap(target, faceMask);
+}
 
 Ray ToRay(const Camera::Ray& ray)
 {
@@ -127,6 +143,18 @@ Rectf Camera_GetScreenViewportRect(Reference<Camera> self)
 void Camera_SetScreenViewportRect(Reference<Camera> self, Rectf value)
 {
     self.GetReference()->SetScreenViewportRect(value);
+}
+
+MonoObject* Camera_GetTargetTexture(Reference<Camera> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->GetTargetTexture());
+}
+
+// Null, or a destroyed render texture, renders to the screen again.
+void Camera_SetTargetTexture(Reference<Camera> self, Reference<RenderTexture> value)
+{
+    Camera* camera = self.GetReference();
+    camera->SetTargetTexture(value.GetOptionalReference());
 }
 
 float Camera_Get_Custom_PropPixelWidth(Reference<Camera> self)
@@ -270,6 +298,20 @@ void Camera_CUSTOM_Render(Reference<Camera> self)
     self.GetReference()->StandaloneRender(0, nullptr, std::string());
 }
 
+// Once, with every object drawn by the shader (or by its subshader of the object's tag value).
+void Camera_CUSTOM_RenderWithShader(Reference<Camera> self, Reference<Shader> shader, MonoString* replacementTag)
+{
+    Camera* camera = self.GetReference();
+    camera->StandaloneRender(0, shader.GetOptionalReference(), MonoStringToCpp(replacementTag));
+}
+
+// Kept for every later rendering of the camera, until reset.
+void Camera_CUSTOM_SetReplacementShader(Reference<Camera> self, Reference<Shader> shader, MonoString* replacementTag)
+{
+    Camera* camera = self.GetReference();
+    camera->SetReplacementShader(shader.GetOptionalReference(), MonoStringToCpp(replacementTag));
+}
+
 void Camera_ResetReplacementShader(Reference<Camera> self)
 {
     self.GetReference()->ResetReplacementShader();
@@ -291,6 +333,18 @@ void Camera_CUSTOM_SetupCurrent(Reference<Camera> camera)
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->SetCurrentCamera(nullptr);
     RenderTexture::SetActive(nullptr, -1);
+}
+
+MonoBoolean Camera_CUSTOM_Internal_RenderToCubemapRT(Reference<Camera> self, Reference<RenderTexture> cubemap,
+                                                     int32_t faceMask)
+{
+    return RenderToCubemap(self, cubemap.GetOptionalReference(), faceMask) ? 1 : 0;
+}
+
+MonoBoolean Camera_CUSTOM_Internal_RenderToCubemapTexture(Reference<Camera> self, Reference<Cubemap> cubemap,
+                                                          int32_t faceMask)
+{
+    return RenderToCubemap(self, cubemap.GetOptionalReference(), faceMask) ? 1 : 0;
 }
 
 MonoArray* Camera_Get_Custom_PropLayerCullDistances(Reference<Camera> self)

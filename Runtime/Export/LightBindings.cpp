@@ -159,6 +159,18 @@ MonoArray* Light_CUSTOM_GetLights(int32_t type, int32_t layer)
     return ContainerToMonoObjectArray(matches, Light::GetClassIDStatic());
 }
 
+MonoObject* Light_GetCookie(Reference<Light> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->GetCookie());
+}
+
+// Null, or a destroyed texture, clears the cookie.
+void Light_SetCookie(Reference<Light> self, Reference<Texture> value)
+{
+    Light* light = self.GetReference();
+    light->SetCookie(value.GetOptionalReference());
+}
+
 MonoObject* Light_GetFlare(Reference<Light> self)
 {
     return ObjectToMonoObjectImpl(self.GetReference()->GetFlare());

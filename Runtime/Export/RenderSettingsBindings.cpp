@@ -1,9 +1,11 @@
 // The internal calls of TavikEngine.RenderSettings: fog, ambient light and halo and flare strength
-// of the loaded level. Without a level's settings the getters answer neutral values and the
+// of the loaded level and its skybox material. Without a level's settings the getters answer neutral values and the
 // setters do nothing.
 #include "Runtime/Export/Generated/InternalCalls.h"
 
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Mono/MonoWrapper.h"
+#include "Runtime/Shaders/Material.h"
 
 MonoBoolean RenderSettings_Get_Custom_PropFog()
 {
@@ -75,4 +77,17 @@ void RenderSettings_Set_Custom_PropFlareStrength(float value)
 {
     if (RenderSettings* settings = GetRenderSettings())
         settings->SetFlareStrength(value);
+}
+
+MonoObject* RenderSettings_Get_Custom_PropSkybox()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? ObjectToMonoObjectImpl(settings->GetSkyboxMaterial()) : nullptr;
+}
+
+// Null, or a destroyed material, leaves the level without a skybox.
+void RenderSettings_Set_Custom_PropSkybox(Reference<Tavik::Material> value)
+{
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->SetSkyboxMaterial(value.GetOptionalReference());
 }

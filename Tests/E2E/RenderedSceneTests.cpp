@@ -250,6 +250,23 @@ TEST_F(RenderedScene, ScriptChangedMaterialsMatchTheirGolden)
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/MaterialSwap.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 
+// A cube placed 2 below its rig, posed by a script (AnimationScripts.cs) from a clip on its first
+// frame: the clip at 0.5 moves the cube to (0, 1, 0) halfway along its line, turns it halfway to 90
+// degrees about (1, 1, 0), and sets the script's float halfway to 8. The camera sits 6 units in
+// front of the origin with a 60 degree field of view: y = 1 lands at row 240 - 240 / (6 tan 30).
+TEST_F(RenderedScene, AClipSampledByAScriptPosesTheCubeAndItsField)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("SampledClip.json", "AnimationScripts.dll"));
+    const Rgb background = ToBytes(0.15F, 0.15F, 0.2F);
+    EXPECT_TRUE(Near(At(0, 0), background, "top left"));
+    const int posedRow = static_cast<int>(std::lround(240.0 - 240.0 / (6.0 * std::tan(M_PI / 6.0))));
+    EXPECT_FALSE(Near(At(kWidth / 2, posedRow), background, "where the clip puts the cube"));
+    const int authoredRow = static_cast<int>(std::lround(240.0 + 2.0 * 240.0 / (6.0 * std::tan(M_PI / 6.0))));
+    EXPECT_TRUE(Near(At(kWidth / 2, authoredRow), background, "where the cube stood before"));
+    EXPECT_NE(playerOutput.find("glow after posing: 4"), std::string::npos) << playerOutput;
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/SampledClip.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
 // A flat red cube of the level, and two more in flat colours that a script (DrawingScripts.cs) draws:
 // a blue one queued each frame with Graphics.DrawMesh, and a green one drawn after the camera's
 // rendering with Graphics.DrawMeshNow into the bottom-left quarter that GL.Viewport selects, over a

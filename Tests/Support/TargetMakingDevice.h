@@ -21,7 +21,12 @@ public:
         if (handle.object == active.object)
             active = {};
     }
-    void SetActiveRenderTexture(RenderTextureHandle handle, CubemapFace) override { active = handle; }
+    void SetActiveRenderTexture(RenderTextureHandle handle, CubemapFace face) override
+    {
+        active = handle;
+        if (handle.object != nullptr)
+            activatedFaces.push_back(face);
+    }
     RenderTextureHandle GetActiveRenderTexture() const override { return active; }
 
     struct Size
@@ -32,6 +37,8 @@ public:
     };
     std::vector<Size> created;
     std::vector<int> destroyedValues;
+    // The cube face of every activation of a target (-1 for a flat one), in order.
+    std::vector<int> activatedFaces;
     RenderTextureHandle active;
 
 private:

@@ -268,6 +268,55 @@ namespace CameraTests
         }
 
         [Test]
+        public void TheTargetTextureReadsBackUntilClearedOrDestroyed()
+        {
+            using (GraphicsTestScene scene = new GraphicsTestScene())
+            {
+                Camera camera = scene.MakeCamera("target");
+                Assert.IsNull(camera.targetTexture, "the screen at first");
+                RenderTexture target = new RenderTexture(64, 32, 16);
+                camera.targetTexture = target;
+                Assert.AreSame(target, camera.targetTexture);
+                Assert.AreEqual(new Rect(0, 0, 64, 32), camera.pixelRect, "the viewport follows the target");
+                camera.targetTexture = null;
+                Assert.IsNull(camera.targetTexture, "null is the screen");
+                Assert.AreEqual(new Rect(0, 0, ScreenWidth, ScreenHeight), camera.pixelRect, "the screen again");
+
+                camera.targetTexture = target;
+                TavikEngine.Object.DestroyImmediate(target);
+                Assert.IsNull(camera.targetTexture, "a destroyed target");
+            }
+        }
+
+        // Without a cube map or render texture nothing renders: the call says so and answers false.
+        [Test]
+        public void RenderingToAMissingCubemapLogsAndAnswersFalse()
+        {
+            using (GraphicsTestScene scene = new GraphicsTestScene())
+            {
+                Camera camera = scene.MakeCamera("cube");
+                Cubemap destroyedCubemap = new Cubemap(16, TextureFormat.ARGB32, false);
+                TavikEngine.Object.DestroyImmediate(destroyedCubemap);
+                RenderTexture destroyedTarget = new RenderTexture(16, 16, 16);
+                TavikEngine.Object.DestroyImmediate(destroyedTarget);
+                Func<bool>[] calls = {
+                    () => camera.RenderToCubemap((Cubemap)null), () => camera.RenderToCubemap((Cubemap)null, 5),
+                    () => camera.RenderToCubemap(destroyedCubemap), () => camera.RenderToCubemap(destroyedCubemap, 1),
+                    () => camera.RenderToCubemap((RenderTexture)null), () => camera.RenderToCubemap((RenderTexture)null, 5),
+                    () => camera.RenderToCubemap(destroyedTarget), () => camera.RenderToCubemap(destroyedTarget, 63),
+                };
+                NativeLog.TakeReports();
+                for (int index = 0; index < calls.Length; ++index)
+                {
+                    Assert.IsFalse(calls[index](), "call " + index);
+                    Assert.AreEqual("Cubemap must not be null\n", NativeLog.TakeReports(), "call " + index);
+                }
+                Camera gone = scene.Destroyed(scene.MakeCamera("gone"));
+                Assert.Throws<NullReferenceException>(() => gone.RenderToCubemap((Cubemap)null), "a destroyed camera");
+            }
+        }
+
+        [Test]
         public void SetupCurrentWithNullLeavesNoCurrentCamera()
         {
             Camera.SetupCurrent(null);

@@ -90,6 +90,45 @@ namespace CameraTests
         }
 
         [Test]
+        public void ACookieReadsBackUntilClearedOrDestroyed()
+        {
+            using (GraphicsTestScene scene = new GraphicsTestScene())
+            {
+                Light light = scene.MakeLight("cookie");
+                light.type = LightType.Spot;
+                Assert.IsNull(light.cookie, "none at first");
+                Assert.IsNull(light.flare, "no flare at first");
+                Texture2D cookie = new Texture2D(16, 16);
+                light.cookie = cookie;
+                Assert.AreSame(cookie, light.cookie);
+                light.cookie = null;
+                Assert.IsNull(light.cookie, "null clears");
+
+                Light point = scene.MakeLight("point cookie");
+                point.type = LightType.Point;
+                Cubemap cube = new Cubemap(16, TextureFormat.ARGB32, false);
+                point.cookie = cube;
+                Assert.AreSame(cube, point.cookie, "a point light takes a cube map");
+                point.cookie = cookie;
+                Assert.IsNull(point.cookie, "but not a flat texture");
+                TavikEngine.Object.DestroyImmediate(cube);
+
+                light.cookie = cookie;
+                TavikEngine.Object.DestroyImmediate(cookie);
+                Assert.IsNull(light.cookie, "a destroyed cookie");
+                Texture2D another = new Texture2D(8, 8);
+                light.cookie = another;
+                light.cookie = cookie;
+                Assert.IsNull(light.cookie, "setting a destroyed one clears");
+                TavikEngine.Object.DestroyImmediate(another);
+
+                Light gone = scene.Destroyed(scene.MakeLight("gone"));
+                Assert.Throws<NullReferenceException>(() => { Texture t = gone.cookie; }, "get on a destroyed light");
+                Assert.Throws<NullReferenceException>(() => gone.cookie = null, "set on a destroyed light");
+            }
+        }
+
+        [Test]
         public void PixelLightCountIsTheQualityLevels()
         {
             int saved = QualitySettings.pixelLightCount;

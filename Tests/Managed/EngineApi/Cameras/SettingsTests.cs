@@ -33,6 +33,27 @@ namespace CameraTests
         }
     }
 
+    public class SkyboxSettingTests
+    {
+        const string FlatShader = "Shader \"Tests/Sky\" { SubShader { Pass { Color (1,0,0,1) } } }";
+
+        [Test]
+        public void TheSkyboxMaterialReadsBackAndNullOrDestroyedClearsIt()
+        {
+            Material saved = RenderSettings.skybox;
+            Material sky = new Material(FlatShader);
+            RenderSettings.skybox = sky;
+            Assert.AreSame(sky, RenderSettings.skybox);
+            RenderSettings.skybox = null;
+            Assert.IsNull(RenderSettings.skybox, "null clears");
+
+            RenderSettings.skybox = sky;
+            TavikEngine.Object.DestroyImmediate(sky);
+            Assert.IsNull(RenderSettings.skybox, "a destroyed material reads null");
+            RenderSettings.skybox = saved;
+        }
+    }
+
     public class QualitySettingsTests
     {
         [Test]

@@ -4,7 +4,7 @@ using TavikTests;
 namespace MeshTests
 {
     // The data folder of Data/DefaultMaterial.json (its built-in resource file holds the default
-    // material), opened once for every test of this folder that needs it.
+    // material and the default font), opened once for every test of this folder that needs it.
     static class TestData
     {
         static bool opened;
