@@ -35,6 +35,8 @@ TEST(TerrainProbe, MakingTerrainDataRaisesACatchableMissingMethodError)
     EXPECT_NE(play.output.find("terrain data refused: System.MissingMethodException"), std::string::npos)
         << play.output << play.errors;
     EXPECT_EQ(play.output.find("terrain data made"), std::string::npos) << play.output;
+    // The built-in view-area script binds to its class.
+    EXPECT_EQ(play.output.find("Couldn't load the script \"ViewArea\""), std::string::npos) << play.output;
     // The script host finds the terrain-data classes it looks up at start-up.
     const std::regex missing("Mono Class (DetailPrototype|TreePrototype|TreeInstance|SplatPrototype) couldn't be found");
     EXPECT_FALSE(std::regex_search(play.output, missing)) << play.output;
