@@ -4,6 +4,7 @@
 // order the managed triangulation indexes (vertex (i, j) at i * n + j, i along x).
 #include "Tests/Support/ManagedHost/Terrain/InternalCalls.h"
 
+#include "Runtime/Mono/MonoClassCache.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/MonoWrapper.h"
@@ -31,10 +32,13 @@ struct TestTerrain
     PPtr<Texture2D> baseMap;
     PPtr<Texture2D> lightmap;
     uint32_t splatPrototypes = 0; // handle of the managed array, 0 for none
+    uint32_t treeInstances = 0;   // handle of a copy of the managed array
+    uint32_t treePrototypes = 0;
 };
 
 std::vector<std::unique_ptr<TestTerrain>> gTerrains;
 int gPatchMeshUpdates = 0;
+int gTreeInstanceWrites = 0;
 int gIndexUpdates = 0;
 bool gLastLit = false;
 
@@ -112,6 +116,19 @@ Vector3f PatchVertex(const TestTerrain& terrain, int sampleX, int sampleY, int i
     const Vector3f scale = Scale(terrain);
     return Vector3f(static_cast<float>(i * step) * scale.x, Sample(terrain, sampleX, sampleY) * scale.y,
                     static_cast<float>(j * step) * scale.z);
+}
+
+// Keeps an array by a strong handle in place of the one held before.
+void HoldArray(uint32_t& handle, MonoArray* array)
+{
+    if (handle != 0)
+        mono_gchandle_free(handle);
+    handle = array != nullptr ? mono_gchandle_new(reinterpret_cast<MonoObject*>(array), false) : 0;
+}
+
+MonoArray* HeldArray(uint32_t handle)
+{
+    return handle != 0 ? reinterpret_cast<MonoArray*>(mono_gchandle_get_target(handle)) : nullptr;
 }
 
 void SetStrip(Mesh& mesh, MonoArray* indices)
@@ -208,6 +225,22 @@ float TerrainService_GetHeight(MonoObject* self, int32_t x, int32_t y)
 {
     const TestTerrain& terrain = Find(self);
     return Sample(terrain, x, y) * terrain.size.y;
+}
+
+// The height in world units at (u, v) in 0..1 over the terrain, bilinear between samples.
+float TerrainService_GetInterpolatedHeight(MonoObject* self, float u, float v)
+{
+    const TestTerrain& terrain = Find(self);
+    const float cells = static_cast<float>(terrain.resolution - 1);
+    const float x = std::clamp(u, 0.0f, 1.0f) * cells;
+    const float y = std::clamp(v, 0.0f, 1.0f) * cells;
+    const int x0 = static_cast<int>(x);
+    const int y0 = static_cast<int>(y);
+    const float fx = x - static_cast<float>(x0);
+    const float fy = y - static_cast<float>(y0);
+    const float low = Sample(terrain, x0, y0) * (1 - fx) + Sample(terrain, x0 + 1, y0) * fx;
+    const float high = Sample(terrain, x0, y0 + 1) * (1 - fx) + Sample(terrain, x0 + 1, y0 + 1) * fx;
+    return (low * (1 - fy) + high * fy) * terrain.size.y;
 }
 
 // Heights 0..1, row by row from (xBase, yBase); the managed side has checked the rectangle.
@@ -318,17 +351,48 @@ MonoObject* TerrainService_GetAlphamapTexture(MonoObject* self, int32_t index)
 
 MonoArray* TerrainService_GetSplatPrototypes(MonoObject* self)
 {
-    const TestTerrain& terrain = Find(self);
-    return terrain.splatPrototypes != 0 ? reinterpret_cast<MonoArray*>(mono_gchandle_get_target(terrain.splatPrototypes))
-                                        : nullptr;
+    return HeldArray(Find(self).splatPrototypes);
 }
 
 void TerrainService_SetSplatPrototypes(MonoObject* self, MonoArray* value)
 {
+    HoldArray(Find(self).splatPrototypes, value);
+}
+
+// Tree instances cross by value: the service keeps its own copy and hands out copies.
+MonoArray* TerrainService_GetTreeInstances(MonoObject* self)
+{
     TestTerrain& terrain = Find(self);
-    if (terrain.splatPrototypes != 0)
-        mono_gchandle_free(terrain.splatPrototypes);
-    terrain.splatPrototypes = value != nullptr ? mono_gchandle_new(reinterpret_cast<MonoObject*>(value), false) : 0;
+    if (terrain.treeInstances == 0)
+    {
+        MonoClass* klass = mono_class_from_name(GetEngineImage(), "TavikEngine", "TreeInstance");
+        HoldArray(terrain.treeInstances, mono_array_new(mono_domain_get(), klass, 0));
+    }
+    return mono_array_clone(HeldArray(terrain.treeInstances));
+}
+
+void TerrainService_SetTreeInstances(MonoObject* self, MonoArray* value)
+{
+    if (value == nullptr)
+        RaiseNullException("");
+    HoldArray(Find(self).treeInstances, mono_array_clone(value));
+    ++gTreeInstanceWrites;
+}
+
+MonoArray* TerrainService_GetTreePrototypes(MonoObject* self)
+{
+    TestTerrain& terrain = Find(self);
+    if (terrain.treePrototypes == 0)
+    {
+        MonoClass* klass = mono_class_from_name(GetEngineImage(), "TavikEngine", "TreePrototype");
+        HoldArray(terrain.treePrototypes, mono_array_new(mono_domain_get(), klass, 0));
+    }
+    return HeldArray(terrain.treePrototypes);
+}
+
+void TerrainService_SetTreePrototypes(MonoObject* self, MonoArray* value)
+{
+    HoldArray(Find(self).treePrototypes, value);
 }
 
 MonoObject* TerrainService_GetBaseMap(MonoObject* self)
@@ -381,6 +445,12 @@ void NativeTerrain_ResetCounts()
 {
     gPatchMeshUpdates = 0;
     gIndexUpdates = 0;
+    gTreeInstanceWrites = 0;
+}
+
+int32_t NativeTerrain_TreeInstanceWrites()
+{
+    return gTreeInstanceWrites;
 }
 
 MonoBoolean NativeTerrain_LastLit()
