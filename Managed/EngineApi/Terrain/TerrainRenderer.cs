@@ -146,9 +146,11 @@ namespace TavikEngine
 
         public void ResetNodes()
         {
+            // Every mesh goes, also one whose node was chosen away by a level-of-detail pass that no
+            // render pass followed: it would be left behind unowned.
             foreach (QuadTreeNode node in nodes)
             {
-                if (node.visibility == Visibility.Drawn)
+                if (node.visibility == Visibility.Drawn || (object)node.mesh != null)
                     DestroyMesh(node);
             }
             foreach (QuadTreeNode node in nodes)

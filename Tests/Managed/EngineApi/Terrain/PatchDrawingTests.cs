@@ -154,6 +154,27 @@ namespace TerrainTests
         }
 
         [Test]
+        public void DisposingAfterALevelOfDetailPassLeavesNoMeshBehind()
+        {
+            TerrainData data = TerrainFixture.MakeData(2, 5, Size);
+            TerrainRenderer renderer = new TerrainRenderer(data, Vector3.zero);
+            Camera camera = TerrainFixture.MakeCamera(new Vector3(8f, 14f, 8f), Vector3.zero);
+            Frame(renderer, camera, 1, 0f);
+            System.Collections.Generic.List<Mesh> meshes = new System.Collections.Generic.List<Mesh>();
+            foreach (QuadTreeNode node in TerrainFixture.Nodes(renderer, 2))
+                if ((object)node.mesh != null)
+                    meshes.Add(node.mesh);
+            Assert.IsTrue(meshes.Count > 1, "refined patches drawn");
+            // From far away only the root is chosen; no render pass follows before the renderer goes.
+            camera.transform.position = new Vector3(0f, 0f, -1e6f);
+            renderer.UpdateLOD(camera, 1, 0, 5f, 0f, 0);
+            renderer.Dispose();
+            foreach (Mesh mesh in meshes)
+                Assert.IsTrue(mesh == null, "every patch mesh destroyed");
+            TerrainFixture.Done(camera);
+        }
+
+        [Test]
         public void ALightingChangeDestroysEveryPatchMeshOnce()
         {
             TerrainData data = TerrainFixture.MakeData(2, 5, Size);
