@@ -4,7 +4,9 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
@@ -41,6 +43,8 @@ void InitializePhysicsClasses()
     BoxCollider::InitializeClass();
     SphereCollider::InitializeClass();
     CapsuleCollider::InitializeClass();
+    MeshCollider::InitializeClass();
+    CharacterController::InitializeClass();
 }
 
 void InstallPhysics()
