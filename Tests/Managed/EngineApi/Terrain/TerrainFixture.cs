@@ -11,7 +11,9 @@ namespace TerrainTests
         static readonly string[] ShaderFiles = {
             "TerrainVertexLitBaseMap", "TerrainVertexLitFirstPass", "TerrainVertexLitAddedPass",
             "TerrainLightmappedBaseMap", "TerrainLightmappedFirstPass", "TerrainLightmappedAddedPass",
-            "TerrainFadedBaseMap", "TerrainFadedAddedPass"
+            "TerrainFadedBaseMap", "TerrainFadedAddedPass",
+            "TerrainDetailBillboard", "TerrainDetailVertexLit", "TerrainDetailGrass", "TerrainDetailBillboardCutout",
+            "TerrainDetailVertexLitCutout", "TerrainDetailGrassCutout"
         };
 
         // Mode 2's first pass stands in as a splat shader of another kind: its tag has another value.
@@ -29,7 +31,11 @@ namespace TerrainTests
             string folder = Path.Combine(Environment.GetEnvironmentVariable("TAVIK_SOURCE_DIR") ?? ".",
                                          "Content/BuiltinResources");
             foreach (string file in ShaderFiles)
-                NativeShaders.AddShader(File.ReadAllText(Path.Combine(folder, file + ".brisol")));
+            {
+                string text = File.ReadAllText(Path.Combine(folder, file + ".brisol"));
+                int start = text.IndexOf("Shader \"") + 8;
+                NativeShaders.AddShaderNamed(text, text.Substring(start, text.IndexOf('"', start) - start));
+            }
             NativeShaders.AddShader(OtherKindOfFirstPass);
             shadersAdded = true;
         }

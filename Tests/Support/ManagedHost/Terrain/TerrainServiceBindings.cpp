@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -34,11 +37,18 @@ struct TestTerrain
     uint32_t splatPrototypes = 0; // handle of the managed array, 0 for none
     uint32_t treeInstances = 0;   // handle of a copy of the managed array
     uint32_t treePrototypes = 0;
+    int detailPatches = 0;
+    PPtr<Texture2D> plantAtlas;
+    std::map<std::pair<int, int>, std::pair<bool, bool>> detailStates; // (empty, dirty) by patch
+    float wavingStrength = 0.5f;
+    float wavingAmount = 0.5f;
+    float wavingSpeed = 0.5f;
 };
 
 std::vector<std::unique_ptr<TestTerrain>> gTerrains;
 int gPatchMeshUpdates = 0;
 int gTreeInstanceWrites = 0;
+int gDetailMeshesMade[3] = {};
 int gIndexUpdates = 0;
 bool gLastLit = false;
 
@@ -241,6 +251,93 @@ float TerrainService_GetInterpolatedHeight(MonoObject* self, float u, float v)
     const float low = Sample(terrain, x0, y0) * (1 - fx) + Sample(terrain, x0 + 1, y0) * fx;
     const float high = Sample(terrain, x0, y0 + 1) * (1 - fx) + Sample(terrain, x0 + 1, y0 + 1) * fx;
     return (low * (1 - fy) + high * fy) * terrain.size.y;
+}
+
+int32_t TerrainService_GetPatchCount(MonoObject* self)
+{
+    return Find(self).detailPatches;
+}
+
+std::pair<bool, bool> DetailState(const TestTerrain& terrain, int x, int y)
+{
+    const auto found = terrain.detailStates.find({x, y});
+    return found != terrain.detailStates.end() ? found->second : std::pair<bool, bool>(false, false);
+}
+
+MonoBoolean TerrainService_IsPatchEmpty(MonoObject* self, int32_t x, int32_t y)
+{
+    return DetailState(Find(self), x, y).first;
+}
+
+MonoBoolean TerrainService_IsPatchDirty(MonoObject* self, int32_t x, int32_t y)
+{
+    return DetailState(Find(self), x, y).second;
+}
+
+void TerrainService_UpdateDetailPrototypesIfDirty(MonoObject* self)
+{
+    Find(self);
+}
+
+MonoObject* TerrainService_GetPlantAtlasTexture(MonoObject* self)
+{
+    return ObjectToMonoObjectImpl(Find(self).plantAtlas);
+}
+
+float TerrainService_GetWavingGrassStrength(MonoObject* self)
+{
+    return Find(self).wavingStrength;
+}
+
+void TerrainService_SetWavingGrassStrength(MonoObject* self, float value)
+{
+    Find(self).wavingStrength = value;
+}
+
+float TerrainService_GetWavingGrassAmount(MonoObject* self)
+{
+    return Find(self).wavingAmount;
+}
+
+void TerrainService_SetWavingGrassAmount(MonoObject* self, float value)
+{
+    Find(self).wavingAmount = value;
+}
+
+float TerrainService_GetWavingGrassSpeed(MonoObject* self)
+{
+    return Find(self).wavingSpeed;
+}
+
+void TerrainService_SetWavingGrassSpeed(MonoObject* self, float value)
+{
+    Find(self).wavingSpeed = value;
+}
+
+// One upright quad of grass a patch, at the ground height of the patch's centre, in terrain space.
+MonoObject* TerrainService_GenerateDetailMesh(MonoObject* self, int32_t x, int32_t y, const Vector3f& size,
+                                              MonoBoolean lit, int32_t renderMode)
+{
+    const TestTerrain& terrain = Find(self);
+    if (renderMode < 0 || renderMode > 2)
+        RaiseOutOfRangeException("no detail render mode " + std::to_string(renderMode));
+    const float patches = static_cast<float>(std::max(terrain.detailPatches, 1));
+    const float x0 = static_cast<float>(x) * size.x / patches;
+    const float x1 = static_cast<float>(x + 1) * size.x / patches;
+    const float z = (static_cast<float>(y) + 0.5f) * size.z / patches;
+    const int cells = terrain.resolution - 1;
+    const float ground = Sample(terrain, static_cast<int>((static_cast<float>(x) + 0.5f) / patches * cells),
+                                static_cast<int>((static_cast<float>(y) + 0.5f) / patches * cells)) * size.y;
+    const Vector3f vertices[] = {Vector3f(x0, ground, z), Vector3f(x1, ground, z), Vector3f(x1, ground + 1.0f, z),
+                                 Vector3f(x0, ground + 1.0f, z)};
+    const uint32_t triangles[] = {0, 1, 2, 0, 2, 3};
+    auto* mesh = new Mesh(kCreateObjectDefault);
+    mesh->SetVertices(vertices, 4);
+    mesh->SetTriangles(triangles, 6, 0, false);
+    mesh->RecalculateBounds();
+    (void)lit;
+    ++gDetailMeshesMade[renderMode];
+    return ObjectToMonoObjectImpl(mesh);
 }
 
 // Heights 0..1, row by row from (xBase, yBase); the managed side has checked the rectangle.
@@ -446,6 +543,25 @@ void NativeTerrain_ResetCounts()
     gPatchMeshUpdates = 0;
     gIndexUpdates = 0;
     gTreeInstanceWrites = 0;
+    std::fill(std::begin(gDetailMeshesMade), std::end(gDetailMeshesMade), 0);
+}
+
+void NativeTerrain_SetDetailPatches(MonoObject* data, int32_t patchCount, Reference<Texture2D> atlas)
+{
+    TestTerrain& terrain = Find(data);
+    terrain.detailPatches = patchCount;
+    terrain.plantAtlas = atlas.GetOptionalReference();
+    terrain.detailStates.clear();
+}
+
+void NativeTerrain_SetDetailPatchState(MonoObject* data, int32_t x, int32_t y, MonoBoolean empty, MonoBoolean dirty)
+{
+    Find(data).detailStates[{x, y}] = {empty != 0, dirty != 0};
+}
+
+int32_t NativeTerrain_DetailMeshesMade(int32_t mode)
+{
+    return mode >= 0 && mode < 3 ? gDetailMeshesMade[mode] : 0;
 }
 
 int32_t NativeTerrain_TreeInstanceWrites()
