@@ -339,13 +339,13 @@ TEST_F(PlayerStartup, SampleBundleRunsFromARelativePath)
     ASSERT_NE(loaded, std::string::npos) << output;
     const std::string start = output.substr(0, loaded);
     EXPECT_EQ(start.rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\n", 0), 0u) << output;
-    // The built-in scripts name classes that the engine assembly does not hold yet; GUISkin it holds.
-    for (const char* name : {"Terrain", "ViewArea"})
-        EXPECT_NE(start.find(std::string("Couldn't load the script \"") + name +
-                             "\" because its file name doesn't match the class name."),
-                  std::string::npos)
-            << output;
-    EXPECT_EQ(start.find("Couldn't load the script \"GUISkin\""), std::string::npos) << output;
+    // The built-in script Terrain names a class that the engine assembly does not hold yet; GUISkin and
+    // ViewArea it holds.
+    EXPECT_NE(start.find("Couldn't load the script \"Terrain\" because its file name doesn't match the class name."),
+              std::string::npos)
+        << output;
+    for (const char* name : {"GUISkin", "ViewArea"})
+        EXPECT_EQ(start.find(std::string("Couldn't load the script \"") + name + "\""), std::string::npos) << output;
 }
 
 TEST_F(PlayerStartup, FirstLevelRunsBehavioursAndLevelLoadedCalls)
