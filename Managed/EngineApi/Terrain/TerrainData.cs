@@ -146,7 +146,7 @@ namespace TavikEngine
     }
 
     // The collider of a terrain: which terrain data it collides with.
-    public sealed partial class TerrainCollider : Component
+    public sealed partial class TerrainCollider : Collider
     {
         public TerrainCollider()
         {
