@@ -12,6 +12,7 @@
 #include "PlatformDependent/Linux/EntryPoints.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -41,6 +42,12 @@ void NativeDevice_InstallLightmapSettings()
     ManagerContext& context = GetManagerContext();
     if (context.m_Managers[ManagerContext::kLightmapSettings] == nullptr)
         context.m_Managers[ManagerContext::kLightmapSettings] = new LightmapSettings(kCreateObjectDefault);
+}
+
+// What the device reports of vertex programs, as a device that runs them would (the surface does not).
+void NativeDevice_SetVertexPrograms(MonoBoolean supported)
+{
+    gGraphicsCaps.hasVertexPrograms = supported != 0;
 }
 
 // A scene in its context slot, as a loaded level has one, so that cameras cull and draw; made once.
@@ -131,6 +138,8 @@ void RegisterNativeDevice()
                            reinterpret_cast<const void*>(&NativeDevice_IsFrontFaceClockwise));
     mono_add_internal_call("TavikTests.NativeDevice::InstallLightmapSettings",
                            reinterpret_cast<const void*>(&NativeDevice_InstallLightmapSettings));
+    mono_add_internal_call("TavikTests.NativeDevice::SetVertexPrograms",
+                           reinterpret_cast<const void*>(&NativeDevice_SetVertexPrograms));
     mono_add_internal_call("TavikTests.NativeDevice::InstallScene",
                            reinterpret_cast<const void*>(&NativeDevice_InstallScene));
     mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawCount",

@@ -26,6 +26,10 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void InstallLightmapSettings();
 
+        // Switches what the device reports of vertex programs; tests that switch it on switch it back.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void SetVertexPrograms(bool supported);
+
         // A scene in the level's slot, as a loaded level holds one, so that cameras cull and draw; made once.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void InstallScene();
