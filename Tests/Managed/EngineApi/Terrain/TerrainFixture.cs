@@ -13,7 +13,7 @@ namespace TerrainTests
             "TerrainLightmappedBaseMap", "TerrainLightmappedFirstPass", "TerrainLightmappedAddedPass",
             "TerrainFadedBaseMap", "TerrainFadedAddedPass",
             "TerrainDetailBillboard", "TerrainDetailVertexLit", "TerrainDetailGrass", "TerrainDetailBillboardCutout",
-            "TerrainDetailVertexLitCutout", "TerrainDetailGrassCutout"
+            "TerrainDetailVertexLitCutout", "TerrainDetailGrassCutout", "TerrainTreeBillboard"
         };
 
         // Mode 2's first pass stands in as a splat shader of another kind: its tag has another value.
