@@ -35,8 +35,11 @@ TEST(TerrainProbe, MakingTerrainDataRaisesACatchableMissingMethodError)
     EXPECT_NE(play.output.find("terrain data refused: System.MissingMethodException"), std::string::npos)
         << play.output << play.errors;
     EXPECT_EQ(play.output.find("terrain data made"), std::string::npos) << play.output;
-    // The built-in view-area script binds to its class.
+    // The built-in terrain and view-area scripts bind to their classes.
     EXPECT_EQ(play.output.find("Couldn't load the script \"ViewArea\""), std::string::npos) << play.output;
+    EXPECT_EQ(play.output.find("Couldn't load the script \"Terrain\""), std::string::npos) << play.output;
+    // No terrain is ever culled in the player, so none logs a missing-data error.
+    EXPECT_EQ(play.output.find("This terrain has no terrain data"), std::string::npos) << play.output;
     // The script host finds the terrain-data classes it looks up at start-up.
     const std::regex missing("Mono Class (DetailPrototype|TreePrototype|TreeInstance|SplatPrototype) couldn't be found");
     EXPECT_FALSE(std::regex_search(play.output, missing)) << play.output;

@@ -43,6 +43,7 @@ struct TestTerrain
     float wavingStrength = 0.5f;
     float wavingAmount = 0.5f;
     float wavingSpeed = 0.5f;
+    std::vector<int32_t> users; // instance IDs of the game objects told of changes
 };
 
 std::vector<std::unique_ptr<TestTerrain>> gTerrains;
@@ -251,6 +252,45 @@ float TerrainService_GetInterpolatedHeight(MonoObject* self, float u, float v)
     const float low = Sample(terrain, x0, y0) * (1 - fx) + Sample(terrain, x0 + 1, y0) * fx;
     const float high = Sample(terrain, x0, y0 + 1) * (1 - fx) + Sample(terrain, x0 + 1, y0 + 1) * fx;
     return (low * (1 - fy) + high * fy) * terrain.size.y;
+}
+
+void TerrainService_AddUser(MonoObject* self, Reference<Tavik::GameObject> user)
+{
+    TestTerrain& terrain = Find(self);
+    const int32_t id = user.GetReference()->GetInstanceID();
+    if (std::find(terrain.users.begin(), terrain.users.end(), id) == terrain.users.end())
+        terrain.users.push_back(id);
+}
+
+void TerrainService_RemoveUser(MonoObject* self, Reference<Tavik::GameObject> user)
+{
+    TestTerrain& terrain = Find(self);
+    std::erase(terrain.users, user.GetInstanceID());
+}
+
+// Heights here change at once: no patch waits for a delayed level-of-detail update.
+MonoArray* TerrainService_ComputeDelayedLod(MonoObject* self)
+{
+    Find(self);
+    return mono_array_new(mono_domain_get(), mono_get_int32_class(), 0);
+}
+
+// The base map is a texture tests hand over; there is nothing to blend again.
+void TerrainService_RecalculateBaseMapIfDirty(MonoObject* self)
+{
+    Find(self);
+}
+
+// Tree positions are kept as they are written; heights are not re-read.
+void TerrainService_RecalculateTreePositions(MonoObject* self)
+{
+    Find(self);
+}
+
+void TerrainService_ResetDirtyDetails(MonoObject* self)
+{
+    for (auto& [patch, state] : Find(self).detailStates)
+        state.second = false;
 }
 
 int32_t TerrainService_GetPatchCount(MonoObject* self)
@@ -567,6 +607,11 @@ int32_t NativeTerrain_DetailMeshesMade(int32_t mode)
 int32_t NativeTerrain_TreeInstanceWrites()
 {
     return gTreeInstanceWrites;
+}
+
+int32_t NativeTerrain_UserCount(MonoObject* data)
+{
+    return static_cast<int32_t>(Find(data).users.size());
 }
 
 MonoBoolean NativeTerrain_LastLit()
