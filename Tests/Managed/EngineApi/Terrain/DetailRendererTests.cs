@@ -76,8 +76,8 @@ namespace TerrainTests
             renderer.Render(camera, new Light[0], 16f, false, 0);
             int drawn = NativeDevice.QueuedDrawCount(camera) - before;
             Assert.IsTrue(drawn > 0, "patches near the edge drawn: " + drawn);
-            // Two modes of at most the two nearest columns within 16 of x = -6, three rows deep.
-            Assert.IsTrue(drawn <= 2 * 2 * 5, "only what lies within the distance: " + drawn);
+            // Grass of at most the two nearest columns within 16 of x = -6, five rows deep.
+            Assert.IsTrue(drawn <= 2 * 5, "only what lies within the distance: " + drawn);
             renderer.Dispose();
             TerrainFixture.Done(camera);
         }

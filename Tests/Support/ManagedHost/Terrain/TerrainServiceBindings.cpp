@@ -354,16 +354,21 @@ void TerrainService_SetWavingGrassSpeed(MonoObject* self, float value)
     Find(self).wavingSpeed = value;
 }
 
-// One upright quad of grass a patch, at the ground height of the patch's centre, in terrain space.
+// The test terrain's details are all grass (mode 2): one upright white quad, a unit wide, at the centre
+// of the patch and its ground height, in terrain space. Other modes have nothing to draw.
 MonoObject* TerrainService_GenerateDetailMesh(MonoObject* self, int32_t x, int32_t y, const Vector3f& size,
                                               MonoBoolean lit, int32_t renderMode)
 {
     const TestTerrain& terrain = Find(self);
     if (renderMode < 0 || renderMode > 2)
         RaiseOutOfRangeException("no detail render mode " + std::to_string(renderMode));
+    ++gDetailMeshesMade[renderMode];
+    if (renderMode != 2)
+        return nullptr;
     const float patches = static_cast<float>(std::max(terrain.detailPatches, 1));
-    const float x0 = static_cast<float>(x) * size.x / patches;
-    const float x1 = static_cast<float>(x + 1) * size.x / patches;
+    const float centre = (static_cast<float>(x) + 0.5f) * size.x / patches;
+    const float x0 = centre - 0.5f;
+    const float x1 = centre + 0.5f;
     const float z = (static_cast<float>(y) + 0.5f) * size.z / patches;
     const int cells = terrain.resolution - 1;
     const float ground = Sample(terrain, static_cast<int>((static_cast<float>(x) + 0.5f) / patches * cells),
@@ -372,11 +377,13 @@ MonoObject* TerrainService_GenerateDetailMesh(MonoObject* self, int32_t x, int32
                                  Vector3f(x0, ground + 1.0f, z)};
     const uint32_t triangles[] = {0, 1, 2, 0, 2, 3};
     auto* mesh = new Mesh(kCreateObjectDefault);
+    const ColorRGBAf white[] = {ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1),
+                                ColorRGBAf(1, 1, 1, 1)};
     mesh->SetVertices(vertices, 4);
+    mesh->SetColors(white, 4);
     mesh->SetTriangles(triangles, 6, 0, false);
     mesh->RecalculateBounds();
     (void)lit;
-    ++gDetailMeshesMade[renderMode];
     return ObjectToMonoObjectImpl(mesh);
 }
 
