@@ -18,3 +18,23 @@ public class TerrainProbe : MonoBehaviour
         }
     }
 }
+
+// Data/ViewAreaScene.json: reports the cells of the view area beside it, then counts ten frames.
+public class ViewAreaReporter : MonoBehaviour
+{
+    int frames;
+
+    void Start()
+    {
+        ViewArea area = (ViewArea)GetComponent(typeof(ViewArea));
+        area.UpdateCellCounts();
+        print("view area cells " + area.cellCounts.x + " " + area.cellCounts.y + " " + area.cellCounts.z + " of size " +
+              area.cellSize);
+    }
+
+    void Update()
+    {
+        if (++frames == 10)
+            print("ten frames played");
+    }
+}
