@@ -153,18 +153,26 @@ namespace TerrainTests
             TerrainFixture.Done(camera);
         }
 
-        [Test]
-        public void DisposingAfterALevelOfDetailPassLeavesNoMeshBehind()
+        // A terrain of two levels drawn in mode 1 from close by; the meshes of its drawn patches.
+        static System.Collections.Generic.List<Mesh> DrawnCloseUp(out TerrainRenderer renderer, out Camera camera)
         {
-            TerrainData data = TerrainFixture.MakeData(2, 5, Size);
-            TerrainRenderer renderer = new TerrainRenderer(data, Vector3.zero);
-            Camera camera = TerrainFixture.MakeCamera(new Vector3(8f, 14f, 8f), Vector3.zero);
+            renderer = new TerrainRenderer(TerrainFixture.MakeData(2, 5, Size), Vector3.zero);
+            camera = TerrainFixture.MakeCamera(new Vector3(8f, 14f, 8f), Vector3.zero);
             Frame(renderer, camera, 1, 0f);
             System.Collections.Generic.List<Mesh> meshes = new System.Collections.Generic.List<Mesh>();
             foreach (QuadTreeNode node in TerrainFixture.Nodes(renderer, 2))
-                if ((object)node.mesh != null)
+                if (node.visibility == Visibility.Drawn)
                     meshes.Add(node.mesh);
             Assert.IsTrue(meshes.Count > 1, "refined patches drawn");
+            return meshes;
+        }
+
+        [Test]
+        public void DisposingAfterALevelOfDetailPassLeavesNoMeshBehind()
+        {
+            TerrainRenderer renderer;
+            Camera camera;
+            System.Collections.Generic.List<Mesh> meshes = DrawnCloseUp(out renderer, out camera);
             // From far away only the root is chosen; no render pass follows before the renderer goes.
             camera.transform.position = new Vector3(0f, 0f, -1e6f);
             renderer.UpdateLOD(camera, 1, 0, 5f, 0f, 0);
@@ -177,14 +185,9 @@ namespace TerrainTests
         [Test]
         public void ALightingChangeDestroysEveryPatchMeshOnce()
         {
-            TerrainData data = TerrainFixture.MakeData(2, 5, Size);
-            TerrainRenderer renderer = new TerrainRenderer(data, Vector3.zero);
-            Camera camera = TerrainFixture.MakeCamera(new Vector3(8f, 14f, 8f), Vector3.zero);
-            Frame(renderer, camera, 1, 0f);
-            System.Collections.Generic.List<Mesh> meshes = new System.Collections.Generic.List<Mesh>();
-            foreach (QuadTreeNode node in TerrainFixture.Nodes(renderer, 2))
-                if (node.visibility == Visibility.Drawn)
-                    meshes.Add(node.mesh);
+            TerrainRenderer renderer;
+            Camera camera;
+            System.Collections.Generic.List<Mesh> meshes = DrawnCloseUp(out renderer, out camera);
             Assert.IsFalse(NativeTerrain.LastLit(), "mode 1 fills meshes without the lit flag");
 
             renderer.UpdateLOD(camera, 2, 0, 5f, 0f, 0);
