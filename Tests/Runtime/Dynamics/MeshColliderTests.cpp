@@ -1,10 +1,14 @@
 #include "Runtime/Dynamics/World/KitCooking.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Tests/Runtime/Dynamics/PhysicsTestWorld.h"
+#include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
 #include "Tests/Support/CaptureOutput.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -258,6 +262,36 @@ TEST_F(MeshColliderTest, ATriangleSurfaceGoesOnlyOnAStaticActorOrAKinematicBody)
     DestroyObject(&mesh);
 }
 
+// A ray down through a closed cube surface: the closest hit names the top triangle it crosses and
+// where in it; every hit holds the way in and the way out.
+TEST_F(MeshColliderTest, RaysFindTheTriangleTheyCrossAndEveryCrossingOfAClosedSurface)
+{
+    Mesh& mesh = MakeCube();
+    MeshCollider& collider = MakeCollider(mesh);
+    const Ray ray(Vector3f(0.25f, 5, -0.5f), Vector3f(0, -1, 0));
+    RaycastHit hit;
+    ASSERT_TRUE(manager->Raycast(ray, 100.0f, hit, -1));
+    EXPECT_EQ(hit.collider, &collider);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    // The top face's first triangle (corners 2, 6, 3): the point is 2 + u (6 - 2) + v (3 - 2).
+    EXPECT_EQ(hit.faceIndex, 6u);
+    EXPECT_NEAR(hit.barycentricCoordinate.x, 0.25f, 1e-4f);
+    EXPECT_NEAR(hit.barycentricCoordinate.y, 0.625f, 1e-4f);
+
+    std::vector<float> distances;
+    for (const RaycastHit& each : manager->RaycastAll(ray, 100.0f, -1))
+    {
+        EXPECT_EQ(each.collider, &collider);
+        distances.push_back(each.distance);
+    }
+    std::sort(distances.begin(), distances.end());
+    ASSERT_EQ(distances.size(), 2u);
+    EXPECT_NEAR(distances[0], 4.0f, 1e-4f);
+    EXPECT_NEAR(distances[1], 6.0f, 1e-4f);
+    DestroyObject(&mesh);
+}
+
 // A hull keeps the cooked surface: a box rests on a hull cube as on a box collider of its size.
 TEST_F(MeshColliderTest, ABoxRestsOnAHullAsOnABox)
 {
@@ -310,5 +344,26 @@ TEST_F(MeshColliderTest, ABallRollsDownAMeshRamp)
     EXPECT_NEAR(Dot(end, normal), 0.5f, 0.02f) << "on the surface";
     EXPECT_GT(lowest, 0.45f) << "never sank into it";
     DestroyObject(&ramp);
+}
+TEST_F(MeshColliderTest, ResetTakesTheFiltersMeshAndTheStoredFormAlignsAfterTheFlags)
+{
+    Mesh& mesh = MakeSquare();
+    GameObject& object = Make("Fitted", {"MeshFilter", "MeshCollider"});
+    Get<MeshFilter>(object).SetSharedMesh(&mesh);
+    MeshCollider& collider = Get<MeshCollider>(object);
+    collider.SetConvex(true);
+    collider.Reset();
+    EXPECT_EQ(collider.GetSharedMesh(), PPtr<Mesh>(&mesh));
+    EXPECT_FALSE(collider.GetConvex());
+    EXPECT_NE(collider.GetShape(), kit::kNoId);
+
+    collider.SetSmoothSphereCollisions(true);
+    const std::vector<uint8_t> bytes = WriteStream(collider);
+    // m_GameObject and m_Material (file and path ID each), the trigger, smooth and convex bytes,
+    // one byte of alignment, then the mesh reference.
+    ASSERT_EQ(bytes.size(), 16u + 3u + 1u + 8u);
+    EXPECT_EQ(bytes[17], 1u);
+    EXPECT_EQ(bytes[18], 0u);
+    DestroyObject(&mesh);
 }
 } // namespace
