@@ -34,6 +34,7 @@ function(tavik_data_folder)
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS ${description} ${ARG_DEPENDS} ${builtin_resources} ${TAVIK_DEFAULT_FONT_FILES} tavik_default_font
+            ${TAVIK_BUILTIN_SKIN_FILES} tavik_builtin_skin
             tavik_pack ${assemblies} tavik_managed_assemblies
     COMMENT "Building data folder ${shown_output}"
     VERBATIM)

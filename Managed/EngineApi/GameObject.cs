@@ -36,6 +36,9 @@ namespace TavikEngine
         // The active game object at the name or slash-separated path.
         public static GameObject Find(string name) { return INTERNAL_CALL_Find(name); }
 
+        // Poses this game object's hierarchy as the clip gives it at that time.
+        public void SampleAnimation(AnimationClip clip, float time) { INTERNAL_CALL_SampleAnimation(this, clip, time); }
+        public void PlayAnimation(AnimationClip animation) { INTERNAL_CALL_PlayAnimation(this, animation); }
         public void StopAnimation() { INTERNAL_CALL_StopAnimation(this); }
     }
 

@@ -128,7 +128,14 @@ void Camera::DoCull(bool force, const Vector3f& viewerPosition, bool useVisibili
         for (const auto& [queue, renderable] : manager->GetCameraRenderables())
             renderable->PreCull();
     MessageData none;
+    const int32_t cameraID = GetInstanceID();
     SendMessageAny(kPreCull, none);
+    // A pre-cull script may have destroyed this camera.
+    if (!IsInstanceAlive(cameraID))
+    {
+        Tavik::Culler::SetLocked(false);
+        return;
+    }
     m_VisibleSlots.clear();
     if ((IsActive() && GetEnabled()) || force)
     {

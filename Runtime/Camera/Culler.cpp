@@ -100,6 +100,10 @@ Culler::Culler()
 
 Culler::~Culler()
 {
+    if (m_DestroyedDuringCull != nullptr)
+        *m_DestroyedDuringCull = true;
+    // Destroyed by a script during a cull: the references the cull collected go too.
+    ReleaseAll(m_CollectedSlots);
     Flush();
     gCullers.erase(this);
 }
@@ -132,7 +136,7 @@ void Culler::MarkVisibleFunc(void* userData, RendererNode* node, const Plane*, u
         ++slot->m_RefCount;
 }
 
-void Culler::NotifyNewlyVisible()
+void Culler::NotifyNewlyVisible(const bool& destroyed)
 {
     std::vector<SceneSlot*> newlyVisible;
     newlyVisible.swap(m_NewlyVisible);
@@ -141,6 +145,8 @@ void Culler::NotifyNewlyVisible()
         // A script told earlier in this loop may have taken the renderer out of the scene.
         if (slot->m_Node != nullptr)
             NotifyBecameVisible(slot);
+        if (destroyed)
+            return;
     }
 }
 
@@ -167,7 +173,7 @@ void Culler::TakeCollectedSlots(std::vector<SceneSlot*>& willRender)
     }
 }
 
-void Culler::SendWillRender(const std::vector<SceneSlot*>& willRender)
+void Culler::SendWillRender(const std::vector<SceneSlot*>& willRender, const bool& destroyed)
 {
     for (SceneSlot* slot : willRender)
     {
@@ -177,6 +183,8 @@ void Culler::SendWillRender(const std::vector<SceneSlot*>& willRender)
         {
             MessageData data;
             component->SendMessageAny(kOnWillRenderObject, data);
+            if (destroyed)
+                return;
         }
     }
 }
@@ -208,22 +216,31 @@ void Culler::Cull(const Vector3f& position, const Matrix4x4f& worldToClip, uint3
         scene->Cull(position, &MarkVisibleFunc, this, planes, cullingMask, layerCullValues, intermediateRenderers,
                     useVisibility);
     }
+    bool destroyed = false;
+    m_DestroyedDuringCull = &destroyed;
     // Became-visible goes out after the walk, so scripts never run while the tree is walked.
-    NotifyNewlyVisible();
-
+    NotifyNewlyVisible(destroyed);
     std::vector<SceneSlot*> willRender;
-    TakeCollectedSlots(willRender);
-    ReleaseAll(m_HeldSlots);
-    SendWillRender(willRender);
-    m_HeldSlots.swap(m_CollectedSlots);
-    m_CollectedSlots.clear();
-    // A will-render script may have taken a renderer out of the scene: its slot is not drawn.
-    if (m_OutputSlots != nullptr)
-        std::erase_if(*m_OutputSlots, [](const SceneSlot* slot) { return (slot->m_Flags & kSceneSlotNodeRemoved) != 0; });
+    if (!destroyed)
+    {
+        TakeCollectedSlots(willRender);
+        ReleaseAll(m_HeldSlots);
+        SendWillRender(willRender, destroyed);
+    }
+    if (!destroyed)
+    {
+        m_DestroyedDuringCull = nullptr;
+        m_HeldSlots.swap(m_CollectedSlots);
+        m_CollectedSlots.clear();
+        // A will-render script may have taken a renderer out of the scene: its slot is not drawn.
+        if (m_OutputSlots != nullptr)
+            std::erase_if(*m_OutputSlots,
+                          [](const SceneSlot* slot) { return (slot->m_Flags & kSceneSlotNodeRemoved) != 0; });
+        m_IsCulling = false;
+    }
 
     if (scene != nullptr)
         scene->EndNodeRemovalBracket();
-    m_IsCulling = false;
     --gDebugLocked;
 }
 

@@ -47,15 +47,18 @@ public:
     const SlotSet& GetHeldSlots() const { return m_HeldSlots; }
 
 private:
-    void NotifyNewlyVisible();
+    // Both stop when the culler is destroyed by a script they call (destroyed turns true).
+    void NotifyNewlyVisible(const bool& destroyed);
+    void SendWillRender(const std::vector<SceneSlot*>& willRender, const bool& destroyed);
     // Step from collected to held: output, will-render, references.
     void TakeCollectedSlots(std::vector<SceneSlot*>& willRender);
-    void SendWillRender(const std::vector<SceneSlot*>& willRender);
 
     SlotSet m_CollectedSlots;
     SlotSet m_HeldSlots;
     std::vector<SceneSlot*>* m_OutputSlots = nullptr;
     bool m_IsCulling = false;
+    // While a cull runs, the flag the destructor sets for it.
+    bool* m_DestroyedDuringCull = nullptr;
     // Slots made by the walk in progress, told became-visible once the walk is over.
     std::vector<SceneSlot*> m_NewlyVisible;
 };

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 
@@ -11,6 +12,7 @@ MessageIdentifier kStayTrigger;
 MessageIdentifier kEnterContact;
 MessageIdentifier kExitContact;
 MessageIdentifier kStayContact;
+MessageIdentifier kJointBreak;
 
 void DeclareContactMessages()
 {
@@ -22,6 +24,7 @@ void DeclareContactMessages()
     DeclareMessage(kEnterContact, "OnCollisionEnter", MessageIdentifier::kSendToScripts, collision);
     DeclareMessage(kExitContact, "OnCollisionExit", MessageIdentifier::kSendToScripts, collision);
     DeclareMessage(kStayContact, "OnCollisionStay", MessageIdentifier::kSendToScripts, collision);
+    DeclareMessage(kJointBreak, "OnJointBreak", MessageIdentifier::kSendToScripts, MessageParameterTypeName<float>());
 }
 
 namespace
@@ -101,6 +104,15 @@ void PhysicsManager::RecordReports()
             collision.contacts.push_back(ContactPoint{ShapeCollider(*scene, point.shape0),
                                                       ShapeCollider(*scene, point.shape1), point.point, point.normal});
     }
+    kit::TakeJointBreaks(*scene, m_JointBreakReports);
+    for (const kit::JointBreakReport& report : m_JointBreakReports)
+    {
+        Tavik::Joint* joint = static_cast<Tavik::Joint*>(report.userData);
+        if (joint == nullptr)
+            continue;
+        joint->JointBroke();
+        m_RecordedJointBreaks.push_back(RecordedJointBreak{report.impulse, PPtr<Tavik::Joint>(joint)});
+    }
 }
 
 void PhysicsManager::SendContactMessages()
@@ -129,5 +141,23 @@ void PhysicsManager::SendContactMessages()
                  MessageData::With(&m_RecordedCollisions[i]));
         }
     m_RecordedCollisions.clear();
+    // A handler may destroy the joint or its game object: the joint is looked up again each time.
+    for (size_t i = 0; i < m_RecordedJointBreaks.size(); ++i)
+    {
+        const RecordedJointBreak record = m_RecordedJointBreaks[i];
+        Tavik::Joint* joint = record.joint;
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActive())
+        {
+            MessageData impulse = MessageData::With(record.impulse);
+            joint->GetGameObject().SendMessageAny(kJointBreak, impulse);
+        }
+        joint = record.joint;
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+        {
+            joint->GetGameObject().RemoveComponent(*joint);
+            DestroyObject(joint);
+        }
+    }
+    m_RecordedJointBreaks.clear();
     SetDisableImmediateDestruction(false);
 }

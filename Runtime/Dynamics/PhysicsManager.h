@@ -17,6 +17,10 @@ class PhysicMaterial;
 class Rigidbody;
 struct InterpolationRecord;
 struct MessageIdentifier;
+namespace Tavik
+{
+class Joint;
+} // namespace Tavik
 
 extern MessageIdentifier kEnterTrigger;
 extern MessageIdentifier kExitTrigger;
@@ -24,7 +28,9 @@ extern MessageIdentifier kStayTrigger;
 extern MessageIdentifier kEnterContact;
 extern MessageIdentifier kExitContact;
 extern MessageIdentifier kStayContact;
-// Declares the trigger and collision messages; called by the physics manager's module initialiser.
+extern MessageIdentifier kJointBreak;
+// Declares the trigger, collision and joint-break messages; called by the physics manager's module
+// initialiser.
 void DeclareContactMessages();
 
 // The kit object and the two scenes: the active scene, where every enabled physics object lives
@@ -105,13 +111,23 @@ public:
         Collider* triggerCollider = nullptr;
         Collider* otherCollider = nullptr;
     };
-    // Turns the scene's reports into trigger and collision records.
+    // A joint the kit broke: the force on it times the step, and the joint component.
+    struct RecordedJointBreak
+    {
+        float impulse = 0.0f;
+        PPtr<Tavik::Joint> joint;
+    };
+    // Turns the scene's reports into trigger, collision and joint-break records; a broken joint's
+    // kit joint is released at once.
     void RecordReports();
-    // Sends the recorded trigger and collision messages to both sides and empties the records.
-    // Nothing can be destroyed immediately meanwhile; deferred destruction acts afterwards.
+    // Sends the recorded trigger and collision messages to both sides, then "OnJointBreak" to the
+    // game object of each broken joint, which is removed and destroyed, and empties the records.
+    // Nothing can be destroyed immediately by scripts meanwhile; deferred destruction acts
+    // afterwards.
     void SendContactMessages();
     const std::vector<RecordedTrigger>& GetRecordedTriggers() const { return m_RecordedTriggers; }
     const std::vector<Collision>& GetRecordedCollisions() const { return m_RecordedCollisions; }
+    const std::vector<RecordedJointBreak>& GetRecordedJointBreaks() const { return m_RecordedJointBreaks; }
 
     // One fixed step: previous poses of interpolated bodies, the step, the write-back of the awake
     // bodies' poses, shallower bodies first, and the trigger and collision messages.
@@ -139,7 +155,9 @@ private:
     List<ListNode<InterpolationRecord>> m_InterpolatedBodies;
     std::vector<kit::ContactReport> m_ContactReports;
     std::vector<kit::TriggerReport> m_TriggerReports;
+    std::vector<kit::JointBreakReport> m_JointBreakReports;
     std::vector<RecordedTrigger> m_RecordedTriggers;
+    std::vector<RecordedJointBreak> m_RecordedJointBreaks;
     std::vector<Collision> m_RecordedCollisions;
 };
 

@@ -1,13 +1,9 @@
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Misc/EngineServices.h"
 
 namespace
 {
-// Character controllers are not built yet: there is none to move.
-void UpdateCharacterControllersNotBuilt()
-{
-}
-
 // The player loop's physics slot: the loaded physics manager, or nothing before the managers load.
 struct PhysicsManagerServices final : PhysicsServices
 {
@@ -27,7 +23,7 @@ struct PhysicsManagerServices final : PhysicsServices
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->DynamicUpdate();
     }
-    void UpdateCharacterControllers() override { UpdateCharacterControllersNotBuilt(); }
+    void UpdateCharacterControllers() override { CharacterController::UpdateControllers(); }
     void AwakeFromLevelLoad() override
     {
         if (PhysicsManager* manager = GetPhysicsManagerPtr())

@@ -90,6 +90,22 @@ MonoObject* GameObject_Get_Custom_PropRenderer(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Renderer::GetClassIDStatic()));
 }
 
+MonoObject* GameObject_Get_Custom_PropRigidbody(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Rigidbody::GetClassIDStatic()));
+}
+
+MonoObject* GameObject_Get_Custom_PropConstantForce(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(
+        self.GetReference()->QueryComponentImplementation(ConstantForce::GetClassIDStatic()));
+}
+
+MonoObject* GameObject_Get_Custom_PropCollider(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Collider::GetClassIDStatic()));
+}
+
 MonoObject* GameObject_Get_Custom_PropGuiText(Reference<GameObject> self)
 {
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(GUIText::GetClassIDStatic()));
@@ -205,6 +221,23 @@ MonoObject* Component_Get_Custom_PropLight(Reference<Component> self)
 MonoObject* Component_Get_Custom_PropRenderer(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Renderer::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropRigidbody(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(
+        GetGameObjectThrow(self).QueryComponentImplementation(Rigidbody::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropConstantForce(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(
+        GetGameObjectThrow(self).QueryComponentImplementation(ConstantForce::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropCollider(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Collider::GetClassIDStatic()));
 }
 
 MonoObject* Component_Get_Custom_PropGuiText(Reference<Component> self)

@@ -5,6 +5,7 @@
 #include <vector>
 
 class Object;
+struct MessageIdentifier;
 struct ColorRGBA32;
 struct ColorRGBAf;
 struct Vector3f;
@@ -93,6 +94,18 @@ struct MeshRendererServices
     virtual int32_t GetRendererSharedMesh(Tavik::Component& meshRenderer) = 0;
 };
 
+// A shape that a character controller ran into, as the controller's scripts hear of it.
+struct ControllerColliderHitRecord
+{
+    Object* controller = nullptr;
+    // Null for a shape that belongs to no collider.
+    Object* collider = nullptr;
+    float point[3] = {0, 0, 0};
+    float normal[3] = {0, 0, 0};
+    float moveDirection[3] = {0, 0, 0};
+    float moveLength = 0;
+};
+
 // Script runtime.
 struct ScriptHostServices
 {
@@ -110,6 +123,10 @@ struct ScriptHostServices
     virtual bool IsEngineAssemblyMissing() = 0;
     // Carries out on the main thread the releases that managed finalizers queued since the last call.
     virtual void ReleaseFinalizedObjects() = 0;
+    // Sends the message with a new managed hit record to the controller's game object; true when a
+    // handler set the record's push flag. Without the runtime or the record's class nothing is sent.
+    virtual bool SendControllerColliderHit(Tavik::Component& controller, const MessageIdentifier& message,
+                                           const ControllerColliderHitRecord& hit) = 0;
 };
 
 // Script assets (class 115), script components (class 114) and managed classes, as adding and

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
+#include "Runtime/Mono/ControllerHitMessages.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
 
@@ -52,6 +53,11 @@ struct ScriptHostSlot final : ScriptHostServices
         return manager == nullptr || manager->GetEngineImage() == nullptr;
     }
     void ReleaseFinalizedObjects() override { RunQueuedMainThreadReleases(); }
+    bool SendControllerColliderHit(Tavik::Component& controller, const MessageIdentifier& message,
+                                   const ControllerColliderHitRecord& hit) override
+    {
+        return ::SendControllerColliderHit(controller, message, hit);
+    }
 };
 
 MonoScript* AsScript(Object& object)

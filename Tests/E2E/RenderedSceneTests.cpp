@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ protected:
 
     // Builds and plays the description; a step that fails is a fatal failure. A scene with scripts
     // names the file its description expects this folder's script assembly under.
-    void PlayAndCapture(const std::string& description, const std::string& scriptAssembly = "", int frame = 2)
+    void PlayAndCapture(const std::string& description, const std::string& scriptAssembly = "", int frame = 2,
+                        const std::string& replay = "")
     {
         CopyManagedAssemblies((root / "Data").string());
         if (!scriptAssembly.empty())
@@ -62,11 +64,15 @@ protected:
                        {"MONO_THREADS_SUSPEND=preemptive"});
         ASSERT_EQ(pack.exitStatus, 0) << pack.output << pack.errors;
         const fs::path shot = root / "frame.png";
-        const ProcessResult play =
-            RunProcess(TAVIK_PLAYER_PATH,
-                       {"--bundle", root.string(), "--headless", "--fixed-dt", "0.033", "--frames",
-                        std::to_string(frame + 1), "--screenshot", std::to_string(frame) + ":" + shot.string()},
-                       {"SDL_AUDIODRIVER=dummy"}, 60);
+        std::vector<std::string> arguments = {"--bundle", root.string(), "--headless", "--fixed-dt", "0.033",
+                                              "--frames", std::to_string(frame + 1), "--screenshot",
+                                              std::to_string(frame) + ":" + shot.string()};
+        if (!replay.empty())
+        {
+            std::ofstream(root / "input.replay") << replay;
+            arguments.insert(arguments.end(), {"--replay", (root / "input.replay").string()});
+        }
+        const ProcessResult play = RunProcess(TAVIK_PLAYER_PATH, arguments, {"SDL_AUDIODRIVER=dummy"}, 60);
         ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
         playerOutput = play.output + play.errors;
         int width = 0;
@@ -250,6 +256,23 @@ TEST_F(RenderedScene, ScriptChangedMaterialsMatchTheirGolden)
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/MaterialSwap.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 
+// A cube placed 2 below its rig, posed by a script (AnimationScripts.cs) from a clip on its first
+// frame: the clip at 0.5 moves the cube to (0, 1, 0) halfway along its line, turns it halfway to 90
+// degrees about (1, 1, 0), and sets the script's float halfway to 8. The camera sits 6 units in
+// front of the origin with a 60 degree field of view: y = 1 lands at row 240 - 240 / (6 tan 30).
+TEST_F(RenderedScene, AClipSampledByAScriptPosesTheCubeAndItsField)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("SampledClip.json", "AnimationScripts.dll"));
+    const Rgb background = ToBytes(0.15F, 0.15F, 0.2F);
+    EXPECT_TRUE(Near(At(0, 0), background, "top left"));
+    const int posedRow = static_cast<int>(std::lround(240.0 - 240.0 / (6.0 * std::tan(M_PI / 6.0))));
+    EXPECT_FALSE(Near(At(kWidth / 2, posedRow), background, "where the clip puts the cube"));
+    const int authoredRow = static_cast<int>(std::lround(240.0 + 2.0 * 240.0 / (6.0 * std::tan(M_PI / 6.0))));
+    EXPECT_TRUE(Near(At(kWidth / 2, authoredRow), background, "where the cube stood before"));
+    EXPECT_NE(playerOutput.find("glow after posing: 4"), std::string::npos) << playerOutput;
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/SampledClip.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
 // A flat red cube of the level, and two more in flat colours that a script (DrawingScripts.cs) draws:
 // a blue one queued each frame with Graphics.DrawMesh, and a green one drawn after the camera's
 // rendering with Graphics.DrawMeshNow into the bottom-left quarter that GL.Viewport selects, over a
@@ -404,6 +427,31 @@ TEST_F(RenderedScene, ALineAndATrailFaceTheCamera)
     EXPECT_TRUE(Near(At(160, 112), Rgb{128, 0, 126}, "inside the ribbon"));
     EXPECT_TRUE(Near(At(160, 100), background, "outside the ribbon"));
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/LinesAndTrails.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// A script draws a label, a box, a button and two toggles with the built-in skin, a 2:1 picture stretched,
+// cropped and fitted into 80 x 80 squares, and one of the skin's pictures (GUIControlScripts.cs); a tap
+// on the button clicks it once.
+TEST_F(RenderedScene, TheBuiltinSkinDrawsTheBasicControls)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("GUIControls.json", "GUIControlScripts.dll", 8,
+                                           "3 touch began 1 160 136\n5 touch ended 1 160 136\n"));
+    size_t clicks = 0;
+    for (size_t at = playerOutput.find(": clicked"); at != std::string::npos; at = playerOutput.find(": clicked", at + 1))
+        ++clicks;
+    EXPECT_EQ(clicks, 1U) << playerOutput;
+    EXPECT_NE(playerOutput.find("controls 5: clicked"), std::string::npos) << playerOutput;
+    const Rgb background = ToBytes(0.15F, 0.2F, 0.3F);
+    // Stretched, the picture's left column (red below, yellow above) meets the square's left edge; cropped
+    // to its middle half, green and white; fitted, it leaves 20-pixel bands above and below.
+    EXPECT_TRUE(Near(At(22, 280), ToBytes(1, 0, 0), "stretched, bottom left"));
+    EXPECT_TRUE(Near(At(22, 220), ToBytes(1, 1, 0), "stretched, top left"));
+    EXPECT_TRUE(Near(At(122, 280), ToBytes(0, 1, 0), "cropped, bottom left"));
+    EXPECT_TRUE(Near(At(122, 220), ToBytes(1, 1, 1), "cropped, top left"));
+    EXPECT_TRUE(Near(At(260, 225), background, "above the fitted picture"));
+    EXPECT_TRUE(Near(At(222, 268), ToBytes(1, 0, 0), "fitted, bottom left"));
+    EXPECT_TRUE(Near(At(260, 275), background, "below the fitted picture"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GUIControls.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace
 

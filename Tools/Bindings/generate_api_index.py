@@ -39,14 +39,18 @@ class TypeEntry:
 
 
 def strip_comments_and_strings(text):
-    """The source with comments removed and string and character literals emptied, so that braces
-    and semicolons inside them do not count."""
+    """The source with comments and preprocessor lines removed and string and character literals
+    emptied, so that braces and semicolons inside them do not count."""
     out = []
     i = 0
     length = len(text)
     while i < length:
         c = text[i]
-        if text.startswith("//", i):
+        line_start = i == 0 or text[i - 1] == "\n"
+        if c == "#" and (line_start or text[text.rfind("\n", 0, i) + 1:i].strip() == ""):
+            end = text.find("\n", i)
+            i = length if end < 0 else end
+        elif text.startswith("//", i):
             end = text.find("\n", i)
             i = length if end < 0 else end
         elif text.startswith("/*", i):

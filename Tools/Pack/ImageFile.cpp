@@ -113,21 +113,24 @@ bool AgreeOrFill(JsonValue& fields, const char* name, int64_t actual, const char
 }
 } // namespace
 
-bool ExpandImageFile(JsonValue& fields, const std::filesystem::path& folder, bool bigEndian, std::string* error)
+bool ExpandImageFile(JsonValue& fields, const std::filesystem::path& folder, const std::filesystem::path& builtFolder,
+                     bool bigEndian, std::string* error)
 {
     JsonValue* data = fields.Find("image data");
     if (data == nullptr || data->kind != JsonValue::Kind::Object || data->members.size() != 1 ||
         data->members[0].first != "imageFile")
         return true;
     const JsonValue name = data->members[0].second;
-    const std::filesystem::path relative(name.text);
+    constexpr std::string_view kBuiltPrefix = "build:";
+    const bool built = name.text.starts_with(kBuiltPrefix);
+    const std::filesystem::path relative(built ? name.text.substr(kBuiltPrefix.size()) : name.text);
     if (name.kind != JsonValue::Kind::String || name.text.empty() || relative.is_absolute())
     {
         *error = "field image data: \"imageFile\" must be a path relative to the description" + At(name);
         return false;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadPicture(folder / relative, name.text, &bytes, error))
+    if (!ReadPicture((built ? builtFolder : folder) / relative, name.text, &bytes, error))
     {
         *error = "field image data: " + *error + At(name);
         return false;

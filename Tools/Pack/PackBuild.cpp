@@ -120,7 +120,7 @@ bool InlineObjectFiles(const DescribedFile& file, DescribedObject& object, const
         return false;
     if (!Object::IsDerivedFromClassID(object.classID, Texture2D::GetClassIDStatic()))
         return true;
-    return ExpandImageFile(object.fields, folder, file.bigEndian, error);
+    return ExpandImageFile(object.fields, folder, TAVIK_PACK_BUILD_FOLDER, file.bigEndian, error);
 }
 
 // The engine's built-in resource file, described once for every bundle.

@@ -11,6 +11,9 @@
 
 namespace
 {
+// Script components and script objects (MonoBehaviour).
+constexpr int kScriptObjectClassID = 114;
+
 bool IsLevelFile(const std::string& name)
 {
     if (name == kMainDataName)
@@ -204,6 +207,9 @@ private:
     bool CheckComponent(const BuiltObject& built, std::string* error) const
     {
         if (!built.checked.gameObject.present)
+            return true;
+        // A script object (a skin, say) lives without a game object.
+        if (built.checked.gameObject.instanceID == 0 && built.described->classID == kScriptObjectClassID)
             return true;
         const BuiltObject* owner = Target(built.checked.gameObject.instanceID);
         if (owner == nullptr)

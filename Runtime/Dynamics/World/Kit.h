@@ -296,4 +296,32 @@ struct TriggerReport
 
 // Moves the reports gathered since the last call into the vectors (emptied first).
 void TakeReports(Scene& scene, std::vector<ContactReport>& contacts, std::vector<TriggerReport>& triggers);
+
+// Joints: made between live dynamic actors of the scene (or one of them and the world); refused
+// for a static actor, an actor twice, no actor at all, a zero axis or values that are not finite.
+// A joint whose actor is released loses its actor first and is unbound until loaded again.
+JointId CreateJoint(Scene& scene, const JointDesc& desc);
+void ReleaseJoint(Scene& scene, JointId joint);
+bool IsJointLive(const Scene& scene, JointId joint);
+JointState GetJointState(const Scene& scene, JointId joint);
+// The joint's descriptor as it stands; a released actor's slot reads kNoId.
+JointDesc SaveJoint(const Scene& scene, JointId joint);
+// Applies a descriptor of the joint's own type: values, frames and actors; the joint simulates
+// again unless it broke.
+void LoadJoint(Scene& scene, JointId joint, const JointDesc& desc);
+// A revolute joint's angle of actor 0 relative to actor 1 about the axis (radians, -pi..pi), and
+// the rate it changes at; 0 for another joint or one that does not simulate.
+float GetRevoluteAngle(const Scene& scene, JointId joint);
+float GetRevoluteVelocity(const Scene& scene, JointId joint);
+
+// A joint that broke in a step: the force on it times the step, and its user data.
+struct JointBreakReport
+{
+    JointId joint = kNoId;
+    float impulse = 0.0f;
+    void* userData = nullptr;
+};
+// Moves the breaks since the last call into the vector (emptied first); a broken joint stays
+// until it is released, and breaks of joints released since are dropped.
+void TakeJointBreaks(Scene& scene, std::vector<JointBreakReport>& breaks);
 } // namespace kit

@@ -158,8 +158,8 @@ void ShapesChanged(Scene& scene, Actor& actor)
 {
     RebuildChildren(actor);
     UpdateSurfaceCallbacks(actor);
-    if (Body(actor) == nullptr)
-        scene.world->updateSingleAabb(actor.object.get());
+    // Queries and sweeps before the next step see the new shapes.
+    scene.world->updateSingleAabb(actor.object.get());
     RefreshActorPairs(scene, actor);
 }
 } // namespace
@@ -277,6 +277,7 @@ void ReleaseActor(Scene& scene, ActorId id)
         ReportInvalidParameter(*scene.sdk, "ReleaseActor");
         return;
     }
+    UnbindJoints(scene, *actor);
     while (!actor->shapes.empty())
         ReleaseShape(scene, actor->shapes.back()->id);
     RemoveFromWorld(scene, *actor);

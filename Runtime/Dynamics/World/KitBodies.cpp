@@ -74,6 +74,10 @@ void MoveMassFrame(Actor& actor, const btTransform& massLocal)
         if ((shape->desc.flags & kShapeTrigger) == 0)
             actor.compound->updateChildTransform(child++, toMass * ToBullet(shape->desc.localPose), false);
     actor.compound->recalculateLocalAabb();
+    // Joint frames are held relative to the centre of mass.
+    for (Joint* joint : actor.joints)
+        if (joint->constraint)
+            ConfigureConstraint(*joint);
 }
 
 btVector3 WorldInertiaTimes(const btRigidBody& body, const btVector3& v)

@@ -3,6 +3,7 @@
 // The kit's own records behind its ids. Only the kit's sources include this header: it brings in
 // Bullet.
 #include "Runtime/Dynamics/World/Kit.h"
+#include "Runtime/Dynamics/World/KitController.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -89,6 +90,7 @@ struct Sdk
 };
 
 struct Actor;
+struct Joint;
 
 // User index of Bullet's collision objects: which kit record the user pointer names.
 enum ObjectKind : int
@@ -146,8 +148,44 @@ struct Actor
     btVector3 inertia = btVector3(1, 1, 1);
     btVector3 smoothForce = btVector3(0, 0, 0);
     btVector3 smoothTorque = btVector3(0, 0, 0);
+    // The controller whose capsule this actor is, if any.
+    ControllerId controller = kNoId;
     bool hasTarget = false;
     btTransform target = btTransform::getIdentity();
+    // The joints that name this actor in a slot.
+    std::vector<Joint*> joints;
+};
+
+struct Joint
+{
+    JointId id = kNoId;
+    Scene* scene = nullptr;
+    JointDesc desc;
+    JointState state = kJointSimulating;
+    // In the world while the joint simulates.
+    std::unique_ptr<btTypedConstraint> constraint;
+    btJointFeedback feedback;
+    // Bullet puts a lone body second; the revolute angle of slot 0 relative to slot 1 then turns
+    // the other way round.
+    bool swapped = false;
+    // The side whose feedback the break test reads (a body, never the world), and the joint's
+    // pivot in that body's centre-of-mass frame.
+    bool feedbackOnA = false;
+    btVector3 feedbackPivot = btVector3(0, 0, 0);
+};
+
+struct Controller
+{
+    ControllerId id = kNoId;
+    ControllerDesc desc;
+    ActorId actor = kNoId;
+    ShapeId shape = kNoId;
+    Vector3f position;
+    Vector3f filteredPosition;
+    bool collide = true;
+    // Set while MoveController runs: a move from the hit report is refused, a release waits.
+    bool moving = false;
+    bool releaseAfterMove = false;
 };
 
 struct MaterialSlot
@@ -170,6 +208,7 @@ struct Scene
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     SlotTable<Actor> actors;
     SlotTable<Shape> shapes;
+    SlotTable<Controller> controllers;
     std::vector<MaterialSlot> materials;
     // Bit j of groupMasks[i]: groups i and j collide.
     std::array<uint32_t, 32> groupMasks{};
@@ -182,7 +221,8 @@ struct Scene
     std::vector<ContactReport> contactReports;
     std::vector<TriggerReport> triggerReports;
     int staticShapeCount = 0;
-    int jointCount = 0;
+    SlotTable<Joint> joints;
+    std::vector<JointBreakReport> jointBreaks;
     float accumulator = 0.0f;
 };
 
@@ -217,6 +257,24 @@ void FinishBodies(Scene& scene);
 Shape* ShapeOfChild(const btCollisionObject& object, int childIndex);
 // After a step: the contact and trigger reports of that step.
 void CollectReports(Scene& scene);
+
+// The Bullet constraint of a joint from its descriptor, added to the world; the joint's actors
+// are live dynamic actors of the scene.
+void BuildConstraint(Scene& scene, Joint& joint);
+// Takes the joint's constraint out of the world and deletes it.
+void DropConstraint(Scene& scene, Joint& joint);
+// Puts the descriptor's values and frames (not its actors) on the joint's existing constraint;
+// also when an actor's centre of mass moved.
+void ConfigureConstraint(Joint& joint);
+// Joint work before a step: feedback cleared, the side of each limit, free-spinning motors.
+void PrepareJoints(Scene& scene);
+// After a step of dt: joints whose force or torque went over their maximum break.
+void BreakOverloadedJoints(Scene& scene, float dt);
+// An actor is released: its joints lose it and stop.
+void UnbindJoints(Scene& scene, Actor& actor);
+// The revolute angle and its rate, from the joint's constraint.
+float RevoluteAngle(const Joint& joint);
+float RevoluteVelocity(const Joint& joint);
 
 // Convex and triangle-mesh shapes.
 std::unique_ptr<btCollisionShape> MakeMeshCollisionShape(const ShapeDesc& desc);

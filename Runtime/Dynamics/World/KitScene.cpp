@@ -78,7 +78,9 @@ void Step(Scene& scene, float dt)
     info.m_restitutionVelocityThreshold = -GetParameter(*scene.sdk, Parameter::kBounceThreshold);
     info.m_linearSlop = GetParameter(*scene.sdk, Parameter::kSkinWidth);
     PrepareBodies(scene, dt);
+    PrepareJoints(scene);
     scene.world->stepSimulation(dt, 0);
+    BreakOverloadedJoints(scene, dt);
     FinishBodies(scene);
     CollectReports(scene);
 }
@@ -127,6 +129,10 @@ void ReleaseScene(Sdk& sdk, Scene* scene)
         return;
     }
     sdk.scenes.erase(found);
+    std::vector<JointId> joints;
+    scene->joints.ForEach([&](const Joint& joint) { joints.push_back(joint.id); });
+    for (const JointId joint : joints)
+        ReleaseJoint(*scene, joint);
     std::vector<ActorId> actors;
     scene->actors.ForEach([&](const Actor& actor) { actors.push_back(actor.id); });
     for (const ActorId actor : actors)
@@ -207,11 +213,6 @@ int GetActorCount(const Scene& scene)
 int GetStaticShapeCount(const Scene& scene)
 {
     return scene.staticShapeCount;
-}
-
-int GetJointCount(const Scene& scene)
-{
-    return scene.jointCount;
 }
 
 void SetGroupCollisionFlag(Scene& scene, int group0, int group1, bool collide)

@@ -3,7 +3,9 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <array>
 #include <cstdint>
+#include <limits>
 
 class NxConvexMesh;
 class NxTriangleMesh;
@@ -124,5 +126,101 @@ struct Pose
 {
     Vector3f position;
     Quaternionf rotation;
+};
+
+// Joints bind two actors, or one actor to the world, and are named by ids like actors.
+using JointId = uint32_t;
+
+enum JointType : int
+{
+    // Turns about one axis, with an optional limit, motor and spring.
+    kJointRevolute,
+    // Keeps the distance between the two anchors within a range.
+    kJointDistance,
+    // Keeps the relative pose the actors had when the joint was made.
+    kJointFixed,
+};
+
+enum JointState : int
+{
+    // An actor of the joint was released: it binds nothing until it is loaded again.
+    kJointUnbound = 0,
+    kJointSimulating = 1,
+    kJointBroken = 2,
+};
+
+// One side of a limit: the angle (radians) or distance, the bounciness on hitting it and how
+// firmly it holds (0 to 1; 0 counts as 1, an unset hardness being no reason to pass through).
+struct JointLimitDesc
+{
+    float value = 0.0f;
+    float restitution = 0.0f;
+    float hardness = 1.0f;
+};
+
+// Revolute limits are clamped into -pi..pi; the low value must not exceed the high one.
+struct JointLimitPairDesc
+{
+    JointLimitDesc low;
+    JointLimitDesc high;
+};
+
+// Drives towards a velocity (radians per second) with at most maxForce; with freeSpin it only
+// pushes, never holds back a joint that already turns faster in the same direction.
+struct MotorDesc
+{
+    float velocityTarget = 0.0f;
+    float maxForce = 0.0f;
+    bool freeSpin = false;
+};
+
+// Pulls towards targetValue (revolute: an angle) with spring and damper constants.
+struct SpringDesc
+{
+    float spring = 0.0f;
+    float damper = 0.0f;
+    float targetValue = 0.0f;
+};
+
+enum RevoluteFlag : uint32_t
+{
+    kRevoluteLimitEnabled = 1,
+    kRevoluteMotorEnabled = 2,
+    kRevoluteSpringEnabled = 4,
+};
+
+enum DistanceFlag : uint32_t
+{
+    kDistanceMaxEnforced = 1,
+    kDistanceMinEnforced = 2,
+    // The range is kept by the spring instead of a rigid limit.
+    kDistanceSpringEnabled = 4,
+};
+
+// Frames and values of a joint. Slot 0 and 1 name the actors (kNoId: the world); each slot's
+// anchor, axis and normal are in that actor's frame, or in the world for an empty slot. A force
+// or torque above the maximum breaks the joint; the largest float never does.
+struct JointDesc
+{
+    JointType type = kJointRevolute;
+    std::array<ActorId, 2> actors{kNoId, kNoId};
+    std::array<Vector3f, 2> localAnchor{};
+    std::array<Vector3f, 2> localAxis{Vector3f(0, 0, 1), Vector3f(0, 0, 1)};
+    std::array<Vector3f, 2> localNormal{Vector3f(1, 0, 0), Vector3f(1, 0, 0)};
+    float maxForce = std::numeric_limits<float>::max();
+    float maxTorque = std::numeric_limits<float>::max();
+    // The two bound actors collide with each other.
+    bool collisionEnabled = false;
+    void* userData = nullptr;
+    // RevoluteFlag or DistanceFlag bits, by type.
+    uint32_t flags = 0;
+    // Revolute.
+    JointLimitPairDesc limit;
+    MotorDesc motor;
+    // Revolute, and distance (its target value unused).
+    SpringDesc spring;
+    // Distance; the minimum must not exceed the maximum.
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
 };
 } // namespace kit

@@ -104,7 +104,7 @@ public class PingSender : MonoBehaviour
     }
 }
 
-// On the cube: destroys its game object from the culling messages.
+// On the cube: destroys its game object or the camera, or flushes the cullers, from the culling messages.
 public class VisibilityDestroyer : MonoBehaviour
 {
     void OnBecameVisible()
@@ -113,6 +113,10 @@ public class VisibilityDestroyer : MonoBehaviour
             DestroyImmediate(gameObject);
         else if (DestroyCase.Take("becamevisible-self"))
             DestroyImmediate(this);
+        else if (DestroyCase.Take("becamevisible-camera"))
+            DestroyImmediate(GameObject.Find("Camera"));
+        else if (DestroyCase.Take("becamevisible-flush"))
+            FlushCullers();
     }
 
     void OnWillRenderObject()
@@ -121,6 +125,17 @@ public class VisibilityDestroyer : MonoBehaviour
             DestroyImmediate(gameObject);
         else if (DestroyCase.Take("willrender-self"))
             DestroyImmediate(this);
+        else if (DestroyCase.Take("willrender-camera"))
+            DestroyImmediate(GameObject.Find("Camera"));
+        else if (DestroyCase.Take("willrender-flush"))
+            FlushCullers();
+    }
+
+    // Setting a material's shader flushes the cameras' cullers, here from inside the camera's own culling.
+    void FlushCullers()
+    {
+        renderer.material.shader = Shader.Find("Diffuse");
+        DestroyCase.Say("flushed");
     }
 }
 
@@ -135,6 +150,12 @@ public class RenderDestroyer : MonoBehaviour
         // The player went on drawing after the destruction.
         if (++m_Frames == 3)
             DestroyCase.Say("frame 3");
+    }
+
+    void OnPreCull()
+    {
+        if (DestroyCase.Take("precull-camera"))
+            DestroyImmediate(gameObject);
     }
 
     void OnPostRender()

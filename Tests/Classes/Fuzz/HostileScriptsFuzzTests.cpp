@@ -52,8 +52,14 @@ const DestroyCase kCases[] = {
     {"becamevisible-self", {"watcher frame 3", "frame 3"}, {}},
     {"willrender-gameobject", {"watcher frame 3", "frame 3"}, {}},
     {"willrender-self", {"watcher frame 3", "frame 3"}, {}},
+    // The camera destroyed, or the cullers flushed, while that camera culls.
+    {"becamevisible-camera", {"watcher frame 3"}, {"frame 3"}},
+    {"willrender-camera", {"watcher frame 3"}, {"frame 3"}},
+    {"becamevisible-flush", {"flushed", "watcher frame 3", "frame 3"}, {}},
+    {"willrender-flush", {"flushed", "watcher frame 3", "frame 3"}, {}},
     // The camera's own script, after its render and inside its render queue; the render hook
     // receives its queue as the one argument, boxed for an object parameter.
+    {"precull-camera", {"watcher frame 3"}, {"frame 3"}},
     {"postrender-camera", {"watcher frame 3"}, {"frame 3"}},
     {"queue-renderer-off", {"render object 1000 Int32", "watcher frame 3", "frame 3"}, {}},
     {"queue-renderer", {"render object 1000 Int32", "watcher frame 3", "frame 3"}, {}},

@@ -7,8 +7,11 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/FixedJoint.h"
+#include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
@@ -25,21 +28,16 @@ namespace
 {
 using Tavik::Component;
 
-// Class IDs of the test doubles; only the names matter to the tables.
-using FakeJoint = FakeComponentClass<957, Component>;
-using FakeFixedJoint = FakeComponentClass<938, FakeJoint>;
-using FakeSpringJoint = FakeComponentClass<945, FakeJoint>;
-using FakeHingeJoint = FakeComponentClass<959, FakeJoint>;
+using Tavik::FixedJoint;
+using Tavik::HingeJoint;
+using Tavik::Joint;
+using Tavik::SpringJoint;
 using FakeLateComponent = FakeComponentClass<908, Component>;
 
 void RegisterRequirementTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        RegisterFakeClass<FakeJoint>("Joint", true);
-        RegisterFakeClass<FakeFixedJoint>("FixedJoint");
-        RegisterFakeClass<FakeSpringJoint>("SpringJoint");
-        RegisterFakeClass<FakeHingeJoint>("HingeJoint");
         Object::InitializeAllClasses();
         return true;
     }();
@@ -69,8 +67,8 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
         {Rigidbody::GetClassIDStatic(), {kTransform}},
         {ConstantForce::GetClassIDStatic(), {Rigidbody::GetClassIDStatic()}},
         // Not transitive: a joint needs a rigidbody, not a transform.
-        {FakeFixedJoint::GetClassIDStatic(), {Rigidbody::GetClassIDStatic()}},
-        {FakeSpringJoint::GetClassIDStatic(), {Rigidbody::GetClassIDStatic()}},
+        {FixedJoint::GetClassIDStatic(), {Rigidbody::GetClassIDStatic()}},
+        {SpringJoint::GetClassIDStatic(), {Rigidbody::GetClassIDStatic()}},
         {GUILayer::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Skybox::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Light::GetClassIDStatic(), {kTransform}},
@@ -101,12 +99,12 @@ TEST_F(ComponentRequirementTest, MultipleInclusionIsAllowedForTheListedClassesOn
     };
     const Case cases[] = {
         {AudioSource::GetClassIDStatic(), true},
-        {FakeHingeJoint::GetClassIDStatic(), true},
-        {FakeFixedJoint::GetClassIDStatic(), true},
+        {HingeJoint::GetClassIDStatic(), true},
+        {FixedJoint::GetClassIDStatic(), true},
         {Skybox::GetClassIDStatic(), true},
-        {FakeSpringJoint::GetClassIDStatic(), false},
+        {SpringJoint::GetClassIDStatic(), false},
         // The flag is not inherited.
-        {FakeJoint::GetClassIDStatic(), false},
+        {Joint::GetClassIDStatic(), false},
         {BoxCollider::GetClassIDStatic(), false},
         {kTransform, false},
         {Component::GetClassIDStatic(), false},

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-// A component of the tests that handles every trigger and collision message and logs it, with the
-// collision seen from its own side.
+// A component of the tests that handles every trigger, collision and joint-break message and logs
+// it, with the collision seen from its own side.
 class ContactRecorder : public Tavik::Component
 {
 public:
@@ -36,6 +36,7 @@ public:
         Vector3f normal;
         Vector3f relativeVelocity;
         Collision collision;
+        float impulse = 0.0f;
     };
     static inline std::vector<Entry> log;
     static inline int defaultSupported = 3;
@@ -61,6 +62,12 @@ public:
         if (!collision.contacts.empty())
             entry.normal = second ? -collision.contacts[0].normal : collision.contacts[0].normal;
         entry.collision = collision;
+        Add(*static_cast<ContactRecorder*>(receiver), messageID, entry);
+    }
+    static void OnJointBreak(Object* receiver, int messageID, MessageData& data)
+    {
+        Entry entry;
+        entry.impulse = data.GetData<float>();
         Add(*static_cast<ContactRecorder*>(receiver), messageID, entry);
     }
     static void Add(ContactRecorder& receiver, int messageID, Entry& entry)
@@ -89,4 +96,6 @@ inline void RegisterContactRecorderHandlers()
     for (const MessageIdentifier* message : contacts)
         Tavik::GameObject::RegisterMessageHandler(ContactRecorder::GetClassIDStatic(), *message,
                                                   &ContactRecorder::OnCollision, message->parameterClassName);
+    Tavik::GameObject::RegisterMessageHandler(ContactRecorder::GetClassIDStatic(), kJointBreak,
+                                              &ContactRecorder::OnJointBreak, kJointBreak.parameterClassName);
 }

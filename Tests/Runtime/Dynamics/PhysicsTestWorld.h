@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -43,6 +44,7 @@ protected:
             Collider::InitializeClass();
             RaycastCollider::InitializeClass();
             MeshCollider::InitializeClass();
+            CharacterController::InitializeClass();
             BoxCollider::InitializeClass();
             SphereCollider::InitializeClass();
             CapsuleCollider::InitializeClass();
@@ -76,6 +78,16 @@ protected:
         Tavik::GameObject* object = CreateGameObject(name, components);
         object->QueryComponent<Transform>()->SetPosition(position);
         return *object;
+    }
+    // Like Make, with the components added once the object stands at the position: a joint binds
+    // where its body stands when it is made.
+    Tavik::GameObject& MakePlaced(const std::string& name, const std::vector<std::string>& components,
+                                  const Vector3f& position)
+    {
+        Tavik::GameObject& object = Make(name, {"Transform"}, position);
+        for (const std::string& component : components)
+            AddComponent(object, component, nullptr);
+        return object;
     }
     template <class T>
     static T& Get(Tavik::GameObject& object)

@@ -48,8 +48,6 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode) { return ProduceObject<RecordingBehaviour>(mode); }
 };
 
-using FakeJoint = FakeComponentClass<957, Tavik::Component>;
-using FakeFixedJoint = FakeComponentClass<138, FakeJoint>;
 // A transform subclass, to show that a required class is satisfied by a derived one.
 using DerivedTestTransform = FakeComponentClass<975, Transform>;
 
@@ -58,8 +56,6 @@ inline void RegisterGameObjectTestClasses()
     static const bool registered = [] {
         EnsureClassesRegistered();
         RegisterFakeClass<RecordingBehaviour>("RecordingBehaviour");
-        RegisterFakeClass<FakeJoint>("Joint", true);
-        RegisterFakeClass<FakeFixedJoint>("FixedJoint");
         RegisterFakeClass<DerivedTestTransform>("DerivedTestTransform");
         Object::InitializeAllClasses();
         return true;

@@ -179,6 +179,10 @@ struct FailingScriptHost final : ScriptHostServices
     Object* CreateBuiltinScript(const std::string&, const std::string&, bool) override { return nullptr; }
     bool IsEngineAssemblyMissing() override { return true; }
     void ReleaseFinalizedObjects() override {}
+    bool SendControllerColliderHit(Tavik::Component&, const MessageIdentifier&, const ControllerColliderHitRecord&) override
+    {
+        return false;
+    }
 };
 
 TEST(MonoStartupDeathTest, FailedStartPrintsTheMessageAndExits1)

@@ -118,10 +118,12 @@ TEST_F(ScriptMessagesTest, HandlersWithoutAParameterAreStillCalled)
 TEST_F(ScriptMessagesTest, CollisionsArriveThroughThePhysicsConverter)
 {
     MonoBehaviour& behaviour = ActiveComponent(BoundScript("CollisionReceiver"));
+    const ContactMessageConverter installed = gContactMessageConverter;
+    gContactMessageConverter = nullptr;
     Send(behaviour, gCollisionEnterDouble, MessageData::With<Collision*>(reinterpret_cast<Collision*>(4096 + 42)));
     gContactMessageConverter = &ConvertCollisionDouble;
     Send(behaviour, gCollisionEnterDouble, MessageData::With<Collision*>(reinterpret_cast<Collision*>(4096 + 42)));
-    gContactMessageConverter = nullptr;
+    gContactMessageConverter = installed;
     EXPECT_EQ(Received(), "collision:null collision:collision 138");
 }
 

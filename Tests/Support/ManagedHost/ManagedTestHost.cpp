@@ -47,6 +47,7 @@
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/ManagedHost/NativeAudio.h"
 #include "Tests/Support/ManagedHost/NativeDevice.h"
+#include "Tests/Support/ManagedHost/NativePhysics.h"
 #include "Tests/Support/ManagedHost/TextureHost.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
 #include "Tests/Support/ManagedHost/GUIHost.h"
@@ -385,9 +386,11 @@ int main(int argc, char** argv)
     }
     Tavik::GameObject::InitializeMessageIdentifiers();
     MonoBehaviour::InitializeClass();
+    InitializePhysicsClasses();
     Tavik::GameObject::InitializeMessageHandlers();
     RegisterDefaultTagsAndLayerMasks();
     InstallManagers();
+    InstallPhysics();
     InstallPlayerAndBuildSettings();
     // The capability record the graphics device fills at start-up (no device is made here).
     gGraphicsCaps.InitGLES();
@@ -406,6 +409,7 @@ int main(int argc, char** argv)
     RegisterNativeShaders();
     RegisterNativeDevice();
     RegisterNativeAudio();
+    RegisterNativePhysics();
     RegisterNativeTextures();
     RegisterNativeGUI();
     RegisterNativeWeb();

@@ -1,4 +1,4 @@
-#include "Tests/Runtime/Dynamics/PhysicsTestWorld.h"
+#include "Tests/Runtime/Dynamics/Fuzz/PhysicsFuzzWorld.h"
 #include "Tests/Support/CaptureOutput.h"
 
 #include <cmath>
@@ -12,24 +12,10 @@ using Tavik::GameObject;
 
 const char* const kComponents[] = {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider"};
 
-class PhysicsFuzzTest : public PhysicsTestWorld
+class PhysicsFuzzTest : public PhysicsFuzzWorld
 {
 protected:
-    std::mt19937 random;
-    std::vector<int32_t> made;
-
-    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
-    float Value() { return std::uniform_real_distribution<float>(-5.0f, 5.0f)(random); }
     float MaybeNaN() { return Pick(3) == 0 ? std::numeric_limits<float>::quiet_NaN() : Value(); }
-
-    GameObject* AnyObject()
-    {
-        std::vector<GameObject*> live;
-        for (const int32_t id : made)
-            if (auto* object = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
-                live.push_back(object);
-        return live.empty() ? nullptr : live[static_cast<size_t>(Pick(static_cast<int>(live.size())))];
-    }
 
     void Operate()
     {
@@ -46,13 +32,8 @@ protected:
             break;
         }
         case 1:
-            if (object != nullptr && object->GetComponentCount() > 1)
-            {
-                Tavik::Component& component = *object->GetComponentAtIndex(1 + Pick(object->GetComponentCount() - 1));
-                std::string error;
-                if (RemoveComponent(component, &error))
-                    DestroyObject(&component);
-            }
+            if (object != nullptr)
+                RemoveAnyComponent(*object);
             break;
         case 2:
             if (object != nullptr)
@@ -60,12 +41,7 @@ protected:
             break;
         case 3:
             if (object != nullptr)
-            {
-                if (object->IsActive())
-                    object->Deactivate(Tavik::kNormalDeactivate);
-                else
-                    object->Activate();
-            }
+                ToggleActive(*object);
             break;
         case 4:
             if (GameObject* other = AnyObject(); object != nullptr)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+
+typedef struct _MonoObject MonoObject;
+typedef struct _MonoClass MonoClass;
+class Collision;
+
+// The managed RaycastHit as scripts hold it: the native hit record with the collider's managed
+// object in place of the native collider. Native code writes the reference through a write barrier.
+struct ScriptRaycastHit
+{
+    Vector3f point;
+    Vector3f normal;
+    uint32_t faceID;
+    float distance;
+    Vector2f uv;
+    MonoObject* collider;
+};
+
+// One element of a managed Collision's contacts, oriented for its receiver.
+struct ScriptContactPoint
+{
+    Vector3f point;
+    Vector3f normal;
+    MonoObject* thisCollider;
+    MonoObject* otherCollider;
+};
+
+// The fields of the managed Collision after the object header, in their managed order.
+struct ScriptCollision
+{
+    Vector3f relativeVelocity;
+    MonoObject* rigidbody;
+    MonoObject* collider;
+    MonoObject* contacts;
+};
+
+// True when the managed Collision class lays its fields out as ScriptCollision.
+bool ManagedCollisionMatchesLayout(MonoClass* collisionClass);
+
+// The managed Collision that the receiving side of the record gets in its collision messages:
+// the other side's body and collider, the relative velocity and the contacts as the receiver
+// sees them. Null when the script host has no Collision or ContactPoint class.
+MonoObject* ConvertContactToMono(Collision* collision);
+
+class Mesh;
+
+// The texture coordinate at a hit inside triangle faceIndex of the mesh, interpolated from the
+// barycentric (u, v): set 1 is the second channel, or the first when that one is empty; any other
+// set is the first. (0, 0) without a mesh, triangle or channel.
+Vector2f CalculateRaycastTexcoord(const Mesh* mesh, uint32_t faceIndex, const Vector2f& uv, int set);

@@ -1,0 +1,19 @@
+using TavikEngine;
+
+// Poses its game object from the clip of SampledClip.json on its first frame, then logs the float the
+// clip drives.
+public class ClipPoser : MonoBehaviour
+{
+    public AnimationClip clip;
+    public float glow;
+    bool posed;
+
+    void Update()
+    {
+        if (posed)
+            return;
+        posed = true;
+        gameObject.SampleAnimation(clip, 0.5F);
+        Debug.Log("glow after posing: " + glow);
+    }
+}

@@ -1,0 +1,28 @@
+using System;
+using TavikEngine;
+
+// Draws the basic controls with the built-in skin and a picture in the three scale modes; prints
+// "controls <frame>: clicked" when its button is clicked.
+public class GUIControlShowcase : MonoBehaviour
+{
+    public Texture2D picture;
+    public Texture2D skinPicture;
+    public bool toggled = true;
+
+    void OnGUI()
+    {
+        GUI.Label(new Rect(20, 16, 280, 24), "Label with the built-in skin");
+        GUI.Box(new Rect(20, 48, 280, 56), "Box");
+        if (GUI.Button(new Rect(20, 116, 280, 40), "Button"))
+        {
+            Console.WriteLine("controls " + Time.frameCount + ": clicked");
+            Console.Out.Flush();
+        }
+        toggled = GUI.Toggle(new Rect(20, 168, 130, 24), toggled, "On");
+        GUI.Toggle(new Rect(170, 168, 130, 24), false, "Off");
+        GUI.DrawTexture(new Rect(20, 210, 80, 80), picture);
+        GUI.DrawTexture(new Rect(120, 210, 80, 80), picture, ScaleMode.ScaleAndCrop);
+        GUI.DrawTexture(new Rect(220, 210, 80, 80), picture, ScaleMode.ScaleToFit);
+        GUI.DrawTexture(new Rect(20, 310, 32, 32), skinPicture);
+    }
+}

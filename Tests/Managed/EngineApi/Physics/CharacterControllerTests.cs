@@ -1,0 +1,119 @@
+using System.Collections.Generic;
+using TavikEngine;
+using TavikTests;
+
+// Keeps the hits its controller reports and answers with push when asked to.
+public class ControllerHitRecorder : MonoBehaviour
+{
+    public readonly List<ControllerColliderHit> hits = new List<ControllerColliderHit>();
+    public readonly List<bool> pushSeen = new List<bool>();
+    public bool pushes;
+
+    void OnControllerColliderHit(ControllerColliderHit hit)
+    {
+        hits.Add(hit);
+        pushSeen.Add(hit.push);
+        if (pushes)
+            hit.push = true;
+    }
+}
+
+namespace PhysicsTests
+{
+    public class CharacterControllerTests
+    {
+        // A few frames, so that a move stands for some time.
+        static void RunFrames()
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                NativeClock.AdvanceRealTime(1.0 / 30.0);
+                NativeClock.NextFrame();
+            }
+            Assert.IsTrue(Time.deltaTime > 0, "the frames take time");
+        }
+
+        static CharacterController Hero(PhysicsScene scene)
+        {
+            scene.Make("ground", new Vector3(0, -0.5f, 0), "BoxCollider").transform.localScale = new Vector3(100, 1, 100);
+            GameObject hero = scene.Make("hero", new Vector3(0, 1.08f, 0), "CharacterController");
+            return (CharacterController)hero.GetComponent(typeof(CharacterController));
+        }
+
+        [Test]
+        public void APushAskedForByOneHandlerIsSeenByTheNextAndPushesTheBody()
+        {
+            RunFrames();
+            foreach (bool push in new bool[] { true, false })
+                using (PhysicsScene scene = new PhysicsScene())
+                {
+                    CharacterController controller = Hero(scene);
+                    Rigidbody box = scene.Body("box", new Vector3(1.2f, 0.5f, 0), 1);
+                    ControllerHitRecorder first = (ControllerHitRecorder)controller.gameObject.AddComponent(typeof(ControllerHitRecorder));
+                    ControllerHitRecorder second = (ControllerHitRecorder)controller.gameObject.AddComponent(typeof(ControllerHitRecorder));
+                    first.pushes = push;
+
+                    CollisionFlags flags = controller.Move(new Vector3(0.5f, -0.01f, 0));
+                    Assert.AreEqual(flags, controller.collisionFlags);
+                    Assert.IsTrue((flags & CollisionFlags.Sides) != 0, "ran into the box");
+                    Assert.IsTrue(first.hits.Count > 0, "hits reported");
+                    Assert.AreEqual(first.hits.Count, second.hits.Count);
+                    ControllerColliderHit boxHit = null;
+                    for (int i = 0; i < first.hits.Count; ++i)
+                    {
+                        Assert.AreSame(first.hits[i], second.hits[i], "one record for both handlers");
+                        Assert.AreEqual(push, second.pushSeen[i], "the second handler sees the first one's answer");
+                        Assert.AreSame(controller, first.hits[i].controller);
+                        if (first.hits[i].collider == box.collider)
+                            boxHit = first.hits[i];
+                    }
+                    Assert.IsNotNull(boxHit, "the box was hit");
+                    Assert.AreSame(box, boxHit.rigidbody);
+                    Assert.AreSame(box.gameObject, boxHit.gameObject);
+                    Assert.IsTrue(boxHit.moveDirection.x > 0.9f, "moving along +x");
+                    Assert.IsTrue(boxHit.normal.x < -0.9f, "the box's face turned towards the controller");
+                    Assert.AreEqual(push, box.velocity.x > 0.1f, "pushed only when asked");
+                }
+        }
+
+        [Test]
+        public void SimpleMoveAnswersWhatIsGroundedSays()
+        {
+            RunFrames();
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                CharacterController controller = Hero(scene);
+                controller.transform.position = new Vector3(0, 1.5f, 0);
+                for (int i = 0; i < 30; ++i)
+                    Assert.AreEqual(controller.SimpleMove(new Vector3(1, 0, 0)), controller.isGrounded);
+                Assert.IsTrue(controller.isGrounded, "landed");
+                Assert.AreEqual(CollisionFlags.Below, controller.collisionFlags);
+                Assert.IsTrue(controller.velocity.x > 0.9f, "walking");
+                controller.radius = 0.4f;
+                controller.height = 3;
+                controller.center = new Vector3(0, 0.5f, 0);
+                controller.slopeLimit = 45;
+                controller.stepOffset = 0.2f;
+                controller.detectCollisions = false;
+                Assert.AreEqual(0.4f, controller.radius);
+                Assert.AreEqual(3.0f, controller.height);
+                Assert.AreEqual(new Vector3(0, 0.5f, 0), controller.center);
+                Assert.AreEqual(45.0f, controller.slopeLimit);
+                Assert.AreEqual(0.2f, controller.stepOffset);
+                Assert.IsFalse(controller.detectCollisions);
+            }
+        }
+
+        [Test]
+        public void AScriptsOwnHitRecordHasNoCollider()
+        {
+            ControllerColliderHit made = new ControllerColliderHit();
+            Assert.IsNull(made.collider);
+            Assert.IsFalse(made.push);
+            Assert.Throws<System.NullReferenceException>(() => { GameObject unused = made.gameObject; });
+            ControllerControllerHit both = new ControllerControllerHit();
+            both.push = true;
+            Assert.IsTrue(both.push);
+        }
+    }
+}

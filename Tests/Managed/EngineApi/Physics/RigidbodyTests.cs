@@ -1,0 +1,162 @@
+using TavikEngine;
+using TavikTests;
+
+namespace PhysicsTests
+{
+    public class RigidbodyTests
+    {
+        [Test]
+        public void ForceModesActOnARestingBodyOfMassTen()
+        {
+            // mode, velocity at once, velocity after one step is still zero (false) or has moved on
+            object[,] cases = {
+                { (ForceMode)2, new Vector3(0, 0, 3), false },
+                { (ForceMode)1, new Vector3(0, 0, 0.3f), false },
+                { (ForceMode)0, Vector3.zero, true },
+                { (ForceMode)6, Vector3.zero, false },
+                { (ForceMode)(-1), Vector3.zero, false },
+            };
+            for (int row = 0; row < cases.GetLength(0); ++row)
+            {
+                using (PhysicsScene scene = new PhysicsScene())
+                {
+                    ForceMode mode = (ForceMode)cases[row, 0];
+                    Rigidbody body = scene.Body("body", Vector3.zero, 10);
+                    body.AddForce(new Vector3(0, 0, 3), mode);
+                    PhysicsCheck.Near((Vector3)cases[row, 1], body.velocity, "at once, mode " + (int)mode);
+                    Vector3 before = body.velocity;
+                    NativePhysics.Step(1);
+                    Assert.AreEqual((bool)cases[row, 2], body.velocity.z > before.z, "after a step, mode " + (int)mode);
+                }
+            }
+        }
+
+        [Test]
+        public void AKinematicBodyIsNotMovedByForces()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                Rigidbody body = scene.Body("body", new Vector3(1, 2, 3), 10);
+                body.isKinematic = true;
+                body.AddForce(new Vector3(0, 0, 3), ForceMode.VelocityChange);
+                body.AddRelativeForce(new Vector3(0, 0, 3), ForceMode.Impulse);
+                body.AddTorque(new Vector3(0, 5, 0), ForceMode.VelocityChange);
+                body.AddForceAtPosition(new Vector3(0, 0, 3), Vector3.zero, ForceMode.VelocityChange);
+                Assert.AreEqual(Vector3.zero, body.velocity);
+                Assert.AreEqual(Vector3.zero, body.angularVelocity);
+                NativePhysics.Step(2);
+                PhysicsCheck.Near(new Vector3(1, 2, 3), body.position, "not moved by the step");
+            }
+        }
+
+        [Test]
+        public void ShorterForceOverloadsFillModeZero()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                Rigidbody floats = scene.Body("floats", new Vector3(0, 0, 0), 2);
+                Rigidbody vector = scene.Body("vector", new Vector3(10, 0, 0), 2);
+                Rigidbody explicitMode = scene.Body("explicit", new Vector3(20, 0, 0), 2);
+                floats.AddForce(1, 2, 3);
+                vector.AddForce(new Vector3(1, 2, 3));
+                explicitMode.AddForce(new Vector3(1, 2, 3), ForceMode.Force);
+                Assert.AreEqual(Vector3.zero, floats.velocity, "a force acts only at the step");
+                NativePhysics.Step(1);
+                Assert.IsTrue(explicitMode.velocity.z > 0);
+                Assert.AreEqual(explicitMode.velocity, floats.velocity);
+                Assert.AreEqual(explicitMode.velocity, vector.velocity);
+            }
+        }
+
+        [Test]
+        public void SolverIterationsAreClampedForTheWorldAndForABody()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                Rigidbody body = scene.Body("body", Vector3.zero, 1);
+                int kept = Physics.solverIterationCount;
+                int[,] cases = { { 0, 1 }, { 250, 100 }, { 7, 7 } };
+                for (int row = 0; row < cases.GetLength(0); ++row)
+                {
+                    Physics.solverIterationCount = cases[row, 0];
+                    Assert.AreEqual(cases[row, 1], Physics.solverIterationCount, "Physics " + cases[row, 0]);
+                    body.solverIterationCount = cases[row, 0];
+                    Assert.AreEqual(cases[row, 1], body.solverIterationCount, "body " + cases[row, 0]);
+                }
+                Physics.solverIterationCount = kept;
+            }
+        }
+
+        [Test]
+        public void InterpolationKeepsEightBitsAndThePenaltyForceKeepsNothing()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                Rigidbody body = scene.Body("body", Vector3.zero, 1);
+                body.interpolation = (RigidbodyInterpolation)258;
+                Assert.AreEqual(RigidbodyInterpolation.Extrapolate, body.interpolation);
+                body.interpolation = RigidbodyInterpolation.None;
+                Physics.penetrationPenaltyForce = 5;
+                Assert.AreEqual(0f, Physics.penetrationPenaltyForce);
+            }
+        }
+
+        [Test]
+        public void PropertiesReachTheBody()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                Rigidbody body = scene.Body("body", new Vector3(1, 2, 3), 4);
+                Assert.AreEqual(4f, body.mass);
+                Assert.IsFalse(body.useGravity);
+                PhysicsCheck.Near(new Vector3(1, 2, 3), body.position, "position");
+                body.velocity = new Vector3(0, 5, 0);
+                PhysicsCheck.Near(new Vector3(0, 5, 0), body.velocity, "velocity");
+                body.drag = 0.5f;
+                Assert.AreEqual(0.5f, body.drag);
+                body.freezeRotation = true;
+                Assert.IsTrue(body.freezeRotation);
+                body.detectCollisions = false;
+                Assert.IsFalse(body.detectCollisions);
+                // The flag as set: the decision for this player.
+                body.useConeFriction = true;
+                Assert.IsTrue(body.useConeFriction);
+                body.useConeFriction = false;
+                Assert.IsFalse(body.useConeFriction);
+                body.SetMaxAngularVelocity(12);
+                Assert.AreEqual(12f, body.maxAngularVelocity);
+                body.WakeUp();
+                Assert.IsFalse(body.IsSleeping());
+            }
+        }
+
+        [Test]
+        public void AConstantForceActsAtTheNextFixedStep()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                Rigidbody body = scene.Body("body", Vector3.zero, 1);
+                body.gameObject.AddComponent(typeof(ConstantForce));
+                ConstantForce push = body.constantForce;
+                push.force = new Vector3(0, 0, 10);
+                push.relativeTorque = new Vector3(0, 1, 0);
+                Assert.AreEqual(new Vector3(0, 0, 10), push.force);
+                Assert.AreEqual(new Vector3(0, 1, 0), push.relativeTorque);
+                Assert.AreEqual(Vector3.zero, body.velocity, "nothing before the step");
+                NativePhysics.Step(1);
+                Assert.IsTrue(body.velocity.z > 0, "pushed by the step");
+                Assert.IsTrue(body.angularVelocity.y > 0, "turned by the step");
+            }
+        }
+
+        [Test]
+        public void MembersOfADestroyedBodyRaiseWithAnEmptyMessage()
+        {
+            Rigidbody body;
+            using (PhysicsScene scene = new PhysicsScene())
+                body = scene.Body("body", Vector3.zero, 1);
+            Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => body.AddForce(1, 2, 3)).Message);
+            Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => { float m = body.mass; }).Message);
+        }
+    }
+}

@@ -1,0 +1,285 @@
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Tests/Runtime/Dynamics/PhysicsTestWorld.h"
+#include "Tests/Support/CaptureOutput.h"
+#include "Tests/Support/ScopedEngineServices.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using Tavik::GameObject;
+
+// The script host as the controller reaches it: records each hit and answers with push.
+struct RecordingHits final : ScriptHostServices
+{
+    std::vector<ControllerColliderHitRecord> hits;
+    bool push = false;
+    bool InitializeMonoFromMain(const std::string&, const std::string&, int, const char**) override { return false; }
+    long long GetGCUsedSize() override { return 0; }
+    long long GetGCHeapSize() override { return 0; }
+    void CollectGarbage() override {}
+    Object* CreateBuiltinScript(const std::string&, const std::string&, bool) override { return nullptr; }
+    bool IsEngineAssemblyMissing() override { return false; }
+    void ReleaseFinalizedObjects() override {}
+    bool SendControllerColliderHit(Tavik::Component&, const MessageIdentifier& message,
+                                   const ControllerColliderHitRecord& hit) override
+    {
+        EXPECT_EQ(&message, &kControllerColliderHit);
+        hits.push_back(hit);
+        return push;
+    }
+};
+
+class CharacterControllerTest : public PhysicsTestWorld
+{
+protected:
+    ScopedEngineServices saved;
+    RecordingHits scripts;
+    float dt = 0.0f;
+
+    void SetUp() override
+    {
+        PhysicsTestWorld::SetUp();
+        GetEngineServices().scriptHost = &scripts;
+        time->SetCaptureFramerate(50);
+        for (int i = 0; i < 3; ++i)
+            time->Update();
+        dt = time->GetDeltaTime();
+        ASSERT_GT(dt, 0.0f);
+        GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
+        Get<BoxCollider>(ground).SetSize(Vector3f(100, 1, 100));
+    }
+    CharacterController& MakeController(const Vector3f& position)
+    {
+        GameObject& object = Make("Hero", {"CharacterController"}, position);
+        return Get<CharacterController>(object);
+    }
+    // The height of the Transform of a controller resting on the ground: half the capsule and the skin.
+    static float RestY(const CharacterController& controller)
+    {
+        return controller.GetHeight() * 0.5f + controller.GetSkinWidth();
+    }
+    static Vector3f PositionOf(const CharacterController& controller)
+    {
+        return controller.QueryComponent<Transform>()->GetPosition();
+    }
+    kit::ControllerDesc KitDesc(const CharacterController& controller)
+    {
+        return kit::GetControllerDesc(Scene(), controller.GetController());
+    }
+};
+
+TEST_F(CharacterControllerTest, ExtentsFollowTheScaleAndNeverVanish)
+{
+    const struct
+    {
+        Vector3f scale;
+        float radius;
+        float height;
+        float kitRadius;
+        float kitHeight;
+    } cases[] = {
+        {Vector3f(2, 3, 0.5f), 0.5f, 2.0f, 1.0f, 4.0f},
+        {Vector3f(1, 1, 1), 0.5f, 0.8f, 0.5f, 0.00001f},
+        {Vector3f(1, 1, 1), 0.0f, 0.0f, 0.00001f, 0.00001f},
+        {Vector3f(-1, -2, 1), 0.5f, 2.0f, 0.5f, 3.0f},
+    };
+    for (const auto& c : cases)
+    {
+        CharacterController& controller = MakeController(Vector3f(0, 10, 0));
+        controller.QueryComponent<Transform>()->SetLocalScale(c.scale);
+        controller.SetRadius(c.radius);
+        controller.SetHeight(c.height);
+        EXPECT_EQ(controller.GetHeight(), c.height);
+        const kit::ControllerDesc desc = KitDesc(controller);
+        EXPECT_FLOAT_EQ(desc.radius, c.kitRadius) << c.scale.x;
+        EXPECT_FLOAT_EQ(desc.height, c.kitHeight) << c.scale.x;
+        EXPECT_EQ(kit::GetShapeSize(Scene(), controller.GetShape()).y, desc.height);
+    }
+    // The centre is scaled per axis and not turned.
+    CharacterController& turned = MakeController(Vector3f(1, 10, 0));
+    Transform& transform = *turned.QueryComponent<Transform>();
+    transform.SetLocalScale(Vector3f(2, 3, 0.5f));
+    transform.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.0f));
+    turned.SetCenter(Vector3f(1, 1, 2));
+    const Vector3f centre = kit::GetControllerPosition(Scene(), turned.GetController());
+    EXPECT_NEAR(centre.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(centre.y, 13.0f, 1e-5f);
+    EXPECT_NEAR(centre.z, 1.0f, 1e-5f);
+}
+
+TEST_F(CharacterControllerTest, SlopeAndCentreChangesRecreateWhileSizeChangesResize)
+{
+    CharacterController& first = MakeController(Vector3f(0, 10, 0));
+    CharacterController& second = MakeController(Vector3f(5, 10, 0));
+    EXPECT_NEAR(KitDesc(first).slopeLimit, 0.0f, 1e-6f);
+
+    const kit::ControllerId before = first.GetController();
+    first.SetHeight(3.0f);
+    first.SetRadius(0.4f);
+    EXPECT_EQ(first.GetController(), before);
+    first.SetSlopeLimit(60.0f);
+    EXPECT_NE(first.GetController(), before);
+    EXPECT_NEAR(KitDesc(first).slopeLimit, 0.5f, 1e-6f);
+    EXPECT_FALSE(kit::IsControllerLive(Scene(), before));
+
+    // The update visits the last re-created first: it sees the first controller's new place
+    // before the second's.
+    const kit::ControllerId secondBefore = second.GetController();
+    second.SetCenter(Vector3f(0, 1, 0));
+    EXPECT_NE(second.GetController(), secondBefore);
+    EXPECT_EQ(first.GetShape(), kit::GetControllerShape(Scene(), first.GetController()));
+}
+
+TEST_F(CharacterControllerTest, ResetFitsTheSkinToTheBounds)
+{
+    CharacterController& bare = MakeController(Vector3f(0, 10, 0));
+    bare.Reset();
+    EXPECT_FLOAT_EQ(bare.GetSkinWidth(), 0.08f);
+    EXPECT_FLOAT_EQ(bare.GetRadius(), 0.3f);
+    EXPECT_FLOAT_EQ(bare.GetHeight(), 2.0f);
+    EXPECT_FLOAT_EQ(bare.GetStepOffset(), 0.3f);
+    EXPECT_FLOAT_EQ(bare.GetSlopeLimit(), 90.0f);
+
+    GameObject& object = Make("Fitted", {"MeshFilter", "CharacterController"});
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic(), 0, kCreateObjectDefault));
+    const Vector3f corners[] = {Vector3f(-1, 0, -1), Vector3f(2, 1, 1), Vector3f(0, 2, 0.5f)};
+    mesh->SetVertices(corners, 3);
+    mesh->RecalculateBounds();
+    Get<MeshFilter>(object).SetSharedMesh(mesh);
+    CharacterController& fitted = Get<CharacterController>(object);
+    fitted.Reset();
+    EXPECT_FLOAT_EQ(fitted.GetSkinWidth(), 0.32f);
+    EXPECT_FLOAT_EQ(fitted.GetRadius(), 0.3f);
+    EXPECT_FLOAT_EQ(fitted.GetHeight(), 2.0f);
+    DestroyObject(mesh);
+}
+
+TEST_F(CharacterControllerTest, MoveWithoutAControllerChangesNothing)
+{
+    CharacterController& controller = MakeController(Vector3f(0, 5, 0));
+    controller.GetGameObject().Deactivate(Tavik::kNormalDeactivate);
+    EXPECT_EQ(controller.GetController(), kit::kNoId);
+    EXPECT_EQ(controller.Move(Vector3f(1, 0, 0)), 0u);
+    EXPECT_EQ(PositionOf(controller).x, 0.0f);
+    EXPECT_EQ(controller.GetVelocity().x, 0.0f);
+}
+
+TEST_F(CharacterControllerTest, SimpleMoveWalksOnlyFromTheGround)
+{
+    CharacterController& controller = MakeController(Vector3f(0, 0, 0));
+    const float rest = RestY(controller);
+    controller.QueryComponent<Transform>()->SetPosition(Vector3f(0, rest + 0.5f, 0));
+    const float g = 9.81f;
+
+    // The first call finds no ground: it only falls, by g dt squared.
+    EXPECT_FALSE(controller.SimpleMove(Vector3f(3, 7, 0)));
+    EXPECT_NEAR(PositionOf(controller).x, 0.0f, 1e-6f);
+    EXPECT_NEAR(PositionOf(controller).y, rest + 0.5f - g * dt * dt, 1e-5f);
+    EXPECT_NEAR(controller.GetVerticalSpeed(), -g * dt, 1e-5f);
+
+    for (int i = 0; !controller.SimpleMove(Vector3f(3, 7, 0)); ++i)
+    {
+        ASSERT_LT(i, 100);
+        ASSERT_GT(PositionOf(controller).y, rest - 0.01f);
+    }
+    EXPECT_NEAR(PositionOf(controller).y, rest, 0.01f);
+    EXPECT_EQ(controller.GetVerticalSpeed(), 0.0f);
+
+    // Resting on the ground it walks at the speed asked, ground stays under it.
+    const float x = PositionOf(controller).x;
+    EXPECT_TRUE(controller.SimpleMove(Vector3f(3, 7, 0)));
+    EXPECT_NEAR(PositionOf(controller).x - x, 3.0f * dt, 1e-4f);
+    EXPECT_NEAR(PositionOf(controller).y, rest, 0.01f);
+    EXPECT_EQ(controller.GetVerticalSpeed(), 0.0f);
+    EXPECT_NEAR(controller.GetVelocity().x, 3.0f, 0.01f);
+
+    // Off the edge it keeps the last grounded speed, whatever is asked.
+    controller.QueryComponent<Transform>()->SetPosition(Vector3f(200, 20, 0));
+    controller.SimpleMove(Vector3f(3, 0, 0));
+    const float before = PositionOf(controller).x;
+    EXPECT_FALSE(controller.SimpleMove(Vector3f(-5, 0, 0)));
+    EXPECT_NEAR(PositionOf(controller).x - before, 3.0f * dt, 1e-4f);
+}
+
+TEST_F(CharacterControllerTest, OnlyAnOutsideTeleportZeroesTheVerticalSpeed)
+{
+    CharacterController& controller = MakeController(Vector3f(0, 10, 0));
+    controller.SimpleMove(Vector3f());
+    ASSERT_LT(controller.GetVerticalSpeed(), 0.0f);
+    const float falling = controller.GetVerticalSpeed();
+    CharacterController::UpdateControllers();
+    controller.Move(Vector3f(0.1f, 0, 0));
+    EXPECT_EQ(controller.GetVerticalSpeed(), falling);
+    EXPECT_NEAR(kit::GetControllerPosition(Scene(), controller.GetController()).x, 0.1f, 1e-5f);
+
+    controller.QueryComponent<Transform>()->SetPosition(Vector3f(4, 10, 0));
+    EXPECT_EQ(controller.GetVerticalSpeed(), 0.0f);
+    EXPECT_NEAR(kit::GetControllerPosition(Scene(), controller.GetController()).x, 4.0f, 1e-5f);
+}
+
+TEST_F(CharacterControllerTest, AFrameWithoutTimeHasNoVelocity)
+{
+    CharacterController& controller = MakeController(Vector3f(0, 10, 0));
+    time->SetTimeScale(0.0f);
+    time->Update();
+    ASSERT_EQ(time->GetDeltaTime(), 0.0f);
+    controller.Move(Vector3f(1, 0, 0));
+    EXPECT_EQ(controller.GetVelocity().x, 0.0f);
+}
+
+TEST_F(CharacterControllerTest, ARefusedControllerIsReportedAndLeavesNone)
+{
+    CharacterController& controller = MakeController(Vector3f(0, 10, 0));
+    const std::string output =
+        CaptureStdout([&] { controller.SetCenter(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0)); });
+    EXPECT_NE(output.find("CreateController: invalid parameter"), std::string::npos) << output;
+    EXPECT_EQ(controller.GetController(), kit::kNoId);
+    EXPECT_EQ(controller.GetShape(), kit::kNoId);
+    EXPECT_EQ(controller.Move(Vector3f(1, 0, 0)), 0u);
+}
+
+TEST_F(CharacterControllerTest, HitsReachTheScriptsAndAPushAnswerPushes)
+{
+    CharacterController& controller = MakeController(Vector3f(0, 0, 0));
+    controller.QueryComponent<Transform>()->SetPosition(Vector3f(0, RestY(controller), 0));
+    GameObject& box = Make("Box", {"BoxCollider", "Rigidbody"}, Vector3f(1.2f, 0.5f, 0));
+    Steps(1);
+    scripts.push = true;
+    controller.Move(Vector3f(0.5f, -0.01f, 0));
+    ASSERT_FALSE(scripts.hits.empty());
+    bool hitBox = false;
+    for (const ControllerColliderHitRecord& hit : scripts.hits)
+    {
+        EXPECT_EQ(hit.controller, &controller);
+        hitBox = hitBox || hit.collider == &Get<BoxCollider>(box);
+    }
+    EXPECT_TRUE(hitBox);
+    EXPECT_GT(kit::GetLinearVelocity(Scene(), Get<Rigidbody>(box).GetActor()).x, 1.0f);
+
+    // A shape that belongs to no collider has a null one.
+    scripts.hits.clear();
+    scripts.push = false;
+    kit::ActorDesc bare;
+    bare.pose.position = Vector3f(-1.0f, 1.0f, 0);
+    bare.shapes.push_back(kit::ShapeDesc{});
+    kit::CreateActor(Scene(), bare);
+    controller.Move(Vector3f(-1.0f, 0, 0));
+    bool nullCollider = false;
+    for (const ControllerColliderHitRecord& hit : scripts.hits)
+        nullCollider = nullCollider || (hit.collider == nullptr && hit.moveDirection[0] < -0.5f);
+    EXPECT_TRUE(nullCollider);
+
+    // Another controller is met in silence.
+    scripts.hits.clear();
+    CharacterController& other = MakeController(Vector3f(0, 0, 3));
+    other.QueryComponent<Transform>()->SetPosition(Vector3f(PositionOf(controller).x, RestY(other), 2.0f));
+    controller.Move(Vector3f(0, 0, 1.5f));
+    EXPECT_LT(PositionOf(controller).z, 2.0f - 0.6f);
+    for (const ControllerColliderHitRecord& hit : scripts.hits)
+        EXPECT_NE(hit.collider, &other);
+}
+} // namespace
