@@ -8,15 +8,17 @@ constexpr int kWrapOnce = 1;
 constexpr int kWrapLoop = 2;
 constexpr int kWrapPingPong = 4;
 constexpr int kWrapClampForever = 8;
+} // namespace
 
-// t minus whole lengths; an empty or unbounded length (a clip of one event, or none) leaves 0.
-float Repeat(float t, float length)
+float RepeatTime(float t, float length)
 {
-    if (!(length > 0.0F) || !std::isfinite(length) || !std::isfinite(t))
-        return 0.0F;
     return t - std::floor(t / length) * length;
 }
-} // namespace
+
+bool IsPlayableRange(std::pair<float, float> range)
+{
+    return std::isfinite(range.first) && std::isfinite(range.second) && range.second - range.first > 0.0F;
+}
 
 float WrapTime(float time, std::pair<float, float> range, int wrapMode)
 {
@@ -28,12 +30,14 @@ float WrapTime(float time, std::pair<float, float> range, int wrapMode)
     switch (wrapMode)
     {
     case kWrapLoop:
-        return start + Repeat(time - start, length);
+        return IsPlayableRange(range) && std::isfinite(time) ? start + RepeatTime(time - start, length) : start;
     case kWrapOnce:
     case kWrapClampForever:
         return time > end ? end : start;
     case kWrapPingPong:
-        return start + (length - std::abs(Repeat(time - start, 2.0F * length) - length));
+        return IsPlayableRange(range) && std::isfinite(time)
+                   ? start + (length - std::abs(RepeatTime(time - start, 2.0F * length) - length))
+                   : start;
     default:
         return time;
     }

@@ -164,7 +164,18 @@ uint32_t CharacterController::Move(const Vector3f& motion)
     // flags are taken from the kit afterwards, and the rest only while the controller lives.
     const kit::ControllerId controller = m_Controller;
     const float dt = GetTimeManager().GetDeltaTime();
+    // A move from inside this controller's own hit handler is refused (and reported) by the kit
+    // and changes nothing here.
+    const bool nested = m_Moving;
+    m_Moving = true;
+    const int32_t self = GetInstanceID();
     const uint32_t flags = kit::MoveController(*scene, controller, motion, 0xFFFFFFFFu, m_MinMoveDistance, dt);
+    if (nested)
+        return 0;
+    // A handler may have destroyed this component.
+    if (Object::IDToPointer(self) != this)
+        return flags;
+    m_Moving = false;
     if (!kit::IsControllerLive(*scene, controller) || controller != m_Controller)
         return flags;
     m_CollisionFlags = flags;

@@ -100,6 +100,7 @@ private:
     Vector3f m_Velocity;
     Vector3f m_LastGroundedSpeed;
     uint32_t m_CollisionFlags = 0;
+    bool m_Moving = false;
     ListNode<CharacterController> m_Node;
 };
 

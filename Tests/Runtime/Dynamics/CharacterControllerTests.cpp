@@ -1,11 +1,15 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Tests/Runtime/Dynamics/PhysicsTestWorld.h"
+#include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -17,6 +21,7 @@ struct RecordingHits final : ScriptHostServices
 {
     std::vector<ControllerColliderHitRecord> hits;
     bool push = false;
+    std::function<void()> handler;
     bool InitializeMonoFromMain(const std::string&, const std::string&, int, const char**) override { return false; }
     long long GetGCUsedSize() override { return 0; }
     long long GetGCHeapSize() override { return 0; }
@@ -29,6 +34,8 @@ struct RecordingHits final : ScriptHostServices
     {
         EXPECT_EQ(&message, &kControllerColliderHit);
         hits.push_back(hit);
+        if (handler)
+            handler();
         return push;
     }
 };
@@ -266,8 +273,9 @@ TEST_F(CharacterControllerTest, HitsReachTheScriptsAndAPushAnswerPushes)
     kit::ActorDesc bare;
     bare.pose.position = Vector3f(-1.0f, 1.0f, 0);
     bare.shapes.push_back(kit::ShapeDesc{});
-    kit::CreateActor(Scene(), bare);
+    const kit::ActorId bareActor = kit::CreateActor(Scene(), bare);
     controller.Move(Vector3f(-1.0f, 0, 0));
+    kit::ReleaseActor(Scene(), bareActor);
     bool nullCollider = false;
     for (const ControllerColliderHitRecord& hit : scripts.hits)
         nullCollider = nullCollider || (hit.collider == nullptr && hit.moveDirection[0] < -0.5f);
@@ -281,5 +289,45 @@ TEST_F(CharacterControllerTest, HitsReachTheScriptsAndAPushAnswerPushes)
     EXPECT_LT(PositionOf(controller).z, 2.0f - 0.6f);
     for (const ControllerColliderHitRecord& hit : scripts.hits)
         EXPECT_NE(hit.collider, &other);
+}
+TEST_F(CharacterControllerTest, AMoveFromItsOwnHandlerIsRefusedAndChangesNothing)
+{
+    CharacterController& controller = MakeController(Vector3f(0, 0, 0));
+    controller.QueryComponent<Transform>()->SetPosition(Vector3f(0, RestY(controller), 0));
+    uint32_t inner = 99;
+    bool once = true;
+    scripts.handler = [&] {
+        if (std::exchange(once, false))
+            inner = controller.Move(Vector3f(5, 0, 0));
+    };
+    std::string output = CaptureStdout([&] { controller.Move(Vector3f(0.1f, -0.01f, 0)); });
+    EXPECT_EQ(inner, 0u);
+    EXPECT_NE(output.find("cannot move again from inside its own hit report"), std::string::npos) << output;
+    EXPECT_NEAR(PositionOf(controller).x, 0.1f, 1e-4f);
+    EXPECT_TRUE(controller.IsGrounded());
+
+    // Deactivated from its handler: the kit lets the controller go once the move is over.
+    scripts.handler = [&] { controller.GetGameObject().Deactivate(Tavik::kNormalDeactivate); };
+    const kit::ControllerId live = controller.GetController();
+    controller.Move(Vector3f(0.1f, -0.01f, 0));
+    EXPECT_EQ(controller.GetController(), kit::kNoId);
+    EXPECT_FALSE(kit::IsControllerLive(Scene(), live));
+}
+
+TEST_F(CharacterControllerTest, TheStoredFormHoldsOnlyTheComponentAndTheCapsule)
+{
+    CharacterController& controller = MakeController(Vector3f(0, 10, 0));
+    controller.SetHeight(3);
+    controller.SetCenter(Vector3f(1, 2, 3));
+    const std::vector<uint8_t> bytes = WriteStream(controller);
+    // m_GameObject (file and path ID), five floats, the minimum move distance and the centre.
+    ASSERT_EQ(bytes.size(), 8u + 6u * 4u + 12u);
+    float stored[9];
+    std::memcpy(stored, bytes.data() + 8, sizeof(stored));
+    EXPECT_EQ(stored[0], 3.0f);
+    EXPECT_EQ(stored[1], 0.3f);
+    EXPECT_EQ(stored[2], 90.0f);
+    EXPECT_EQ(stored[6], 1.0f);
+    EXPECT_EQ(stored[8], 3.0f);
 }
 } // namespace

@@ -2,9 +2,11 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Tests/Runtime/Dynamics/PhysicsTestWorld.h"
+#include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
 #include "Tests/Support/CaptureOutput.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -310,5 +312,26 @@ TEST_F(MeshColliderTest, ABallRollsDownAMeshRamp)
     EXPECT_NEAR(Dot(end, normal), 0.5f, 0.02f) << "on the surface";
     EXPECT_GT(lowest, 0.45f) << "never sank into it";
     DestroyObject(&ramp);
+}
+TEST_F(MeshColliderTest, ResetTakesTheFiltersMeshAndTheStoredFormAlignsAfterTheFlags)
+{
+    Mesh& mesh = MakeSquare();
+    GameObject& object = Make("Fitted", {"MeshFilter", "MeshCollider"});
+    Get<MeshFilter>(object).SetSharedMesh(&mesh);
+    MeshCollider& collider = Get<MeshCollider>(object);
+    collider.SetConvex(true);
+    collider.Reset();
+    EXPECT_EQ(collider.GetSharedMesh(), PPtr<Mesh>(&mesh));
+    EXPECT_FALSE(collider.GetConvex());
+    EXPECT_NE(collider.GetShape(), kit::kNoId);
+
+    collider.SetSmoothSphereCollisions(true);
+    const std::vector<uint8_t> bytes = WriteStream(collider);
+    // m_GameObject and m_Material (file and path ID each), the trigger, smooth and convex bytes,
+    // one byte of alignment, then the mesh reference.
+    ASSERT_EQ(bytes.size(), 16u + 3u + 1u + 8u);
+    EXPECT_EQ(bytes[17], 1u);
+    EXPECT_EQ(bytes[18], 0u);
+    DestroyObject(&mesh);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoClassCache.h"
@@ -22,16 +23,12 @@ namespace
 // The physics messages, declared here as the physics integration will declare them.
 MessageIdentifier gCollisionEnterDouble;
 MessageIdentifier gJointBreakDouble;
-MessageIdentifier gControllerColliderHitDouble;
-MessageIdentifier gControllerControllerHitDouble;
 
 void DeclarePhysicsMessageDoubles()
 {
     const auto scripts = MessageIdentifier::kSendToScripts;
     DeclareMessage(gCollisionEnterDouble, "OnCollisionEnter", scripts, MessageParameterTypeName<Collision*>());
     DeclareMessage(gJointBreakDouble, "OnJointBreak", scripts, MessageParameterTypeName<float>());
-    DeclareMessage(gControllerColliderHitDouble, "OnControllerColliderHit", scripts, kMonoObjectPtrType);
-    DeclareMessage(gControllerControllerHitDouble, "OnControllerControllerHit", scripts, kMonoObjectPtrType);
 }
 
 const ModuleInitializerRegistration gPhysicsMessageDoubles("PhysicsMessageDoubles", &DeclarePhysicsMessageDoubles);
@@ -133,17 +130,17 @@ TEST_F(ScriptMessagesTest, ManagedObjectArgumentsMustFitTheParameterClass)
     MonoObject* details = NewFixtureObject("MoreHitDetails");
     MonoObject* unrelated = NewFixtureObject("Unrelated");
 
-    Send(behaviour, gControllerColliderHitDouble, ManagedObjectMessage(details));
-    Send(behaviour, gControllerColliderHitDouble, ManagedObjectMessage(nullptr));
+    Send(behaviour, kControllerColliderHit, ManagedObjectMessage(details));
+    Send(behaviour, kControllerColliderHit, ManagedObjectMessage(nullptr));
     EXPECT_EQ(Received(), "hit:MoreHitDetails hit:null");
 
-    const std::string refused = Send(behaviour, gControllerColliderHitDouble, ManagedObjectMessage(unrelated));
+    const std::string refused = Send(behaviour, kControllerColliderHit, ManagedObjectMessage(unrelated));
     EXPECT_NE(refused.find("OnControllerColliderHit couldn't be called because the expected parameter Unrelated "
                            "doesn't match HitDetails."),
               std::string::npos)
         << refused;
     // An object never reaches a value parameter as its raw address.
-    const std::string raw = Send(behaviour, gControllerControllerHitDouble, ManagedObjectMessage(details));
+    const std::string raw = Send(behaviour, kControllerControllerHit, ManagedObjectMessage(details));
     EXPECT_NE(raw.find("OnControllerControllerHit couldn't be called because the expected parameter MoreHitDetails "
                        "doesn't match Int32."),
               std::string::npos)
