@@ -14,6 +14,7 @@ packages=(
 )
 if [ "${TAVIK_WITH_BENCH_DEPS:-0}" = 1 ]; then
   packages+=(libglm-dev libmeshoptimizer-dev)
+  packages+=(libimgui-dev)  # the GUI drawing benchmarks' peer
   packages+=(libmono-system-numerics4.0-cil)  # System.Numerics, the managed math benchmark's peer
 fi
 

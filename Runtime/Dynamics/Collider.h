@@ -12,6 +12,8 @@
 class PhysicMaterial;
 class Rigidbody;
 class Transform;
+struct Ray;
+struct RaycastHit;
 
 // Every collider in a hierarchy re-creates its shape (a body above it appeared or changed).
 extern MessageIdentifier kForceRecreateCollider;
@@ -57,6 +59,9 @@ public:
     void SetIsTrigger(bool trigger);
     void SetupLayer();
     AABB GetBounds() const;
+    // The ray (unit direction) against this collider's shape alone; false without a shape. A
+    // distance of +infinity reaches any range.
+    bool Raycast(const Ray& ray, float distance, RaycastHit& outHit);
     void ClosestPointOnBounds(const Vector3f& position, Vector3f& outPoint, float& outSqrDistance) const;
     void WillDestroyRigidbodyActor(Rigidbody* body);
     void DidDestroyRigidbodyActor(Rigidbody* body);

@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Dynamics/Collision.h"
+#include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/World/Kit.h"
+#include "Runtime/Dynamics/World/KitQueries.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -16,6 +18,7 @@ class Collider;
 class PhysicMaterial;
 class Rigidbody;
 struct InterpolationRecord;
+struct Ray;
 struct MessageIdentifier;
 namespace Tavik
 {
@@ -138,6 +141,20 @@ public:
     void ResetInterpolatedTransformPosition();
     List<ListNode<InterpolationRecord>>& GetInterpolatedBodies() { return m_InterpolatedBodies; }
 
+    // Queries of the active scene; the layer mask (bit n: layer n) selects the shapes met, triggers
+    // included. Rays take a direction of unit length; a distance of +infinity reaches any range.
+    // Nothing is found while there is no active scene.
+    // The closest hit; hit stays as the caller filled it when there is none.
+    bool Raycast(const Ray& ray, float distance, RaycastHit& hit, int layerMask);
+    bool RaycastTest(const Ray& ray, float distance, int layerMask);
+    // Every hit in the order found; valid until the next call.
+    const std::vector<RaycastHit>& RaycastAll(const Ray& ray, float distance, int layerMask);
+    // The colliders whose shapes overlap the sphere; valid until the next call.
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, int layerMask);
+    bool SphereTest(const Vector3f& center, float radius, int layerMask);
+    bool CapsuleTest(Vector3f start, Vector3f end, float radius, int layerMask);
+    static void NxToRaycastHit(const kit::RaycastHit& in, RaycastHit& out);
+
     static int GetClassIDStatic() { return 55; }
     static const char* GetTypeString() { return "PhysicsManager"; }
     static void RegisterClass();
@@ -159,6 +176,7 @@ private:
     std::vector<RecordedTrigger> m_RecordedTriggers;
     std::vector<RecordedJointBreak> m_RecordedJointBreaks;
     std::vector<Collision> m_RecordedCollisions;
+    std::vector<Collider*> m_OverlapResults;
 };
 
 // The rotation an angular velocity (radians per second) makes over a time span.

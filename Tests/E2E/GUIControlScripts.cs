@@ -1,8 +1,9 @@
 using System;
 using TavikEngine;
 
-// Draws the basic controls with the built-in skin and a picture in the three scale modes; prints
-// "controls <frame>: clicked" when its button is clicked.
+// Draws the basic controls with the built-in skin and a picture in the three scale modes, a button whose
+// label is cut at its content, and a text field's style with a selection; prints "controls <frame>:
+// clicked" when its button is clicked.
 public class GUIControlShowcase : MonoBehaviour
 {
     public Texture2D picture;
@@ -24,5 +25,13 @@ public class GUIControlShowcase : MonoBehaviour
         GUI.DrawTexture(new Rect(120, 210, 80, 80), picture, ScaleMode.ScaleAndCrop);
         GUI.DrawTexture(new Rect(220, 210, 80, 80), picture, ScaleMode.ScaleToFit);
         GUI.DrawTexture(new Rect(20, 310, 32, 32), skinPicture);
+        GUI.Button(new Rect(20, 360, 120, 36), "A label far too long for it");
+        int field = GUIUtility.NextControlID(FocusType.KeyboardTabStop);
+        if (Event.current.type == EventType.Repaint)
+        {
+            GUIUtility.keyboardControl = field;
+            GUI.skin.textField.DrawWithTextSelection(new Rect(20, 410, 280, 28), new GUIContent("Selected text here"),
+                                                     field, 2, 9);
+        }
     }
 }

@@ -430,9 +430,10 @@ TEST_F(RenderedScene, ALineAndATrailFaceTheCamera)
 }
 
 // A script draws a label, a box, a button and two toggles with the built-in skin, a 2:1 picture stretched,
-// cropped and fitted into 80 x 80 squares, and one of the skin's pictures (GUIControlScripts.cs); a tap
-// on the button clicks it once.
-TEST_F(RenderedScene, TheBuiltinSkinDrawsTheBasicControls)
+// cropped and fitted into 80 x 80 squares, one of the skin's pictures, a nine-sliced button whose label
+// is cut at its content and a text field's style with a selection (GUIControlScripts.cs); the skin's
+// pictures are drawn at build time. A tap on the button clicks it once.
+TEST_F(RenderedScene, TheBuiltinSkinDrawsTheBasicControlsClippedTextAndASelection)
 {
     ASSERT_NO_FATAL_FAILURE(PlayAndCapture("GUIControls.json", "GUIControlScripts.dll", 8,
                                            "3 touch began 1 160 136\n5 touch ended 1 160 136\n"));
@@ -451,6 +452,24 @@ TEST_F(RenderedScene, TheBuiltinSkinDrawsTheBasicControls)
     EXPECT_TRUE(Near(At(260, 225), background, "above the fitted picture"));
     EXPECT_TRUE(Near(At(222, 268), ToBytes(1, 0, 0), "fitted, bottom left"));
     EXPECT_TRUE(Near(At(260, 275), background, "below the fitted picture"));
+    // The long label is cut at the button's content (x 26 to 134): light text inside, none in the padding.
+    int inside = 0;
+    int outside = 0;
+    for (int y = 362; y < 394; ++y)
+        for (int x = 20; x < 140; ++x)
+            if (At(x, y).r > 200 && At(x, y).g > 200)
+                ++(x >= 26 && x < 134 ? inside : outside);
+    EXPECT_GT(inside, 30);
+    EXPECT_EQ(outside, 0);
+    // The selection, in the skin's selection colour (0.5, 0.5, 1), spans characters 2 to 9 only.
+    int selected = 0;
+    int selectedRight = 0;
+    for (int y = 410; y < 438; ++y)
+        for (int x = 20; x < 300; ++x)
+            if (Near(At(x, y), ToBytes(0.5F, 0.5F, 1), ""))
+                ++(x < 160 ? selected : selectedRight);
+    EXPECT_GT(selected, 50);
+    EXPECT_EQ(selectedRight, 0);
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GUIControls.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace

@@ -8,9 +8,11 @@
 #include "Runtime/Math/Vector3.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 namespace
 {
@@ -22,6 +24,9 @@ constexpr int kLayoutMeshHideFlags = 13;
 constexpr float kNoNeighbourX = 10000;
 
 std::vector<std::unique_ptr<TextMeshGenerator2>> gLayouts;
+// The layouts by their key's hash: a frame's thousand lookups must not scan every layout.
+std::unordered_multimap<size_t, TextMeshGenerator2*> gLayoutIndex;
+uint64_t gNextSequence = 0;
 Font* gDefaultFont = nullptr;
 
 float Round(float value)
@@ -34,6 +39,40 @@ Font* DefaultFont()
     if (gDefaultFont == nullptr)
         gDefaultFont = LoadBuiltinDefaultFont();
     return gDefaultFont;
+}
+
+// FNV-1a over the text (four units a step) and the key's other parts; the anchor stays out, as anchor 9 matches any.
+size_t LayoutKey(const UTF16* text, int length, int fontID, float wrapWidth, float tabSize)
+{
+    constexpr uint64_t kPrime = 1099511628211ULL;
+    uint64_t hash = 14695981039346656037ULL;
+    // Four units a step, the rest one by one.
+    int i = 0;
+    for (; i + 4 <= length; i += 4)
+    {
+        uint64_t units = 0;
+        std::memcpy(&units, text + i, sizeof(units));
+        hash = (hash ^ units) * kPrime;
+    }
+    for (; i < length; ++i)
+        hash = (hash ^ text[i]) * kPrime;
+    const uint64_t parts[] = {static_cast<uint64_t>(length), static_cast<uint32_t>(fontID),
+                              static_cast<uint64_t>(std::bit_cast<uint32_t>(wrapWidth)) << 32 |
+                                  std::bit_cast<uint32_t>(tabSize)};
+    for (const uint64_t part : parts)
+        hash = (hash ^ part) * kPrime;
+    return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+void RemoveFromIndex(const TextMeshGenerator2* layout, size_t key)
+{
+    const auto [first, last] = gLayoutIndex.equal_range(key);
+    for (auto it = first; it != last; ++it)
+        if (it->second == layout)
+        {
+            gLayoutIndex.erase(it);
+            return;
+        }
 }
 
 int CurrentFrame()
@@ -104,17 +143,37 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const UTF16* text, int length, Font*
         font = DefaultFont();
     length = std::max(length, 0);
     const int fontID = font != nullptr ? font->GetInstanceID() : 0;
-    for (const auto& layout : gLayouts)
+    // The oldest matching layout wins (several match when the anchor is 9); a null text matches on its
+    // length alone, so it cannot use the hashed key.
+    TextMeshGenerator2* found = nullptr;
+    if (text != nullptr || length == 0)
     {
-        if (layout->Matches(text, length, fontID, anchor, wrapWidth, tabSize))
-        {
-            layout->m_LastUsedFrame = CurrentFrame();
-            return *layout;
-        }
+        const auto [first, last] = gLayoutIndex.equal_range(LayoutKey(text, length, fontID, wrapWidth, tabSize));
+        for (auto it = first; it != last; ++it)
+            if (it->second->Matches(text, length, fontID, anchor, wrapWidth, tabSize) &&
+                (found == nullptr || it->second->m_Sequence < found->m_Sequence))
+                found = it->second;
+    }
+    else
+    {
+        for (const auto& layout : gLayouts)
+            if (layout->Matches(text, length, fontID, anchor, wrapWidth, tabSize))
+            {
+                found = layout.get();
+                break;
+            }
+    }
+    if (found != nullptr)
+    {
+        found->m_LastUsedFrame = CurrentFrame();
+        return *found;
     }
     const int storedAnchor = anchor == kAnyTextAnchor ? 0 : anchor;
-    gLayouts.emplace_back(new TextMeshGenerator2(text, length, font, storedAnchor, wrapWidth, tabSize));
-    return *gLayouts.back();
+    auto& made = gLayouts.emplace_back(new TextMeshGenerator2(text, length, font, storedAnchor, wrapWidth, tabSize));
+    made->m_Key = LayoutKey(made->m_Text.data(), length, fontID, wrapWidth, tabSize);
+    made->m_Sequence = gNextSequence++;
+    gLayoutIndex.emplace(made->m_Key, made.get());
+    return *made;
 }
 
 bool TextMeshGenerator2::Matches(const UTF16* text, int length, int fontID, int anchor, float wrapWidth,
@@ -131,11 +190,15 @@ void TextMeshGenerator2::GarbageCollect()
     const int frame = CurrentFrame();
     for (size_t i = gLayouts.size(); i-- > 0;)
         if (frame - gLayouts[i]->m_LastUsedFrame >= kTextLayoutLifetimeFrames)
+        {
+            RemoveFromIndex(gLayouts[i].get(), gLayouts[i]->m_Key);
             gLayouts.erase(gLayouts.begin() + static_cast<std::ptrdiff_t>(i));
+        }
 }
 
 void TextMeshGenerator2::Flush()
 {
+    gLayoutIndex.clear();
     while (!gLayouts.empty())
         gLayouts.pop_back();
 }

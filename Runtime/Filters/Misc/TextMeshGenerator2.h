@@ -59,6 +59,10 @@ public:
     int m_LastUsedFrame = 0;
 
 private:
+    // The cache's hash of the text, font, wrap width and tab size (not the anchor), and the order of making.
+    size_t m_Key = 0;
+    uint64_t m_Sequence = 0;
+
     TextMeshGenerator2(const UTF16* text, int length, Font* font, int anchor, float wrapWidth, float tabSize);
     bool Matches(const UTF16* text, int length, int fontID, int anchor, float wrapWidth, float tabSize) const;
     void Generate();

@@ -165,3 +165,23 @@ TEST_F(GUIStyleDrawTest, WithoutAnyFontTheMessageIsLoggedAndNoTextDrawn)
         ASSERT_EQ(Red(pixels, x, 15), 0) << x;
 }
 } // namespace
+
+TEST_F(GUIStyleDrawTest, ContentThatFitsLeavesTheClipAlone)
+{
+    // A glyph that draws 16 pixels wide but advances 10: one fits a 10-wide content rect by its advance.
+    FontHolder font = MakeStyleFont();
+    font->m_CharacterRects.push_back(Glyph('w', Rectf(0, 0, 16, -10), 10));
+    font->AwakeFromLoad(kDidLoadFromDisk);
+    GUIStyle style;
+    style.m_Font = font.get();
+    style.m_Clipping = 1;
+    style.m_ImagePosition = GUIStyle::kTextOnly;
+    style.m_States[GUIStyle::kNormal].textColor = ColorRGBAf(1, 0, 0, 1);
+    style.Draw(Rectf(20, 10, 10, 20), Text("w"), nullptr, false, false, false, false);
+    // Two of them do not fit: the clip narrows to the content rect and cuts what lies right of it.
+    style.Draw(Rectf(20, 40, 10, 20), Text("ww"), nullptr, false, false, false, false);
+    const std::vector<uint8_t> pixels = ReadBack();
+    EXPECT_EQ(Red(pixels, 33, 15), 255) << "the glyph's overhang beyond the fitting content";
+    EXPECT_EQ(Red(pixels, 25, 45), 255) << "inside the content";
+    EXPECT_EQ(Red(pixels, 33, 45), 0) << "cut by the narrowed clip";
+}

@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/World/Kit.h"
+#include "Tests/Runtime/Dynamics/World/RecordingErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@ namespace
 {
 const float kStep = 0.02f;
 const float kGravity = 9.81f;
-
-struct RecordingErrors final : kit::ErrorStream
-{
-    std::vector<std::string> errors;
-    void ReportError(int, const char* message, const char*, int) override { errors.push_back(message); }
-    bool ReportAssertViolation(const char*, const char*, int) override { return false; }
-    void Print(const char*) override {}
-};
 
 class KitTest : public testing::Test
 {
