@@ -37,6 +37,7 @@
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -91,7 +92,8 @@ void RegisterManagerClasses()
 
 void RegisterDynamicsClasses()
 {
-    RegisterGroup({});
+    static const ForceIncludeFunction classes[] = {ForceInclude_WorldParticleCollider};
+    RegisterGroup(classes);
 }
 
 void RegisterRenderingClasses()
