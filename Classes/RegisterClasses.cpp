@@ -1,7 +1,9 @@
 #include "Classes/RegisterClasses.h"
 
 #include "External/brisol/Library/CGProgram.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -67,7 +69,8 @@ void RegisterGroup(std::span<const ForceIncludeFunction> classes)
 // The groups list the classes whose code is built; each subsystem adds its classes as they arrive.
 void RegisterAnimationClasses()
 {
-    static const ForceIncludeFunction classes[] = {ForceInclude_AnimationClip};
+    static const ForceIncludeFunction classes[] = {ForceInclude_AnimationManager, ForceInclude_Animation,
+                                                    ForceInclude_AnimationClip};
     RegisterGroup(classes);
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/EngineServices.h"
 
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Audio/AudioSlot.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/LightEffects.h"
@@ -23,15 +24,6 @@
 
 namespace
 {
-struct AnimationServicesNotBuilt final : AnimationServices
-{
-    void Update() override {}
-    void SetUseVisibilityCulling(Tavik::Component&) override {}
-    void SetVisible(Tavik::Component&, bool) override {}
-};
-
-AnimationServicesNotBuilt gAnimationNotBuilt;
-
 // Built subsystems serve their own slots; the rest hold their not-built forms until they arrive.
 EngineServices StartUpServices()
 {
@@ -45,7 +37,7 @@ EngineServices StartUpServices()
     services.physics = &GetPhysicsManagerServices();
     services.gui = &GetGUIServices();
     services.particles = &GetParticleServices();
-    services.animation = &gAnimationNotBuilt;
+    services.animation = &GetAnimationServices();
     services.audio = &GetAudioSlotServices();
     services.time = &GetTimeManagerServices();
     services.delayedCalls = &GetDelayedCallManagerServices();

@@ -22,9 +22,7 @@ typedef struct _MonoClass MonoClass;
 
 
 // Operations that the player loop and start-up reach in subsystems that plug themselves in here.
-// Every built subsystem serves its slot from process start. The slots of subsystems still to come
-// (physics cooking, light effects, animation) hold an
-// implementation whose name ends in NotBuilt: it does nothing and reports no work done.
+// Every subsystem serves its slot from process start.
 
 // The graphics device: made after the window surface, frames begun, ended and presented, statistics.
 struct GraphicsServices
@@ -380,6 +378,5 @@ struct EngineServices
 };
 
 EngineServices& GetEngineServices();
-// Puts every slot back as start-up fills it: the built subsystems' own implementations, and the
-// NotBuilt forms of those still to come.
+// Puts every slot back as start-up fills it: each subsystem's own implementation.
 void ResetEngineServicesToStartUp();

@@ -138,8 +138,8 @@ TEST_F(ComponentRequirementTest, GroupsListTheirEntriesAndMiscellaneousTheRest)
     EXPECT_EQ(groups[4].entries.size(), 14u);
     // Every non-abstract component class named in no group, ascending, under its registered name.
     EXPECT_EQ(EntryNames(groups[5]),
-              (std::vector<std::string>{"Component:2", "Transform:4", "Pipeline:17", "MonoBehaviour:114",
-                                        "LineRenderer:120", "SkinnedMeshRenderer:137"}));
+              (std::vector<std::string>{"Component:2", "Transform:4", "Pipeline:17", "Animation:111",
+                                        "MonoBehaviour:114", "LineRenderer:120", "SkinnedMeshRenderer:137"}));
 }
 
 TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
@@ -157,6 +157,6 @@ TEST_F(ComponentRequirementTest, TablesAreBuiltOnceFromTheClassesRegisteredThen)
         EXPECT_FALSE(DoesComponentAllowMultipleInclusion(FakeLateComponent::GetClassIDStatic()));
     }
     EXPECT_EQ(&FindRequiredComponentsForComponent(MeshRenderer::GetClassIDStatic()), &before);
-    EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 6u);
+    EXPECT_EQ(GetComponentHierarchy().back().entries.size(), 7u);
 }
 } // namespace

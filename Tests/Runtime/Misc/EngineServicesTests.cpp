@@ -1,3 +1,4 @@
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
@@ -31,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace
@@ -68,26 +68,7 @@ std::vector<BuiltSlot> BuiltSlots(const EngineServices& services)
         {"particles", services.particles, &GetParticleServices()},
         {"lightEffects", services.lightEffects, &GetLightEffectServices()},
         {"physicsCooking", services.physicsCooking, &GetKitCookingServices()},
-    };
-}
-
-struct ComingSlot
-{
-    const char* name;
-    std::string typeName;
-};
-
-template <class T>
-std::string TypeName(T* slot)
-{
-    return typeid(*slot).name();
-}
-
-// The slots of the subsystems still to come, with the type of what they hold.
-std::vector<ComingSlot> ComingSlots(const EngineServices& services)
-{
-    return {
-        {"animation", TypeName(services.animation)},
+        {"animation", services.animation, &GetAnimationServices()},
     };
 }
 
@@ -95,8 +76,6 @@ void ExpectStartUpTable(const EngineServices& services)
 {
     for (const BuiltSlot& slot : BuiltSlots(services))
         EXPECT_EQ(slot.held, slot.real) << slot.name;
-    for (const ComingSlot& slot : ComingSlots(services))
-        EXPECT_NE(slot.typeName.find("NotBuilt"), std::string::npos) << slot.name << " holds " << slot.typeName;
 }
 
 TEST(EngineServicesTest, AfterStartUpEveryBuiltSubsystemServesItsSlot)
@@ -115,7 +94,7 @@ TEST(EngineServicesTest, AfterStartUpEveryBuiltSubsystemServesItsSlot)
     EXPECT_TRUE(messages.HasMessageCallback(MonoBehaviour::GetClassIDStatic(), levelWasLoaded));
 }
 
-TEST(EngineServicesTest, ResettingPutsBackTheBuiltSubsystemsAndTheFormsStillToCome)
+TEST(EngineServicesTest, ResettingPutsBackTheBuiltSubsystems)
 {
     struct RecordingTime final : TimeServices
     {

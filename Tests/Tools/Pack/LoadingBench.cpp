@@ -84,7 +84,7 @@ void WriteDescription(const std::string& path, int gameObjects)
 {"class": "ScriptMapper", "fileID": 5},
 {"class": "MonoManager", "fileID": 6},
 {"class": "RenderManager", "fileID": 7},
-{"class": "TimeManager", "fileID": 8}, {"class": "DelayedCallManager", "fileID": 10},
+{"class": "TimeManager", "fileID": 8}, {"class": "AnimationManager", "fileID": 9}, {"class": "DelayedCallManager", "fileID": 10},
 {"class": "PhysicsManager", "fileID": 11},
 {"class": "BuildSettings", "fileID": 12, "fields": {"levels": ["Assets/Loading.level"]}},
 {"class": "NotificationManager", "fileID": 13}, {"class": "QualitySettings", "fileID": 14},

@@ -148,6 +148,7 @@ std::string Describe(const DescriptionParts& parts)
         {"class": "MonoManager", "fileID": 6},
         {"class": "RenderManager", "fileID": 7},
         {"class": "TimeManager", "fileID": 8},
+        {"class": "AnimationManager", "fileID": 9},
         {"class": "DelayedCallManager", "fileID": 10},
         {"class": "PhysicsManager", "fileID": 11},
         {"class": "BuildSettings", "fileID": 12, "fields": )" + parts.build + R"(},

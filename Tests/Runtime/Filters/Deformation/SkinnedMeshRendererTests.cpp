@@ -22,7 +22,6 @@
 #include "Tests/Runtime/Camera/TolerantRead.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/EngineSetup.h"
-#include "Tests/Support/FakeComponentClass.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +33,7 @@
 
 namespace
 {
-// The animation component is not built yet: a double under its class ID, reached through the slot.
-using FakeAnimation = FakeComponentClass<111, Tavik::Component>;
-
+// Records what the renderer asks of its animation component through the animation slot.
 struct RecordingAnimation final : AnimationServices
 {
     std::vector<std::string> calls;
@@ -49,7 +46,6 @@ void EnsureSkinTestClasses()
 {
     static const bool registered = [] {
         EnsureClassesRegistered();
-        RegisterFakeClass<FakeAnimation>("Animation");
         Object::InitializeAllClasses();
         Tavik::GameObject::InitializeMessageIdentifiers();
         Renderer::InitializeClass();

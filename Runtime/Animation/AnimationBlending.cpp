@@ -1,0 +1,336 @@
+#include "Runtime/Animation/AnimationBlending.h"
+
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr int kMaxOptimizedStates = 31;
+constexpr int kAdditiveBlendMode = 1;
+
+bool IsTransformChannel(int type)
+{
+    return type == kBindTransformRotation || type == kBindTransformPosition || type == kBindTransformScale;
+}
+
+// Calls add for every record of the clip in binding order: rotations, positions, scales, floats.
+template <class Add>
+void ForEachClipCurve(AnimationClip& clip, Add add)
+{
+    for (const AnimationClip::QuaternionCurve& record : clip.m_RotationCurves)
+        add(CurveID(record.path.c_str(), 4, "m_LocalRotation", nullptr), &record.curve, record.curve.GetKeyCount());
+    for (const AnimationClip::Vector3Curve& record : clip.m_PositionCurves)
+        add(CurveID(record.path.c_str(), 4, "m_LocalPosition", nullptr), &record.curve, record.curve.GetKeyCount());
+    for (const AnimationClip::Vector3Curve& record : clip.m_ScaleCurves)
+        add(CurveID(record.path.c_str(), 4, "m_LocalScale", nullptr), &record.curve, record.curve.GetKeyCount());
+    for (const AnimationClip::FloatCurve& record : clip.m_FloatCurves)
+    {
+        MonoScript* script = record.script;
+        add(CurveID(record.path.c_str(), record.classID, record.attribute.c_str(), script), &record.curve,
+            record.curve.GetKeyCount());
+    }
+}
+
+// Groups the considered states by layer in state order and gives each its normalised share.
+template <class Considered>
+void CalculateWeightsOf(const AnimationStates& states, Considered considered, std::vector<float>& weights)
+{
+    const size_t count = states.size();
+    weights.assign(count, 0.0F);
+    std::vector<int> groupOf(count, -1);
+    std::vector<float> sums;
+    int currentLayer = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!considered(i))
+            continue;
+        const int layer = states[i]->GetLayer();
+        if (sums.empty() || layer != currentLayer)
+        {
+            currentLayer = layer;
+            sums.push_back(0.0F);
+        }
+        groupOf[i] = static_cast<int>(sums.size()) - 1;
+        sums.back() += states[i]->GetWeight();
+    }
+    std::vector<float> factors(sums.size());
+    float remaining = 1.0F;
+    for (size_t g = 0; g < sums.size(); ++g)
+    {
+        factors[g] = remaining / std::max(sums[g], 1.0F);
+        remaining -= remaining * sums[g];
+        if (!(remaining > 0.0F))
+            remaining = 0.0F;
+    }
+    float total = 0.0F;
+    for (size_t i = 0; i < count; ++i)
+        if (groupOf[i] >= 0)
+        {
+            weights[i] = states[i]->GetWeight() * factors[static_cast<size_t>(groupOf[i])];
+            total += weights[i];
+        }
+    for (float& weight : weights)
+        weight = total > 0.0001F ? weight / total : 0.0F;
+}
+
+// Field writes happen behind the objects' backs: each written object is awoken once it is done.
+struct FieldWriteTracker
+{
+    Object* last = nullptr;
+
+    void Wrote(Object* object)
+    {
+        if (object != last)
+            Finish();
+        last = object;
+    }
+    void Finish()
+    {
+        if (last == nullptr)
+            return;
+        last->AwakeFromLoad(kDefaultAwakeFromLoad);
+        last->SetDirty();
+        last = nullptr;
+    }
+};
+
+// Writes the weighted blend of the contributing states' curve values for one bound curve; false when
+// nothing contributed.
+template <class Contributes>
+bool BlendBoundCurve(const AnimationStates& states, size_t index, BoundCurve& bound, const std::vector<float>& weights,
+                     Contributes contributes, BoundMaterials& boundMaterials, FieldWriteTracker& fields)
+{
+    Quaternionf rotation(0, 0, 0, 0);
+    Vector3f vector = Vector3f::zero;
+    float sum = 0.0F;
+    bool any = false;
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        if (!contributes(i))
+            continue;
+        const AnimationState& state = *states[i];
+        const void* curve = state.GetCurves()[index];
+        const float w = weights[i];
+        any = true;
+        switch (bound.targetType)
+        {
+        case kBindTransformRotation:
+        {
+            const Quaternionf value = static_cast<const AnimationCurveQuat*>(curve)->Evaluate(state.GetTime());
+            rotation = rotation + value * (Dot(value, rotation) < 0.0F ? -w : w);
+            break;
+        }
+        case kBindTransformPosition:
+        case kBindTransformScale:
+            vector = vector + static_cast<const AnimationCurveVec3*>(curve)->Evaluate(state.GetTime()) * w;
+            break;
+        default:
+            sum += static_cast<const AnimationCurve*>(curve)->Evaluate(state.GetTime()) * w;
+            break;
+        }
+    }
+    if (!any)
+        return false;
+    switch (bound.targetType)
+    {
+    case kBindTransformRotation:
+        *static_cast<Quaternionf*>(bound.targetPtr) = NormalizeSafe(rotation);
+        break;
+    case kBindTransformPosition:
+        *static_cast<Vector3f*>(bound.targetPtr) = vector;
+        break;
+    case kBindTransformScale:
+        *static_cast<Vector3f*>(bound.targetPtr) = vector;
+        static_cast<Transform*>(bound.targetObject)->RecalculateTransformType();
+        break;
+    case kBindFloat:
+    case kBindBool:
+        WriteBoundFloat(bound, sum, boundMaterials);
+        fields.Wrote(bound.targetObject);
+        break;
+    default:
+        WriteBoundFloat(bound, sum, boundMaterials);
+        break;
+    }
+    return true;
+}
+
+bool HasCurve(const AnimationState& state, size_t index)
+{
+    return index < static_cast<size_t>(state.GetCurveCount()) && state.GetCurves()[index] != nullptr;
+}
+} // namespace
+
+bool GreaterLayer(const AnimationState* a, const AnimationState* b)
+{
+    if (a->GetLayer() != b->GetLayer())
+        return a->GetLayer() > b->GetLayer();
+    return std::strcmp(a->GetName().c_str(), b->GetName().c_str()) > 0;
+}
+
+void SortAnimationStates(AnimationStates& states)
+{
+    std::stable_sort(states.begin(), states.end(), GreaterLayer);
+}
+
+bool TakesPartInBlending(const AnimationState& state)
+{
+    return state.ShouldUse() && state.GetBlendMode() == 0;
+}
+
+void CalculateWeights(const AnimationStates& states, int curveIndex, std::vector<float>& weights)
+{
+    const size_t index = static_cast<size_t>(curveIndex);
+    CalculateWeightsOf(
+        states, [&](size_t i) { return TakesPartInBlending(*states[i]) && HasCurve(*states[i], index); }, weights);
+}
+
+void CalculateWeightsMasked(const AnimationStates& states, uint32_t stateMask, std::vector<float>& weights)
+{
+    CalculateWeightsOf(states, [&](size_t i) { return i < 32 && ((stateMask >> i) & 1u) != 0; }, weights);
+}
+
+void RebindStates(AnimationStates& states, Transform& root, BoundCurves& boundCurves, BoundMaterials& boundMaterials,
+                  TransformRoots& transformRoots, int& transformChangeMask)
+{
+    CurveIDLookup lookup;
+    int counter = 0;
+    for (AnimationState* state : states)
+        if (AnimationClip* clip = state->GetClip())
+            ForEachClipCurve(*clip, [&](const CurveID& id, const void*, int) { InsertCurveIDIntoLookup(id, lookup, counter); });
+
+    GetAnimationBinder().BindCurves(lookup, root, boundCurves, boundMaterials, transformRoots, transformChangeMask);
+
+    for (AnimationState* state : states)
+    {
+        state->CleanupCurves();
+        state->AllocateCurves(static_cast<int>(lookup.size()));
+        AnimationClip* clip = state->GetClip();
+        if (clip == nullptr)
+            continue;
+        ForEachClipCurve(*clip, [&](const CurveID& id, const void* curve, int keyCount) {
+            const auto found = lookup.find(id);
+            if (keyCount < 2 || found == lookup.end())
+                return;
+            const BoundCurve& bound = boundCurves[static_cast<size_t>(found->second)];
+            if (IsTransformChannel(bound.targetType) &&
+                !state->ShouldMixTransform(*static_cast<Transform*>(bound.targetObject)))
+                return;
+            state->GetCurves()[found->second] = curve;
+        });
+    }
+}
+
+void RebuildBoundStateMask(const AnimationStates& states, BoundCurves& boundCurves, uint32_t& activeMask)
+{
+    if (states.size() > static_cast<size_t>(kMaxOptimizedStates))
+        return;
+    uint32_t active = 0;
+    for (size_t i = 0; i < states.size(); ++i)
+        if (TakesPartInBlending(*states[i]))
+            active |= 1u << i;
+    if (active == activeMask)
+        return;
+    activeMask = active;
+    for (size_t j = 0; j < boundCurves.size(); ++j)
+    {
+        uint32_t mask = 0;
+        for (size_t i = 0; i < states.size(); ++i)
+            if (((active >> i) & 1u) != 0 && HasCurve(*states[i], j))
+                mask |= 1u << i;
+        boundCurves[j].stateMask = mask;
+    }
+}
+
+void BlendOptimized(const AnimationStates& states, BoundCurves& boundCurves, BoundMaterials& boundMaterials,
+                    uint32_t& activeMask)
+{
+    RebuildBoundStateMask(states, boundCurves, activeMask);
+    if (activeMask == 0 || boundCurves.empty())
+        return;
+    std::vector<float> weights;
+    uint32_t weightsMask = boundCurves[0].stateMask;
+    CalculateWeightsMasked(states, weightsMask, weights);
+    FieldWriteTracker fields;
+    for (size_t j = 0; j < boundCurves.size(); ++j)
+    {
+        const uint32_t mask = boundCurves[j].stateMask;
+        if (mask != weightsMask)
+        {
+            weightsMask = mask;
+            CalculateWeightsMasked(states, mask, weights);
+        }
+        if (mask == 0)
+            continue;
+        BlendBoundCurve(states, j, boundCurves[j], weights, [&](size_t i) { return ((mask >> i) & 1u) != 0; },
+                        boundMaterials, fields);
+    }
+    fields.Finish();
+}
+
+void BlendGeneric(const AnimationStates& states, BoundCurves& boundCurves, BoundMaterials& boundMaterials)
+{
+    std::vector<float> weights;
+    FieldWriteTracker fields;
+    for (size_t j = 0; j < boundCurves.size(); ++j)
+    {
+        CalculateWeights(states, static_cast<int>(j), weights);
+        BlendBoundCurve(states, j, boundCurves[j], weights,
+                        [&](size_t i) { return HasCurve(*states[i], j) && weights[i] > 0.0001F; }, boundMaterials,
+                        fields);
+    }
+    fields.Finish();
+}
+
+void BlendAdditive(const AnimationStates& states, BoundCurves& boundCurves)
+{
+    const auto isAdditive = [](const AnimationState* state) { return state->GetBlendMode() == kAdditiveBlendMode; };
+    if (std::none_of(states.begin(), states.end(), [&](const AnimationState* state) {
+            return isAdditive(state) && state->ShouldUse();
+        }))
+        return;
+    for (size_t j = 0; j < boundCurves.size(); ++j)
+    {
+        BoundCurve& bound = boundCurves[j];
+        if (!IsTransformChannel(bound.targetType))
+            continue;
+        Quaternionf rotation = bound.targetType == kBindTransformRotation ? *static_cast<Quaternionf*>(bound.targetPtr)
+                                                                          : Quaternionf::identity();
+        Vector3f vector = bound.targetType != kBindTransformRotation ? *static_cast<Vector3f*>(bound.targetPtr)
+                                                                     : Vector3f::zero;
+        bool any = false;
+        for (const AnimationState* state : states)
+        {
+            const float w = std::clamp(state->GetWeight(), 0.0F, 1.0F);
+            if (!isAdditive(state) || !HasCurve(*state, j) || !(w > 0.0001F))
+                continue;
+            any = true;
+            const void* curve = state->GetCurves()[j];
+            if (bound.targetType == kBindTransformRotation)
+            {
+                const auto& quaternions = *static_cast<const AnimationCurveQuat*>(curve);
+                const Quaternionf change = Conjugate(quaternions.GetKey(0).value) * quaternions.Evaluate(state->GetTime());
+                rotation = rotation * Lerp(Quaternionf::identity(), change, w);
+            }
+            else
+            {
+                const auto& vectors = *static_cast<const AnimationCurveVec3*>(curve);
+                vector = vector + (vectors.Evaluate(state->GetTime()) - vectors.GetKey(0).value) * w;
+            }
+        }
+        if (!any)
+            continue;
+        if (bound.targetType == kBindTransformRotation)
+            *static_cast<Quaternionf*>(bound.targetPtr) = NormalizeSafe(rotation);
+        else
+        {
+            *static_cast<Vector3f*>(bound.targetPtr) = vector;
+            if (bound.targetType == kBindTransformScale)
+                static_cast<Transform*>(bound.targetObject)->RecalculateTransformType();
+        }
+    }
+}
