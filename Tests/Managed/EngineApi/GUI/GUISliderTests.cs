@@ -130,9 +130,9 @@ namespace GUITests
             Assert.AreEqual("MouseDown:50:False MouseUp:60:True ids 3",
                             Scroll(50, 10, 100, 0, true, At(EventType.MouseDown, 5), At(EventType.MouseUp, 5)),
                             "reversed: the first button adds 10");
-            Assert.AreEqual("MouseDown:25:False MouseUp:25:False ids 3",
+            Assert.AreEqual("MouseDown:16:False MouseUp:16:False ids 3",
                             Scroll(25, 10, 0, 100, false, At(EventType.MouseDown, 5), At(EventType.MouseUp, 5)),
-                            "buttons without a size have no area but keep their IDs");
+                            "buttons without a size: the track pages from the edge, and the IDs stay");
         }
     }
 }
