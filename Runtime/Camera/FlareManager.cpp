@@ -5,6 +5,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RetainedRenderQueue.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -35,6 +37,14 @@ Vector3f CameraPosition(const Camera& camera)
     return transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
 }
 
+// Whether a collider in any layer but 1 lies on the ray; nothing hides a flare without physics.
+bool Occluded(const Vector3f& eye, const Vector3f& direction, float distance)
+{
+    PhysicsManager* physics = GetPhysicsManagerPtr();
+    return physics != nullptr &&
+           physics->RaycastTest(Ray(eye, direction), distance, static_cast<int>(kIgnoreRaycastLayers));
+}
+
 bool IsVisible(const Camera& camera, const FlareManager::FlareEntry& entry)
 {
     const Vector3f eye = CameraPosition(camera);
@@ -44,13 +54,12 @@ bool IsVisible(const Camera& camera, const FlareManager::FlareEntry& entry)
     if (!(viewport.x > 0 && viewport.x < 1 && viewport.y > 0 && viewport.y < 1))
         return false;
     if (entry.directional)
-        return !FlareOcclusionNotBuilt::RaycastTest(eye, -entry.position, kDirectionalRayLength,
-                                                    kIgnoreRaycastLayers);
+        return !Occluded(eye, -entry.position, kDirectionalRayLength);
     const Vector3f offset = entry.position - eye;
     const float distance = Magnitude(offset);
     if (distance <= 0.0F)
         return true;
-    return !FlareOcclusionNotBuilt::RaycastTest(eye, offset / distance, distance, kIgnoreRaycastLayers);
+    return !Occluded(eye, offset / distance, distance);
 }
 } // namespace
 

@@ -13,12 +13,6 @@
 class Camera;
 class Shader;
 
-// Physics scene queries are not in this player yet: no collider hides a flare.
-struct FlareOcclusionNotBuilt
-{
-    static bool RaycastTest(const Vector3f&, const Vector3f&, float, uint32_t) { return false; }
-};
-
 // The run's lens flares: one entry per flare owner, and per camera with a flare layer one fade value
 // per entry, moved towards visible or hidden before the camera draws them.
 class FlareManager

@@ -21,3 +21,21 @@ kit::JointLimitPairDesc ToKit(const JointLimits& limits)
         std::swap(pair.low, pair.high);
     return pair;
 }
+
+kit::SoftLimitDesc ToKit(const SoftJointLimit& limit)
+{
+    return kit::SoftLimitDesc{limit.limit, limit.bouncyness, limit.spring, limit.damper};
+}
+
+kit::SoftLimitDesc ConvertSoftLimit(const SoftJointLimit& limit)
+{
+    kit::SoftLimitDesc converted = ToKit(limit);
+    converted.value = JointDegreesToRadians(limit.limit);
+    return converted;
+}
+
+kit::DriveDesc ToKit(const JointDrive& drive)
+{
+    return kit::DriveDesc{static_cast<uint32_t>(drive.mode), drive.positionSpring, drive.positionDamper,
+                          drive.maximumForce};
+}

@@ -81,7 +81,52 @@ struct JointLimits
     }
 };
 
+// A limit that bounces and, with a spring above 0, gives way softly: an angle in degrees, or a
+// distance for the linear limit.
+struct SoftJointLimit
+{
+    float limit = 0.0f;
+    float bouncyness = 0.0f;
+    float spring = 0.0f;
+    float damper = 0.0f;
+
+    static const char* GetTypeString() { return "SoftJointLimit"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(limit, "limit", 2048);
+        transfer.Transfer(bouncyness, "bouncyness", 2048);
+        transfer.Transfer(spring, "spring", 2048);
+        transfer.Transfer(damper, "damper", 2048);
+    }
+};
+
+// A drive: mode bits 1 (towards the target position or rotation) and 2 (towards the target
+// velocity), its spring, damper and the most force it may use.
+struct JointDrive
+{
+    int32_t mode = 0;
+    float positionSpring = 0.0f;
+    float positionDamper = 0.0f;
+    float maximumForce = 0.0f;
+
+    static const char* GetTypeString() { return "JointDrive"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(mode, "mode", 2048);
+        transfer.Transfer(positionSpring, "positionSpring", 2048);
+        transfer.Transfer(positionDamper, "positionDamper", 2048);
+        transfer.Transfer(maximumForce, "maximumForce", 2048);
+    }
+};
+
 kit::MotorDesc ToKit(const JointMotor& motor);
 kit::SpringDesc ToKit(const JointSpring& spring);
 // Both values in radians, the whole low and high sides swapped when they come out upside down.
 kit::JointLimitPairDesc ToKit(const JointLimits& limits);
+// An angular limit: the value in radians.
+kit::SoftLimitDesc ConvertSoftLimit(const SoftJointLimit& limit);
+// A linear limit: the value as it stands.
+kit::SoftLimitDesc ToKit(const SoftJointLimit& limit);
+kit::DriveDesc ToKit(const JointDrive& drive);

@@ -3,6 +3,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 
 typedef struct _MonoObject MonoObject;
@@ -21,6 +22,9 @@ struct ScriptRaycastHit
     MonoObject* collider;
 };
 
+static_assert(sizeof(ScriptRaycastHit) == 48 && offsetof(ScriptRaycastHit, collider) == 40,
+              "the managed RaycastHit holds an 8-byte reference after 40 bytes of values");
+
 // One element of a managed Collision's contacts, oriented for its receiver.
 struct ScriptContactPoint
 {
@@ -29,6 +33,10 @@ struct ScriptContactPoint
     MonoObject* thisCollider;
     MonoObject* otherCollider;
 };
+
+static_assert(sizeof(ScriptContactPoint) == 40 && offsetof(ScriptContactPoint, thisCollider) == 24 &&
+                  offsetof(ScriptContactPoint, otherCollider) == 32,
+              "the managed ContactPoint holds two 8-byte references after 24 bytes of values");
 
 // The fields of the managed Collision after the object header, in their managed order.
 struct ScriptCollision

@@ -1,14 +1,17 @@
 // The internal call of TavikEngine.RaycastHit: the texture coordinate at a hit.
 #include "Runtime/Export/Generated/InternalCalls.h"
 
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 
 namespace
 {
-// Mesh colliders are not built yet: no collider has a mesh to sample.
-const Mesh* MeshColliderMeshNotBuilt(const Collider*)
+// The shared mesh of a mesh collider; null for any other collider or without a mesh.
+const Mesh* MeshOfCollider(const Collider* collider)
 {
-    return nullptr;
+    if (collider == nullptr || !collider->IsDerivedFrom(MeshCollider::GetClassIDStatic()))
+        return nullptr;
+    return static_cast<const MeshCollider*>(collider)->GetSharedMesh();
 }
 } // namespace
 
@@ -35,5 +38,5 @@ void RaycastHit_CUSTOM_CalculateRaycastTexCoord(Vector2f& output, MonoObject* co
                                                 const Vector3f&, int32_t face, int32_t index)
 {
     Collider* collider = Reference<Collider>(col).GetOptionalReference();
-    output = CalculateRaycastTexcoord(MeshColliderMeshNotBuilt(collider), static_cast<uint32_t>(face), uv, index);
+    output = CalculateRaycastTexcoord(MeshOfCollider(collider), static_cast<uint32_t>(face), uv, index);
 }

@@ -5,6 +5,25 @@ namespace TavikEngine
     // events), reacts to the event as its control sees it and draws on the repaint.
     public partial class GUI
     {
+        // A press inside makes the control hot and uses the event.
+        static void TakePress(Rect position, int id, Event current)
+        {
+            if (!position.Contains(current.mousePosition))
+                return;
+            GUIUtility.hotControl = id;
+            current.Use();
+        }
+
+        // A release reaching the hot control gives the pointer up and uses the event; true when it lies inside.
+        static bool ReleasedInside(Rect position, int id, Event current)
+        {
+            if (GUIUtility.hotControl != id)
+                return false;
+            GUIUtility.hotControl = 0;
+            current.Use();
+            return position.Contains(current.mousePosition);
+        }
+
         public static void Label(Rect position, string text) { Label(position, GUIContent.ShareText(text), skin.label); }
         public static void Label(Rect position, Texture image) { Label(position, GUIContent.ShareImage(image), skin.label); }
         public static void Label(Rect position, GUIContent content) { Label(position, content, skin.label); }
@@ -48,18 +67,10 @@ namespace TavikEngine
             switch (current.GetTypeForControl(id))
             {
             case EventType.MouseDown:
-                if (position.Contains(current.mousePosition))
-                {
-                    GUIUtility.hotControl = id;
-                    current.Use();
-                }
+                TakePress(position, id, current);
                 return false;
             case EventType.MouseUp:
-                if (GUIUtility.hotControl != id)
-                    return false;
-                GUIUtility.hotControl = 0;
-                current.Use();
-                return position.Contains(current.mousePosition);
+                return ReleasedInside(position, id, current);
             case EventType.MouseDrag:
                 if (GUIUtility.hotControl == id)
                     current.Use();
@@ -92,18 +103,10 @@ namespace TavikEngine
             switch (current.GetTypeForControl(id))
             {
             case EventType.MouseDown:
-                if (position.Contains(current.mousePosition))
-                {
-                    GUIUtility.hotControl = id;
-                    current.Use();
-                }
+                TakePress(position, id, current);
                 return false;
             case EventType.MouseUp:
-                if (GUIUtility.hotControl != id)
-                    return false;
-                GUIUtility.hotControl = 0;
-                current.Use();
-                return position.Contains(current.mousePosition);
+                return ReleasedInside(position, id, current);
             case EventType.Repaint:
                 style.Draw(position, content, id);
                 return id == GUIUtility.hotControl && position.Contains(current.mousePosition);
@@ -127,18 +130,10 @@ namespace TavikEngine
             switch (current.GetTypeForControl(id))
             {
             case EventType.MouseDown:
-                if (position.Contains(current.mousePosition))
-                {
-                    GUIUtility.hotControl = id;
-                    current.Use();
-                }
+                TakePress(position, id, current);
                 return value;
             case EventType.MouseUp:
-                if (GUIUtility.hotControl != id)
-                    return value;
-                GUIUtility.hotControl = 0;
-                current.Use();
-                if (!position.Contains(current.mousePosition))
+                if (!ReleasedInside(position, id, current))
                     return value;
                 changed = true;
                 return !value;

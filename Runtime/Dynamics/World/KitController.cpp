@@ -12,6 +12,8 @@ namespace
 // Side and down passes slide along what they meet at most this many times per move.
 const int kMaxSlides = 8;
 const float kTinyDistance = 1e-6f;
+// How far past a touched edge, and above and below it, the ground under it is looked for.
+const float kProbeReach = 0.02f;
 
 bool IsValid(const ControllerDesc& desc)
 {
@@ -77,6 +79,24 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback
 private:
     const Actor& m_Self;
     uint32_t m_Groups;
+};
+
+// A ray that meets solid actors other than the controller's own.
+struct ProbeCallback final : btCollisionWorld::ClosestRayResultCallback
+{
+    ProbeCallback(const Actor& self, const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), m_Self(self)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object->getUserIndex() == kObjectActor && object->getUserPointer() != &m_Self &&
+               (static_cast<const Actor*>(object->getUserPointer())->flags & kActorDisableCollision) == 0;
+    }
+
+private:
+    const Actor& m_Self;
 };
 
 struct Sweep
@@ -169,7 +189,7 @@ private:
             }
             else if (intended.y < 0.0f)
             {
-                if (normal.y >= m_Controller.desc.slopeLimit)
+                if (IsWalkable(hit))
                     break;
                 m_SteepLanding = true;
             }
@@ -179,6 +199,24 @@ private:
                 break;
         }
         return touched;
+    }
+
+    // Ground is walkable by the slope of what the capsule touches. The rounded bottom meets the edge
+    // of a step at a slant: there the surface just beyond the edge, under the contact, decides.
+    bool IsWalkable(const Sweep& hit)
+    {
+        const float limit = m_Controller.desc.slopeLimit;
+        if (hit.normal.y >= limit)
+            return true;
+        Vector3f outwards(hit.point.x - m_Controller.position.x, 0.0f, hit.point.z - m_Controller.position.z);
+        if (Magnitude(outwards) <= kTinyDistance)
+            return false;
+        outwards = Normalize(outwards) * kProbeReach;
+        const btVector3 from = ToBullet(hit.point + outwards + Vector3f(0, kProbeReach, 0));
+        const btVector3 to = ToBullet(hit.point + outwards - Vector3f(0, kProbeReach, 0));
+        ProbeCallback probe(*m_Scene.actors.Find(m_Controller.actor), from, to);
+        m_Scene.world->rayTest(from, to, probe);
+        return probe.hasHit() && probe.m_hitNormalWorld.normalized().y() >= limit;
     }
 
     // Sweeps the capsule a skin further than asked, so that a capsule resting at its skin distance

@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Runtime/Dynamics/World/KitController.h"
 
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -223,6 +224,8 @@ struct Scene
     int staticShapeCount = 0;
     SlotTable<Joint> joints;
     std::vector<JointBreakReport> jointBreaks;
+    // The length of the step being taken (or the last one), for the soft joint limits.
+    float stepLength = 1.0f / 60.0f;
     float accumulator = 0.0f;
 };
 
@@ -258,6 +261,9 @@ Shape* ShapeOfChild(const btCollisionObject& object, int childIndex);
 // After a step: the contact and trigger reports of that step.
 void CollectReports(Scene& scene);
 
+// How firmly a hard joint limit pushes back an overshoot, per step.
+inline constexpr float kHardLimitErp = 0.8f;
+
 // The Bullet constraint of a joint from its descriptor, added to the world; the joint's actors
 // are live dynamic actors of the scene.
 void BuildConstraint(Scene& scene, Joint& joint);
@@ -268,10 +274,18 @@ void DropConstraint(Scene& scene, Joint& joint);
 void ConfigureConstraint(Joint& joint);
 // Joint work before a step: feedback cleared, the side of each limit, free-spinning motors.
 void PrepareJoints(Scene& scene);
-// After a step of dt: joints whose force or torque went over their maximum break.
+// After a step of dt: joints whose force or torque went over their maximum break; the others
+// project.
 void BreakOverloadedJoints(Scene& scene, float dt);
 // An actor is released: its joints lose it and stop.
 void UnbindJoints(Scene& scene, Actor& actor);
+// The six-axis joint's motions, soft limits and drives on its constraint, and its projection
+// after a step.
+void ConfigureSixAxis(Joint& joint, btGeneric6DofSpring2Constraint& constraint);
+void PrepareSixAxis(Joint& joint, btGeneric6DofSpring2Constraint& constraint);
+void ProjectSixAxis(Joint& joint, btGeneric6DofSpring2Constraint& constraint);
+// +1 when Bullet holds slot 1 first, -1 when slot 0 (the world) is first.
+float JointSign(const Joint& joint);
 // The revolute angle and its rate, from the joint's constraint.
 float RevoluteAngle(const Joint& joint);
 float RevoluteVelocity(const Joint& joint);

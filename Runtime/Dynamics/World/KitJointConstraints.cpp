@@ -1,7 +1,5 @@
 #include "Runtime/Dynamics/World/KitInternal.h"
 
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,8 +10,6 @@ namespace
 // Angular axis 0 of the six-axis constraint (constraint axis 3) is the revolute axis; the other
 // two angular axes and the three linear ones stay locked.
 const int kTwistAxis = 3;
-// How firmly a limit of hardness 1 pushes back an overshoot, per step.
-const float kHardLimitErp = 0.8f;
 // Pushes a spring row to its impulse bound in every solver iteration.
 const float kSpringRowVelocity = 1e6f;
 
@@ -59,10 +55,9 @@ float Clamp(float value, float low, float high)
     return std::min(std::max(value, low), high);
 }
 
-// +1 when Bullet holds slot 1 first, -1 when slot 0 (the world) is first.
 float Sign(const Joint& joint)
 {
-    return joint.swapped ? -1.0f : 1.0f;
+    return JointSign(joint);
 }
 
 // Bullet's angle is that of its first body relative to its second.
@@ -253,6 +248,13 @@ void ConfigureConstraint(Joint& joint)
     LockAll(constraint);
     if (joint.desc.type == kJointRevolute)
         ConfigureRevolute(joint, constraint);
+    else if (joint.desc.type == kJointSixAxis)
+        ConfigureSixAxis(joint, constraint);
+}
+
+float JointSign(const Joint& joint)
+{
+    return joint.swapped ? -1.0f : 1.0f;
 }
 
 void BuildConstraint(Scene& scene, Joint& joint)
@@ -306,6 +308,8 @@ void PrepareJoints(Scene& scene)
         joint.feedback.m_appliedForceBodyB.setZero();
         joint.feedback.m_appliedTorqueBodyA.setZero();
         joint.feedback.m_appliedTorqueBodyB.setZero();
+        if (joint.desc.type == kJointSixAxis)
+            PrepareSixAxis(joint, static_cast<SixAxis&>(*joint.constraint));
         if (joint.desc.type != kJointRevolute)
             return;
         SixAxis& constraint = static_cast<SixAxis&>(*joint.constraint);
@@ -337,7 +341,11 @@ void BreakOverloadedJoints(Scene& scene, float dt)
         const btVector3 arm = body.getCenterOfMassTransform().getBasis() * joint.feedbackPivot;
         const btVector3 torque = torqueAtMass - arm.cross(force);
         if (force.length() <= joint.desc.maxForce && torque.length() <= joint.desc.maxTorque)
+        {
+            if (joint.desc.type == kJointSixAxis)
+                ProjectSixAxis(joint, static_cast<SixAxis&>(*joint.constraint));
             return;
+        }
         DropConstraint(scene, joint);
         joint.state = kJointBroken;
         scene.jointBreaks.push_back(JointBreakReport{joint.id, force.length() * dt, joint.desc.userData});

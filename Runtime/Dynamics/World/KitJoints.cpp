@@ -12,6 +12,39 @@ bool LimitIsFinite(const JointLimitDesc& limit)
     return std::isfinite(limit.value) && std::isfinite(limit.restitution) && std::isfinite(limit.hardness);
 }
 
+bool SoftLimitIsFinite(const SoftLimitDesc& limit)
+{
+    return std::isfinite(limit.value) && std::isfinite(limit.restitution) && std::isfinite(limit.spring) &&
+           std::isfinite(limit.damping);
+}
+
+bool DriveIsValid(const DriveDesc& drive)
+{
+    return std::isfinite(drive.spring) && std::isfinite(drive.damping) && !std::isnan(drive.forceLimit);
+}
+
+bool IsMotion(int motion)
+{
+    return motion == kMotionLocked || motion == kMotionLimited || motion == kMotionFree;
+}
+
+bool SixAxisValid(const SixAxisDesc& desc)
+{
+    const bool motions = std::all_of(desc.linearMotion.begin(), desc.linearMotion.end(), IsMotion) &&
+                         IsMotion(desc.twistMotion) && IsMotion(desc.swing1Motion) && IsMotion(desc.swing2Motion);
+    const bool limits = SoftLimitIsFinite(desc.linearLimit) && SoftLimitIsFinite(desc.twistLow) &&
+                        SoftLimitIsFinite(desc.twistHigh) && SoftLimitIsFinite(desc.swing1Limit) &&
+                        SoftLimitIsFinite(desc.swing2Limit) && desc.linearLimit.value >= 0.0f &&
+                        desc.twistLow.value <= desc.twistHigh.value;
+    const bool drives = std::all_of(desc.linearDrive.begin(), desc.linearDrive.end(), DriveIsValid) &&
+                        DriveIsValid(desc.swingDrive) && DriveIsValid(desc.twistDrive) && DriveIsValid(desc.slerpDrive);
+    const bool targets = IsFinite(desc.targetPosition) && IsFinite(desc.targetOrientation) &&
+                         IsFinite(desc.targetVelocity) && IsFinite(desc.targetAngularVelocity);
+    const bool projection = (desc.projectionMode == 0 || desc.projectionMode == 1) &&
+                            std::isfinite(desc.projectionDistance) && std::isfinite(desc.projectionAngle);
+    return motions && limits && drives && targets && projection;
+}
+
 bool ValuesValid(const JointDesc& desc)
 {
     for (int slot = 0; slot < 2; ++slot)
@@ -33,6 +66,8 @@ bool ValuesValid(const JointDesc& desc)
         return desc.minDistance >= 0.0f && desc.minDistance <= desc.maxDistance;
     case kJointFixed:
         return true;
+    case kJointSixAxis:
+        return SixAxisValid(desc.sixAxis);
     }
     return false;
 }

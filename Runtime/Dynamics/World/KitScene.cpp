@@ -77,6 +77,7 @@ void Step(Scene& scene, float dt)
     btContactSolverInfo& info = scene.world->getSolverInfo();
     info.m_restitutionVelocityThreshold = -GetParameter(*scene.sdk, Parameter::kBounceThreshold);
     info.m_linearSlop = GetParameter(*scene.sdk, Parameter::kSkinWidth);
+    scene.stepLength = dt;
     PrepareBodies(scene, dt);
     PrepareJoints(scene);
     scene.world->stepSimulation(dt, 0);

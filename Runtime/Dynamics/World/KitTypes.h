@@ -139,6 +139,8 @@ enum JointType : int
     kJointDistance,
     // Keeps the relative pose the actors had when the joint was made.
     kJointFixed,
+    // Each linear and angular axis of the frame locked, limited or free, with drives.
+    kJointSixAxis,
 };
 
 enum JointState : int
@@ -197,6 +199,74 @@ enum DistanceFlag : uint32_t
     kDistanceSpringEnabled = 4,
 };
 
+enum JointMotion : int
+{
+    kMotionLocked = 0,
+    kMotionLimited = 1,
+    kMotionFree = 2,
+};
+
+// A limit that gives way like a spring when spring is above 0 (hard otherwise), and bounces.
+struct SoftLimitDesc
+{
+    float value = 0.0f;
+    float restitution = 0.0f;
+    float spring = 0.0f;
+    float damping = 0.0f;
+};
+
+enum DriveType : uint32_t
+{
+    kDrivePosition = 1,
+    kDriveVelocity = 2,
+};
+
+// Pulls towards the target position (with spring and damping) and the target velocity (with at
+// most forceLimit), by the DriveType bits.
+struct DriveDesc
+{
+    uint32_t type = 0;
+    float spring = 0.0f;
+    float damping = 0.0f;
+    float forceLimit = std::numeric_limits<float>::max();
+};
+
+// The six-axis joint: linear x, y, z and twist (about the axis), swing 1 (about the normal) and
+// swing 2 (about their cross product). A limited linear axis stays within linearLimit of the
+// anchor; the twist between its low and high values, each swing within its value either way
+// (swing 1 at most just short of a right angle). The targets are slot 0's frame relative to
+// slot 1's. Projection (mode 1) puts slot 0's body back on its locked axes after a step whenever
+// it drifted further than the distance or the angle.
+struct SixAxisDesc
+{
+    std::array<int, 3> linearMotion{kMotionFree, kMotionFree, kMotionFree};
+    int twistMotion = kMotionFree;
+    int swing1Motion = kMotionFree;
+    int swing2Motion = kMotionFree;
+    SoftLimitDesc linearLimit;
+    SoftLimitDesc twistLow;
+    SoftLimitDesc twistHigh;
+    SoftLimitDesc swing1Limit;
+    SoftLimitDesc swing2Limit;
+    std::array<DriveDesc, 3> linearDrive{};
+    DriveDesc swingDrive;
+    DriveDesc twistDrive;
+    DriveDesc slerpDrive;
+    Vector3f targetPosition;
+    Quaternionf targetOrientation = Quaternionf(0, 0, 0, 1);
+    Vector3f targetVelocity;
+    Vector3f targetAngularVelocity;
+    int projectionMode = 0;
+    float projectionDistance = 0.1f;
+    float projectionAngle = 0.0872665f;
+};
+
+enum SixAxisFlag : uint32_t
+{
+    // The slerp drive turns the frame instead of the twist and swing drives.
+    kSixAxisSlerpDrive = 1,
+};
+
 // Frames and values of a joint. Slot 0 and 1 name the actors (kNoId: the world); each slot's
 // anchor, axis and normal are in that actor's frame, or in the world for an empty slot. A force
 // or torque above the maximum breaks the joint; the largest float never does.
@@ -212,7 +282,7 @@ struct JointDesc
     // The two bound actors collide with each other.
     bool collisionEnabled = false;
     void* userData = nullptr;
-    // RevoluteFlag or DistanceFlag bits, by type.
+    // RevoluteFlag, DistanceFlag or SixAxisFlag bits, by type.
     uint32_t flags = 0;
     // Revolute.
     JointLimitPairDesc limit;
@@ -222,5 +292,6 @@ struct JointDesc
     // Distance; the minimum must not exceed the maximum.
     float minDistance = 0.0f;
     float maxDistance = 0.0f;
+    SixAxisDesc sixAxis;
 };
 } // namespace kit

@@ -1,5 +1,9 @@
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/LensFlare.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
@@ -88,6 +92,47 @@ TEST_F(FlareManagerTest, HiddenPlacesAndTheIgnoreRaycastLayerKeepAFlareDark)
     EXPECT_EQ(Fade(camera, outside), 0.0F);
     EXPECT_EQ(Fade(camera, layerOne), 0.0F);
     EXPECT_EQ(Fade(camera, visible), 1.0F);
+}
+
+TEST_F(FlareManagerTest, AColliderBetweenCameraAndFlareHidesItUnlessOnLayerOne)
+{
+    ManagerContext& context = GetManagerContext();
+    Object* previous = context.m_Managers[ManagerContext::kPhysicsManager];
+    auto* physics =
+        static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::GetClassIDStatic(), 0, kCreateObjectDefault));
+    context.m_Managers[ManagerContext::kPhysicsManager] = physics;
+    physics->AwakeFromLoad(kDefaultAwakeFromLoad);
+    std::vector<Tavik::GameObject*> walls;
+    for (const auto& [x, layer] : {std::pair{0.0F, 0}, std::pair{-2.0F, 1}})
+    {
+        // Placed and on its layer before the collider makes its shape there.
+        Tavik::GameObject* wall = CreateGameObject("Wall", {"Transform"});
+        wall->SetLayer(layer);
+        wall->QueryComponent<Transform>()->SetPosition(Vector3f(x, 0, 5));
+        ASSERT_NE(AddComponent(*wall, "BoxCollider", nullptr), nullptr);
+        walls.push_back(wall);
+    }
+
+    ASSERT_NE(walls[0]->QueryComponent<BoxCollider>()->GetShape(), kit::kNoId);
+    Camera& camera = MakeFlareCamera();
+    const int behindWall = AddFlare(Vector3f(0, 0, 10));
+    const int beforeWall = AddFlare(Vector3f(0, 0, 4));
+    const int beside = AddFlare(Vector3f(2, 0, 10));
+    const int behindLayerOne = AddFlare(Vector3f(-2, 0, 10));
+    Frames(camera, 20);
+    EXPECT_EQ(Fade(camera, behindWall), 0.0F);
+    EXPECT_EQ(Fade(camera, beforeWall), 1.0F);
+    EXPECT_EQ(Fade(camera, beside), 1.0F);
+    EXPECT_EQ(Fade(camera, behindLayerOne), 1.0F);
+
+    // The wall goes: the flare comes back.
+    DestroyObject(walls[0]);
+    Frames(camera, 10);
+    EXPECT_EQ(Fade(camera, behindWall), 1.0F);
+
+    DestroyObject(walls[1]);
+    context.m_Managers[ManagerContext::kPhysicsManager] = previous;
+    DestroyObject(physics);
 }
 
 TEST_F(FlareManagerTest, CamerasFadeOnTheirOwnAndDeletingKeepsTheOthersFades)

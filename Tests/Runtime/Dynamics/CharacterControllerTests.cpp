@@ -330,4 +330,22 @@ TEST_F(CharacterControllerTest, TheStoredFormHoldsOnlyTheComponentAndTheCapsule)
     EXPECT_EQ(stored[6], 1.0f);
     EXPECT_EQ(stored[8], 3.0f);
 }
+// The frame update visits the most recently made controller first. With one controller under the
+// other, the order shows: the parent placed last carries the child off its own place.
+TEST_F(CharacterControllerTest, ARecreatedControllerMovesToTheEndOfTheUpdateList)
+{
+    CharacterController& parent = MakeController(Vector3f(0, 10, 0));
+    CharacterController& child = MakeController(Vector3f(3, 10, 0));
+    Parent(child.GetGameObject(), parent.GetGameObject());
+    const float y = kit::GetControllerPosition(Scene(), parent.GetController()).y;
+
+    kit::SetControllerPosition(Scene(), parent.GetController(), Vector3f(1, y, 0));
+    CharacterController::UpdateControllers();
+    EXPECT_NEAR(PositionOf(child).x, 4.0f, 1e-4f) << "the child first, then the parent carrying it";
+
+    parent.SetSlopeLimit(45.0f);
+    kit::SetControllerPosition(Scene(), parent.GetController(), Vector3f(2, y, 0));
+    CharacterController::UpdateControllers();
+    EXPECT_NEAR(PositionOf(child).x, 3.0f, 1e-4f) << "the re-created parent first, then the child";
+}
 } // namespace

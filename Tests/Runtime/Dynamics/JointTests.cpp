@@ -1,3 +1,5 @@
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/SpringJoint.h"
@@ -12,6 +14,8 @@
 
 namespace
 {
+using Tavik::CharacterJoint;
+using Tavik::ConfigurableJoint;
 using Tavik::FixedJoint;
 using Tavik::GameObject;
 using Tavik::HingeJoint;
@@ -263,6 +267,11 @@ TEST_F(JointTest, EachJointStoresItsOwnFields)
     const std::pair<std::string, std::string> anchor{"m_Anchor", "Vector3f"};
     const std::pair<std::string, std::string> breakForce{"m_BreakForce", "float"};
     const std::pair<std::string, std::string> breakTorque{"m_BreakTorque", "float"};
+    const std::pair<std::string, std::string> axis{"m_Axis", "Vector3f"};
+    auto limit = [](const char* name) { return std::pair<std::string, std::string>{name, "SoftJointLimit"}; };
+    auto drive = [](const char* name) { return std::pair<std::string, std::string>{name, "JointDrive"}; };
+    auto integer = [](const char* name) { return std::pair<std::string, std::string>{name, "int"}; };
+    auto vector = [](const char* name) { return std::pair<std::string, std::string>{name, "Vector3f"}; };
     struct Case
     {
         int classID;
@@ -277,6 +286,43 @@ TEST_F(JointTest, EachJointStoresItsOwnFields)
          {gameObject, connected, anchor, {"m_Axis", "Vector3f"}, {"m_UseSpring", "bool"}, {"m_Spring", "JointSpring"},
           {"m_UseMotor", "bool"}, {"m_Motor", "JointMotor"}, {"m_UseLimits", "bool"}, {"m_Limits", "JointLimits"},
           breakForce, breakTorque}},
+        {CharacterJoint::GetClassIDStatic(),
+         {gameObject, connected, anchor, axis, vector("m_SwingAxis"), limit("m_LowTwistLimit"),
+          limit("m_HighTwistLimit"), limit("m_Swing1Limit"), limit("m_Swing2Limit"), breakForce, breakTorque}},
+        {ConfigurableJoint::GetClassIDStatic(),
+         {gameObject,
+          connected,
+          anchor,
+          axis,
+          vector("m_SecondaryAxis"),
+          integer("m_XMotion"),
+          integer("m_YMotion"),
+          integer("m_ZMotion"),
+          integer("m_AngularXMotion"),
+          integer("m_AngularYMotion"),
+          integer("m_AngularZMotion"),
+          limit("m_LinearLimit"),
+          limit("m_LowAngularXLimit"),
+          limit("m_HighAngularXLimit"),
+          limit("m_AngularYLimit"),
+          limit("m_AngularZLimit"),
+          vector("m_TargetPosition"),
+          vector("m_TargetVelocity"),
+          drive("m_XDrive"),
+          drive("m_YDrive"),
+          drive("m_ZDrive"),
+          {"m_TargetRotation", "Quaternionf"},
+          vector("m_TargetAngularVelocity"),
+          integer("m_RotationDriveMode"),
+          drive("m_AngularXDrive"),
+          drive("m_AngularYZDrive"),
+          drive("m_SlerpDrive"),
+          integer("m_ProjectionMode"),
+          {"m_ProjectionDistance", "float"},
+          {"m_ProjectionAngle", "float"},
+          {"m_ConfiguredInWorldSpace", "bool"},
+          breakForce,
+          breakTorque}},
     };
     for (const Case& entry : cases)
     {

@@ -1,10 +1,12 @@
 #include "Runtime/Dynamics/World/KitCooking.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Tests/Runtime/Dynamics/PhysicsTestWorld.h"
 #include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
 #include "Tests/Support/CaptureOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -257,6 +259,36 @@ TEST_F(MeshColliderTest, ATriangleSurfaceGoesOnlyOnAStaticActorOrAKinematicBody)
     EXPECT_NE(cleared.find("a triangle surface only goes on a static actor or a kinematic body"), std::string::npos)
         << cleared;
     EXPECT_TRUE(kit::ReadBodyFlag(Scene(), rigidbody.GetActor(), kit::kBodyKinematic));
+    DestroyObject(&mesh);
+}
+
+// A ray down through a closed cube surface: the closest hit names the top triangle it crosses and
+// where in it; every hit holds the way in and the way out.
+TEST_F(MeshColliderTest, RaysFindTheTriangleTheyCrossAndEveryCrossingOfAClosedSurface)
+{
+    Mesh& mesh = MakeCube();
+    MeshCollider& collider = MakeCollider(mesh);
+    const Ray ray(Vector3f(0.25f, 5, -0.5f), Vector3f(0, -1, 0));
+    RaycastHit hit;
+    ASSERT_TRUE(manager->Raycast(ray, 100.0f, hit, -1));
+    EXPECT_EQ(hit.collider, &collider);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    // The top face's first triangle (corners 2, 6, 3): the point is 2 + u (6 - 2) + v (3 - 2).
+    EXPECT_EQ(hit.faceIndex, 6u);
+    EXPECT_NEAR(hit.barycentricCoordinate.x, 0.25f, 1e-4f);
+    EXPECT_NEAR(hit.barycentricCoordinate.y, 0.625f, 1e-4f);
+
+    std::vector<float> distances;
+    for (const RaycastHit& each : manager->RaycastAll(ray, 100.0f, -1))
+    {
+        EXPECT_EQ(each.collider, &collider);
+        distances.push_back(each.distance);
+    }
+    std::sort(distances.begin(), distances.end());
+    ASSERT_EQ(distances.size(), 2u);
+    EXPECT_NEAR(distances[0], 4.0f, 1e-4f);
+    EXPECT_NEAR(distances[1], 6.0f, 1e-4f);
     DestroyObject(&mesh);
 }
 

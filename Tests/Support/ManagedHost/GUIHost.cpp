@@ -8,10 +8,15 @@
 #include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/MonoWrapper.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Support/ScriptManagerLoading.h"
 
 #include <sstream>
 
@@ -114,6 +119,16 @@ MonoString* NativeGUI_StyleRecord(void* target)
     return MonoStringNew(text.str());
 }
 
+// The skin's script asset, bound to the managed skin class, made persistent at its place in the built-in
+// resource file, as the player makes the built-in scripts at start-up: the file's skin then loads with
+// its managed instance.
+void NativeGUI_BindBuiltinSkinScript()
+{
+    constexpr int kSkinScriptFileID = 12001;
+    MonoScript* script = NewBoundScript(*GetMonoManagerPtr(), "GUISkin", "Tavik Engine Special", "TavikEngine");
+    GetPersistentManager().MakeObjectPersistentAtFileID(script->GetInstanceID(), kSkinScriptFileID, kResourcePath);
+}
+
 // Writes the fixed width into the native record only, as a mark that the next apply overwrites.
 void NativeGUI_MarkStyleRecord(void* target, float fixedWidth)
 {
@@ -139,6 +154,8 @@ void RegisterNativeGUI()
     mono_add_internal_call("TavikTests.NativeGUI::SetLineSpacing",
                            reinterpret_cast<const void*>(&NativeGUI_SetLineSpacing));
     mono_add_internal_call("TavikTests.NativeGUI::StyleRecord", reinterpret_cast<const void*>(&NativeGUI_StyleRecord));
+    mono_add_internal_call("TavikTests.NativeGUI::BindBuiltinSkinScript",
+                           reinterpret_cast<const void*>(&NativeGUI_BindBuiltinSkinScript));
     mono_add_internal_call("TavikTests.NativeGUI::MarkStyleRecord",
                            reinterpret_cast<const void*>(&NativeGUI_MarkStyleRecord));
     mono_add_internal_call("TavikTests.NativeGUI::ApplyElementChanges",

@@ -51,6 +51,10 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern string StyleRecord(System.IntPtr style);
 
+        // The skin's script asset made persistent in the built-in resource file, as the player makes it.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void BindBuiltinSkinScript();
+
         // Writes the fixed width into the native record alone: a mark that the next apply overwrites.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void MarkStyleRecord(System.IntPtr style, float fixedWidth);

@@ -162,9 +162,19 @@ namespace GUITests
             Assert.Throws<ArgumentException>(delegate { GUI.Label(kRect, "l"); });
         }
 
+        // The data folder of Data/BuiltinSkin.json, whose built-in resource file holds the skin.
+        static void OpenBuiltinResources()
+        {
+            string folder = Environment.GetEnvironmentVariable("TAVIK_TEST_DATA_FOLDER");
+            if (folder == null || !NativeData.Open(folder))
+                throw new AssertionException("cannot open the data folder " + folder);
+            NativeGUI.BindBuiltinSkinScript();
+        }
+
         [Test]
         public void ANullSkinSelectsTheBuiltinOneAndStillFiresTheChange()
         {
+            OpenBuiltinResources();
             FieldInfo hook = typeof(GUI).GetField("skinChanged", BindingFlags.NonPublic | BindingFlags.Static);
             int fired = 0;
             GUISkin mine = GUISkinTests.FullSkin();
@@ -177,12 +187,15 @@ namespace GUITests
                 GUI.skin = mine;
                 bool mineCurrent = GUI.skin == mine && (GUIStyle)"label" == mine.label;
                 GUI.skin = null;
-                seen = mineCurrent + " " + (GUI.skin == GUIUtility.BuiltinSkin()) + " " + fired;
+                GUISkin builtin = GUI.skin;
+                seen = mineCurrent + " " + builtin.name + " " + (builtin == GUIUtility.BuiltinSkin()) + " " +
+                       ((GUIStyle)"button" == builtin.button) + " " + (builtin.button.normal.background != null) +
+                       " " + fired;
                 hook.SetValue(null, null);
             });
             NativeGUI.Repaint();
             Done();
-            Assert.AreEqual("True True 2", seen);
+            Assert.AreEqual("True GameSkin True True True 2", seen);
         }
 
         [Test]
@@ -197,11 +210,12 @@ namespace GUITests
                 GUI.enabled = false;
                 GUI.changed = true;
             });
+            s_Holder.AddComponent(typeof(GUIProbe));
             NativeGUI.Repaint();
             NativeGUI.Repaint();
             Done();
             string white = new Color(1, 1, 1, 1) + "/True ";
-            Assert.AreEqual(white + white, seen);
+            Assert.AreEqual(white + white + white + white, seen, "two scripts, two repaints");
         }
     }
 }

@@ -1,9 +1,12 @@
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Tests/Runtime/Dynamics/Fuzz/PhysicsFuzzWorld.h"
 #include "Tests/Support/CaptureOutput.h"
 
+#include <iterator>
 #include <limits>
 
 namespace
@@ -11,7 +14,8 @@ namespace
 using Tavik::GameObject;
 using Tavik::Joint;
 
-const char* const kJoints[] = {"HingeJoint", "FixedJoint", "SpringJoint"};
+const char* const kJoints[] = {"HingeJoint", "FixedJoint", "SpringJoint", "CharacterJoint", "ConfigurableJoint"};
+const int kJointKinds = static_cast<int>(std::size(kJoints));
 
 class JointFuzzTest : public PhysicsFuzzWorld
 {
@@ -35,7 +39,7 @@ protected:
         {
             std::vector<std::string> components{"Rigidbody"};
             if (Pick(3) != 0)
-                components.push_back(kJoints[Pick(3)]);
+                components.push_back(kJoints[Pick(kJointKinds)]);
             if (Pick(2) == 0)
                 components.push_back("BoxCollider");
             made.push_back(MakePlaced("Fuzzed", components, Vector3f(Value(), Value() + 5, Value())).GetInstanceID());
@@ -43,7 +47,7 @@ protected:
         }
         case 1:
             if (object != nullptr)
-                AddComponent(*object, kJoints[Pick(3)], nullptr);
+                AddComponent(*object, kJoints[Pick(kJointKinds)], nullptr);
             break;
         case 2:
             if (object != nullptr)
@@ -87,6 +91,22 @@ protected:
                 spring->SetMinDistance(MaybeOdd());
                 spring->SetMaxDistance(Value());
                 spring->SetSpring(MaybeOdd() * 10);
+            }
+            else if (auto* character = dynamic_cast<Tavik::CharacterJoint*>(joint))
+            {
+                character->SetLowTwistLimit(SoftJointLimit{MaybeOdd() * 60, 0.2f, MaybeOdd(), 1.0f});
+                character->SetSwing1Limit(SoftJointLimit{Value() * 40});
+                character->SetSwingAxis(Vector3f(Value(), MaybeOdd(), 0));
+                character->SetTargetRotation(Quaternionf(Value(), MaybeOdd(), 0, 1));
+            }
+            else if (auto* configurable = dynamic_cast<Tavik::ConfigurableJoint*>(joint))
+            {
+                configurable->SetXMotion(Pick(4));
+                configurable->SetAngularXMotion(Pick(3));
+                configurable->SetLinearLimit(SoftJointLimit{MaybeOdd()});
+                configurable->SetSlerpDrive(JointDrive{Pick(4), Value() * 10, Value(), MaybeOdd()});
+                configurable->SetProjectionMode(Pick(3));
+                configurable->SetConfiguredInWorldSpace(Pick(2) == 0);
             }
             break;
         case 8:

@@ -147,7 +147,7 @@ struct BulletWalk
             auto ghost = std::make_unique<btPairCachingGhostObject>();
             ghost->setCollisionShape(&capsule);
             ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
-            auto controller = std::make_unique<btKinematicCharacterController>(ghost.get(), &capsule, 0.3f);
+            auto controller = std::make_unique<btKinematicCharacterController>(ghost.get(), &capsule, 0.3f, btVector3(0, 1, 0));
             world.addCollisionObject(ghost.get(), btBroadphaseProxy::CharacterFilter,
                                      btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
             world.addAction(controller.get());
@@ -198,8 +198,11 @@ void BM_ControllersWalkingUpStairsAgainstBullet(benchmark::State& state)
         bullet.Frame(restart);
         bulletTime += CpuSeconds() - start;
     }
+    // Where the first walker of each stands at the end: both climb (a walk restarts every 120 frames).
+    state.counters["kit_height"] = kit::GetControllerPosition(*kit.scene, kit.controllers[0]).y;
+    state.counters["bullet_height"] = bullet.ghosts[0]->getWorldTransform().getOrigin().y();
     state.counters["kit_frame_ms"] = kitTime * 1000.0 / static_cast<double>(state.iterations());
     state.counters["kit_to_bullet"] = kitTime / bulletTime;
 }
-BENCHMARK(BM_ControllersWalkingUpStairsAgainstBullet)->Unit(benchmark::kMillisecond)->Iterations(480);
+BENCHMARK(BM_ControllersWalkingUpStairsAgainstBullet)->Unit(benchmark::kMillisecond)->Iterations(470);
 } // namespace

@@ -1,4 +1,6 @@
 #include "Runtime/Dynamics/World/KitController.h"
+#include "Runtime/Dynamics/World/KitCooking.h"
+#include "Tests/Runtime/Dynamics/World/RecordingErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +18,6 @@ const float kSkin = 0.08f;
 const float kRestY = kSkin + kRadius + kCylinder * 0.5f;
 const uint32_t kAllGroups = 0xFFFFFFFFu;
 const float kFrame = 1.0f / 30.0f;
-
-struct RecordingErrors final : kit::ErrorStream
-{
-    std::vector<std::string> errors;
-    void ReportError(int, const char* message, const char*, int) override { errors.push_back(message); }
-    bool ReportAssertViolation(const char*, const char*, int) override { return false; }
-    void Print(const char*) override {}
-};
 
 struct Hits final : kit::ControllerHitReport
 {
@@ -225,5 +219,62 @@ TEST_F(KitControllerTest, AMoveFromItsOwnReportIsRefusedAndAReleaseWaits)
     EXPECT_TRUE(liveDuringMove);
     EXPECT_FALSE(kit::IsControllerLive(*scene, controller));
     EXPECT_EQ(kit::GetActorCount(*scene), 1);
+}
+TEST_F(KitControllerTest, AMoveShorterThanTheMinimumDistanceStaysPut)
+{
+    const kit::ControllerId controller = Controller(Vector3f(0, 0, 0));
+    const struct
+    {
+        float length;
+        bool moves;
+    } cases[] = {{0.05f, false}, {0.2f, true}};
+    for (const auto& c : cases)
+    {
+        const float before = Feet(controller).x;
+        kit::MoveController(*scene, controller, Vector3f(c.length, 0, 0), kAllGroups, 0.1f, kFrame);
+        EXPECT_EQ(Feet(controller).x > before, c.moves) << c.length;
+    }
+}
+// Stairs of a triangle surface: the rounded bottom lands on each step's edge at a slant steeper than
+// the slope limit, yet the tread beyond it is level, so the controller walks up.
+TEST_F(KitControllerTest, WalksUpTheStairsOfATriangleSurfaceUnderASlopeLimit)
+{
+    std::vector<float> points;
+    std::vector<uint32_t> triangles;
+    const auto quad = [&](const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& d) {
+        const uint32_t first = static_cast<uint32_t>(points.size() / 3);
+        for (const Vector3f& corner : {a, b, c, d})
+            points.insert(points.end(), {corner.x, corner.y, corner.z});
+        triangles.insert(triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    };
+    const float z = 20.0f;
+    for (int step = 1; step <= 5; ++step)
+    {
+        const float x = static_cast<float>(step), y = 0.2f * static_cast<float>(step);
+        quad({x, y - 0.2f, z - 2}, {x, y - 0.2f, z + 2}, {x, y, z + 2}, {x, y, z - 2});
+        quad({x, y, z - 2}, {x, y, z + 2}, {x + 1, y, z + 2}, {x + 1, y, z - 2});
+    }
+    CollisionMeshDescription description;
+    description.pointCount = static_cast<uint32_t>(points.size() / 3);
+    description.triangleCount = static_cast<uint32_t>(triangles.size() / 3);
+    description.pointStrideBytes = 12;
+    description.triangleStrideBytes = 12;
+    description.points = points.data();
+    description.triangles = triangles.data();
+    std::vector<uint8_t> cooked;
+    ASSERT_TRUE(GetKitCookingServices().CookTriangleMesh(description, cooked));
+    NxTriangleMesh* mesh = GetKitCookingServices().CreateTriangleMesh(cooked);
+    kit::ActorDesc stairs;
+    kit::ShapeDesc surface;
+    surface.type = kit::kShapeTriangleMesh;
+    surface.triangleMesh = mesh;
+    stairs.shapes.push_back(surface);
+    kit::CreateActor(*scene, stairs);
+    GetKitCookingServices().ReleaseTriangleMesh(*mesh);
+
+    const kit::ControllerId controller = Controller(Vector3f(0, 0, z), 45.0f);
+    Walk(controller, 4.0f);
+    EXPECT_NEAR(Feet(controller).x, 4.0f, 0.06f);
+    EXPECT_NEAR(Feet(controller).y, 0.8f, 0.01f);
 }
 } // namespace

@@ -154,6 +154,9 @@ TEST_F(KitJointTest, ASpringPullsTheHingeTowardsItsTarget)
     const kit::JointId joint = kit::CreateJoint(*scene, desc);
     Steps(300);
     EXPECT_NEAR(kit::GetRevoluteAngle(*scene, joint), 0.785f, 0.02f);
+    // The body itself turned that far about the axis.
+    const Quaternionf turned = kit::GetActorPose(*scene, body).rotation;
+    EXPECT_NEAR(2.0f * std::atan2(turned.z, turned.w), 0.785f, 0.02f);
 }
 
 TEST_F(KitJointTest, AFixedJointKeepsTheRelativePoseOfTwoBodies)
@@ -366,5 +369,176 @@ TEST_F(KitJointTest, InvalidDescriptorsAreRefusedWithAnError)
     kit::LoadJoint(*scene, joint, other);
     EXPECT_EQ(errors.errors.size(), 1u);
     EXPECT_EQ(kit::SaveJoint(*scene, joint).type, kit::kJointRevolute);
+}
+
+// A body joined to the world at its own position by a six-axis joint: axis x, normal y.
+class KitSixAxisTest : public KitJointTest
+{
+protected:
+    kit::ActorId body = kit::kNoId;
+    kit::JointDesc desc;
+
+    void SetUp() override
+    {
+        KitJointTest::SetUp();
+        body = Body(Vector3f(0, 5, 0));
+        desc = ToWorld(kit::kJointSixAxis, body);
+        desc.localAxis = {Vector3f(1, 0, 0), Vector3f(1, 0, 0)};
+        desc.localNormal = {Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
+    }
+    void LockLinear()
+    {
+        desc.sixAxis.linearMotion = {kit::kMotionLocked, kit::kMotionLocked, kit::kMotionLocked};
+    }
+    Vector3f Position() { return kit::GetActorPose(*scene, body).position; }
+    Quaternionf Rotation() { return kit::GetActorPose(*scene, body).rotation; }
+};
+
+TEST_F(KitSixAxisTest, FreeAxesDoNotHoldTheBodyLockedOnesDo)
+{
+    const kit::JointId joint = kit::CreateJoint(*scene, desc);
+    ASSERT_NE(joint, kit::kNoId);
+    Steps(25);
+    EXPECT_NEAR(Position().y, 5.0f - 0.5f * kGravity * 0.5f * 0.5f, 0.05f);
+
+    LockLinear();
+    desc.localAnchor[1] = Position() + Vector3f(0, 1, 0);
+    desc.localAnchor[0] = Vector3f(0, 1, 0);
+    kit::LoadJoint(*scene, joint, desc);
+    const Vector3f held = Position();
+    Steps(50);
+    EXPECT_NEAR(Magnitude(Position() - held), 0.0f, 0.02f);
+}
+
+TEST_F(KitSixAxisTest, LimitedAxesStayWithinTheirLimits)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f push;
+        Vector3f torque;
+    };
+    const Case cases[] = {
+        {"linear x within 0.5", Vector3f(30, 0, 0), Vector3f()},
+        {"twist up to 0.4", Vector3f(), Vector3f(8, 0, 0)},
+        {"twist down to -0.2", Vector3f(), Vector3f(-8, 0, 0)},
+        {"swing 2 within 0.3", Vector3f(), Vector3f(0, 0, 8)},
+    };
+    for (const Case& entry : cases)
+    {
+        kit::SetActorPose(*scene, body, kit::Pose{Vector3f(0, 5, 0), Quaternionf()});
+        kit::SetLinearVelocity(*scene, body, Vector3f());
+        kit::SetAngularVelocity(*scene, body, Vector3f());
+        desc.sixAxis.linearMotion = {kit::kMotionLimited, kit::kMotionLocked, kit::kMotionLocked};
+        desc.sixAxis.linearLimit.value = 0.5f;
+        desc.sixAxis.twistMotion = kit::kMotionLimited;
+        desc.sixAxis.twistLow.value = -0.2f;
+        desc.sixAxis.twistHigh.value = 0.4f;
+        desc.sixAxis.swing1Motion = kit::kMotionLocked;
+        desc.sixAxis.swing2Motion = kit::kMotionLimited;
+        desc.sixAxis.swing2Limit.value = 0.3f;
+        const kit::JointId joint = kit::CreateJoint(*scene, desc);
+        for (int i = 0; i < 60; ++i)
+        {
+            kit::AddForce(*scene, body, entry.push, kit::kForceModeForce, false);
+            kit::AddTorque(*scene, body, entry.torque, kit::kForceModeForce, false);
+            Steps(1);
+        }
+        const Vector3f position = Position();
+        const Quaternionf rotation = Rotation();
+        EXPECT_NEAR(position.x, entry.push.x > 0 ? 0.5f : 0.0f, 0.03f) << entry.name;
+        EXPECT_NEAR(position.y, 5.0f, 0.03f) << entry.name;
+        // Each case turns about one world axis: the turn's angle is twice its half-angle.
+        const float turn = 2.0f * std::atan2(Dot(Vector3f(rotation.x, rotation.y, rotation.z), Normalize(entry.torque +
+                                                                                                        Vector3f(0, 1e-6f, 0))),
+                                             rotation.w);
+        const float expected = entry.torque.x > 0 ? 0.4f : entry.torque.x < 0 ? -0.2f : entry.torque.z > 0 ? 0.3f : 0.0f;
+        EXPECT_NEAR(std::fabs(turn), std::fabs(expected), 0.04f) << entry.name;
+        kit::ReleaseJoint(*scene, joint);
+    }
+}
+
+TEST_F(KitSixAxisTest, LinearDrivesPullTowardsTheTargetPositionOrVelocity)
+{
+    LockLinear();
+    desc.sixAxis.linearMotion[0] = kit::kMotionFree;
+    desc.sixAxis.linearDrive[0] = kit::DriveDesc{kit::kDrivePosition, 200.0f, 30.0f};
+    desc.sixAxis.targetPosition = Vector3f(1.5f, 0, 0);
+    desc.sixAxis.twistMotion = kit::kMotionLocked;
+    desc.sixAxis.swing1Motion = kit::kMotionLocked;
+    desc.sixAxis.swing2Motion = kit::kMotionLocked;
+    const kit::JointId joint = kit::CreateJoint(*scene, desc);
+    Steps(200);
+    EXPECT_NEAR(Position().x, 1.5f, 0.03f);
+
+    desc.sixAxis.linearDrive[0] = kit::DriveDesc{kit::kDriveVelocity, 0.0f, 0.0f, 100.0f};
+    desc.sixAxis.targetVelocity = Vector3f(2, 0, 0);
+    kit::LoadJoint(*scene, joint, desc);
+    Steps(20);
+    EXPECT_NEAR(kit::GetLinearVelocity(*scene, body).x, 2.0f, 0.05f);
+}
+
+TEST_F(KitSixAxisTest, AngularDrivesTurnTheBodyToTheTargetOrientation)
+{
+    LockLinear();
+    const Quaternionf target =
+        AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.4f) * AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.3f);
+    struct Case
+    {
+        const char* name;
+        uint32_t flags;
+        kit::DriveDesc twistAndSwing;
+        kit::DriveDesc slerp;
+    };
+    // Lightly damped: the body swings in quickly and only then falls asleep.
+    const kit::DriveDesc drive{kit::kDrivePosition, 200.0f, 2.0f};
+    const Case cases[] = {
+        {"twist and swing drives", 0, drive, kit::DriveDesc{}},
+        {"slerp drive", kit::kSixAxisSlerpDrive, kit::DriveDesc{}, drive},
+        // The slerp flag leaves the twist and swing drives out.
+        {"slerp flag without its drive", kit::kSixAxisSlerpDrive, drive, kit::DriveDesc{}},
+    };
+    kit::SetAngularDamping(*scene, body, 0.0f);
+    for (const Case& entry : cases)
+    {
+        kit::SetActorPose(*scene, body, kit::Pose{Vector3f(0, 5, 0), Quaternionf()});
+        kit::SetAngularVelocity(*scene, body, Vector3f());
+        desc.flags = entry.flags;
+        desc.sixAxis.swingDrive = desc.sixAxis.twistDrive = entry.twistAndSwing;
+        desc.sixAxis.slerpDrive = entry.slerp;
+        desc.sixAxis.targetOrientation = target;
+        const kit::JointId joint = kit::CreateJoint(*scene, desc);
+        Steps(200);
+        const float reached = std::fabs(Dot(Rotation(), target));
+        if (entry.slerp.type == 0 && entry.flags != 0)
+            EXPECT_NEAR(std::fabs(Rotation().w), 1.0f, 1e-4f) << entry.name;
+        else
+            EXPECT_NEAR(reached, 1.0f, 1e-3f) << entry.name;
+        kit::ReleaseJoint(*scene, joint);
+    }
+}
+
+TEST_F(KitSixAxisTest, ProjectionPutsADriftedBodyBackOnItsLockedAxes)
+{
+    LockLinear();
+    desc.sixAxis.twistMotion = kit::kMotionLocked;
+    desc.sixAxis.swing1Motion = kit::kMotionLocked;
+    desc.sixAxis.swing2Motion = kit::kMotionLocked;
+    struct Case
+    {
+        int mode;
+        bool back;
+    };
+    for (const Case entry : {Case{0, false}, Case{1, true}})
+    {
+        desc.sixAxis.projectionMode = entry.mode;
+        const kit::JointId joint = kit::CreateJoint(*scene, desc);
+        kit::SetActorPose(*scene, body, kit::Pose{Vector3f(3, 5, 0), AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.0f)});
+        Steps(1);
+        const bool back = Magnitude(Position() - Vector3f(0, 5, 0)) < 0.1f && std::fabs(Rotation().w) > 0.999f;
+        EXPECT_EQ(back, entry.back) << entry.mode;
+        kit::ReleaseJoint(*scene, joint);
+        kit::SetActorPose(*scene, body, kit::Pose{Vector3f(0, 5, 0), Quaternionf()});
+    }
 }
 } // namespace
