@@ -101,6 +101,42 @@ namespace AnimationTests
             NativeScene.DestroyGameObjectOf(animation.transform);
         }
 
+        static void DropHandles(Animation animation, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                Assert.IsNotNull(animation["Walk"], "handle " + i);
+        }
+
+        static void Collect()
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            NativeRecords.RunQueuedReleases();
+        }
+
+        [Test]
+        public void DroppedStateHandlesAreReleasedThroughTheMainThreadUnderCollections()
+        {
+            for (int round = 0; round < 20; ++round)
+            {
+                AnimationClip clip;
+                Animation animation = Animated(out clip);
+                AnimationState kept = animation["Walk"];
+                DropHandles(animation, 50);
+                Collect();
+                // The collector scans stacks conservatively: a stray handle or two may survive a collection.
+                Assert.IsTrue(NativeRecords.ScriptReferences(kept) < 5, "dropped handles released, round " + round);
+                animation.gameObject.active = false;
+                DropHandles(animation, 10);
+                Collect();
+                Assert.AreEqual("", kept.name, "released by the animation, round " + round);
+                NativeScene.DestroyGameObjectOf(animation.transform);
+                Collect();
+                Assert.IsTrue(NativeRecords.ScriptReferences(kept) >= 1, "still held, round " + round);
+            }
+            Collect();
+        }
+
         [Test]
         public void AHeldStateOfADeactivatedAnimationHasNoClipOrName()
         {
