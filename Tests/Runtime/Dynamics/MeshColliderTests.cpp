@@ -366,4 +366,39 @@ TEST_F(MeshColliderTest, ResetTakesTheFiltersMeshAndTheStoredFormAlignsAfterTheF
     EXPECT_EQ(bytes[18], 0u);
     DestroyObject(&mesh);
 }
+// A triangle surface among the shapes of a kinematic body: a contact on one of its triangles names
+// the surface, whatever the triangle's number.
+TEST_F(MeshColliderTest, AContactOnABodysSurfaceNamesTheSurface)
+{
+    ContactRecorder::log.clear();
+    ContactRecorder::defaultSupported = 3;
+    GameObject& platform = Make("Platform", {"Rigidbody"});
+    Get<Rigidbody>(platform).SetIsKinematic(true);
+    Get<Rigidbody>(platform).SetUseGravity(false);
+    GameObject& side = Make("Side", {"BoxCollider"}, Vector3f(5, 0, 0));
+    Parent(side, platform);
+    Get<BoxCollider>(side).Create();
+    Mesh& mesh = MakeSquare();
+    GameObject& surface = Make("Surface", {"MeshCollider"});
+    Parent(surface, platform);
+    MeshCollider& collider = Get<MeshCollider>(surface);
+    collider.SetSharedMesh(&mesh);
+    ASSERT_EQ(collider.GetRigidbody(), &Get<Rigidbody>(platform));
+
+    // Above the square's first triangle, which is not the body's first shape.
+    GameObject& ball = Make("Ball", {"SphereCollider", "Rigidbody", "ContactRecorder"}, Vector3f(-0.5f, 1.5f, 0.5f));
+    for (int i = 0; i < 100 && ContactRecorder::log.empty(); ++i)
+        Steps(1);
+    ASSERT_FALSE(ContactRecorder::log.empty());
+    const Collision& collision = ContactRecorder::log[0].collision;
+    ASSERT_FALSE(collision.contacts.empty());
+    for (const ContactPoint& contact : collision.contacts)
+    {
+        EXPECT_TRUE(contact.collider0 == &collider || contact.collider1 == &collider);
+        EXPECT_TRUE(contact.collider0 == &Get<SphereCollider>(ball) || contact.collider1 == &Get<SphereCollider>(ball));
+    }
+    Steps(50);
+    EXPECT_NEAR(TransformOf(ball).GetPosition().y, 0.5f, 0.05f) << "resting on the surface";
+    DestroyObject(&mesh);
+}
 } // namespace

@@ -84,7 +84,9 @@ namespace GUITests
         public void AMissingNameWarnsOnEachCallAndGivesOneRedErrorStyle()
         {
             GUISkin skin = FullSkin();
-            Event.current = new Event();
+            Event repaint = new Event();
+            repaint.type = EventType.Repaint;
+            Event.current = repaint;
             NativeLog.TakeReports();
             GUIStyle one = skin.GetStyle("nothing");
             GUIStyle two = skin.GetStyle("nothing");
@@ -92,7 +94,7 @@ namespace GUITests
             Assert.AreSame(one, two);
             Assert.AreEqual(new Color(1, 0, 0, 1), one.normal.textColor);
             Assert.IsTrue(one.stretchHeight, "the error style stretches");
-            string warning = "Unable to find style 'nothing' in skin 'test skin' MouseDown";
+            string warning = "Unable to find style 'nothing' in skin 'test skin' Repaint";
             int first = reports.IndexOf(warning);
             Assert.IsTrue(first >= 0 && reports.IndexOf(warning, first + 1) > first, reports);
             Assert.IsNull(skin.FindStyle("nothing"), "FindStyle gives null without a warning");
