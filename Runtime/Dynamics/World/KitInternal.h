@@ -307,6 +307,8 @@ void PrepareSixAxis(Joint& joint, btGeneric6DofSpring2Constraint& constraint);
 void ProjectSixAxis(Joint& joint, btGeneric6DofSpring2Constraint& constraint);
 // +1 when Bullet holds slot 1 first, -1 when slot 0 (the world) is first.
 float JointSign(const Joint& joint);
+// Slot 0's turn relative to slot 1 about the joint's axis (radians).
+float TwistAngle(const Joint& joint, btGeneric6DofSpring2Constraint& constraint);
 // The revolute angle and its rate, from the joint's constraint.
 float RevoluteAngle(const Joint& joint);
 float RevoluteVelocity(const Joint& joint);

@@ -76,6 +76,16 @@ MonoArray* NativeDevice_QueuedDrawMaterials(MonoObject* camera)
     return ids;
 }
 
+// The object-to-world matrix of the camera's queued draw at the index; false without one.
+MonoBoolean NativeDevice_QueuedDrawMatrix(MonoObject* camera, int32_t index, Matrix4x4f* matrix)
+{
+    const IntermediateRenderers& queued = Reference<Camera>(camera).GetReference()->GetIntermediateRenderers();
+    if (index < 0 || static_cast<size_t>(index) >= queued.size())
+        return false;
+    queued[static_cast<size_t>(index)]->GetObjectToWorldMatrix(*matrix);
+    return true;
+}
+
 MonoBoolean NativeDevice_GetVertexLight(int32_t slot, ColorRGBAf* diffuse)
 {
     glGetLightfv(GL_LIGHT0 + slot, GL_DIFFUSE, diffuse->GetPtr());
@@ -146,6 +156,8 @@ void RegisterNativeDevice()
                            reinterpret_cast<const void*>(&NativeDevice_QueuedDrawCount));
     mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawMaterials",
                            reinterpret_cast<const void*>(&NativeDevice_QueuedDrawMaterials));
+    mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawMatrix",
+                           reinterpret_cast<const void*>(&NativeDevice_QueuedDrawMatrix));
     mono_add_internal_call("TavikTests.NativeDevice::GetVertexLight",
                            reinterpret_cast<const void*>(&NativeDevice_GetVertexLight));
     mono_add_internal_call("TavikTests.NativeDevice::GetAmbient", reinterpret_cast<const void*>(&NativeDevice_GetAmbient));

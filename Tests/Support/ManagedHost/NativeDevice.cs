@@ -43,6 +43,10 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern int[] QueuedDrawMaterials(Camera camera);
 
+        // The object-to-world matrix of the camera's queued draw at the index; false without one.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern bool QueuedDrawMatrix(Camera camera, int index, out Matrix4x4 matrix);
+
         // Whether the fixed-function light of the slot is on, and its diffuse colour.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern bool GetVertexLight(int slot, out Color diffuse);

@@ -117,6 +117,15 @@ namespace TerrainTests
                 Assert.AreEqual(2, renderer.fullTrees.Count, "just inside the fade end: a full mesh");
                 Assert.AreEqual(0.5999f, ((TreeInstance)renderer.fullTrees[0]).position.z, "the farther full mesh first");
                 Assert.AreEqual(4, renderer.billboardMesh.vertexCount, "exactly at the end: a billboard");
+
+                // Drawn in this order: the leaf billboards (none), the single billboards, then the full
+                // meshes farthest first. Looking along z, a tree's depth is its matrix's z scale.
+                int[] queued = NativeDevice.QueuedDrawMaterials(camera);
+                Matrix4x4 farther, nearer;
+                Assert.IsTrue(NativeDevice.QueuedDrawMatrix(camera, queued.Length - 2, out farther), "the farther tree's draw");
+                Assert.IsTrue(NativeDevice.QueuedDrawMatrix(camera, queued.Length - 1, out nearer), "the nearer tree's draw");
+                Assert.IsTrue(farther.m22 < 0.03f, "just inside the fade end: about 2 % of its depth: " + farther.m22);
+                Assert.IsTrue(Math.Abs(nearer.m22 - 1f) < 1e-4, "inside the billboard distance: full depth: " + nearer.m22);
                 renderer.Cleanup();
                 TerrainFixture.Done(camera);
             });
