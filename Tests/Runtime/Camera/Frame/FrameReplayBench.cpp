@@ -4,7 +4,8 @@
 // the same offscreen surface. Every frame ends with glFinish. Each iteration draws one frame of each,
 // interleaved; the counters are main-thread CPU per frame (µs) for both and their ratio. The counter
 // "allocations" is what one warm engine frame asks of malloc (operator new included), counted with the
-// GL calls going nowhere so the driver's own allocations are left out.
+// GL calls going nowhere so the driver's own allocations are left out; a non-zero count fails the
+// benchmark. "engine_alone_us" is the same frame's CPU with the GL calls going nowhere.
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/RetainedRenderQueue.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
@@ -331,6 +332,8 @@ void BM_PlayerAgainstReplayedStream(benchmark::State& state)
     state.counters["ratio"] = player / replay;
     state.counters["gl_calls"] = static_cast<double>(stream.size());
     state.counters["allocations"] = static_cast<double>(allocations);
+    if (allocations != 0)
+        state.SkipWithError("a warm frame allocated");
 }
 
 BENCHMARK(BM_PlayerAgainstReplayedStream)
