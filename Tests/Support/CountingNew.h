@@ -1,13 +1,13 @@
 #pragma once
 
 // Replaces the global operator new and delete with ones that count every allocation, for benchmarks
-// that must not allocate. Include it in exactly one file of an executable.
+// that must not allocate. Include it in exactly one file of an executable; the others read the count
+// through AllocationCount.h.
 
-#include <atomic>
+#include "Tests/Support/AllocationCount.h"
+
 #include <cstdlib>
 #include <new>
-
-inline std::atomic<long> gAllocations{0};
 
 // The replacements below pair malloc with free; the compiler cannot tell them from the library's.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
