@@ -500,10 +500,12 @@ namespace
 // LightEffects.json: a camera at z -10 with flare and halo layers; a point light (1, 0.8, 0.4) of range 2
 // at (-1, 2, 0) with a halo (strength 0.5: size 1, colour 0.5 times the light's) and a flare whose first
 // element, the light's colour times a 4 x 4 disc texture (white inside, 0.25 grey rim), covers the
-// light; a green lens flare at (2, -2, 0) behind a box collider. Flares add to the background (0, 0, 0.2).
-TEST_F(RenderedScene, HaloAndFlaresOfALightShowAndAFlareBehindAColliderDoesNot)
+// light; a green lens flare at (2, -2, 0) behind a box collider. At start a script (FlareScripts.cs) gives
+// the flare to a light (1, 0.2, 1) at (2.5, 3.5, 0) and takes it from one at (-2.5, -3.5, 0). Flares add to
+// the background (0, 0, 0.2).
+TEST_F(RenderedScene, HalosAndFlaresShowUnlessBehindAColliderOrTakenByAScript)
 {
-    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("LightEffects.json", "", 20));
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("LightEffects.json", "FlareScripts.dll", 20));
     const Rgb background = ToBytes(0, 0, 0.2F);
     EXPECT_TRUE(Near(At(0, 0), background, "top left"));
     // The light projects to (118, 157): the flare's white texels are fully faded in after 10 frames.
@@ -513,6 +515,9 @@ TEST_F(RenderedScene, HaloAndFlaresOfALightShowAndAFlareBehindAColliderDoesNot)
     EXPECT_TRUE(Near(At(118, 157), ToBytes(1.5F, 1.2F, 0.8F), "halo centre over the flare"));
     // The lens flare's ray crosses the wall: nothing where it would show.
     EXPECT_TRUE(Near(At(243, 323), background, "hidden lens flare"));
+    // The lights of the script's change project to (264, 94) and (56, 386).
+    EXPECT_TRUE(Near(At(264, 94), ToBytes(1, 0.2F, 1), "flare given by the script"));
+    EXPECT_TRUE(Near(At(56, 386), background, "flare taken by the script"));
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/LightEffects.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace
