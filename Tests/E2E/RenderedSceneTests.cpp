@@ -521,3 +521,48 @@ TEST_F(RenderedScene, HalosAndFlaresShowUnlessBehindAColliderOrTakenByAScript)
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/LightEffects.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace
+
+namespace
+{
+// The collision count a CollisionCounter (ParticleCollisionScripts.cs) logged for an object, -1 if none.
+int LoggedCollisions(const std::string& output, const std::string& object, const std::string& other)
+{
+    const std::string prefix = "collisions " + object + " ";
+    const size_t at = output.find(prefix);
+    if (at == std::string::npos)
+        return -1;
+    const size_t count = at + prefix.size();
+    const size_t end = output.find(" from ", count);
+    if (end == std::string::npos || output.compare(end + 6, other.size(), other) != 0)
+        return -1;
+    return std::stoi(output.substr(count, end - count));
+}
+
+// ParticleCollisions.json: 30 particles a second of size 0.5, living 2 s, fall from y 3 onto a box-collider
+// floor at y 0 and bounce at half speed; the renderer plays a 4 x 2 sheet of distinct colours (top row
+// magenta, cyan, white, orange, then red, green, blue, yellow) once over the life, and the animator colours
+// every particle (1, 0.5, 1). A script on the system and one on the floor count the collision messages.
+TEST_F(RenderedScene, ParticlesShowTheirSheetTilesAndTellBothObjectsOfTheirCollisions)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("ParticleCollisions.json", "ParticleCollisionScripts.dll", 40));
+    const Rgb background = ToBytes(0, 0, 0.2F);
+    EXPECT_TRUE(Near(At(10, 10), background, "top left"));
+    // Young particles near the emitter show the first frames: magenta and cyan, times the vertex colour.
+    EXPECT_TRUE(Near(At(60, 140), ToBytes(1, 0, 1), "a first-frame particle"));
+    EXPECT_TRUE(Near(At(155, 180), ToBytes(0, 0.5F, 1), "a second-frame particle"));
+    // Older ones on the floor: the white tile times the vertex colour.
+    EXPECT_TRUE(Near(At(100, 300), ToBytes(1, 0.5F, 1), "a third-frame particle"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/ParticleCollisions.png", pixels, kWidth, kHeight, {8, 0.005}));
+
+    const int onSystem = LoggedCollisions(playerOutput, "Sparks", "Floor");
+    const int onFloor = LoggedCollisions(playerOutput, "Floor", "Sparks");
+    EXPECT_GT(onSystem, 0) << playerOutput;
+    EXPECT_EQ(onSystem, onFloor) << playerOutput;
+
+    // A second run draws the same picture, byte for byte.
+    const std::vector<uint8_t> first = pixels;
+    fs::remove(root / "Data" / "ParticleCollisionScripts.dll");
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("ParticleCollisions.json", "ParticleCollisionScripts.dll", 40));
+    EXPECT_TRUE(first == pixels);
+}
+} // namespace
