@@ -2,6 +2,6 @@
 
 #include <atomic>
 
-// The number of allocations so far, counted by the operators of CountingNew.h; other files of the
-// same executable read it through this header.
+// Allocations counted by the operator new of CountingNew.h, which one file of an executable includes;
+// other files of that executable read the count through this header.
 inline std::atomic<long> gAllocations{0};

@@ -1,8 +1,7 @@
 #pragma once
 
 // Replaces the global operator new and delete with ones that count every allocation, for benchmarks
-// that must not allocate. Include it in exactly one file of an executable; the others read the count
-// through AllocationCount.h.
+// that must not allocate. Include it in exactly one file of an executable.
 
 #include "Tests/Support/AllocationCount.h"
 
