@@ -531,6 +531,28 @@ TEST_F(RenderedScene, TheBuiltinSkinDrawsTheBasicControlsClippedTextAndASelectio
 
 namespace
 {
+// GUILayoutScripts.cs's layout showcase: a title, three buttons, a two-column grid of five buttons and a
+// label, each below the last, the buttons stretched across the screen between the skin's margins.
+TEST_F(RenderedScene, AutomaticLayoutStacksLabelsButtonsAndAGrid)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("GUILayout.json", "GUILayoutScripts.dll", 4));
+    EXPECT_EQ(playerOutput.find("Exception"), std::string::npos) << playerOutput;
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GUILayout.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// GUILayoutScripts.cs's field showcase: a tap focuses the text field, whose editor then selects
+// characters 2 to 9; the password field below shows one mask character per character.
+TEST_F(RenderedScene, ATextFieldShowsItsSelectionAndAPasswordFieldItsMask)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("TextFields.json", "GUILayoutScripts.dll", 8,
+                                           "3 touch began 1 160 62\n5 touch ended 1 160 62\n"));
+    EXPECT_EQ(playerOutput.find("Exception"), std::string::npos) << playerOutput;
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/TextFields.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+} // namespace
+
+namespace
+{
 // A camera turned 30 degrees right and 20 up under a six-sided sky that its script (SkyScripts.cs) sets
 // through the render settings at start; after the rendering the script draws a 4 x 4 texture (a yellow
 // ring around magenta) into a 128-pixel square on the left with Graphics.DrawTexture's defaults.
