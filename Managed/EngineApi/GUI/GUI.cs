@@ -143,6 +143,7 @@ namespace TavikEngine
 
         static void BeginWindows(Event evt, int skinMode)
         {
+            evt.ReleaseAsEngineCopy();
         }
 
         internal static void EndWindows()
