@@ -273,6 +273,61 @@ TEST_F(RenderedScene, AClipSampledByAScriptPosesTheCubeAndItsField)
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/SampledClip.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 
+// A half-size cube that an animation component swings from x = -1.5 to 1.5 and back each second while
+// its material's green rises from 0.2 to 1 and falls again; an event at 0.5 s is logged by a script
+// (AnimationScripts.cs) once per pass. Frame 30 (t = 0.99) shows the cube near the left end, dim;
+// frame 45 (t = 1.485) near the right end, bright.
+TEST_F(RenderedScene, AnAnimationComponentPlaysItsClipWithEventsAndAMaterialCurve)
+{
+    CopyManagedAssemblies((root / "Data").string());
+    fs::copy_file(TAVIK_TEST_FIXTURE_ASSEMBLY, root / "Data" / "AnimationScripts.dll");
+    const ProcessResult pack =
+        RunProcess(TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
+                   {"build", TAVIK_SOURCE_DIR "/Tests/E2E/Data/PlayedClip.json", "-o", (root / "Data").string()},
+                   {"MONO_THREADS_SUSPEND=preemptive"});
+    ASSERT_EQ(pack.exitStatus, 0) << pack.output << pack.errors;
+    const ProcessResult play =
+        RunProcess(TAVIK_PLAYER_PATH,
+                   {"--bundle", root.string(), "--headless", "--fixed-dt", "0.033", "--frames", "60", "--screenshot",
+                    "30:" + (root / "left.png").string(), "--screenshot", "45:" + (root / "right.png").string()},
+                   {"SDL_AUDIODRIVER=dummy", "MONO_THREADS_SUSPEND=preemptive"}, 60);
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    const std::string output = play.output + play.errors;
+
+    std::vector<double> beats;
+    const std::string marker = "beat half of Swing at ";
+    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1))
+        beats.push_back(std::stod(output.substr(at + marker.size())));
+    ASSERT_EQ(beats.size(), 2u) << output;
+    EXPECT_NEAR(beats[0], 0.5, 0.05) << "the first pass";
+    EXPECT_NEAR(beats[1], 1.5, 0.05) << "the second pass";
+
+    // The lit face keeps the material's green-to-red ratio: about 0.2 at the left end, about 1 at the right.
+    struct Shot
+    {
+        const char* name;
+        const char* golden;
+        int faceX;
+        double minRatio;
+        double maxRatio;
+    };
+    const Shot shots[] = {{"left.png", "Tests/E2E/Goldens/PlayedClipLeft.png", 55, 0.1, 0.35},
+                          {"right.png", "Tests/E2E/Goldens/PlayedClipRight.png", 265, 0.8, 1.1}};
+    for (const Shot& shot : shots)
+    {
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(ReadPngFile((root / shot.name).string(), pixels, width, height)) << shot.name;
+        ASSERT_EQ(width, kWidth);
+        const Rgb face = At(shot.faceX, kHeight / 2);
+        ASSERT_GT(face.r, 40) << shot.name << " " << face;
+        const double ratio = static_cast<double>(face.g) / face.r;
+        EXPECT_GE(ratio, shot.minRatio) << shot.name << " " << face;
+        EXPECT_LE(ratio, shot.maxRatio) << shot.name << " " << face;
+        EXPECT_TRUE(MatchesGoldenImage(shot.golden, pixels, kWidth, kHeight, {8, 0.005})) << shot.name;
+    }
+}
+
 // A flat red cube of the level, and two more in flat colours that a script (DrawingScripts.cs) draws:
 // a blue one queued each frame with Graphics.DrawMesh, and a green one drawn after the camera's
 // rendering with Graphics.DrawMeshNow into the bottom-left quarter that GL.Viewport selects, over a
