@@ -39,6 +39,7 @@
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -94,7 +95,8 @@ void RegisterManagerClasses()
 
 void RegisterDynamicsClasses()
 {
-    RegisterGroup({});
+    static const ForceIncludeFunction classes[] = {ForceInclude_WorldParticleCollider};
+    RegisterGroup(classes);
 }
 
 void RegisterRenderingClasses()

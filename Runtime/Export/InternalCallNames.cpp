@@ -63,12 +63,15 @@ std::vector<std::string> VerifyInternalCallNames(const InternalCallRegistryTable
         const InternalCallDescription* call = FindCall(registry, name.managedName);
         if (call == nullptr)
             problems.push_back(std::string(name.managedName) + " is not registered");
+        else if (call->nativeFunction == nullptr)
+            problems.push_back(std::string(name.managedName) + " is declared unregistered");
         else if (std::strcmp(call->nativeFunction, name.nativeFunction) != 0)
             problems.push_back(std::string(name.managedName) + " is registered with " + call->nativeFunction +
                                ", named " + name.nativeFunction);
     }
     for (int i = 0; i < registry.callCount; ++i)
-        if (std::string_view(registry.calls[i].nativeFunction).find("_CUSTOM_INTERNAL_CALL_") != std::string_view::npos)
+        if (registry.calls[i].nativeFunction != nullptr &&
+            std::string_view(registry.calls[i].nativeFunction).find("_CUSTOM_INTERNAL_CALL_") != std::string_view::npos)
             problems.push_back(std::string(registry.calls[i].managedName) + " has the native name " +
                                registry.calls[i].nativeFunction + ", which repeats INTERNAL_CALL_");
     return problems;

@@ -9,7 +9,7 @@ struct InternalCallDescription
     const char* unit;
     const char* managedName;
     const char* managedSignature;
-    const char* nativeFunction;
+    const char* nativeFunction; // null: declared in the assembly, never registered
 };
 
 struct ValueTypeField

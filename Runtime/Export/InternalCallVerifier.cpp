@@ -124,7 +124,7 @@ std::vector<std::string> VerifyInternalCalls(MonoImage* image, const InternalCal
         const InternalCallDescription& call = registry.calls[i];
         if (!registered.insert(call.managedName).second)
             problems.push_back(std::string(call.managedName) + " is registered twice");
-        if (!natives.insert(call.nativeFunction).second)
+        if (call.nativeFunction != nullptr && !natives.insert(call.nativeFunction).second)
             problems.push_back(std::string(call.nativeFunction) + " is registered under two names");
         const auto found = calls.find(call.managedName);
         if (found == calls.end())

@@ -3,25 +3,36 @@
 // itself; its first field holds the native block.
 #include "Runtime/Export/Generated/InternalCalls.h"
 
+#include "Runtime/Export/GraphicsBindingUtility.h"
 #include "Runtime/Export/MonoMaterialPropertyBlock.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <string>
 
 namespace
 {
-MaterialPropertyBlock& BlockOf(MonoObject* self)
+MonoMaterialPropertyBlock& BlockOf(MonoObject* self)
 {
     MonoMaterialPropertyBlock* block = GetMonoMaterialPropertyBlock(self);
     if (block == nullptr)
         RaiseNullException("The property block has no native block.");
-    return block->block;
+    return *block;
 }
 
-// A record that does not fit into what is left of the buffer is dropped without a word.
+// A record that does not fit into what is left of the buffer is dropped; the first such record of a
+// block is reported, so a script learns why a value never arrives without a report every frame.
 template <class Record>
 void Append(MonoObject* self, const Record& record)
 {
-    BlockOf(self).InternalAddProperty(&record.base, sizeof(Record));
+    MonoMaterialPropertyBlock& block = BlockOf(self);
+    if (block.block.InternalAddProperty(&record.base, sizeof(Record)) || block.reportedFull)
+        return;
+    block.reportedFull = true;
+    DebugStringToFile("MaterialPropertyBlock is full: a property that does not fit into its " +
+                          std::to_string(MaterialPropertyBlock::kBufferSize) + " bytes is dropped",
+                      0, kGraphicsBindingsFile, 0, kLogModeScriptingWarning);
 }
 
 MaterialPropertyBase Head(int32_t nameID, MaterialPropertyBase::Type type)
@@ -71,5 +82,5 @@ void MaterialPropertyBlock_CUSTOM_AddMatrix(MonoObject* self, int32_t nameID, co
 
 void MaterialPropertyBlock_CUSTOM_Clear(MonoObject* self)
 {
-    BlockOf(self).Clear();
+    BlockOf(self).block.Clear();
 }

@@ -15,6 +15,8 @@ struct MonoMaterialPropertyBlock
     MaterialPropertyBlock block;
     Mutex mutex;
     int32_t referenceCount = 0;
+    // Whether a record that did not fit has been reported; each block says so once.
+    bool reportedFull = false;
 
     void Retain();
     // Drops one reference; the last one frees the block.

@@ -11,6 +11,9 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/MonoWrapper.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <string>
 
 namespace
 {
@@ -19,6 +22,17 @@ Brisol::GlobalPropertySheet& GlobalShaderProperties()
 {
     Brisol::InitBrisol();
     return *Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
+}
+
+// The global texture stage of the name; a name without one is reported for the call and gives null.
+Brisol::TexEnv* GlobalTextureStage(MonoString* propertyName, const char* call)
+{
+    Brisol::TexEnv* texEnv = GlobalShaderProperties().GetTexEnv(MonoStringToProperty(propertyName));
+    if (texEnv == nullptr)
+        DebugStringToFile(std::string(call) + ": no global texture named " + MonoStringToCpp(propertyName) +
+                              "; nothing is changed",
+                          0, kGraphicsBindingsFile, 0, kLogModeError);
+    return texEnv;
 }
 } // namespace
 
@@ -97,19 +111,16 @@ void Shader_CUSTOM_SetGlobalMatrix(MonoString* propertyName, const Matrix4x4f& m
     GlobalShaderProperties().SetMatrix(MonoStringToProperty(propertyName), mat);
 }
 
-// A name without a global texture environment changes nothing.
 void Shader_CUSTOM_SetGlobalTexGenMode(MonoString* propertyName, int32_t mode)
 {
-    if (Brisol::TexEnv* texEnv = GlobalShaderProperties().GetTexEnv(MonoStringToProperty(propertyName)))
+    if (Brisol::TexEnv* texEnv = GlobalTextureStage(propertyName, "SetGlobalTexGenMode"))
         texEnv->SetTexGen(static_cast<TexGenMode>(mode));
 }
 
-// The stage then reads its texture matrix from the global matrix property of that name; a name
-// without a global texture environment changes nothing.
+// The stage then reads its texture matrix from the global matrix property of that name.
 void Shader_CUSTOM_SetGlobalTextureMatrixName(MonoString* propertyName, MonoString* matrixName)
 {
-    Brisol::TexEnv* texEnv = GlobalShaderProperties().GetTexEnv(MonoStringToProperty(propertyName));
-    if (texEnv != nullptr)
+    if (Brisol::TexEnv* texEnv = GlobalTextureStage(propertyName, "SetGlobalTextureMatrixName"))
         texEnv->SetMatrixName(MonoStringToProperty(matrixName).index);
 }
 

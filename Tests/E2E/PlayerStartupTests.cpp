@@ -171,9 +171,17 @@ TEST_F(PlayerStartup, ReportsNameSourcesRelativeToTheSourceRootFromAnyBuildFolde
 {
     const ProcessResult result = Player({"--bundle", Bundle().string(), "--headless", "--frames", "2"});
     ASSERT_EQ(result.exitStatus, 0) << result.errors;
-    // The start-up reports of the built-in scripts name their source file relative to the source root.
-    EXPECT_NE(result.output.find("(Filename: Runtime/Mono/MonoScript Line: 409)"), std::string::npos)
-        << result.output;
+    // The start-up reports name their source file relative to the source root.
+    size_t reports = 0;
+    for (size_t at = result.output.find("(Filename: "); at != std::string::npos;
+         at = result.output.find("(Filename: ", at + 1), ++reports)
+    {
+        const std::string file = result.output.substr(at + 11, result.output.find(' ', at + 11) - at - 11);
+        EXPECT_TRUE(file.starts_with("Runtime/") || file.starts_with("External/") || file.starts_with("Classes/") ||
+                    file.starts_with("PlatformDependent/"))
+            << file;
+    }
+    EXPECT_GT(reports, 0u) << result.output;
     EXPECT_EQ(result.output.find(TAVIK_SOURCE_DIR), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(TAVIK_BINARY_DIR), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Filename: ../"), std::string::npos) << result.output;
@@ -339,13 +347,9 @@ TEST_F(PlayerStartup, SampleBundleRunsFromARelativePath)
     ASSERT_NE(loaded, std::string::npos) << output;
     const std::string start = output.substr(0, loaded);
     EXPECT_EQ(start.rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\n", 0), 0u) << output;
-    // The built-in scripts name classes that the engine assembly does not hold yet; GUISkin it holds.
-    for (const char* name : {"Terrain", "ViewArea"})
-        EXPECT_NE(start.find(std::string("Couldn't load the script \"") + name +
-                             "\" because its file name doesn't match the class name."),
-                  std::string::npos)
-            << output;
-    EXPECT_EQ(start.find("Couldn't load the script \"GUISkin\""), std::string::npos) << output;
+    // The built-in scripts bind to the classes the engine assembly holds.
+    for (const char* name : {"Terrain", "GUISkin", "ViewArea"})
+        EXPECT_EQ(start.find(std::string("Couldn't load the script \"") + name + "\""), std::string::npos) << output;
 }
 
 TEST_F(PlayerStartup, FirstLevelRunsBehavioursAndLevelLoadedCalls)

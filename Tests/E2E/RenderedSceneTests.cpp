@@ -473,3 +473,24 @@ TEST_F(RenderedScene, TheBuiltinSkinDrawsTheBasicControlsClippedTextAndASelectio
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GUIControls.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace
+
+namespace
+{
+// A camera turned 30 degrees right and 20 up under a six-sided sky that its script (SkyScripts.cs) sets
+// through the render settings at start; after the rendering the script draws a 4 x 4 texture (a yellow
+// ring around magenta) into a 128-pixel square on the left with Graphics.DrawTexture's defaults.
+// The view's centre looks mostly along +z, its top edge (30 degrees higher) mostly up, its right edge
+// (21 degrees further right) mostly along +x; each sky face is drawn unlit in its pass's colour.
+TEST_F(RenderedScene, AScriptSetSkyAndADrawnTextureMatchTheirGolden)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("ScriptedSky.json", "SkyScripts.dll"));
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), ToBytes(0.2F, 0.4F, 0.9F), "+z face at the centre"));
+    EXPECT_TRUE(Near(At(kWidth / 2, 4), ToBytes(0.95F, 0.95F, 0.8F), "+y face at the top"));
+    EXPECT_TRUE(Near(At(kWidth - 4, kHeight / 2), ToBytes(0.9F, 0.5F, 0.2F), "+x face on the right"));
+    // Colour 0.5 doubled by the GUI texture material leaves the texels' own colours.
+    EXPECT_TRUE(Near(At(24, kHeight / 2), ToBytes(1.0F, 1.0F, 0.0F), "the texture's ring"));
+    EXPECT_TRUE(Near(At(80, kHeight / 2), ToBytes(1.0F, 0.0F, 1.0F), "the texture's middle"));
+    EXPECT_TRUE(Near(At(8, kHeight / 2), ToBytes(0.2F, 0.4F, 0.9F), "left of the texture"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/ScriptedSky.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+} // namespace

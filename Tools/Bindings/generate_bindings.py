@@ -67,6 +67,7 @@ class Parameter:
 
 class Call:
     def __init__(self, unit, klass, managed_member, native_function, is_static, return_type, parameters, line):
+        # native_function is None for a call of an unregistered class: declared, never registered.
         self.unit = unit
         self.klass = klass
         self.managed_member = managed_member
@@ -84,10 +85,14 @@ class Call:
 
 
 class ManagedClass:
-    def __init__(self, full_name, is_struct, receiver):
+    def __init__(self, full_name, is_struct, receiver, unregistered=False, external=False):
         self.full_name = full_name
         self.is_struct = is_struct
         self.receiver = receiver
+        # unregistered: the C# declarations exist, no native function is ever registered for them.
+        # external: the class lives in another assembly; only the registration is written here.
+        self.unregistered = unregistered
+        self.external = external
         self.namespace, _, self.name = full_name.rpartition(".")
         self.declarations = []  # C# text per member, in registry order
 
@@ -102,18 +107,20 @@ class Registry:
 
     def resolve(self, type_text, context):
         """Returns (runtime type name, ManagedType or None, primitive native or None)."""
-        array = type_text.endswith("[]")
-        base = type_text[:-2] if array else type_text
+        rank = re.search(r"\[,*\]$", type_text)
+        array = rank is not None
+        suffix = rank.group(0) if array else ""
+        base = type_text[:len(type_text) - len(suffix)]
         if base in PRIMITIVES:
             name, native = PRIMITIVES[base]
-            return (name + ("[]" if array else ""), None, native, array)
+            return (name + suffix, None, native, array)
         candidates = [base]
         if "." not in base:
             candidates = [context.namespace + "." + base, "TavikEngine." + base]
         for candidate in candidates:
             if candidate in self.types:
                 managed = self.types[candidate]
-                return (managed.full_name + ("[]" if array else ""), managed, None, array)
+                return (managed.full_name + suffix, managed, None, array)
         raise RegistryError("unknown type '%s' (declare it with value, object, managed or enum)" % type_text)
 
     def native_parameter(self, parameter, context):
@@ -180,10 +187,10 @@ class Registry:
         return self.native_return(call.return_type, call.klass), parameters
 
 
-PARAMETER = re.compile(r"^(?:(ref|out)\s+)?([\w.]+(?:\[\])?)\s+(\w+)(?:\s*:\s*(.+))?$")
-METHOD = re.compile(r"^((?:\w+\s+)*?)([\w.]+(?:\[\])?\s+)?([\w.]+|\.ctor)\s*\((.*)\)\s*=\s*(\w+)$")
-PROPERTY = re.compile(r"^((?:\w+\s+)*?)([\w.]+(?:\[\])?)\s+(\w+)\s*\{(.*)\}$")
-ACCESSOR = re.compile(r"^(get|set)\s*=\s*(\w+)$")
+PARAMETER = re.compile(r"^(?:(ref|out)\s+)?([\w.]+(?:\[,*\])?)\s+(\w+)(?:\s*:\s*(.+))?$")
+METHOD = re.compile(r"^((?:\w+\s+)*?)([\w.]+(?:\[,*\])?\s+)?([\w.]+|\.ctor)\s*\((.*)\)\s*(?:=\s*(\w+))?$")
+PROPERTY = re.compile(r"^((?:\w+\s+)*?)([\w.]+(?:\[,*\])?)\s+(\w+)\s*\{(.*)\}$")
+ACCESSOR = re.compile(r"^(get|set)\s*(?:=\s*(\w+))?$")
 
 
 def split_modifiers(text, line):
@@ -199,7 +206,7 @@ def parse_parameters(text, line):
     text = text.strip()
     if not text:
         return parameters
-    for piece in text.split(","):
+    for piece in re.split(r",(?![^\[]*\])", text):
         match = PARAMETER.match(piece.strip())
         if not match:
             raise RegistryError("line %d: cannot read parameter '%s'" % (line, piece.strip()))
@@ -255,9 +262,13 @@ def parse(path):
                 raise RegistryError("line %d: class needs its full managed name" % number)
             is_struct = "struct" in words[1:]
             receiver = None
+            flags = words[1:]
             if "receiver" in words:
                 receiver = " ".join(words[words.index("receiver") + 1:])
-            klass = ManagedClass(words[0], is_struct, receiver)
+                flags = words[1:words.index("receiver")]
+            klass = ManagedClass(words[0], is_struct, receiver, "unregistered" in flags, "external" in flags)
+            if klass.unregistered and klass.external:
+                raise RegistryError("line %d: a class is either unregistered or external" % number)
             registry.classes.append((unit[0], klass))
         else:
             if klass is None:
@@ -266,6 +277,16 @@ def parse(path):
     if registry.assembly is None:
         raise RegistryError("the registry names no assembly")
     return registry
+
+
+def native_of(klass, native, number):
+    """The native function of a member: required in a registered class, refused in an unregistered one."""
+    if klass.unregistered and native:
+        raise RegistryError("line %d: %s is unregistered; its members name no native function" %
+                            (number, klass.full_name))
+    if not klass.unregistered and not native:
+        raise RegistryError("line %d: member needs its native function (= <name>)" % number)
+    return native
 
 
 def parse_member(registry, unit, klass, text, number):
@@ -281,7 +302,7 @@ def parse_member(registry, unit, klass, text, number):
             found = ACCESSOR.match(accessor)
             if not found:
                 raise RegistryError("line %d: cannot read accessor '%s'" % (number, accessor))
-            accessors.append((found.group(1), found.group(2)))
+            accessors.append((found.group(1), native_of(klass, found.group(2), number)))
         is_static = "static" in modifiers
         for kind, native in accessors:
             if kind == "get":
@@ -308,12 +329,14 @@ def parse_member(registry, unit, klass, text, number):
             return_type = ""
         if return_type:
             raise RegistryError("line %d: a constructor has no return type" % number)
-        call = Call(unit[0], klass, ".ctor", match.group(5), False, "void", parameters, number)
+        call = Call(unit[0], klass, ".ctor", native_of(klass, match.group(5), number), False, "void", parameters,
+                    number)
         declaration = "%s extern %s(%s);" % (" ".join(modifiers), klass.name, csharp_parameters(parameters))
     else:
         if not return_type:
             raise RegistryError("line %d: method %s needs a return type" % (number, name))
-        call = Call(unit[0], klass, name, match.group(5), is_static, return_type, parameters, number)
+        call = Call(unit[0], klass, name, native_of(klass, match.group(5), number), is_static, return_type,
+                    parameters, number)
         if registry.returns_value_type(return_type, klass):
             # The runtime's reflective invoke passes shifted arguments to an internal call whose value-type
             # result comes back in registers; the extern returns through an out-parameter instead, and a
@@ -348,13 +371,15 @@ def check(registry):
         for call in calls:
             if call.managed_name in names:
                 raise RegistryError("line %d: %s is registered twice" % (call.line, call.managed_name))
+            names[call.managed_name] = call
+            registry.managed_signature(call)
+            if call.native_function is None:
+                continue
             if call.native_function in natives:
                 raise RegistryError("line %d: native function %s is registered twice" %
                                     (call.line, call.native_function))
-            names[call.managed_name] = call
             natives[call.native_function] = call
             registry.native_signature(call)
-            registry.managed_signature(call)
 
 
 def write_if_changed(path, text):
@@ -375,6 +400,10 @@ def identifier(text):
     return re.sub(r"\W", "_", text)
 
 
+def registered(calls):
+    return [call for call in calls if call.native_function is not None]
+
+
 def header_text(registry, source_name):
     out = ["// Generated from %s by Tools/Bindings/generate_bindings.py. Do not edit." % source_name,
            "#pragma once", "", '#include "Runtime/Export/BindingFrame.h"',
@@ -383,7 +412,7 @@ def header_text(registry, source_name):
     out.append("")
     for unit, calls in registry.units:
         out.append("// Unit %s" % unit)
-        for call in calls:
+        for call in registered(calls):
             result, parameters = registry.native_signature(call)
             out.append("%s %s(%s);" % (result, call.native_function, ", ".join(parameters)))
         out.append("void Export%s();" % unit)
@@ -400,7 +429,8 @@ def source_text(registry, source_name, header_include, queue_units):
         out.append('#include "Runtime/BaseClasses/ModuleInitialization.h"')
     out += ['#include "Runtime/Mono/MonoRuntimeStartup.h"', ""]
     out += ["#include <array>", "#include <cstddef>", ""]
-    for unit, calls in registry.units:
+    for unit, unit_calls in registry.units:
+        calls = registered(unit_calls)
         out.append("namespace Export%sTables" % unit)
         out.append("{")
         out.append("constexpr std::array<const char*, %d> s_IcallNames = {" % len(calls))
@@ -435,9 +465,9 @@ def source_text(registry, source_name, header_include, queue_units):
     calls = [call for _, unit_calls in registry.units for call in unit_calls]
     out.append("const InternalCallDescription kCalls[] = {")
     for call in calls:
+        native = c_string(call.native_function) if call.native_function is not None else "nullptr"
         out.append("    {%s, %s, %s, %s}," % (c_string(call.unit), c_string(call.managed_name),
-                                              c_string(registry.managed_signature(call)),
-                                              c_string(call.native_function)))
+                                              c_string(registry.managed_signature(call)), native))
     out.append("    {nullptr, nullptr, nullptr, nullptr},")
     out.append("};")
     values = [t for t in registry.types.values() if t.kind == "value"]
@@ -467,7 +497,7 @@ def csharp_text(registry, source_name):
     out = ["// Generated from %s by Tools/Bindings/generate_bindings.py. Do not edit." % source_name,
            "using System;", "using System.Runtime.CompilerServices;", ""]
     for _, klass in registry.classes:
-        if not klass.declarations:
+        if not klass.declarations or klass.external:
             continue
         out.append("namespace %s" % klass.namespace)
         out.append("{")

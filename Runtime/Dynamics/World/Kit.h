@@ -74,6 +74,50 @@ enum ShapeType : int
     // A cooked convex hull or triangle surface (KitCooking.h); the shape holds a reference to it.
     kShapeConvex,
     kShapeTriangleMesh,
+    // A wheel of radius size.x at the bottom of a suspension along the shape's -y axis. It casts a
+    // ray each step instead of colliding, adds no mass and drives its actor through its tire.
+    kShapeWheel,
+};
+
+// A tire's force over slip velocity: rising to the extremum, easing to the asymptote, flat
+// beyond; all of it times the stiffness factor.
+struct TireFunctionDesc
+{
+    float extremumSlip = 1.0f;
+    float extremumValue = 0.02f;
+    float asymptoteSlip = 2.0f;
+    float asymptoteValue = 0.01f;
+    float stiffnessFactor = 1000000.0f;
+};
+
+// A wheel shape's suspension, tires and what drives it. The suspension spring pushes once
+// compressed past targetValue times the travel.
+struct WheelDesc
+{
+    float suspensionTravel = 1.0f;
+    SpringDesc suspension;
+    TireFunctionDesc longitudinal;
+    TireFunctionDesc lateral;
+    float inverseWheelMass = 1.0f;
+    uint32_t flags = 0;
+    float motorTorque = 0.0f;
+    float brakeTorque = 0.0f;
+    // Radians about the shape's y axis.
+    float steerAngle = 0.0f;
+};
+
+// Where a grounded wheel touches: the other shape, the point, the ground's normal, the rolling
+// and sideways directions on the ground, the suspension's force and the two slip velocities.
+struct WheelContact
+{
+    ShapeId other = kNoId;
+    Vector3f point;
+    Vector3f normal;
+    Vector3f forward;
+    Vector3f sideways;
+    float force = 0.0f;
+    float forwardSlip = 0.0f;
+    float sidewaysSlip = 0.0f;
 };
 
 enum MeshShapeFlag : uint32_t
@@ -101,6 +145,8 @@ struct ShapeDesc
     NxConvexMesh* convexMesh = nullptr;
     NxTriangleMesh* triangleMesh = nullptr;
     uint32_t meshFlags = 0;
+    // kShapeWheel.
+    WheelDesc wheel;
     Pose localPose;
     int group = 0;
     MaterialIndex material = 0;
@@ -293,6 +339,16 @@ struct TriggerReport
     ShapeId trigger = kNoId;
     ShapeId other = kNoId;
 };
+
+// Wheels: a wheel shape's values (SetWheel refuses values that are not finite, a negative travel
+// or an inverse mass that is not positive), the turn rate of its axle (radians per second), and
+// its contact of the last step (false in the air).
+WheelDesc GetWheel(const Scene& scene, ShapeId wheel);
+void SetWheel(Scene& scene, ShapeId wheel, const WheelDesc& desc);
+float GetWheelAxleSpeed(const Scene& scene, ShapeId wheel);
+bool GetWheelContact(const Scene& scene, ShapeId wheel, WheelContact& contact);
+// The rays the scene's wheels have cast so far.
+long GetWheelRayCount(const Scene& scene);
 
 // Moves the reports gathered since the last call into the vectors (emptied first).
 void TakeReports(Scene& scene, std::vector<ContactReport>& contacts, std::vector<TriggerReport>& triggers);

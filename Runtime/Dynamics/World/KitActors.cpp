@@ -22,6 +22,8 @@ bool IsValidSize(ShapeType type, const Vector3f& size)
     case kShapeConvex:
     case kShapeTriangleMesh:
         return true;
+    case kShapeWheel:
+        return size.x > 0.0f;
     }
     return false;
 }
@@ -36,7 +38,7 @@ bool IsValid(const ShapeDesc& desc)
     const bool meshGiven = (desc.type != kShapeConvex || desc.convexMesh != nullptr) &&
                            (desc.type != kShapeTriangleMesh || desc.triangleMesh != nullptr);
     return meshGiven && IsValidSize(desc.type, desc.size) && IsValid(desc.localPose) && desc.group >= 0 &&
-           desc.group < 32;
+           desc.group < 32 && (desc.type != kShapeWheel || IsValid(desc.wheel));
 }
 
 bool IsBodyMoving(const Actor& actor)
@@ -53,6 +55,8 @@ std::unique_ptr<btCollisionShape> MakeCollisionShape(const ShapeDesc& desc)
     case kShapeTriangleMesh:
         return MakeMeshCollisionShape(desc);
     case kShapeSphere:
+    case kShapeWheel:
+        // A wheel's sphere only gives its bounds: it never joins the actor's compound.
         return std::make_unique<btSphereShape>(size.x);
     case kShapeCapsule:
         return std::make_unique<btCapsuleShape>(size.x, size.y);
@@ -112,7 +116,7 @@ void RebuildChildren(Actor& actor)
     Shape* lone = nullptr;
     int solids = 0;
     for (Shape* shape : actor.shapes)
-        if (!IsTrigger(*shape))
+        if (IsSolid(*shape))
         {
             actor.compound->addChildShape(toMass * ToBullet(shape->desc.localPose), shape->collisionShape.get());
             lone = shape;
@@ -308,6 +312,12 @@ ShapeId CreateShape(Scene& scene, ActorId actorId, const ShapeDesc& desc)
     shape.actor = actor;
     shape.scene = &scene;
     shape.desc = desc;
+    if (desc.type == kShapeWheel)
+    {
+        // A wheel touches through its ray only: it is never a trigger.
+        shape.desc.flags &= ~kShapeTrigger;
+        shape.wheel = std::make_unique<WheelState>();
+    }
     shape.mesh.Hold(desc);
     shape.collisionShape = MakeCollisionShape(desc);
     shape.collisionShape->setUserPointer(&shape);

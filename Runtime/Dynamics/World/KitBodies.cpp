@@ -71,7 +71,7 @@ void MoveMassFrame(Actor& actor, const btTransform& massLocal)
     const btTransform toMass = massLocal.inverse();
     int child = 0;
     for (Shape* shape : actor.shapes)
-        if ((shape->desc.flags & kShapeTrigger) == 0)
+        if (IsSolid(*shape))
             actor.compound->updateChildTransform(child++, toMass * ToBullet(shape->desc.localPose), false);
     actor.compound->recalculateLocalAabb();
     // Joint frames are held relative to the centre of mass.
@@ -189,7 +189,7 @@ void UpdateMassFromShapes(Scene& scene, ActorId id, float density, float totalMa
     float volume = 0.0f;
     // A triangle surface (on a kinematic body) has no volume and adds nothing.
     for (const Shape* shape : actor->shapes)
-        if ((shape->desc.flags & kShapeTrigger) == 0 && shape->desc.type != kShapeTriangleMesh)
+        if (IsSolid(*shape) && shape->desc.type != kShapeTriangleMesh)
         {
             solids.addChildShape(ToBullet(shape->desc.localPose), shape->collisionShape.get());
             masses.push_back(Volume(*shape));

@@ -113,6 +113,15 @@ struct MeshReference
     NxTriangleMesh* triangle = nullptr;
 };
 
+// What a wheel shape keeps from step to step.
+struct WheelState
+{
+    float axleSpeed = 0.0f;
+    float compression = 0.0f;
+    bool grounded = false;
+    WheelContact contact;
+};
+
 struct Shape
 {
     ShapeId id = kNoId;
@@ -123,6 +132,7 @@ struct Shape
     std::unique_ptr<btCollisionShape> collisionShape;
     // A trigger is a collision object of its own that follows the actor and adds no mass.
     std::unique_ptr<btCollisionObject> triggerObject;
+    std::unique_ptr<WheelState> wheel;
 };
 
 struct Actor
@@ -224,6 +234,8 @@ struct Scene
     int staticShapeCount = 0;
     SlotTable<Joint> joints;
     std::vector<JointBreakReport> jointBreaks;
+    // Rays the wheels have cast since the scene was made.
+    long wheelRays = 0;
     // The length of the step being taken (or the last one), for the soft joint limits.
     float stepLength = 1.0f / 60.0f;
     float accumulator = 0.0f;
@@ -261,6 +273,15 @@ Shape* ShapeOfChild(const btCollisionObject& object, int childIndex);
 // After a step: the contact and trigger reports of that step.
 void CollectReports(Scene& scene);
 
+// Shapes that the actor's compound holds: neither triggers nor wheels.
+inline bool IsSolid(const Shape& shape)
+{
+    return (shape.desc.flags & kShapeTrigger) == 0 && shape.desc.type != kShapeWheel;
+}
+bool IsValid(const WheelDesc& desc);
+// Before a step of dt: each wheel casts its ray and pushes its actor through suspension and tire.
+void UpdateWheels(Scene& scene, float dt);
+
 // How firmly a hard joint limit pushes back an overshoot, per step.
 inline constexpr float kHardLimitErp = 0.8f;
 
@@ -286,6 +307,8 @@ void PrepareSixAxis(Joint& joint, btGeneric6DofSpring2Constraint& constraint);
 void ProjectSixAxis(Joint& joint, btGeneric6DofSpring2Constraint& constraint);
 // +1 when Bullet holds slot 1 first, -1 when slot 0 (the world) is first.
 float JointSign(const Joint& joint);
+// Slot 0's turn relative to slot 1 about the joint's axis (radians).
+float TwistAngle(const Joint& joint, btGeneric6DofSpring2Constraint& constraint);
 // The revolute angle and its rate, from the joint's constraint.
 float RevoluteAngle(const Joint& joint);
 float RevoluteVelocity(const Joint& joint);

@@ -50,22 +50,6 @@ btTransform BodyFrame(const Joint& joint, int slot)
     return actor != nullptr ? actor->massLocal.inverse() * local : local;
 }
 
-float Clamp(float value, float low, float high)
-{
-    return std::min(std::max(value, low), high);
-}
-
-float Sign(const Joint& joint)
-{
-    return JointSign(joint);
-}
-
-// Bullet's angle is that of its first body relative to its second.
-float AngleOf(const Joint& joint, SixAxis& constraint)
-{
-    constraint.calculateTransforms();
-    return -Sign(joint) * constraint.getAngle(0);
-}
 
 // One row along the line through the two anchors: rigid outside an enforced side of the range,
 // or the spring's force there.
@@ -187,21 +171,21 @@ void LockAll(SixAxis& constraint)
 void ApplyLimitSide(Joint& joint, SixAxis& constraint)
 {
     const JointLimitPairDesc& limit = joint.desc.limit;
-    const float angle = AngleOf(joint, constraint);
+    const float angle = TwistAngle(joint, constraint);
     const JointLimitDesc& side = angle < (limit.low.value + limit.high.value) * 0.5f ? limit.low : limit.high;
     const float hardness = side.hardness > 0.0f ? std::min(side.hardness, 1.0f) : 1.0f;
-    constraint.setBounce(kTwistAxis, Clamp(side.restitution, 0.0f, 1.0f));
+    constraint.setBounce(kTwistAxis, std::clamp(side.restitution, 0.0f, 1.0f));
     constraint.setParam(BT_CONSTRAINT_STOP_ERP, kHardLimitErp * hardness, kTwistAxis);
 }
 
 void ConfigureRevolute(Joint& joint, SixAxis& constraint)
 {
     const JointDesc& desc = joint.desc;
-    const float sign = Sign(joint);
+    const float sign = JointSign(joint);
     if ((desc.flags & kRevoluteLimitEnabled) != 0)
     {
-        const float low = Clamp(desc.limit.low.value, -SIMD_PI, SIMD_PI);
-        const float high = Clamp(desc.limit.high.value, -SIMD_PI, SIMD_PI);
+        const float low = std::clamp(desc.limit.low.value, -SIMD_PI, SIMD_PI);
+        const float high = std::clamp(desc.limit.high.value, -SIMD_PI, SIMD_PI);
         if (joint.swapped)
             constraint.setLimit(kTwistAxis, low, high);
         else
@@ -255,6 +239,13 @@ void ConfigureConstraint(Joint& joint)
 float JointSign(const Joint& joint)
 {
     return joint.swapped ? -1.0f : 1.0f;
+}
+
+// Bullet's Euler angle turns the other way round.
+float TwistAngle(const Joint& joint, SixAxis& constraint)
+{
+    constraint.calculateTransforms();
+    return -JointSign(joint) * constraint.getAngle(0);
 }
 
 void BuildConstraint(Scene& scene, Joint& joint)
@@ -356,7 +347,7 @@ float RevoluteAngle(const Joint& joint)
 {
     if (joint.desc.type != kJointRevolute || !joint.constraint)
         return 0.0f;
-    return AngleOf(joint, static_cast<SixAxis&>(*joint.constraint));
+    return TwistAngle(joint, static_cast<SixAxis&>(*joint.constraint));
 }
 
 float RevoluteVelocity(const Joint& joint)
@@ -367,6 +358,6 @@ float RevoluteVelocity(const Joint& joint)
     constraint.calculateTransforms();
     const btVector3 relative =
         constraint.getRigidBodyB().getAngularVelocity() - constraint.getRigidBodyA().getAngularVelocity();
-    return Sign(joint) * relative.dot(constraint.getAxis(0));
+    return JointSign(joint) * relative.dot(constraint.getAxis(0));
 }
 } // namespace kit

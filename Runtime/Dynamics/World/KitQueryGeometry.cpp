@@ -117,6 +117,8 @@ bool RayPrimitive(ShapeType type, const btVector3& size, const btVector3& origin
         break;
     case kShapeConvex:
     case kShapeTriangleMesh:
+    // A wheel touches the world through its own ray only: queries do not meet it.
+    case kShapeWheel:
         break;
     }
     if (!hits || found.distance > maxDistance)
@@ -146,6 +148,8 @@ float PointDistance(ShapeType type, const btVector3& size, const btVector3& poin
     }
     case kShapeConvex:
     case kShapeTriangleMesh:
+    // A wheel touches the world through its own ray only: queries do not meet it.
+    case kShapeWheel:
         break;
     }
     return SIMD_INFINITY;

@@ -79,6 +79,7 @@ void Step(Scene& scene, float dt)
     info.m_linearSlop = GetParameter(*scene.sdk, Parameter::kSkinWidth);
     scene.stepLength = dt;
     PrepareBodies(scene, dt);
+    UpdateWheels(scene, dt);
     PrepareJoints(scene);
     scene.world->stepSimulation(dt, 0);
     BreakOverloadedJoints(scene, dt);

@@ -15,11 +15,6 @@ const int kSwing2Axis = 5;
 // Swing 1 is Bullet's middle Euler angle, which cannot reach a right angle.
 const float kMaxSwing1 = SIMD_HALF_PI - 0.01f;
 
-float Clamp(float value, float low, float high)
-{
-    return std::min(std::max(value, low), high);
-}
-
 // Locked holds at 0, limited keeps within [low, high], free has no limit (Bullet's low above high).
 void SetMotion(SixAxis& constraint, int axis, int motion, float low, float high)
 {
@@ -34,7 +29,7 @@ void SetMotion(SixAxis& constraint, int axis, int motion, float low, float high)
 // A soft limit corrects its overshoot as a spring and damper would over the step.
 void SetSoftness(SixAxis& constraint, int axis, const SoftLimitDesc& limit, float step)
 {
-    constraint.setBounce(axis, Clamp(limit.restitution, 0.0f, 1.0f));
+    constraint.setBounce(axis, std::clamp(limit.restitution, 0.0f, 1.0f));
     float erp = kHardLimitErp;
     if (limit.spring > 0.0f)
     {
@@ -72,8 +67,7 @@ btVector3 TargetAngles(const Joint& joint)
 void SetTwistSide(const Joint& joint, SixAxis& constraint)
 {
     const SixAxisDesc& desc = joint.desc.sixAxis;
-    constraint.calculateTransforms();
-    const float twist = -JointSign(joint) * constraint.getAngle(0);
+    const float twist = TwistAngle(joint, constraint);
     const bool low = twist < (desc.twistLow.value + desc.twistHigh.value) * 0.5f;
     SetSoftness(constraint, kTwistAxis, low ? desc.twistLow : desc.twistHigh, joint.scene->stepLength);
 }
@@ -97,8 +91,8 @@ void ConfigureSixAxis(Joint& joint, SixAxis& constraint)
     const float reach = std::max(desc.linearLimit.value, 0.0f);
     for (int axis = 0; axis < 3; ++axis)
         SetMotion(constraint, axis, desc.linearMotion[static_cast<size_t>(axis)], -reach, reach);
-    const float low = Clamp(desc.twistLow.value, -SIMD_PI, SIMD_PI);
-    const float high = Clamp(desc.twistHigh.value, -SIMD_PI, SIMD_PI);
+    const float low = std::clamp(desc.twistLow.value, -SIMD_PI, SIMD_PI);
+    const float high = std::clamp(desc.twistHigh.value, -SIMD_PI, SIMD_PI);
     SetMotion(constraint, kTwistAxis, desc.twistMotion, joint.swapped ? low : -high, joint.swapped ? high : -low);
     const float swing1 = std::min(std::fabs(desc.swing1Limit.value), kMaxSwing1);
     const float swing2 = std::min(std::fabs(desc.swing2Limit.value), SIMD_PI);

@@ -5,6 +5,7 @@
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Filters/Particles/ParticleRandom.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternion.h"
@@ -151,6 +152,11 @@ void ParticleEmitter::UpdateParticleSystem()
         TimedEmit(FrameDeltaTime());
     if (animator != nullptr)
         animator->UpdateAnimator(m_ParticlePositions, m_Particles, m_PrivateInfo);
+    if (WorldParticleCollider* collider = QueryComponent<WorldParticleCollider>())
+    {
+        if (!collider->UpdateParticleCollider(m_ParticlePositions, m_Particles, m_PrivateInfo))
+            return;
+    }
     if (ParticleRenderer* renderer = QueryComponent<ParticleRenderer>())
         renderer->UpdateParticleRenderer();
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/FakeComponentClass.h"
@@ -73,6 +74,7 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
         {Skybox::GetClassIDStatic(), {Camera::GetClassIDStatic()}},
         {Light::GetClassIDStatic(), {kTransform}},
         {EllipsoidParticleEmitter::GetClassIDStatic(), {kTransform}},
+        {WorldParticleCollider::GetClassIDStatic(), {kTransform}},
         // The emitter rule names the ellipsoid emitter only.
         {MeshParticleEmitter::GetClassIDStatic(), {}},
         {kTransform, {}},
@@ -84,10 +86,10 @@ TEST_F(ComponentRequirementTest, RequiredClassesFollowTheRulesThroughDerivedClas
             << Object::ClassIDToString(entry.classID) << " (" << entry.classID << ")";
 }
 
-TEST_F(ComponentRequirementTest, RulesNamingUnregisteredClassesLandUnderMinusOne)
+TEST_F(ComponentRequirementTest, EveryRuleNamesARegisteredClass)
 {
-    // With no Halo, ... registered, their rules all fill the entry of class -1.
-    EXPECT_EQ(FindRequiredComponentsForComponent(-1), (std::vector<int>{kTransform}));
+    // A rule naming a class that is not registered would fill the entry of class -1.
+    EXPECT_TRUE(FindRequiredComponentsForComponent(-1).empty());
 }
 
 TEST_F(ComponentRequirementTest, MultipleInclusionIsAllowedForTheListedClassesOnly)

@@ -2,25 +2,19 @@
 // triangle surface and as a convex hull, and the re-cook of a scaled copy, next to the same work in
 // raw Bullet. The counters are the ratios of the times.
 #include "Runtime/Dynamics/World/KitCooking.h"
+#include "Tests/Runtime/Dynamics/BenchClock.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <LinearMath/btConvexHullComputer.h>
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 namespace
 {
-double CpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // 255 x 257 = 65,535 points of a gently rolling grid.
 struct Grid
 {

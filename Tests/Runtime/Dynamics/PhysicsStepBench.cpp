@@ -8,25 +8,18 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Support/CountingNew.h"
+#include "Tests/Runtime/Dynamics/BenchClock.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-// Thread CPU time: the machine's other work does not count against either side.
-double CpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 constexpr int kBoxes = 1000;
 constexpr int kSteps = 300;
 constexpr int kWarmSteps = 200;

@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Tests/Runtime/Dynamics/ContactRecorder.h"
 #include "Runtime/Graphics/Transform.h"
@@ -48,6 +49,7 @@ protected:
             BoxCollider::InitializeClass();
             SphereCollider::InitializeClass();
             CapsuleCollider::InitializeClass();
+            WheelCollider::InitializeClass();
             RegisterContactRecorderHandlers();
             Tavik::GameObject::InitializeMessageHandlers();
             return true;

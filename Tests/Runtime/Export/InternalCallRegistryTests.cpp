@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace
 {
 std::string Lines(const std::vector<std::string>& lines)
@@ -22,6 +25,22 @@ TEST(InternalCallRegistry, EngineAssemblyMatchesTheRegistry)
     const MonoTestRuntime& runtime = StartMonoTestRuntime("");
     const std::vector<std::string> problems = VerifyInternalCalls(runtime.engineImage, GetTavikEngineInternalCallRegistry());
     EXPECT_TRUE(problems.empty()) << Lines(problems);
+}
+
+// The calls declared but never registered are exactly those of the terrain-data classes, whose
+// native engine this player does not have; every other call has its native function.
+TEST(InternalCallRegistry, OnlyTheTerrainClassesStayUnregistered)
+{
+    const InternalCallRegistryTable& registry = GetTavikEngineInternalCallRegistry();
+    std::set<std::string> unregisteredClasses;
+    for (int i = 0; i < registry.callCount; ++i)
+    {
+        if (registry.calls[i].nativeFunction != nullptr)
+            continue;
+        const std::string name = registry.calls[i].managedName;
+        unregisteredClasses.insert(name.substr(0, name.find("::")));
+    }
+    EXPECT_EQ(unregisteredClasses, (std::set<std::string>{"TavikEngine.TerrainCollider", "TavikEngine.TerrainData"}));
 }
 
 // The native functions carry the names of the interface descriptions, so a later binding cannot

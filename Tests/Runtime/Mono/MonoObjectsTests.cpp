@@ -164,7 +164,10 @@ TEST_F(MonoObjects, ClassLookUpByNameAndAssemblyIdentifier)
     EXPECT_NE(common->invokeMember, nullptr);
     EXPECT_EQ(common->object, mono_class_from_name(runtime.engineImage, "TavikEngine", "Object"));
     EXPECT_EQ(common->systemString, mono_get_string_class());
-    EXPECT_EQ(common->cullAllTerrains, nullptr) << "optional, absent without a message";
+    MonoClass* terrain = mono_class_from_name(runtime.engineImage, "TavikEngine", "Terrain");
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(common->cullAllTerrains, mono_class_get_method_from_name(terrain, "CullAllTerrains", -1))
+        << "an optional entry point, found by name";
 }
 
 TEST_F(MonoObjects, OnlyTheRootDomainIsEverUsed)

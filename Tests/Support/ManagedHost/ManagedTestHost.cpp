@@ -50,6 +50,8 @@
 #include "Tests/Support/ManagedHost/NativePhysics.h"
 #include "Tests/Support/ManagedHost/TextureHost.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
+#include "Tests/Support/ManagedHost/Terrain/InternalCalls.h"
+#include "Runtime/Export/InternalCallVerifier.h"
 #include "Tests/Support/ManagedHost/GUIHost.h"
 #include "Tests/Support/ManagedHost/NativeShaders.h"
 #include "Tests/Support/ManagedHost/WebHost.h"
@@ -413,6 +415,7 @@ int main(int argc, char** argv)
     RegisterNativeTextures();
     RegisterNativeGUI();
     RegisterNativeWeb();
+    ExportTerrainService();
     InstallGraphicsManagers();
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);
@@ -420,6 +423,15 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "cannot load %s\n", engine == nullptr ? gTavikEngineDLL.c_str() : assemblyPath.c_str());
         return 2;
+    }
+    // The terrain service answers calls the engine assembly declares: their signatures must agree.
+    for (const std::string& problem : VerifyInternalCalls(engine, GetTavikTerrainServiceInternalCallRegistry()))
+    {
+        if (problem.rfind("TavikEngine.", 0) == 0 && problem.find("that is not registered") == std::string::npos)
+        {
+            std::fprintf(stderr, "terrain service: %s\n", problem.c_str());
+            return 2;
+        }
     }
     // The test assembly's script classes are the level's scripts: tests add them as components.
     MonoManager& scripts = LoadScriptManager(assemblyPath, kTestsIdentifier);

@@ -26,10 +26,26 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void InstallLightmapSettings();
 
+        // Switches what the device reports of vertex programs; tests that switch it on switch it back.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void SetVertexPrograms(bool supported);
+
+        // A scene in the level's slot, as a loaded level holds one, so that cameras cull and draw; made once.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void InstallScene();
+
         // The draws queued for this frame by Graphics.DrawMesh: the camera's own, or for null those for
         // every camera; -1 when there is no scene.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern int QueuedDrawCount(Camera camera);
+
+        // The instance IDs of the materials of the camera's queued draws, in queue order.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern int[] QueuedDrawMaterials(Camera camera);
+
+        // The object-to-world matrix of the camera's queued draw at the index; false without one.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern bool QueuedDrawMatrix(Camera camera, int index, out Matrix4x4 matrix);
 
         // Whether the fixed-function light of the slot is on, and its diffuse colour.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
@@ -38,6 +54,11 @@ namespace TavikTests
         // The device's global ambient colour.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void GetAmbient(out Color ambient);
+
+        // The surface against the golden PNG (path relative to the source tree): "" on a match, else
+        // why not. TAVIK_UPDATE_GOLDENS=1 makes the picture the golden.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern string MatchGolden(string goldenPath);
 
         // One pixel of the current render target, (0, 0) at the bottom left.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]

@@ -38,15 +38,23 @@ Brisol::FastPropertyName Name(MonoString* name)
     return Brisol::FastPropertyName(MonoStringToCpp(name).c_str());
 }
 
-// A new shader parsed from the text, listed under the name it declares.
-MonoObject* NativeShaders_AddShader(MonoString* text)
+// A new shader parsed from the text, listed under the name given, as a data folder's script mapper
+// lists a shader that this device cannot run under its own name.
+MonoObject* NativeShaders_AddShaderNamed(MonoString* text, MonoString* name)
 {
     auto* shader = new Shader(kCreateObjectDefault);
     shader->SetScript(MonoStringToCpp(text));
     ScriptMapper::ShaderMap& shaders = InstalledScriptMapper().GetShaders();
-    shaders.GetObjectToNameForEditing().emplace(PPtr<Shader>(shader), shader->GetName());
+    shaders.GetObjectToNameForEditing().emplace(PPtr<Shader>(shader),
+                                               name != nullptr ? MonoStringToCpp(name) : shader->GetName());
     shaders.Rebuild();
     return ObjectToMonoObjectImpl(shader);
+}
+
+// A new shader parsed from the text, listed under the name it declares.
+MonoObject* NativeShaders_AddShader(MonoString* text)
+{
+    return NativeShaders_AddShaderNamed(text, nullptr);
 }
 
 Vector4f NativeShaders_GlobalVector(MonoString* name)
@@ -123,6 +131,8 @@ void NativeShaders_ApplyBlock(MonoObject* block, MonoObject* material)
 void RegisterNativeShaders()
 {
     mono_add_internal_call("TavikTests.NativeShaders::AddShader", reinterpret_cast<const void*>(&NativeShaders_AddShader));
+    mono_add_internal_call("TavikTests.NativeShaders::AddShaderNamed",
+                           reinterpret_cast<const void*>(&NativeShaders_AddShaderNamed));
     mono_add_internal_call("TavikTests.NativeShaders::GlobalVector",
                            reinterpret_cast<const void*>(&NativeShaders_GlobalVector));
     mono_add_internal_call("TavikTests.NativeShaders::GlobalFloat",

@@ -9,6 +9,11 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern TavikEngine.Shader AddShader(string text);
 
+        // The same listed under the given name, as a data folder lists a shader this device cannot run
+        // (such a shader takes the name of the engine's default).
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern TavikEngine.Shader AddShaderNamed(string text, string name);
+
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern TavikEngine.Vector4 GlobalVector(string name);
 

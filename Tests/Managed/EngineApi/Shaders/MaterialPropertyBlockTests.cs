@@ -6,6 +6,8 @@ namespace ShaderTests
 {
     public class MaterialPropertyBlockTests
     {
+        const string FullWarning = "MaterialPropertyBlock is full: a property that does not fit into its 144 bytes is dropped\n";
+
         [Test]
         public void ANewBlockIsEmptyAndHoldsOneReference()
         {
@@ -24,6 +26,7 @@ namespace ShaderTests
                 Tuple.Create<Action<MaterialPropertyBlock>, int, int>(b => b.AddColor("_Color", new Color()), 6, 24),
                 Tuple.Create<Action<MaterialPropertyBlock>, int, int>(b => b.AddMatrix("_Placement", Matrix4x4.identity), 2, 72),
             };
+            NativeLog.TakeReports();
             foreach (var item in cases)
             {
                 MaterialPropertyBlock block = new MaterialPropertyBlock();
@@ -32,14 +35,19 @@ namespace ShaderTests
                     item.Item1(block);
                     Assert.AreEqual(count * item.Item3, NativeShaders.BlockUsedSize(block));
                 }
+                Assert.AreEqual("", NativeLog.TakeReports(), "every record fits");
                 item.Item1(block);
                 Assert.AreEqual(item.Item2 * item.Item3, NativeShaders.BlockUsedSize(block), "one too many is dropped");
+                Assert.AreEqual(FullWarning, NativeLog.TakeReports(), "the drop is reported");
+                item.Item1(block);
+                Assert.AreEqual("", NativeLog.TakeReports(), "once per block");
             }
         }
 
         [Test]
         public void ARecordThatDoesNotFitIsDroppedWhileASmallerOneStillFits()
         {
+            NativeLog.TakeReports();
             MaterialPropertyBlock block = new MaterialPropertyBlock();
             block.AddMatrix("_Placement", Matrix4x4.identity);
             block.AddVector("_Wind", new Vector4());
@@ -47,9 +55,19 @@ namespace ShaderTests
             Assert.AreEqual(120, NativeShaders.BlockUsedSize(block));
             block.AddMatrix("_Placement", Matrix4x4.identity);
             Assert.AreEqual(120, NativeShaders.BlockUsedSize(block));
+            Assert.AreEqual(FullWarning, NativeLog.TakeReports(), "the dropped matrix");
             block.AddFloat("_Gloss", 1F);
             block.AddFloat("_Gloss", 2F);
             Assert.AreEqual(144, NativeShaders.BlockUsedSize(block));
+            block.AddFloat("_Gloss", 3F);
+            block.Clear();
+            block.AddMatrix("_Placement", Matrix4x4.identity);
+            block.AddMatrix("_Placement", Matrix4x4.identity);
+            block.AddMatrix("_Placement", Matrix4x4.identity);
+            Assert.AreEqual(144, NativeShaders.BlockUsedSize(block));
+            Assert.AreEqual("", NativeLog.TakeReports(), "a block reports its first drop only, also after Clear");
+            new MaterialPropertyBlock().AddMatrix("_Placement", Matrix4x4.identity);
+            Assert.AreEqual("", NativeLog.TakeReports(), "a record that fits");
         }
 
         [Test]

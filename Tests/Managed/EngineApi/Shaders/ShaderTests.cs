@@ -112,8 +112,13 @@ namespace ShaderTests
         [Test]
         public void TexGenAndTextureMatrixNameOfANameWithoutAStageChangeNothing()
         {
+            NativeLog.TakeReports();
             Shader.SetGlobalTexGenMode("_TestNoSuchTexture", TexGenMode.SphereMap);
+            Assert.AreEqual("SetGlobalTexGenMode: no global texture named _TestNoSuchTexture; nothing is changed\n",
+                            NativeLog.TakeReports());
             Shader.SetGlobalTextureMatrixName("_TestNoSuchTexture", "_TestProjector");
+            Assert.AreEqual("SetGlobalTextureMatrixName: no global texture named _TestNoSuchTexture; nothing is changed\n",
+                            NativeLog.TakeReports());
             int texGen, matrixName, identity, changeCount;
             NativeShaders.GlobalTexEnv("_TestNoSuchTexture", out texGen, out matrixName, out identity, out changeCount);
             Assert.AreEqual(-1, texGen, "no stage was made");

@@ -10,7 +10,7 @@ namespace
 {
 using Tavik::GameObject;
 
-const char* const kComponents[] = {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider"};
+const char* const kComponents[] = {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "WheelCollider"};
 
 class PhysicsFuzzTest : public PhysicsFuzzWorld
 {
