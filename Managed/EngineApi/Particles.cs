@@ -66,4 +66,35 @@ namespace TavikEngine
         {
         }
     }
+
+    // How a particle's quad is laid out.
+    public enum ParticleRenderMode
+    {
+        Billboard = 0,
+        StretchForward = 1,
+        SortedBillboard = 2,
+        Stretched = 3,
+        HorizontalBillboard = 4,
+        VerticalBillboard = 5,
+    }
+
+    // Draws the particles of its game object's emitter as textured quads.
+    public partial class ParticleRenderer : Renderer
+    {
+        public ParticleRenderer()
+        {
+        }
+
+        public float particleSizeLimit
+        {
+            get { return maxParticleSize; }
+            set { maxParticleSize = value; }
+        }
+
+        public int uvAnimationColumns
+        {
+            get { return uvAnimationXTile; }
+            set { uvAnimationXTile = value; }
+        }
+    }
 }

@@ -1,7 +1,11 @@
-// The internal calls of TavikEngine.ParticleEmitter and ParticleAnimator: emission settings, the
-// particle array and emission on request; the animator's forces and colour keys. Setters store the
-// field and mark nothing dirty.
+// The internal calls of TavikEngine.ParticleEmitter, ParticleAnimator and ParticleRenderer: emission
+// settings, the particle array and emission on request; the animator's forces and colour keys; the
+// renderer's mode, stretch, size limit, texture-sheet frames and curves. Setters store the field and
+// mark nothing dirty.
 #include "Runtime/Export/Generated/InternalCalls.h"
+
+#include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/Mono/ManagedObjectLayout.h"
 
 #include "Runtime/Mono/MonoClassCache.h"
 #include "Runtime/Mono/MonoExceptions.h"
@@ -25,6 +29,43 @@ template <class T>
 T* Elements(MonoArray* array)
 {
     return reinterpret_cast<T*>(mono_array_addr_with_size(array, static_cast<int>(sizeof(T)), 0));
+}
+
+// A new managed curve owning a copy of the curve; the managed curve's finaliser frees the copy.
+MonoObject* CurveCopyToMono(const AnimationCurve& curve)
+{
+    MonoObject* managed = mono_object_new(mono_domain_get(), CachedClass(&CommonMonoClasses::animationCurve,
+                                                                         "AnimationCurve"));
+    *static_cast<AnimationCurve**>(GetManagedFieldArea(managed)) = new AnimationCurve(curve);
+    return managed;
+}
+
+// The managed curve's native curve, or for null an empty one (no keys, both ends clamped), handed to
+// the renderer's setter, which copies it.
+template <void (ParticleRenderer::*Setter)(const AnimationCurve&)>
+void SetCurve(Reference<ParticleRenderer> self, MonoObject* value)
+{
+    ParticleRenderer& renderer = *self.GetReference();
+    AnimationCurve* held = value != nullptr ? *static_cast<AnimationCurve**>(GetManagedFieldArea(value)) : nullptr;
+    if (value != nullptr && held == nullptr)
+        RaiseNullException("The curve has no native curve.");
+    if (held != nullptr)
+    {
+        (renderer.*Setter)(*held);
+        return;
+    }
+    const AnimationCurve empty;
+    (renderer.*Setter)(empty);
+}
+
+// One field of the texture-sheet animation changed, the others kept.
+template <class Field>
+void SetUVAnimationField(Reference<ParticleRenderer> self, Field ParticleRenderer::UVAnimation::*field, Field value)
+{
+    ParticleRenderer& renderer = *self.GetReference();
+    ParticleRenderer::UVAnimation animation = renderer.GetUVAnimation();
+    animation.*field = value;
+    renderer.SetUVAnimation(animation);
 }
 } // namespace
 
@@ -285,4 +326,129 @@ void ParticleAnimator_Set_Custom_PropColorAnimation(Reference<ParticleAnimator> 
     if (mono_array_length_safe(value) != ParticleAnimator::kColorKeyCount)
         RaiseMonoException(" Array needs to contain exactly 5 Colors for colorAnimation.");
     animator.SetColorAnimation(Elements<ColorRGBAf>(value));
+}
+
+int32_t ParticleRenderer_GetRenderMode(Reference<ParticleRenderer> self)
+{
+    return self.GetReference()->GetRenderMode();
+}
+
+void ParticleRenderer_SetRenderMode(Reference<ParticleRenderer> self, int32_t value)
+{
+    self.GetReference()->SetRenderMode(value);
+}
+
+float ParticleRenderer_GetLengthScale(Reference<ParticleRenderer> self)
+{
+    return self.GetReference()->GetLengthScale();
+}
+
+void ParticleRenderer_SetLengthScale(Reference<ParticleRenderer> self, float value)
+{
+    self.GetReference()->SetLengthScale(value);
+}
+
+float ParticleRenderer_GetVelocityScale(Reference<ParticleRenderer> self)
+{
+    return self.GetReference()->GetVelocityScale();
+}
+
+void ParticleRenderer_SetVelocityScale(Reference<ParticleRenderer> self, float value)
+{
+    self.GetReference()->SetVelocityScale(value);
+}
+
+float ParticleRenderer_GetCameraVelocityScale(Reference<ParticleRenderer> self)
+{
+    return self.GetReference()->GetCameraVelocityScale();
+}
+
+void ParticleRenderer_SetCameraVelocityScale(Reference<ParticleRenderer> self, float value)
+{
+    self.GetReference()->SetCameraVelocityScale(value);
+}
+
+float ParticleRenderer_GetMaxParticleSize(Reference<ParticleRenderer> self)
+{
+    return self.GetReference()->GetMaxParticleSize();
+}
+
+void ParticleRenderer_SetMaxParticleSize(Reference<ParticleRenderer> self, float value)
+{
+    self.GetReference()->SetMaxParticleSize(value);
+}
+
+int32_t ParticleRenderer_GetUVAnimationXTile(Reference<ParticleRenderer> self)
+{
+    return self.GetReference()->GetUVAnimation().xTile;
+}
+
+void ParticleRenderer_SetUVAnimationXTile(Reference<ParticleRenderer> self, int32_t value)
+{
+    SetUVAnimationField(self, &ParticleRenderer::UVAnimation::xTile, value);
+}
+
+int32_t ParticleRenderer_GetUVAnimationYTile(Reference<ParticleRenderer> self)
+{
+    return self.GetReference()->GetUVAnimation().yTile;
+}
+
+void ParticleRenderer_SetUVAnimationYTile(Reference<ParticleRenderer> self, int32_t value)
+{
+    SetUVAnimationField(self, &ParticleRenderer::UVAnimation::yTile, value);
+}
+
+float ParticleRenderer_GetUVAnimationCycles(Reference<ParticleRenderer> self)
+{
+    return self.GetReference()->GetUVAnimation().cycles;
+}
+
+void ParticleRenderer_SetUVAnimationCycles(Reference<ParticleRenderer> self, float value)
+{
+    SetUVAnimationField(self, &ParticleRenderer::UVAnimation::cycles, value);
+}
+
+MonoArray* ParticleRenderer_Get_Custom_PropUvTiles(Reference<ParticleRenderer> self)
+{
+    const std::vector<Rectf>& frames = self.GetReference()->GetUVFrames();
+    return CreateStructArray(frames.data(), static_cast<int>(frames.size()), CachedClass(&CommonMonoClasses::rect, "Rect"));
+}
+
+// Every rectangle becomes a frame until the next awake or activation rebuilds them from the tiles.
+void ParticleRenderer_Set_Custom_PropUvTiles(Reference<ParticleRenderer> self, MonoArray* value)
+{
+    ParticleRenderer& renderer = *self.GetReference();
+    if (value == nullptr)
+        RaiseNullException("");
+    renderer.SetUVFrames(Elements<Rectf>(value), mono_array_length_safe(value));
+}
+
+MonoObject* ParticleRenderer_Get_Custom_PropWidthCurve(Reference<ParticleRenderer> self)
+{
+    return CurveCopyToMono(self.GetReference()->GetWidthCurve());
+}
+
+void ParticleRenderer_Set_Custom_PropWidthCurve(Reference<ParticleRenderer> self, MonoObject* value)
+{
+    SetCurve<&ParticleRenderer::SetWidthCurve>(self, value);
+}
+
+MonoObject* ParticleRenderer_Get_Custom_PropHeightCurve(Reference<ParticleRenderer> self)
+{
+    return CurveCopyToMono(self.GetReference()->GetHeightCurve());
+}
+
+void ParticleRenderer_Set_Custom_PropHeightCurve(Reference<ParticleRenderer> self, MonoObject* value)
+{
+    SetCurve<&ParticleRenderer::SetHeightCurve>(self, value);
+}
+
+MonoObject* ParticleRenderer_Get_Custom_PropRotationCurve(Reference<ParticleRenderer> self)
+{
+    return CurveCopyToMono(self.GetReference()->GetRotationCurve());
+}
+
+void ParticleRenderer_Set_Custom_PropRotationCurve(Reference<ParticleRenderer> self, MonoObject* value)
+{
+    SetCurve<&ParticleRenderer::SetRotationCurve>(self, value);
 }

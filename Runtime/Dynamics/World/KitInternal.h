@@ -225,10 +225,24 @@ struct Scene
     std::array<uint32_t, 32> groupMasks{};
     std::set<std::pair<ShapeId, ShapeId>> ignoredPairs;
     std::map<std::pair<int, int>, uint32_t> actorGroupPairFlags;
-    // Touching actor pairs and trigger overlaps (trigger, other) of the last step, and the reports
-    // not taken yet.
-    std::set<std::pair<ActorId, ActorId>> touchingPairs;
-    std::set<std::pair<ShapeId, ShapeId>> triggerPairs;
+    // Touching actor pairs and trigger overlaps (trigger, other) of the last step, each sorted, and
+    // the reports not taken yet.
+    std::vector<std::pair<ActorId, ActorId>> touchingPairs;
+    std::vector<std::pair<ShapeId, ShapeId>> triggerPairs;
+    // Working lists of the report collection, kept between steps so that a warm step allocates nothing.
+    struct ReportScratch
+    {
+        // A manifold between two actors: the pair (lower id first), the manifold's index, whether swapped.
+        struct Touch
+        {
+            std::pair<ActorId, ActorId> pair;
+            int manifold;
+            bool swapped;
+        };
+        std::vector<Touch> touches;
+        std::vector<std::pair<ActorId, ActorId>> nowTouching;
+        std::vector<std::pair<ShapeId, ShapeId>> triggers;
+    } reportScratch;
     std::vector<ContactReport> contactReports;
     std::vector<TriggerReport> triggerReports;
     int staticShapeCount = 0;

@@ -1,6 +1,6 @@
 #include "Runtime/Dynamics/World/KitInternal.h"
 
-#include <map>
+#include <algorithm>
 
 namespace kit
 {
@@ -64,7 +64,7 @@ void AddContacts(const btPersistentManifold& manifold, bool swapped, ContactRepo
 }
 
 // The trigger overlaps of one manifold: the trigger's shape with each solid shape it touches.
-void AddTriggerPairs(const btPersistentManifold& manifold, std::set<std::pair<ShapeId, ShapeId>>& pairs)
+void AddTriggerPairs(const btPersistentManifold& manifold, std::vector<std::pair<ShapeId, ShapeId>>& pairs)
 {
     const btCollisionObject& object0 = *manifold.getBody0();
     const btCollisionObject& object1 = *manifold.getBody1();
@@ -77,15 +77,26 @@ void AddTriggerPairs(const btPersistentManifold& manifold, std::set<std::pair<Sh
         const btManifoldPoint& point = manifold.getContactPoint(i);
         const ShapeId other = trigger0 != nullptr ? PointShape(object1, point.m_index1) : PointShape(object0, point.m_index0);
         if (other != kNoId)
-            pairs.insert({trigger0 != nullptr ? trigger0->id : trigger1->id, other});
+            pairs.push_back({trigger0 != nullptr ? trigger0->id : trigger1->id, other});
     }
+}
+
+// Whether the first count entries of a sorted list hold the pair, for pairs asked in ascending order:
+// the cursor only moves forward, so one pass over both lists answers every question.
+template <typename Pair>
+bool ContainsAscending(const std::vector<Pair>& sorted, size_t count, size_t& cursor, const Pair& pair)
+{
+    while (cursor < count && sorted[cursor] < pair)
+        ++cursor;
+    return cursor < count && sorted[cursor] == pair;
 }
 } // namespace
 
 void CollectReports(Scene& scene)
 {
-    std::map<ActorPair, ContactReport> touching;
-    std::set<std::pair<ShapeId, ShapeId>> triggers;
+    Scene::ReportScratch& scratch = scene.reportScratch;
+    scratch.touches.clear();
+    scratch.triggers.clear();
     btCollisionDispatcher& dispatcher = *scene.dispatcher;
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
     {
@@ -96,58 +107,86 @@ void CollectReports(Scene& scene)
         const Actor* b = SolidActor(*manifold.getBody1());
         if (a == nullptr || b == nullptr)
         {
-            AddTriggerPairs(manifold, triggers);
+            AddTriggerPairs(manifold, scratch.triggers);
             continue;
         }
         // The lower id is the pair's first actor, so that every step names a pair the same way.
         const bool swapped = b->id < a->id;
         const ActorPair key = swapped ? ActorPair(b->id, a->id) : ActorPair(a->id, b->id);
-        ContactReport& report = touching[key];
-        report.actor0 = key.first;
-        report.actor1 = key.second;
-        AddContacts(manifold, swapped, report);
+        scratch.touches.push_back({key, m, swapped});
     }
+    // By pair, and within a pair in the dispatcher's order.
+    std::sort(scratch.touches.begin(), scratch.touches.end(), [](const auto& x, const auto& y) {
+        return x.pair != y.pair ? x.pair < y.pair : x.manifold < y.manifold;
+    });
 
-    std::set<ActorPair> nowTouching;
-    for (auto& [key, report] : touching)
+    std::vector<ActorPair>& nowTouching = scratch.nowTouching;
+    nowTouching.clear();
+    size_t wasTouching = 0;
+    for (size_t first = 0; first < scratch.touches.size();)
     {
-        nowTouching.insert(key);
+        const ActorPair key = scratch.touches[first].pair;
+        size_t end = first + 1;
+        while (end < scratch.touches.size() && scratch.touches[end].pair == key)
+            ++end;
+        nowTouching.push_back(key);
         const Actor& a = *scene.actors.Find(key.first);
         const Actor& b = *scene.actors.Find(key.second);
-        if (!IsAwake(a) && !IsAwake(b))
-            continue;
-        const uint32_t wanted = GetActorGroupPairFlags(scene, a.group, b.group);
-        const uint32_t events =
-            scene.touchingPairs.count(key) != 0 ? kNotifyOnTouch : kNotifyOnStartTouch | kNotifyOnTouch;
-        report.events = events & wanted;
-        if (report.events != 0)
-            scene.contactReports.push_back(std::move(report));
+        if (IsAwake(a) || IsAwake(b))
+        {
+            const uint32_t wanted = GetActorGroupPairFlags(scene, a.group, b.group);
+            const uint32_t events = ContainsAscending(scene.touchingPairs, scene.touchingPairs.size(), wasTouching, key)
+                                        ? kNotifyOnTouch
+                                        : kNotifyOnStartTouch | kNotifyOnTouch;
+            // Points are gathered only for a pair that is reported.
+            if ((events & wanted) != 0)
+            {
+                ContactReport report{key.first, key.second, events & wanted, {}};
+                for (size_t t = first; t < end; ++t)
+                    AddContacts(*dispatcher.getManifoldByIndexInternal(scratch.touches[t].manifold),
+                                scratch.touches[t].swapped, report);
+                scene.contactReports.push_back(std::move(report));
+            }
+        }
+        first = end;
     }
+    const size_t touchingNow = nowTouching.size();
+    size_t stillTouching = 0;
     for (const ActorPair& key : scene.touchingPairs)
     {
-        if (nowTouching.count(key) != 0 || !PairLives(scene, key))
+        if (ContainsAscending(nowTouching, touchingNow, stillTouching, key) || !PairLives(scene, key))
             continue;
         const Actor& a = *scene.actors.Find(key.first);
         const Actor& b = *scene.actors.Find(key.second);
         // A sleeping pair that Bullet stopped testing still touches.
         if (!IsAwake(a) && !IsAwake(b))
         {
-            nowTouching.insert(key);
+            nowTouching.push_back(key);
             continue;
         }
         if ((GetActorGroupPairFlags(scene, a.group, b.group) & kNotifyOnEndTouch) != 0)
             scene.contactReports.push_back(ContactReport{key.first, key.second, kNotifyOnEndTouch, {}});
     }
-    scene.touchingPairs = std::move(nowTouching);
+    std::sort(nowTouching.begin(), nowTouching.end());
+    scene.touchingPairs.swap(nowTouching);
 
+    std::vector<std::pair<ShapeId, ShapeId>>& triggers = scratch.triggers;
+    std::sort(triggers.begin(), triggers.end());
+    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+    size_t wasOverlapping = 0;
     for (const auto& pair : triggers)
         scene.triggerReports.push_back(
-            TriggerReport{scene.triggerPairs.count(pair) != 0 ? kTriggerStay : kTriggerEnter, pair.first, pair.second});
+            TriggerReport{ContainsAscending(scene.triggerPairs, scene.triggerPairs.size(), wasOverlapping, pair)
+                              ? kTriggerStay
+                              : kTriggerEnter,
+                          pair.first, pair.second});
+    size_t stillOverlapping = 0;
     for (const auto& pair : scene.triggerPairs)
-        if (triggers.count(pair) == 0 && scene.shapes.Find(pair.first) != nullptr &&
+        if (!ContainsAscending(triggers, triggers.size(), stillOverlapping, pair) &&
+            scene.shapes.Find(pair.first) != nullptr &&
             scene.shapes.Find(pair.second) != nullptr)
             scene.triggerReports.push_back(TriggerReport{kTriggerLeave, pair.first, pair.second});
-    scene.triggerPairs = std::move(triggers);
+    scene.triggerPairs.swap(triggers);
 }
 
 void TakeReports(Scene& scene, std::vector<ContactReport>& contacts, std::vector<TriggerReport>& triggers)

@@ -71,18 +71,19 @@ public:
     void SetHeightCurve(const AnimationCurve& curve);
     void SetRotationCurve(const AnimationCurve& curve);
 
+    // Plain stores: a script's change of a setting marks nothing.
     int GetRenderMode() const { return m_StretchParticles; }
-    void SetRenderMode(int mode) { m_StretchParticles = mode; SetDirty(); }
+    void SetRenderMode(int mode) { m_StretchParticles = mode; }
     float GetLengthScale() const { return m_LengthScale; }
-    void SetLengthScale(float value) { m_LengthScale = value; SetDirty(); }
+    void SetLengthScale(float value) { m_LengthScale = value; }
     float GetVelocityScale() const { return m_VelocityScale; }
-    void SetVelocityScale(float value) { m_VelocityScale = value; SetDirty(); }
+    void SetVelocityScale(float value) { m_VelocityScale = value; }
     float GetCameraVelocityScale() const { return m_CameraVelocityScale; }
-    void SetCameraVelocityScale(float value) { m_CameraVelocityScale = value; SetDirty(); }
+    void SetCameraVelocityScale(float value) { m_CameraVelocityScale = value; }
     float GetMaxParticleSize() const { return m_MaxParticleSize; }
-    void SetMaxParticleSize(float value) { m_MaxParticleSize = value; SetDirty(); }
+    void SetMaxParticleSize(float value) { m_MaxParticleSize = value; }
     const UVAnimation& GetUVAnimation() const { return m_UVAnimation; }
-    void SetUVAnimation(const UVAnimation& animation) { m_UVAnimation = animation; SetDirty(); }
+    void SetUVAnimation(const UVAnimation& animation) { m_UVAnimation = animation; }
 
     static int GetClassIDStatic() { return 26; }
     static const char* GetTypeString() { return "ParticleRenderer"; }

@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tests/Support/BenchCubes.h"
 #include "Tests/Support/CountingNew.h"
 #include "Tests/Support/EngineSetup.h"
 
@@ -42,82 +43,18 @@ namespace
 constexpr int kObjects = 256;
 constexpr int kMaxLights = 16;
 
-// One lit pass drawing positions and normals: drawn once per object whatever lights reach it.
-const char* const kLitShader = R"(Shader "Bench/Lit" { SubShader { Pass {
-  Material { Diffuse (1,1,1,1) Ambient (1,1,1,1) } Lighting On
-  BindChannels { Bind "Vertex", vertex Bind "Normal", normal }
-} } })";
-
-// A unit cube of 24 vertices and 12 triangles.
-Mesh* MakeCube()
-{
-    auto* mesh = new Mesh(kCreateObjectDefault);
-    std::vector<Vector3f> positions;
-    std::vector<Vector3f> normals;
-    std::vector<uint16_t> indices;
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-0.5F, 0.5F})
-        {
-            Vector3f normal(0, 0, 0);
-            normal[axis] = side * 2;
-            const int u = (axis + 1) % 3;
-            const int v = (axis + 2) % 3;
-            const auto first = static_cast<uint16_t>(positions.size());
-            for (int corner = 0; corner < 4; ++corner)
-            {
-                Vector3f p(0, 0, 0);
-                p[axis] = side;
-                p[u] = (corner & 1) != 0 ? 0.5F : -0.5F;
-                p[v] = (corner & 2) != 0 ? 0.5F : -0.5F;
-                positions.push_back(p);
-                normals.push_back(normal);
-            }
-            indices.insert(indices.end(), {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
-                                           static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 1),
-                                           static_cast<uint16_t>(first + 3)});
-        }
-    mesh->SetVertices(positions.data(), static_cast<unsigned>(positions.size()));
-    mesh->SetNormals(normals.data(), static_cast<int>(normals.size()));
-    mesh->SetTriangles(indices.data(), static_cast<unsigned>(indices.size()), 0, false);
-    mesh->RecalculateBounds();
-    return mesh;
-}
-
 // The level: a camera's view of a grid of lit cubes and up to 16 point lights among them, culled
 // once; the lights beyond the count a benchmark asks for are disabled.
 struct World
 {
     World()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         int width = 0;
         int height = 0;
-        if (!OpenEAGL_TavikCallback(&width, &height))
-        {
-            std::fprintf(stderr, "no offscreen context: %s\n", SDL_GetError());
-            std::abort();
-        }
-        gGraphicsCaps.InitGLES();
-        SetGfxDevice(new GfxDevice());
-        EnsureClassesRegistered();
-        Tavik::GameObject::InitializeMessageIdentifiers();
-        Brisol::InitBrisol();
-        Light::InitializeClass();
-        Renderer::InitializeClass();
-        MeshRenderer::InitializeClass();
-        RenderSettings::InitializeClass();
-        Tavik::GameObject::InitializeMessageHandlers();
-        GetGfxDevice()->SetViewport(0, 0, width, height);
+        StartOffscreenRendering(width, height);
 
-        ManagerContext& context = GetManagerContext();
-        auto* settings = new RenderSettings(kCreateObjectDefault);
-        settings->Reset();
-        context.m_Managers[ManagerContext::kRenderSettings] = settings;
-        context.m_Managers[ManagerContext::kRenderManager] = new RenderManager(kCreateObjectDefault);
-        context.m_Managers[ManagerContext::kScene] = new Tavik::Scene(kCreateObjectDefault);
-
-        material = Tavik::Material::CreateMaterial(kLitShader, 0);
-        Mesh* cube = MakeCube();
+        material = Tavik::Material::CreateMaterial(kBenchLitShader, 0);
+        Mesh* cube = MakeBenchCube();
         for (int i = 0; i < kObjects; ++i)
         {
             Tavik::GameObject* object = CreateGameObject("Cube", {"Transform", "MeshFilter", "MeshRenderer"});

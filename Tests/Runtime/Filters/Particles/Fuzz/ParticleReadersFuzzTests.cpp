@@ -1,6 +1,7 @@
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Tests/Runtime/Filters/Particles/ParticleTestSupport.h"
 #include "Tests/Support/ReaderFuzzing.h"
 
@@ -115,6 +116,29 @@ TEST(ParticleReadersFuzz, DamagedMeshEmittersAreReportedAndKeepTheirSettings)
 TEST(ParticleReadersFuzz, DamagedAnimatorsAreReportedAndKeepTheirSettings)
 {
     FuzzReaders<ParticleAnimator>(&SampleAnimator, &SameAnimator);
+}
+
+WorldParticleCollider* SampleWorldCollider()
+{
+    auto* collider = Make<WorldParticleCollider>();
+    collider->m_MinKillVelocity = 1.5f;
+    collider->m_BounceFactor = 0.25f;
+    collider->m_CollisionEnergyLoss = 2.0f;
+    collider->m_CollidesWith.m_Bits = 0x00F0F0F0u;
+    collider->m_SendCollisionMessage = true;
+    return collider;
+}
+
+bool SameWorldCollider(WorldParticleCollider& a, WorldParticleCollider& b)
+{
+    return a.m_MinKillVelocity == b.m_MinKillVelocity && a.m_BounceFactor == b.m_BounceFactor &&
+           a.m_CollisionEnergyLoss == b.m_CollisionEnergyLoss && a.m_CollidesWith.m_Bits == b.m_CollidesWith.m_Bits &&
+           a.m_SendCollisionMessage == b.m_SendCollisionMessage;
+}
+
+TEST(ParticleReadersFuzz, DamagedWorldParticleCollidersAreReportedAndKeepTheirSettings)
+{
+    FuzzReaders<WorldParticleCollider>(&SampleWorldCollider, &SameWorldCollider);
 }
 
 class ParticleSettingsFuzz : public ParticleSystemTest
