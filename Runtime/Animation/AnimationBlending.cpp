@@ -39,10 +39,14 @@ void ForEachClipCurve(AnimationClip& clip, Add add)
 template <class Considered>
 void CalculateWeightsOf(const AnimationStates& states, Considered considered, std::vector<float>& weights)
 {
+    // Scratch kept between calls, so that sampling allocates nothing once warmed up.
+    thread_local std::vector<int> groupOf;
+    thread_local std::vector<float> sums;
+    thread_local std::vector<float> factors;
     const size_t count = states.size();
     weights.assign(count, 0.0F);
-    std::vector<int> groupOf(count, -1);
-    std::vector<float> sums;
+    groupOf.assign(count, -1);
+    sums.clear();
     int currentLayer = 0;
     for (size_t i = 0; i < count; ++i)
     {
@@ -57,7 +61,7 @@ void CalculateWeightsOf(const AnimationStates& states, Considered considered, st
         groupOf[i] = static_cast<int>(sums.size()) - 1;
         sums.back() += states[i]->GetWeight();
     }
-    std::vector<float> factors(sums.size());
+    factors.assign(sums.size(), 0.0F);
     float remaining = 1.0F;
     for (size_t g = 0; g < sums.size(); ++g)
     {
@@ -252,7 +256,7 @@ void BlendOptimized(const AnimationStates& states, BoundCurves& boundCurves, Bou
     RebuildBoundStateMask(states, boundCurves, activeMask);
     if (activeMask == 0 || boundCurves.empty())
         return;
-    std::vector<float> weights;
+    thread_local std::vector<float> weights;
     uint32_t weightsMask = boundCurves[0].stateMask;
     CalculateWeightsMasked(states, weightsMask, weights);
     FieldWriteTracker fields;
@@ -274,11 +278,22 @@ void BlendOptimized(const AnimationStates& states, BoundCurves& boundCurves, Bou
 
 void BlendGeneric(const AnimationStates& states, BoundCurves& boundCurves, BoundMaterials& boundMaterials)
 {
-    std::vector<float> weights;
+    thread_local std::vector<float> weights;
+    // Weights depend only on which states are considered: consecutive curves with the same set share them.
+    thread_local std::vector<uint8_t> considered;
+    thread_local std::vector<uint8_t> previous;
+    previous.clear();
     FieldWriteTracker fields;
     for (size_t j = 0; j < boundCurves.size(); ++j)
     {
-        CalculateWeights(states, static_cast<int>(j), weights);
+        considered.resize(states.size());
+        for (size_t i = 0; i < states.size(); ++i)
+            considered[i] = TakesPartInBlending(*states[i]) && HasCurve(*states[i], j) ? 1 : 0;
+        if (considered != previous)
+        {
+            CalculateWeights(states, static_cast<int>(j), weights);
+            previous = considered;
+        }
         BlendBoundCurve(states, j, boundCurves[j], weights,
                         [&](size_t i) { return HasCurve(*states[i], j) && weights[i] > 0.0001F; }, boundMaterials,
                         fields);

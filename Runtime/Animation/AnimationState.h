@@ -82,6 +82,12 @@ public:
     float GetTime() const { return m_Time; }
     double GetUnwrappedTime() const { return m_UnwrappedTime; }
     float GetSpeed() const { return m_Speed; }
+    // Both speeds, without the event re-location of a change of direction.
+    void SetSpeedWithoutRelocating(float speed)
+    {
+        m_Speed = speed;
+        m_EffectiveSpeed = speed;
+    }
     float GetEffectiveSpeed() const { return m_EffectiveSpeed; }
     void SetEffectiveSpeed(float speed) { m_EffectiveSpeed = speed; }
     int GetLayer() const { return m_Layer; }

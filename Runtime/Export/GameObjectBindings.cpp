@@ -85,6 +85,11 @@ MonoObject* GameObject_Get_Custom_PropLight(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Light::GetClassIDStatic()));
 }
 
+MonoObject* GameObject_Get_Custom_PropAnimation(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Animation::GetClassIDStatic()));
+}
+
 MonoObject* GameObject_Get_Custom_PropRenderer(Reference<GameObject> self)
 {
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Renderer::GetClassIDStatic()));
@@ -216,6 +221,11 @@ MonoObject* Component_Get_Custom_PropCamera(Reference<Component> self)
 MonoObject* Component_Get_Custom_PropLight(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Light::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropAnimation(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Animation::GetClassIDStatic()));
 }
 
 MonoObject* Component_Get_Custom_PropRenderer(Reference<Component> self)

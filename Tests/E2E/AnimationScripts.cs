@@ -17,3 +17,12 @@ public class ClipPoser : MonoBehaviour
         Debug.Log("glow after posing: " + glow);
     }
 }
+
+// Logs each animation event of PlayedClip.json with its data, its state and the time it arrived.
+public class BeatLogger : MonoBehaviour
+{
+    void Beat(AnimationEvent evt)
+    {
+        Debug.Log("beat " + evt.data + " of " + evt.animationState.name + " at " + Time.time);
+    }
+}

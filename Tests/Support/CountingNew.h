@@ -3,11 +3,10 @@
 // Replaces the global operator new and delete with ones that count every allocation, for benchmarks
 // that must not allocate. Include it in exactly one file of an executable.
 
-#include <atomic>
+#include "Tests/Support/AllocationCount.h"
+
 #include <cstdlib>
 #include <new>
-
-inline std::atomic<long> gAllocations{0};
 
 // The replacements below pair malloc with free; the compiler cannot tell them from the library's.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

@@ -88,7 +88,7 @@ namespace TavikEngine
 
         // ---- The pass ----
 
-        static void BeginGUI(Event evt, int skinMode, int instanceID, bool useLayout)
+        internal static void BeginGUI(Event evt, int skinMode, int instanceID, bool useLayout)
         {
             s_InsideGUIPass = true;
             s_SkinMode = skinMode;

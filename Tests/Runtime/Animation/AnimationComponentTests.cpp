@@ -299,3 +299,37 @@ TEST_F(AnimationComponentTest, DestroyingABoundTargetDropsTheBindingsAndTheNextS
     EXPECT_EQ(animation->GetBoundCurves().size(), 1u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(AnimationComponentTest, SampleTakesTheRebindsThatClipEditsAskedFor)
+{
+    animation->Play("Walk", 0);
+    animation->Sample();
+    AnimationCurve lift;
+    lift.AddKey(KeyframeTpl<float>{0.0F, 3.0F, 0.0F, 0.0F});
+    lift.AddKey(KeyframeTpl<float>{1.0F, 3.0F, 0.0F, 0.0F});
+    AnimationClip::SetDidModifyClipCallback(&AnimationState::DidModifyAnimationClip);
+    walk->ClearCurves();
+    walk->SetCurve("Arm", 4, PPtr<MonoScript>(), "m_LocalPosition.y", &lift);
+    animation->Sample();
+    EXPECT_FLOAT_EQ(TransformOf(arm).GetLocalPosition().y, 3.0F) << "bound to the clip's new curves";
+}
+
+TEST_F(AnimationComponentTest, AClipWithoutLengthKeepsItsStateAtTheStart)
+{
+    ClipPtr moment = MakeClip();
+    moment->SetName("Moment");
+    moment->m_Events.push_back(AnimationEvent{2.0F, "Nobody", "", 0, nullptr});
+    animation->AddClip(*moment, "Moment", Animation::kWholeClipFirstFrame, Animation::kWholeClipLastFrame, false);
+    animation->SetWrapMode(2);
+    animation->SyncLayer(0);
+    animation->Play("Moment", 0);
+    AnimationState& state = *animation->GetState("Moment");
+    for (const double now : {0.5, 1.0, 1.5})
+        animation->UpdateAnimation(now);
+    EXPECT_EQ(state.GetRange(), std::make_pair(2.0F, 2.0F));
+    EXPECT_EQ(state.GetTime(), 2.0F);
+    EXPECT_TRUE(std::isfinite(state.GetEffectiveSpeed())) << "layer sync skips it";
+}
+} // namespace

@@ -55,6 +55,7 @@
 #include "Tests/Support/ManagedHost/GUIHost.h"
 #include "Tests/Support/ManagedHost/NativeShaders.h"
 #include "Tests/Support/ManagedHost/WebHost.h"
+#include "Runtime/Mono/MainThreadReleases.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <cstdint>
@@ -139,6 +140,11 @@ int32_t NativeRecords_ScriptReferences(MonoObject* handle)
 {
     RefCounted* record = RecordOf(handle);
     return record != nullptr ? record->GetScriptRefCount() : -1;
+}
+
+void NativeRecords_RunQueuedReleases()
+{
+    RunQueuedMainThreadReleases();
 }
 
 // TavikTests.NativeLog: the reports logged since the tests last took them; they are printed as well.
@@ -367,6 +373,8 @@ void RegisterNativeScene()
                            reinterpret_cast<const void*>(&NativeRecords_AnotherHandle));
     mono_add_internal_call("TavikTests.NativeRecords::ScriptReferences",
                            reinterpret_cast<const void*>(&NativeRecords_ScriptReferences));
+    mono_add_internal_call("TavikTests.NativeRecords::RunQueuedReleases",
+                           reinterpret_cast<const void*>(&NativeRecords_RunQueuedReleases));
 }
 } // namespace
 

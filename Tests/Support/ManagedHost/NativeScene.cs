@@ -41,5 +41,9 @@ namespace TavikTests
         // The record's count of script handles; -1 for a handle without a record.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern int ScriptReferences(TavikEngine.RefCounted handle);
+
+        // Carries out the releases that finalised handles queued, as the main thread does each frame.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void RunQueuedReleases();
     }
 }

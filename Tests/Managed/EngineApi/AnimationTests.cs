@@ -1,0 +1,154 @@
+using System;
+using System.Reflection;
+using TavikEngine;
+using TavikTests;
+
+namespace AnimationTests
+{
+    // Animation components and their states as scripts drive them.
+    public class AnimationTests
+    {
+        static Animation Animated(out AnimationClip clip)
+        {
+            GameObject gameObject = NativeScene.CreateTransform("Animated").gameObject;
+            Animation animation = (Animation)gameObject.AddComponent("Animation");
+            clip = new AnimationClip();
+            clip.name = "Walk";
+            clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0F, 0F, 2F, 1F));
+            animation.AddClip(clip, "Walk");
+            return animation;
+        }
+
+        [Test]
+        public void TheComponentIsReachedFromItsGameObjectAndSharesAWholeClipAddedUnderItsName()
+        {
+            AnimationClip clip;
+            Animation animation = Animated(out clip);
+            Assert.AreSame(animation, animation.gameObject.animation, "game object getter");
+            Assert.AreSame(animation, animation.transform.animation, "component getter");
+            Assert.AreEqual(1, animation.GetClipCount(), "clip count");
+            Assert.AreSame(clip, animation.GetClip("Walk"), "the whole clip under its own name is shared");
+            NativeScene.DestroyGameObjectOf(animation.transform);
+        }
+
+        [Test]
+        public void HandlesOfOneStateDifferYetCompareEqual()
+        {
+            AnimationClip clip;
+            Animation animation = Animated(out clip);
+            AnimationState first = animation["Walk"];
+            AnimationState second = animation["Walk"];
+            Assert.IsFalse(object.ReferenceEquals(first, second), "two handles");
+            Assert.IsTrue(first == second, "equal");
+            Assert.IsNull(animation["Nobody"], "no such state");
+            int count = 0;
+            foreach (AnimationState state in animation)
+            {
+                Assert.IsTrue(state == first, "the enumerated state");
+                count++;
+            }
+            Assert.AreEqual(1, count, "states enumerated");
+            NativeScene.DestroyGameObjectOf(animation.transform);
+        }
+
+        [Test]
+        public void StateIndicesOutsideTheStatesRaise()
+        {
+            AnimationClip clip;
+            Animation animation = Animated(out clip);
+            MethodInfo atIndex = typeof(Animation).GetMethod("INTERNAL_CALL_GetStateAtIndex",
+                                                             BindingFlags.NonPublic | BindingFlags.Static);
+            foreach (int index in new int[] { -1, 1 })
+            {
+                TargetInvocationException raised = Assert.Throws<TargetInvocationException>(
+                    () => atIndex.Invoke(null, new object[] { animation, index }), "index " + index);
+                Assert.AreEqual("Animation State out of bounds!", raised.InnerException.Message, "index " + index);
+            }
+            NativeScene.DestroyGameObjectOf(animation.transform);
+        }
+
+        [Test]
+        public void NormalizedSpeedAndTimeScaleByTheLength()
+        {
+            AnimationClip clip;
+            Animation animation = Animated(out clip);
+            AnimationState state = animation["Walk"];
+            Assert.AreEqual(2F, state.length, "length");
+            state.normalizedSpeed = 1F;
+            Assert.AreEqual(2F, state.speed, "speed");
+            state.time = 3F;
+            Assert.AreEqual(1.5F, state.normalizedTime, "normalized time");
+            state.normalizedTime = 0.25F;
+            Assert.AreEqual(0.5F, state.time, "time");
+            NativeScene.DestroyGameObjectOf(animation.transform);
+        }
+
+        [Test]
+        public void PlayingCrossFadingAndQueueingThroughScripts()
+        {
+            AnimationClip clip;
+            Animation animation = Animated(out clip);
+            Assert.IsTrue(animation.Play("Walk"), "play");
+            Assert.IsTrue(animation.isPlaying, "playing");
+            Assert.IsTrue(animation.IsPlaying("Walk"), "by name");
+            AnimationState queued = animation.PlayQueued("Walk");
+            Assert.AreEqual("Walk - Queued Clone", queued.name, "queued clone");
+            Assert.IsFalse(queued.enabled, "waits");
+            animation.Stop();
+            Assert.IsFalse(animation.isPlaying, "stopped");
+            animation.wrapMode = WrapMode.Loop;
+            Assert.AreEqual(WrapMode.Loop, animation["Walk"].wrapMode, "the states take the wrap mode");
+            NativeScene.DestroyGameObjectOf(animation.transform);
+        }
+
+        static void DropHandles(Animation animation, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                Assert.IsNotNull(animation["Walk"], "handle " + i);
+        }
+
+        static void Collect()
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            NativeRecords.RunQueuedReleases();
+        }
+
+        [Test]
+        public void DroppedStateHandlesAreReleasedThroughTheMainThreadUnderCollections()
+        {
+            for (int round = 0; round < 20; ++round)
+            {
+                AnimationClip clip;
+                Animation animation = Animated(out clip);
+                AnimationState kept = animation["Walk"];
+                DropHandles(animation, 50);
+                Collect();
+                // The collector scans stacks conservatively: a stray handle or two may survive a collection.
+                Assert.IsTrue(NativeRecords.ScriptReferences(kept) < 5, "dropped handles released, round " + round);
+                animation.gameObject.active = false;
+                DropHandles(animation, 10);
+                Collect();
+                Assert.AreEqual("", kept.name, "released by the animation, round " + round);
+                NativeScene.DestroyGameObjectOf(animation.transform);
+                Collect();
+                Assert.IsTrue(NativeRecords.ScriptReferences(kept) >= 1, "still held, round " + round);
+            }
+            Collect();
+        }
+
+        [Test]
+        public void AHeldStateOfADeactivatedAnimationHasNoClipOrName()
+        {
+            AnimationClip clip;
+            Animation animation = Animated(out clip);
+            AnimationState held = animation["Walk"];
+            animation.gameObject.active = false;
+            Assert.IsNull(held.clip, "clip");
+            Assert.AreEqual("", held.name, "name");
+            held.weight = 0.5F;
+            Assert.AreEqual(0.5F, held.weight, "still readable and writable");
+            NativeScene.DestroyGameObjectOf(animation.transform);
+        }
+    }
+}
