@@ -100,7 +100,20 @@ public:
     const SoftJointLimit& GetLinearLimit() const { return m_LinearLimit; }
     const SoftJointLimit& GetLowAngularXLimit() const { return m_LowAngularXLimit; }
     const SoftJointLimit& GetHighAngularXLimit() const { return m_HighAngularXLimit; }
+    const SoftJointLimit& GetAngularYLimit() const { return m_AngularYLimit; }
+    const SoftJointLimit& GetAngularZLimit() const { return m_AngularZLimit; }
+    const JointDrive& GetXDrive() const { return m_XDrive; }
+    const JointDrive& GetYDrive() const { return m_YDrive; }
+    const JointDrive& GetZDrive() const { return m_ZDrive; }
+    const JointDrive& GetAngularXDrive() const { return m_AngularXDrive; }
+    const JointDrive& GetAngularYZDrive() const { return m_AngularYZDrive; }
     const JointDrive& GetSlerpDrive() const { return m_SlerpDrive; }
+    const Vector3f& GetTargetPosition() const { return m_TargetPosition; }
+    const Vector3f& GetTargetVelocity() const { return m_TargetVelocity; }
+    const Vector3f& GetTargetAngularVelocity() const { return m_TargetAngularVelocity; }
+    int GetRotationDriveMode() const { return m_RotationDriveMode; }
+    int GetProjectionMode() const { return m_ProjectionMode; }
+    float GetProjectionDistance() const { return m_ProjectionDistance; }
     const Vector3f& GetSecondaryAxis() const { return m_SecondaryAxis; }
     const Quaternionf& GetTargetRotation() const { return m_TargetRotation; }
     bool GetConfiguredInWorldSpace() const { return m_ConfiguredInWorldSpace; }

@@ -111,6 +111,12 @@ MonoObject* GameObject_Get_Custom_PropCollider(Reference<GameObject> self)
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(Collider::GetClassIDStatic()));
 }
 
+MonoObject* GameObject_Get_Custom_PropHingeJoint(Reference<GameObject> self)
+{
+    return ObjectToMonoObjectImpl(
+        self.GetReference()->QueryComponentImplementation(Tavik::HingeJoint::GetClassIDStatic()));
+}
+
 MonoObject* GameObject_Get_Custom_PropGuiText(Reference<GameObject> self)
 {
     return ObjectToMonoObjectImpl(self.GetReference()->QueryComponentImplementation(GUIText::GetClassIDStatic()));
@@ -248,6 +254,12 @@ MonoObject* Component_Get_Custom_PropConstantForce(Reference<Component> self)
 MonoObject* Component_Get_Custom_PropCollider(Reference<Component> self)
 {
     return ObjectToMonoObjectImpl(GetGameObjectThrow(self).QueryComponentImplementation(Collider::GetClassIDStatic()));
+}
+
+MonoObject* Component_Get_Custom_PropHingeJoint(Reference<Component> self)
+{
+    return ObjectToMonoObjectImpl(
+        GetGameObjectThrow(self).QueryComponentImplementation(Tavik::HingeJoint::GetClassIDStatic()));
 }
 
 MonoObject* Component_Get_Custom_PropGuiText(Reference<Component> self)

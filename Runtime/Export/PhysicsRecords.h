@@ -25,6 +25,17 @@ struct ScriptRaycastHit
 static_assert(sizeof(ScriptRaycastHit) == 48 && offsetof(ScriptRaycastHit, collider) == 40,
               "the managed RaycastHit holds an 8-byte reference after 40 bytes of values");
 
+// The managed JointMotor: the native motor with its free-spin flag as a one-byte bool.
+struct ScriptJointMotor
+{
+    float targetVelocity;
+    float force;
+    uint8_t freeSpin;
+};
+
+static_assert(sizeof(ScriptJointMotor) == 12 && offsetof(ScriptJointMotor, freeSpin) == 8,
+              "the managed JointMotor holds its bool byte after two floats, padded to 12 bytes");
+
 // One element of a managed Collision's contacts, oriented for its receiver.
 struct ScriptContactPoint
 {

@@ -90,6 +90,7 @@ namespace TavikEngine
 
         internal static void BeginGUI(Event evt, int skinMode, int instanceID, bool useLayout)
         {
+            evt.ReleaseAsEngineCopy();
             s_InsideGUIPass = true;
             s_SkinMode = skinMode;
             s_ScriptInstanceID = instanceID;

@@ -18,7 +18,7 @@ namespace PhysicsTests
                 Assert.IsNotNull(body);
                 Assert.IsNotNull(push);
                 Assert.IsNotNull(box);
-                Assert.AreEqual("TavikEngine.Collider", box.GetType().FullName, "a box collider is a collider");
+                Assert.AreEqual("TavikEngine.BoxCollider", box.GetType().FullName, "a box collider is a managed BoxCollider");
                 foreach (Component component in new Component[] { full.transform, body, push, box })
                 {
                     Assert.AreSame(body, component.rigidbody);

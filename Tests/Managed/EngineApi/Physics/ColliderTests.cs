@@ -1,0 +1,139 @@
+using TavikEngine;
+using TavikTests;
+
+namespace PhysicsTests
+{
+    public class ColliderTests
+    {
+        [Test]
+        public void ABoxsExtentsAreHalfItsSize()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                BoxCollider box = (BoxCollider)scene.Make("box", Vector3.zero, "BoxCollider").collider;
+                box.size = new Vector3(2, 4, 6);
+                Assert.AreEqual(new Vector3(1, 2, 3), box.extents);
+                box.extents = new Vector3(1, 1, 1);
+                Assert.AreEqual(new Vector3(2, 2, 2), box.size);
+                box.center = new Vector3(0, 1, 0);
+                box.isTrigger = true;
+                Assert.AreEqual(new Vector3(0, 1, 0), box.center);
+                Assert.IsTrue(box.isTrigger);
+            }
+        }
+
+        [Test]
+        public void ShapesReadBackWhatWasSet()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                SphereCollider sphere = (SphereCollider)scene.Make("sphere", Vector3.zero, "SphereCollider").collider;
+                sphere.radius = 2;
+                sphere.center = new Vector3(1, 0, 0);
+                Assert.AreEqual(2f, sphere.radius);
+                Assert.AreEqual(new Vector3(1, 0, 0), sphere.center);
+
+                CapsuleCollider capsule = (CapsuleCollider)scene.Make("capsule", Vector3.zero, "CapsuleCollider").collider;
+                capsule.radius = 0.25f;
+                capsule.height = 3;
+                capsule.direction = 2;
+                capsule.center = new Vector3(0, 0, 1);
+                Assert.AreEqual(0.25f, capsule.radius);
+                Assert.AreEqual(3f, capsule.height);
+                Assert.AreEqual(2, capsule.direction);
+                Assert.AreEqual(new Vector3(0, 0, 1), capsule.center);
+
+                MeshCollider mesh = (MeshCollider)scene.Make("mesh", Vector3.zero, "MeshCollider").collider;
+                mesh.smoothSphereCollisions = true;
+                Assert.IsTrue(mesh.smoothSphereCollisions);
+                Assert.IsNull(mesh.mesh);
+                mesh.sharedMesh = null;
+                Assert.IsNull(mesh.sharedMesh);
+            }
+        }
+
+        [Test]
+        public void ReadingTheMaterialGivesTheColliderItsOwnCopy()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                Collider plain = scene.Make("plain", Vector3.zero, "BoxCollider").collider;
+                PhysicMaterial own = plain.material;
+                Assert.AreEqual("Default (Instance)", own.name);
+                Assert.AreSame(own, plain.material, "a second read is the same copy");
+                Assert.AreSame(own, plain.sharedMaterial);
+
+                PhysicMaterial ice = new PhysicMaterial("ice");
+                ice.dynamicFriction = 0.05f;
+                Collider first = scene.Make("first", new Vector3(5, 0, 0), "BoxCollider").collider;
+                Collider second = scene.Make("second", new Vector3(10, 0, 0), "BoxCollider").collider;
+                first.sharedMaterial = ice;
+                second.sharedMaterial = ice;
+                PhysicMaterial firstCopy = first.material;
+                PhysicMaterial secondCopy = second.material;
+                Assert.IsFalse(object.ReferenceEquals(firstCopy, secondCopy), "each collider gets its own copy");
+                Assert.IsFalse(object.ReferenceEquals(ice, firstCopy));
+                Assert.AreEqual("ice (Instance)", firstCopy.name);
+                Assert.AreEqual("ice (Instance)", secondCopy.name);
+                Assert.AreEqual(0.05f, firstCopy.dynamicFriction);
+                firstCopy.dynamicFriction = 0.9f;
+                Assert.AreEqual(0.05f, ice.dynamicFriction, "the shared material stays unchanged");
+                Assert.AreEqual("ice", ice.name);
+                Assert.AreSame(firstCopy, first.sharedMaterial);
+
+                first.sharedMaterial = null;
+                Assert.IsNull(first.sharedMaterial);
+                second.material = null;
+                Assert.IsNull(second.sharedMaterial);
+                TavikEngine.Object.DestroyImmediate(ice);
+            }
+        }
+
+        [Test]
+        public void ACollidersRayMeetsOnlyThatCollider()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                Collider near = scene.Make("near", new Vector3(0, 0, 5), "BoxCollider").collider;
+                Collider far = scene.Make("far", new Vector3(0, 0, 10), "BoxCollider").collider;
+                RaycastHit hit;
+                Assert.IsTrue(far.Raycast(new Ray(Vector3.zero, new Vector3(0, 0, 1)), out hit, 100));
+                Assert.AreSame(far, hit.collider, "the ray passes the nearer box");
+                Assert.AreEqual(9.5f, hit.distance);
+                Assert.IsFalse(near.Raycast(new Ray(new Vector3(3, 0, 0), new Vector3(0, 0, 1)), out hit, 100));
+                Assert.IsNull(hit.collider);
+                Assert.IsFalse(far.Raycast(new Ray(Vector3.zero, new Vector3(0, 0, 1)), out hit, 5), "out of reach");
+            }
+        }
+
+        [Test]
+        public void BoundsFollowTheShapeAndShrinkToThePositionWhenInactive()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                GameObject owner = scene.Make("box", new Vector3(1, 2, 3), "BoxCollider");
+                BoxCollider box = (BoxCollider)owner.collider;
+                box.size = new Vector3(2, 4, 6);
+                PhysicsCheck.Near(new Vector3(1, 2, 3), box.bounds.center, "center");
+                PhysicsCheck.Near(new Vector3(1, 2, 3), box.bounds.extents, "extents");
+                PhysicsCheck.Near(new Vector3(2, 2, 3), box.ClosestPointOnBounds(new Vector3(5, 2, 3)), "closest point");
+                owner.active = false;
+                Assert.AreEqual(new Vector3(1, 2, 3), box.bounds.center);
+                Assert.AreEqual(Vector3.zero, box.bounds.extents);
+            }
+        }
+
+        [Test]
+        public void ADestroyedColliderRaisesBeforeAnyChange()
+        {
+            GameObject owner = new GameObject("doomed");
+            BoxCollider box = (BoxCollider)owner.AddComponent("BoxCollider");
+            TavikEngine.Object.DestroyImmediate(box);
+            Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => { box.size = Vector3.one; }).Message);
+            Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => { PhysicMaterial m = box.material; }).Message);
+            RaycastHit hit;
+            Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => { box.Raycast(new Ray(Vector3.zero, Vector3.forward), out hit, 1); }).Message);
+            TavikEngine.Object.DestroyImmediate(owner);
+        }
+    }
+}

@@ -1,0 +1,289 @@
+using System;
+using System.Reflection;
+using TavikEngine;
+using TavikTests;
+
+namespace PhysicsTests
+{
+    public class JointTests
+    {
+        [Test]
+        public void AMotorRoundTripsWithItsFreeSpinFlag()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                HingeJoint hinge = (HingeJoint)scene.Make("hinge", Vector3.zero, "Rigidbody", "HingeJoint").GetComponent("HingeJoint");
+                JointMotor motor = new JointMotor();
+                motor.targetVelocity = 90;
+                motor.force = 12;
+                motor.freeSpin = true;
+                hinge.motor = motor;
+                JointMotor back = hinge.motor;
+                Assert.AreEqual(90f, back.targetVelocity);
+                Assert.AreEqual(12f, back.force);
+                Assert.IsTrue(back.freeSpin);
+                motor.freeSpin = false;
+                hinge.motor = motor;
+                Assert.IsFalse(hinge.motor.freeSpin);
+                hinge.useMotor = true;
+                Assert.IsTrue(hinge.useMotor);
+            }
+        }
+
+        [Test]
+        public void LimitsAreStoredUnswappedAndKeepTheirHiddenFloats()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                HingeJoint hinge = (HingeJoint)scene.Make("hinge", Vector3.zero, "Rigidbody", "HingeJoint").GetComponent("HingeJoint");
+                JointLimits limits = new JointLimits();
+                limits.min = 30;
+                limits.max = -30;
+                limits.minBounce = 0.25f;
+                limits.maxBounce = 0.5f;
+                FieldInfo minHardness = typeof(JointLimits).GetField("m_MinHardness", BindingFlags.NonPublic | BindingFlags.Instance);
+                FieldInfo maxHardness = typeof(JointLimits).GetField("m_MaxHardness", BindingFlags.NonPublic | BindingFlags.Instance);
+                object boxed = limits;
+                minHardness.SetValue(boxed, 0.125f);
+                maxHardness.SetValue(boxed, 0.75f);
+                hinge.limits = (JointLimits)boxed;
+
+                JointLimits read = hinge.limits;
+                Assert.AreEqual(30f, read.min, "stored unswapped");
+                Assert.AreEqual(-30f, read.max);
+                read.max = 45;
+                hinge.limits = read;
+                JointLimits after = hinge.limits;
+                Assert.AreEqual(30f, after.min);
+                Assert.AreEqual(45f, after.max);
+                Assert.AreEqual(0.25f, after.minBounce);
+                Assert.AreEqual(0.5f, after.maxBounce);
+                Assert.AreEqual(0.125f, (float)minHardness.GetValue(after));
+                Assert.AreEqual(0.75f, (float)maxHardness.GetValue(after));
+            }
+        }
+
+        [Test]
+        public void VelocityAndAngleCannotBeSetAndAFixedJointHasOnlyJointMembers()
+        {
+            Assert.IsNull(typeof(HingeJoint).GetProperty("velocity").GetSetMethod());
+            Assert.IsNull(typeof(HingeJoint).GetProperty("angle").GetSetMethod());
+            BindingFlags own = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance | BindingFlags.Static | BindingFlags.DeclaredOnly;
+            foreach (MemberInfo member in typeof(FixedJoint).GetMembers(own))
+                Assert.AreEqual(MemberTypes.Constructor, member.MemberType, member.Name);
+            Assert.AreEqual(typeof(Joint), typeof(FixedJoint).BaseType);
+        }
+
+        [Test]
+        public void TheConnectedBodyJoinsTheWorldOnNullAndReCreatesOnTheSameBody()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                GameObject owner = scene.Make("hinge", Vector3.zero, "Rigidbody", "HingeJoint");
+                HingeJoint hinge = owner.hingeJoint;
+                Rigidbody other = scene.Body("other", new Vector3(0, 2, 0), 1);
+                hinge.connectedBody = other;
+                Assert.AreSame(other, hinge.connectedBody);
+                hinge.connectedBody = other;
+                Assert.AreSame(other, hinge.connectedBody);
+                hinge.connectedBody = null;
+                Assert.IsNull(hinge.connectedBody);
+                hinge.axis = new Vector3(0, 0, 1);
+                hinge.anchor = new Vector3(0, 1, 0);
+                hinge.breakForce = 100;
+                hinge.breakTorque = float.PositiveInfinity;
+                Assert.AreEqual(new Vector3(0, 0, 1), hinge.axis);
+                Assert.AreEqual(new Vector3(0, 1, 0), hinge.anchor);
+                Assert.AreEqual(100f, hinge.breakForce);
+                Assert.AreEqual(float.PositiveInfinity, hinge.breakTorque);
+            }
+        }
+
+        [Test]
+        public void HingeJointGettersFindOnlyHinges()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                GameObject hinged = scene.Make("hinged", Vector3.zero, "Rigidbody", "HingeJoint");
+                GameObject fixedOnly = scene.Make("fixed", new Vector3(5, 0, 0), "Rigidbody", "FixedJoint");
+                Assert.AreSame(hinged.GetComponent("HingeJoint"), hinged.hingeJoint);
+                Assert.AreSame(hinged.hingeJoint, hinged.transform.hingeJoint);
+                Assert.IsNull(fixedOnly.hingeJoint);
+                Assert.IsNull(fixedOnly.transform.hingeJoint);
+            }
+            Transform orphan = (Transform)AssetUtility.CreateEngineObject("Transform");
+            Assert.AreEqual("The component is not attached to any game object!",
+                            Assert.Throws<TavikException>(() => { HingeJoint h = orphan.hingeJoint; }).Message);
+            TavikEngine.Object.DestroyImmediate(orphan);
+        }
+
+        [Test]
+        public void SpringAndCharacterJointSettingsRoundTrip()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                SpringJoint spring = (SpringJoint)scene.Make("spring", Vector3.zero, "Rigidbody", "SpringJoint").GetComponent("SpringJoint");
+                spring.spring = 5;
+                spring.damper = 0.5f;
+                spring.minDistance = 1;
+                spring.maxDistance = 3;
+                Assert.AreEqual(5f, spring.spring);
+                Assert.AreEqual(0.5f, spring.damper);
+                Assert.AreEqual(1f, spring.minDistance);
+                Assert.AreEqual(3f, spring.maxDistance);
+
+                CharacterJoint joint = (CharacterJoint)scene.Make("limb", new Vector3(5, 0, 0), "Rigidbody", "CharacterJoint").GetComponent("CharacterJoint");
+                SoftJointLimit limit = new SoftJointLimit();
+                limit.limit = 20;
+                limit.bouncyness = 0.1f;
+                limit.spring = 3;
+                limit.damper = 0.2f;
+                joint.swing1Limit = limit;
+                SoftJointLimit read = joint.swing1Limit;
+                Assert.AreEqual(20f, read.limit);
+                Assert.AreEqual(0.1f, read.bouncyness);
+                Assert.AreEqual(3f, read.spring);
+                Assert.AreEqual(0.2f, read.damper);
+                JointDrive drive = new JointDrive();
+                drive.mode = JointDriveMode.Velocity;
+                drive.positionSpring = 4;
+                drive.positionDamper = 5;
+                drive.maximumForce = 6;
+                joint.rotationDrive = drive;
+                Assert.AreEqual(drive, joint.rotationDrive);
+                joint.swingAxis = new Vector3(1, 0, 0);
+                Assert.AreEqual(new Vector3(1, 0, 0), joint.swingAxis);
+
+                HingeJoint hinge = (HingeJoint)scene.Make("hinge", new Vector3(10, 0, 0), "Rigidbody", "HingeJoint").GetComponent("HingeJoint");
+                JointSpring hingeSpring = new JointSpring();
+                hingeSpring.spring = 7;
+                hingeSpring.damper = 8;
+                hingeSpring.targetPosition = 9;
+                hinge.spring = hingeSpring;
+                Assert.AreEqual(hingeSpring, hinge.spring);
+            }
+        }
+
+        private struct AccessorRow
+        {
+            public string name;
+            public Type type;
+            public Action<object> set;
+            public Func<object> get;
+        }
+
+        private static AccessorRow Accessor(string name, Type type, Action<object> set, Func<object> get)
+        {
+            AccessorRow accessor = new AccessorRow();
+            accessor.name = name;
+            accessor.type = type;
+            accessor.set = set;
+            accessor.get = get;
+            return accessor;
+        }
+
+        // Each configurable-joint accessor gets a value unlike its default and unlike its neighbours'.
+        // The accessors are called directly: a reflective call of a value-returning internal call
+        // reads its result from the wrong place.
+        [Test]
+        public void EveryConfigurableJointAccessorRoundTrips()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                ConfigurableJoint j = (ConfigurableJoint)scene.Make("joint", Vector3.zero, "Rigidbody", "ConfigurableJoint").GetComponent("ConfigurableJoint");
+                AccessorRow[] accessors = new AccessorRow[]
+                {
+                    Accessor("xMotion", typeof(ConfigurableJointMotion), v => j.xMotion = (ConfigurableJointMotion)v, () => j.xMotion),
+                    Accessor("yMotion", typeof(ConfigurableJointMotion), v => j.yMotion = (ConfigurableJointMotion)v, () => j.yMotion),
+                    Accessor("zMotion", typeof(ConfigurableJointMotion), v => j.zMotion = (ConfigurableJointMotion)v, () => j.zMotion),
+                    Accessor("angularXMotion", typeof(ConfigurableJointMotion), v => j.angularXMotion = (ConfigurableJointMotion)v, () => j.angularXMotion),
+                    Accessor("angularYMotion", typeof(ConfigurableJointMotion), v => j.angularYMotion = (ConfigurableJointMotion)v, () => j.angularYMotion),
+                    Accessor("angularZMotion", typeof(ConfigurableJointMotion), v => j.angularZMotion = (ConfigurableJointMotion)v, () => j.angularZMotion),
+                    Accessor("linearLimit", typeof(SoftJointLimit), v => j.linearLimit = (SoftJointLimit)v, () => j.linearLimit),
+                    Accessor("lowAngularXLimit", typeof(SoftJointLimit), v => j.lowAngularXLimit = (SoftJointLimit)v, () => j.lowAngularXLimit),
+                    Accessor("highAngularXLimit", typeof(SoftJointLimit), v => j.highAngularXLimit = (SoftJointLimit)v, () => j.highAngularXLimit),
+                    Accessor("angularYLimit", typeof(SoftJointLimit), v => j.angularYLimit = (SoftJointLimit)v, () => j.angularYLimit),
+                    Accessor("angularZLimit", typeof(SoftJointLimit), v => j.angularZLimit = (SoftJointLimit)v, () => j.angularZLimit),
+                    Accessor("targetPosition", typeof(Vector3), v => j.targetPosition = (Vector3)v, () => j.targetPosition),
+                    Accessor("targetVelocity", typeof(Vector3), v => j.targetVelocity = (Vector3)v, () => j.targetVelocity),
+                    Accessor("xDrive", typeof(JointDrive), v => j.xDrive = (JointDrive)v, () => j.xDrive),
+                    Accessor("yDrive", typeof(JointDrive), v => j.yDrive = (JointDrive)v, () => j.yDrive),
+                    Accessor("zDrive", typeof(JointDrive), v => j.zDrive = (JointDrive)v, () => j.zDrive),
+                    Accessor("targetRotation", typeof(Quaternion), v => j.targetRotation = (Quaternion)v, () => j.targetRotation),
+                    Accessor("targetAngularVelocity", typeof(Vector3), v => j.targetAngularVelocity = (Vector3)v, () => j.targetAngularVelocity),
+                    Accessor("rotationDriveMode", typeof(RotationDriveMode), v => j.rotationDriveMode = (RotationDriveMode)v, () => j.rotationDriveMode),
+                    Accessor("angularXDrive", typeof(JointDrive), v => j.angularXDrive = (JointDrive)v, () => j.angularXDrive),
+                    Accessor("angularYZDrive", typeof(JointDrive), v => j.angularYZDrive = (JointDrive)v, () => j.angularYZDrive),
+                    Accessor("slerpDrive", typeof(JointDrive), v => j.slerpDrive = (JointDrive)v, () => j.slerpDrive),
+                    Accessor("projectionMode", typeof(JointProjectionMode), v => j.projectionMode = (JointProjectionMode)v, () => j.projectionMode),
+                    Accessor("projectionDistance", typeof(float), v => j.projectionDistance = (float)v, () => j.projectionDistance),
+                    Accessor("projectionAngle", typeof(float), v => j.projectionAngle = (float)v, () => j.projectionAngle),
+                    Accessor("configuredInWorldSpace", typeof(bool), v => j.configuredInWorldSpace = (bool)v, () => j.configuredInWorldSpace),
+                };
+                System.Collections.Generic.List<string> covered = new System.Collections.Generic.List<string>();
+                int seed = 1;
+                foreach (AccessorRow accessor in accessors)
+                {
+                    object value = Sample(accessor.type, seed);
+                    seed += 5;
+                    accessor.set(value);
+                    Assert.AreEqual(value, accessor.get(), accessor.name);
+                    covered.Add(accessor.name);
+                }
+                foreach (PropertyInfo property in typeof(ConfigurableJoint).GetProperties(BindingFlags.Public | BindingFlags.Instance | BindingFlags.DeclaredOnly))
+                    Assert.IsTrue(covered.Contains(property.Name), property.Name + " is tried");
+            }
+        }
+
+        private static object Sample(Type type, int seed)
+        {
+            float f = seed;
+            if (type == typeof(float))
+                return f + 0.5f;
+            if (type == typeof(bool))
+                return true;
+            if (type == typeof(Vector3))
+                return new Vector3(f, f + 1, f + 2);
+            if (type == typeof(Quaternion))
+                return new Quaternion(0, 0.6f, 0, 0.8f);
+            if (type == typeof(ConfigurableJointMotion))
+                return (ConfigurableJointMotion)(seed % 2);
+            if (type == typeof(RotationDriveMode))
+                return RotationDriveMode.Slerp;
+            if (type == typeof(JointProjectionMode))
+                return JointProjectionMode.PositionAndRotation;
+            if (type == typeof(SoftJointLimit))
+            {
+                SoftJointLimit limit = new SoftJointLimit();
+                limit.limit = f;
+                limit.bouncyness = f + 1;
+                limit.spring = f + 2;
+                limit.damper = f + 3;
+                return limit;
+            }
+            if (type == typeof(JointDrive))
+            {
+                JointDrive drive = new JointDrive();
+                drive.mode = JointDriveMode.PositionAndVelocity;
+                drive.positionSpring = f;
+                drive.positionDamper = f + 1;
+                drive.maximumForce = f + 2;
+                return drive;
+            }
+            throw new ArgumentException("no sample for " + type.Name);
+        }
+
+        [Test]
+        public void ADestroyedJointRaisesBeforeAnyChange()
+        {
+            GameObject owner = new GameObject("doomed");
+            owner.AddComponent("Rigidbody");
+            HingeJoint hinge = (HingeJoint)owner.AddComponent("HingeJoint");
+            TavikEngine.Object.DestroyImmediate(hinge);
+            Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => { hinge.motor = new JointMotor(); }).Message);
+            Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => { JointLimits l = hinge.limits; }).Message);
+            Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => { hinge.connectedBody = null; }).Message);
+            TavikEngine.Object.DestroyImmediate(owner);
+        }
+    }
+}
