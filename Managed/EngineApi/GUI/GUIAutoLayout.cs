@@ -19,6 +19,65 @@ namespace TavikEngine
         public static GUILayoutOption StretchWidth(bool expand) { return new GUILayoutOption(GUILayoutOption.Type.stretchWidth, expand ? 1 : 0); }
         public static GUILayoutOption StretchHeight(bool expand) { return new GUILayoutOption(GUILayoutOption.Type.stretchHeight, expand ? 1 : 0); }
 
+        public static void Label(string text, params GUILayoutOption[] options) { Label(GUIContent.ShareText(text), GUI.skin.label, options); }
+        public static void Label(Texture image, params GUILayoutOption[] options) { Label(GUIContent.ShareImage(image), GUI.skin.label, options); }
+        public static void Label(GUIContent content, params GUILayoutOption[] options) { Label(content, GUI.skin.label, options); }
+        public static void Label(string text, GUIStyle style, params GUILayoutOption[] options) { Label(GUIContent.ShareText(text), style, options); }
+        public static void Label(Texture image, GUIStyle style, params GUILayoutOption[] options) { Label(GUIContent.ShareImage(image), style, options); }
+
+        public static void Box(string text, params GUILayoutOption[] options) { Box(GUIContent.ShareText(text), GUI.skin.box, options); }
+        public static void Box(Texture image, params GUILayoutOption[] options) { Box(GUIContent.ShareImage(image), GUI.skin.box, options); }
+        public static void Box(GUIContent content, params GUILayoutOption[] options) { Box(content, GUI.skin.box, options); }
+        public static void Box(string text, GUIStyle style, params GUILayoutOption[] options) { Box(GUIContent.ShareText(text), style, options); }
+        public static void Box(Texture image, GUIStyle style, params GUILayoutOption[] options) { Box(GUIContent.ShareImage(image), style, options); }
+
+        public static bool Button(string text, params GUILayoutOption[] options) { return Button(GUIContent.ShareText(text), GUI.skin.button, options); }
+        public static bool Button(Texture image, params GUILayoutOption[] options) { return Button(GUIContent.ShareImage(image), GUI.skin.button, options); }
+        public static bool Button(GUIContent content, params GUILayoutOption[] options) { return Button(content, GUI.skin.button, options); }
+        public static bool Button(string text, GUIStyle style, params GUILayoutOption[] options) { return Button(GUIContent.ShareText(text), style, options); }
+        public static bool Button(Texture image, GUIStyle style, params GUILayoutOption[] options) { return Button(GUIContent.ShareImage(image), style, options); }
+
+        public static bool RepeatButton(string text, params GUILayoutOption[] options) { return RepeatButton(GUIContent.ShareText(text), GUI.skin.button, options); }
+        public static bool RepeatButton(Texture image, params GUILayoutOption[] options) { return RepeatButton(GUIContent.ShareImage(image), GUI.skin.button, options); }
+        public static bool RepeatButton(GUIContent content, params GUILayoutOption[] options) { return RepeatButton(content, GUI.skin.button, options); }
+        public static bool RepeatButton(string text, GUIStyle style, params GUILayoutOption[] options) { return RepeatButton(GUIContent.ShareText(text), style, options); }
+        public static bool RepeatButton(Texture image, GUIStyle style, params GUILayoutOption[] options) { return RepeatButton(GUIContent.ShareImage(image), style, options); }
+
+        public static bool RepeatButton(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.RepeatButton(GUILayoutUtility.GetRect(content, style, options), content, style);
+        }
+
+        public static bool Toggle(bool value, string text, params GUILayoutOption[] options) { return Toggle(value, GUIContent.ShareText(text), GUI.skin.toggle, options); }
+        public static bool Toggle(bool value, Texture image, params GUILayoutOption[] options) { return Toggle(value, GUIContent.ShareImage(image), GUI.skin.toggle, options); }
+        public static bool Toggle(bool value, GUIContent content, params GUILayoutOption[] options) { return Toggle(value, content, GUI.skin.toggle, options); }
+        public static bool Toggle(bool value, string text, GUIStyle style, params GUILayoutOption[] options) { return Toggle(value, GUIContent.ShareText(text), style, options); }
+        public static bool Toggle(bool value, Texture image, GUIStyle style, params GUILayoutOption[] options) { return Toggle(value, GUIContent.ShareImage(image), style, options); }
+
+        public static bool Toggle(bool value, GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.Toggle(GUILayoutUtility.GetRect(content, style, options), value, content, style);
+        }
+
+        public static int Toolbar(int selected, string[] texts, params GUILayoutOption[] options) { return Toolbar(selected, GUIContent.FromTexts(texts), GUI.skin.button, options); }
+        public static int Toolbar(int selected, Texture[] images, params GUILayoutOption[] options) { return Toolbar(selected, GUIContent.FromImages(images), GUI.skin.button, options); }
+        public static int Toolbar(int selected, GUIContent[] contents, params GUILayoutOption[] options) { return Toolbar(selected, contents, GUI.skin.button, options); }
+        public static int Toolbar(int selected, string[] texts, GUIStyle style, params GUILayoutOption[] options) { return Toolbar(selected, GUIContent.FromTexts(texts), style, options); }
+        public static int Toolbar(int selected, Texture[] images, GUIStyle style, params GUILayoutOption[] options) { return Toolbar(selected, GUIContent.FromImages(images), style, options); }
+
+        public static int SelectionGrid(int selected, string[] texts, int xCount, params GUILayoutOption[] options) { return SelectionGrid(selected, GUIContent.FromTexts(texts), xCount, GUI.skin.button, options); }
+        public static int SelectionGrid(int selected, Texture[] images, int xCount, params GUILayoutOption[] options) { return SelectionGrid(selected, GUIContent.FromImages(images), xCount, GUI.skin.button, options); }
+        public static int SelectionGrid(int selected, GUIContent[] contents, int xCount, params GUILayoutOption[] options) { return SelectionGrid(selected, contents, xCount, GUI.skin.button, options); }
+        public static int SelectionGrid(int selected, string[] texts, int xCount, GUIStyle style, params GUILayoutOption[] options) { return SelectionGrid(selected, GUIContent.FromTexts(texts), xCount, style, options); }
+        public static int SelectionGrid(int selected, Texture[] images, int xCount, GUIStyle style, params GUILayoutOption[] options) { return SelectionGrid(selected, GUIContent.FromImages(images), xCount, style, options); }
+
+        public static int SelectionGrid(int selected, GUIContent[] contents, int xCount, GUIStyle style,
+                                        params GUILayoutOption[] options)
+        {
+            Rect rect = GUILayoutGridEntry.GetRect(contents, xCount, style, options);
+            return GUI.SelectionGrid(rect, selected, contents, xCount, style);
+        }
+
         public static void Label(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
         {
             GUI.Label(GUILayoutUtility.GetRect(content, style, options), content, style);

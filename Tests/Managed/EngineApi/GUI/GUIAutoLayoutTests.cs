@@ -86,5 +86,28 @@ namespace GUITests
             });
             Assert.AreEqual(new Vector2(120, 20), new Vector2(rects[0].width, rects[0].height));
         }
+
+        [Test]
+        public void LaidOutControlsReactWhereTheLayoutPutThem()
+        {
+            GUIStyle style = new GUIStyle();
+            style.fixedWidth = 40;
+            style.fixedHeight = 20;
+            bool value = false;
+            int selected = -1;
+            ControlRun.Start(delegate {
+                GUIAutoLayout.BeginArea(new Rect(100, 100, 200, 100));
+                value = GUIAutoLayout.Toggle(value, "t", style);
+                selected = GUIAutoLayout.SelectionGrid(selected, new string[] { "a", "b" }, 2, style);
+                GUIAutoLayout.EndArea();
+            });
+            ControlRun.Send(EventType.MouseDown, 110, 110);
+            ControlRun.Send(EventType.MouseUp, 110, 110);
+            ControlRun.Send(EventType.MouseDown, 150, 130);
+            ControlRun.Send(EventType.MouseUp, 150, 130);
+            ControlRun.Stop();
+            Assert.IsTrue(value, "the toggle at the area's top left");
+            Assert.AreEqual(1, selected, "the grid below it, its second cell at 40");
+        }
     }
 }
