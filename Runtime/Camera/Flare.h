@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/SerializeValueTypes.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class DynamicVBO;
@@ -70,10 +71,24 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
-        transfer.Transfer(m_FlareTexture, "m_FlareTexture", 0x800);
-        transfer.Transfer(m_TextureLayout, "m_TextureLayout", 0x800);
-        transfer.Transfer(m_Elements, "m_Elements", 0x800);
-        TransferFlareBool(transfer, m_UseFog, "m_UseFog");
+        // Read into copies: damaged data leaves the asset as it was.
+        PPtr<Texture> texture = m_FlareTexture;
+        int layout = m_TextureLayout;
+        std::vector<FlareElement> elements = m_Elements;
+        bool useFog = m_UseFog;
+        transfer.Transfer(texture, "m_FlareTexture", 0x800);
+        transfer.Transfer(layout, "m_TextureLayout", 0x800);
+        transfer.Transfer(elements, "m_Elements", 0x800);
+        TransferFlareBool(transfer, useFog, "m_UseFog");
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (transfer.IsErrorReported())
+                return;
+            m_FlareTexture = texture;
+            m_TextureLayout = layout;
+            m_Elements = std::move(elements);
+            m_UseFog = useFog;
+        }
     }
 
     // The texture rectangle of an image under the texture layout, insets applied.

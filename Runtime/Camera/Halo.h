@@ -25,8 +25,18 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
-        transfer.Transfer(m_Color, "m_Color", 0x800);
-        transfer.Transfer(m_Size, "m_Size", 0x800);
+        // Read into copies: damaged data leaves the halo as it was.
+        ColorRGBA32 color = m_Color;
+        float size = m_Size;
+        transfer.Transfer(color, "m_Color", 0x800);
+        transfer.Transfer(size, "m_Size", 0x800);
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (transfer.IsErrorReported())
+                return;
+            m_Color = color;
+            m_Size = size;
+        }
     }
 
     // Pushes position, colour, size and layer to the manager entry; nothing when not registered.

@@ -28,10 +28,24 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
-        transfer.Transfer(m_Flare, "m_Flare", 0x800);
-        transfer.Transfer(m_Color, "m_Color", 0x800);
-        transfer.Transfer(m_Brightness, "m_Brightness");
-        TransferFlareBool(transfer, m_Directional, "m_Directional");
+        // Read into copies: damaged data leaves the component as it was.
+        PPtr<Flare> flare = m_Flare;
+        ColorRGBAf color = m_Color;
+        float brightness = m_Brightness;
+        bool directional = m_Directional;
+        transfer.Transfer(flare, "m_Flare", 0x800);
+        transfer.Transfer(color, "m_Color", 0x800);
+        transfer.Transfer(brightness, "m_Brightness");
+        TransferFlareBool(transfer, directional, "m_Directional");
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (transfer.IsErrorReported())
+                return;
+            m_Flare = flare;
+            m_Color = color;
+            m_Brightness = brightness;
+            m_Directional = directional;
+        }
     }
 
     // Pushes the current values to the manager entry; nothing when not registered.

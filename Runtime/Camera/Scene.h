@@ -4,6 +4,7 @@
 #include "Runtime/Camera/KDTree.h"
 #include "Runtime/Camera/SceneNodes.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Utilities/dynamic_bitset.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -11,7 +12,6 @@
 
 class BaseRenderer;
 class IntermediateRenderer;
-class dynamic_bitset;
 struct Plane;
 struct Vector3f;
 
@@ -90,6 +90,8 @@ private:
     std::vector<int32_t> m_VisibleData;
     // Reused by the culling walks for their explicit stacks.
     mutable std::vector<int32_t> m_CullStack;
+    // Reused by each cull for the nodes the visibility data lets through.
+    dynamic_bitset m_VisibleNodes;
     int m_NodeRemovalBrackets = 0;
     std::vector<RendererNode*> m_UnlinkedNodes;
 };

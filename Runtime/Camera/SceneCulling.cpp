@@ -47,13 +47,12 @@ void Scene::Cull(const Vector3f& position, SceneCullCallback callback, void* use
 {
     const bool positionHasCell =
         useVisibility && !m_VisibilityKDTree.empty() && m_VisibilityKDTree[0].m_Bounds.IsInside(position);
-    dynamic_bitset visibleNodes(m_KDTree.size());
+    dynamic_bitset& visibleNodes = m_VisibleNodes;
+    visibleNodes.resize(m_KDTree.size());
+    visibleNodes.reset_all();
+    // Nothing listed on the position's path: every node is eligible.
     if (!positionHasCell || !ExtractVisibilityRecurse(position, 0, visibleNodes))
-    {
-        // Nothing listed on the position's path: every node is eligible.
-        visibleNodes = dynamic_bitset();
-        visibleNodes.resize(m_KDTree.size(), true);
-    }
+        visibleNodes.set_all();
     CullRecurse(callback, userData, planes, cullingMask, layerFarDistances, 0, visibleNodes);
 
     // Intermediate renderers ignore the visibility data: the scene's first, then the camera's.

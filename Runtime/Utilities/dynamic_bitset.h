@@ -59,6 +59,11 @@ public:
     }
     void reset_(size_t index) { set_(index, false); }
     void reset_all() { std::fill(m_Blocks.begin(), m_Blocks.end(), block_type(0)); }
+    void set_all()
+    {
+        std::fill(m_Blocks.begin(), m_Blocks.end(), ~block_type(0));
+        ClearUnusedBits();
+    }
 
     // Keeps the old bits; every added bit takes value. Resizing to 0 frees the storage.
     void resize(size_t numBits, bool value = false)

@@ -531,6 +531,28 @@ TEST_F(RenderedScene, TheBuiltinSkinDrawsTheBasicControlsClippedTextAndASelectio
 
 namespace
 {
+// GUILayoutScripts.cs's layout showcase: a title, three buttons, a two-column grid of five buttons and a
+// label, each below the last, the buttons stretched across the screen between the skin's margins.
+TEST_F(RenderedScene, AutomaticLayoutStacksLabelsButtonsAndAGrid)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("GUILayout.json", "GUILayoutScripts.dll", 4));
+    EXPECT_EQ(playerOutput.find("Exception"), std::string::npos) << playerOutput;
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GUILayout.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// GUILayoutScripts.cs's field showcase: a tap focuses the text field, whose editor then selects
+// characters 2 to 9; the password field below shows one mask character per character.
+TEST_F(RenderedScene, ATextFieldShowsItsSelectionAndAPasswordFieldItsMask)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("TextFields.json", "GUILayoutScripts.dll", 8,
+                                           "3 touch began 1 160 62\n5 touch ended 1 160 62\n"));
+    EXPECT_EQ(playerOutput.find("Exception"), std::string::npos) << playerOutput;
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/TextFields.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+} // namespace
+
+namespace
+{
 // A camera turned 30 degrees right and 20 up under a six-sided sky that its script (SkyScripts.cs) sets
 // through the render settings at start; after the rendering the script draws a 4 x 4 texture (a yellow
 // ring around magenta) into a 128-pixel square on the left with Graphics.DrawTexture's defaults.
@@ -547,5 +569,77 @@ TEST_F(RenderedScene, AScriptSetSkyAndADrawnTextureMatchTheirGolden)
     EXPECT_TRUE(Near(At(80, kHeight / 2), ToBytes(1.0F, 0.0F, 1.0F), "the texture's middle"));
     EXPECT_TRUE(Near(At(8, kHeight / 2), ToBytes(0.2F, 0.4F, 0.9F), "left of the texture"));
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/ScriptedSky.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+} // namespace
+
+namespace
+{
+// LightEffects.json: a camera at z -10 with flare and halo layers; a point light (1, 0.8, 0.4) of range 2
+// at (-1, 2, 0) with a halo (strength 0.5: size 1, colour 0.5 times the light's) and a flare whose first
+// element, the light's colour times a 4 x 4 disc texture (white inside, 0.25 grey rim), covers the
+// light; a green lens flare at (2, -2, 0) behind a box collider. At start a script (FlareScripts.cs) gives
+// the flare to a light (1, 0.2, 1) at (2.5, 3.5, 0) and takes it from one at (-2.5, -3.5, 0). Flares add to
+// the background (0, 0, 0.2).
+TEST_F(RenderedScene, HalosAndFlaresShowUnlessBehindAColliderOrTakenByAScript)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("LightEffects.json", "FlareScripts.dll", 20));
+    const Rgb background = ToBytes(0, 0, 0.2F);
+    EXPECT_TRUE(Near(At(0, 0), background, "top left"));
+    // The light projects to (118, 157): the flare's white texels are fully faded in after 10 frames.
+    EXPECT_TRUE(Near(At(85, 130), ToBytes(1, 0.8F, 0.6F), "flare inside, off the halo"));
+    EXPECT_TRUE(Near(At(70, 90), ToBytes(0.25F, 0.2F, 0.3F), "flare rim"));
+    // Ten units away the halo (size 1) has its full colour, added at its centre.
+    EXPECT_TRUE(Near(At(118, 157), ToBytes(1.5F, 1.2F, 0.8F), "halo centre over the flare"));
+    // The lens flare's ray crosses the wall: nothing where it would show.
+    EXPECT_TRUE(Near(At(243, 323), background, "hidden lens flare"));
+    // The lights of the script's change project to (264, 94) and (56, 386).
+    EXPECT_TRUE(Near(At(264, 94), ToBytes(1, 0.2F, 1), "flare given by the script"));
+    EXPECT_TRUE(Near(At(56, 386), background, "flare taken by the script"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/LightEffects.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+} // namespace
+
+namespace
+{
+// The collision count a CollisionCounter (ParticleCollisionScripts.cs) logged for an object, -1 if none.
+int LoggedCollisions(const std::string& output, const std::string& object, const std::string& other)
+{
+    const std::string prefix = "collisions " + object + " ";
+    const size_t at = output.find(prefix);
+    if (at == std::string::npos)
+        return -1;
+    const size_t count = at + prefix.size();
+    const size_t end = output.find(" from ", count);
+    if (end == std::string::npos || output.compare(end + 6, other.size(), other) != 0)
+        return -1;
+    return std::stoi(output.substr(count, end - count));
+}
+
+// ParticleCollisions.json: 30 particles a second of size 0.5, living 2 s, fall from y 3 onto a box-collider
+// floor at y 0 and bounce at half speed; the renderer plays a 4 x 2 sheet of distinct colours (top row
+// magenta, cyan, white, orange, then red, green, blue, yellow) once over the life, and the animator colours
+// every particle (1, 0.5, 1). A script on the system and one on the floor count the collision messages.
+TEST_F(RenderedScene, ParticlesShowTheirSheetTilesAndTellBothObjectsOfTheirCollisions)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("ParticleCollisions.json", "ParticleCollisionScripts.dll", 40));
+    const Rgb background = ToBytes(0, 0, 0.2F);
+    EXPECT_TRUE(Near(At(10, 10), background, "top left"));
+    // Young particles near the emitter show the first frames: magenta and cyan, times the vertex colour.
+    EXPECT_TRUE(Near(At(60, 140), ToBytes(1, 0, 1), "a first-frame particle"));
+    EXPECT_TRUE(Near(At(155, 180), ToBytes(0, 0.5F, 1), "a second-frame particle"));
+    // Older ones on the floor: the white tile times the vertex colour.
+    EXPECT_TRUE(Near(At(100, 300), ToBytes(1, 0.5F, 1), "a third-frame particle"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/ParticleCollisions.png", pixels, kWidth, kHeight, {8, 0.005}));
+
+    const int onSystem = LoggedCollisions(playerOutput, "Sparks", "Floor");
+    const int onFloor = LoggedCollisions(playerOutput, "Floor", "Sparks");
+    EXPECT_GT(onSystem, 0) << playerOutput;
+    EXPECT_EQ(onSystem, onFloor) << playerOutput;
+
+    // A second run draws the same picture, byte for byte.
+    const std::vector<uint8_t> first = pixels;
+    fs::remove(root / "Data" / "ParticleCollisionScripts.dll");
+    ASSERT_NO_FATAL_FAILURE(PlayAndCapture("ParticleCollisions.json", "ParticleCollisionScripts.dll", 40));
+    EXPECT_TRUE(first == pixels);
 }
 } // namespace

@@ -41,8 +41,8 @@ T* Make()
 // size, arrays by their count, colours not at all; returns the position after the node.
 inline size_t SwapByTree(const TypeTree& type, std::vector<uint8_t>& bytes, size_t position)
 {
-    // A colour's four bytes are stored in the same order either way.
-    if (type.m_Type == "ColorRGBA")
+    // A byte colour's four bytes are stored in the same order either way; a float colour's floats swap.
+    if (type.m_Type == "ColorRGBA" && type.m_ByteSize == 4)
         position += 4;
     else if (type.m_IsArray != 0 && !type.m_Children.empty())
     {

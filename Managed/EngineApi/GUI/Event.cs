@@ -72,6 +72,14 @@ namespace TavikEngine
                 Internal_FreeCommandName(m_CommandName);
         }
 
+        // The engine hands each GUI pass a field-for-field copy of its own event, whose command name stays
+        // the engine's: the copy must not free it, and skipping the finalizer lets the collector drop the
+        // several copies a frame makes at once instead of keeping them for the finalizer thread.
+        internal void ReleaseAsEngineCopy()
+        {
+            GC.SuppressFinalize(this);
+        }
+
         // The event being handed to the scripts' OnGUI.
         public static Event current
         {

@@ -29,8 +29,6 @@ namespace TavikEngine
         internal static int beginGroupHint = GUIContent.StringHash("BeginGroup");
         internal static int scrollViewHint = GUIContent.StringHash("scrollView");
         internal static Stack scrollViewStates = new Stack();
-        static int s_FocusedWindow = -1;
-        internal static bool windowOrderChanged;
 
         // The skin of the pass; null makes the built-in skin of the pass's skin mode current.
         public static GUISkin skin
@@ -125,28 +123,5 @@ namespace TavikEngine
 
         public static void NameNextControl(string name) { GUIUtility.SetNextControlName(name); }
         public static void FocusNamedControl(string name) { GUIUtility.FocusNamedControl(name); }
-
-        // ---- Windows ----
-        // The window records come with the windows; until then a pass opens none, so the engine's
-        // windows turn finds nothing to show or to hand the event to.
-
-        // -1 outside any window function.
-        internal static int currentWindow { get { return -1; } }
-
-        internal static int focusedWindow { get { return s_FocusedWindow; } }
-
-        // -1 unfocuses every window.
-        public static void FocusWindow(int windowID)
-        {
-            s_FocusedWindow = windowID;
-        }
-
-        static void BeginWindows(Event evt, int skinMode)
-        {
-        }
-
-        internal static void EndWindows()
-        {
-        }
     }
 }

@@ -88,8 +88,9 @@ namespace TavikEngine
 
         // ---- The pass ----
 
-        static void BeginGUI(Event evt, int skinMode, int instanceID, bool useLayout)
+        internal static void BeginGUI(Event evt, int skinMode, int instanceID, bool useLayout)
         {
+            evt.ReleaseAsEngineCopy();
             s_InsideGUIPass = true;
             s_SkinMode = skinMode;
             s_ScriptInstanceID = instanceID;

@@ -284,6 +284,31 @@ namespace GUITests
             Assert.AreEqual("60 30", e.rect.width + " " + e.maxHeight);
         }
 
+        [Test]
+        public void AnAreaKeepsItsGivenPlaceAndAWindowGroupTakesTheWindowsRectangle()
+        {
+            GUILayoutGroup area = new GUILayoutGroup(GUIStyle.none, Options(
+                Option(GUILayoutOption.Type.fixedWidth, 80f), Option(GUILayoutOption.Type.fixedHeight, 60f)));
+            area.rect = new Rect(30, 40, 0, 0);
+            MeasuredEntry inside = new MeasuredEntry(10, 200, 10, 10, GUIStyle.none);
+            area.Add(inside);
+            GUILayoutGroup free = new GUILayoutGroup();
+            free.Add(area);
+            free.cursor = 1;
+            typeof(GUILayoutUtility).GetMethod("LayoutFreeGroup", kInternal).Invoke(null, new object[] { free });
+            Assert.AreEqual(new Rect(30, 40, 80, 60), area.rect, "the area");
+            Assert.AreEqual(new Rect(30, 40, 80, 10), inside.rect, "its child spans it");
+            Assert.AreEqual(0, free.cursor, "the free groups' cursor is reset");
+
+            GUILayoutGroup window = new GUILayoutGroup();
+            window.isWindow = true;
+            window.Add(new MeasuredEntry(50, 50, 20, 20, GUIStyle.none));
+            object[] args = { window, new Rect(5, 6, 200, 10) };
+            bool moved = (bool)typeof(GUILayoutUtility).GetMethod("LayoutWindowGroup", kInternal).Invoke(null, args);
+            Assert.IsTrue(moved, "too low for its content");
+            Assert.AreEqual(new Rect(5, 6, 50, 20), (Rect)args[1], "clamped to the group's range");
+        }
+
         // ---- Through a GUI pass ----
 
         [Test]

@@ -69,6 +69,25 @@ namespace PhysicsTests
         }
 
         [Test]
+        public void TheShortExplosionForceHasNoUpwardsModifierAndModeZero()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                Rigidbody shortForm = scene.Body("short", new Vector3(0, 0, 0), 1);
+                Rigidbody fullForm = scene.Body("full", new Vector3(10, 0, 0), 1);
+                Rigidbody lifted = scene.Body("lifted", new Vector3(20, 0, 0), 1);
+                shortForm.AddExplosionForce(100, new Vector3(-1, 0, 0), 5);
+                fullForm.AddExplosionForce(100, new Vector3(9, 0, 0), 5, 0, ForceMode.Force);
+                lifted.AddExplosionForce(100, new Vector3(19, 0, 0), 5, 1, ForceMode.Force);
+                Assert.AreEqual(Vector3.zero, shortForm.velocity, "a force acts only at the step");
+                NativePhysics.Step(1);
+                Assert.IsTrue(shortForm.velocity.x > 0, "pushed away from the explosion");
+                PhysicsCheck.Near(fullForm.velocity, shortForm.velocity, "the same push");
+                Assert.IsTrue(lifted.velocity.y != shortForm.velocity.y, "an upwards modifier lifts");
+            }
+        }
+
+        [Test]
         public void SolverIterationsAreClampedForTheWorldAndForABody()
         {
             using (PhysicsScene scene = new PhysicsScene())
@@ -138,7 +157,12 @@ namespace PhysicsTests
                 Rigidbody body = scene.Body("body", Vector3.zero, 1);
                 body.gameObject.AddComponent(typeof(ConstantForce));
                 ConstantForce push = body.constantForce;
+                NativeScene.ClearLoadState(push);
                 push.force = new Vector3(0, 0, 10);
+                Assert.AreEqual(0, NativeScene.FlagByte(push) & 2, "the vectors are stored without marking the force dirty");
+                NativeScene.ClearLoadState(body);
+                body.drag = 0;
+                Assert.AreEqual(2, NativeScene.FlagByte(body) & 2, "a body's setter marks it dirty");
                 push.relativeTorque = new Vector3(0, 1, 0);
                 Assert.AreEqual(new Vector3(0, 0, 10), push.force);
                 Assert.AreEqual(new Vector3(0, 1, 0), push.relativeTorque);

@@ -1,3 +1,4 @@
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -138,5 +139,33 @@ TEST_F(AnimationEventFiringTest, ALentEventIsReadOnlyAndOutOfScopeAfterItsHandle
     EXPECT_EQ(MonoStringToCpp(reinterpret_cast<MonoString*>(runtime.InvokeStatic("", "EventListener", "ReadKept"))),
               "Animation Event is out of scope");
     EXPECT_EQ(clip->m_Events[0].firingState, nullptr);
+}
+
+// The handler releases the states while one of them is being updated: the update finishes on the
+// state it holds and the walk notices the emptied vector.
+TEST_F(AnimationEventFiringTest, AHandlerThatReleasesTheStatesEndsTheUpdateSafely)
+{
+    MonoScript* dropper = NewBoundScript(EventScriptManager(), "StateDropper", kFixture);
+    Tavik::GameObject& gameObject = *behaviour->GetGameObjectPtr();
+    ASSERT_NE(AddComponent(gameObject, 114, dropper, nullptr), nullptr);
+    auto* animation = static_cast<Animation*>(AddComponent(gameObject, "Animation", nullptr));
+    ASSERT_NE(animation, nullptr);
+    AddEvent(0.5F, "Drop", "");
+    clip->SetName("Walk");
+    animation->AddClip(*clip, "Walk", Animation::kWholeClipFirstFrame, Animation::kWholeClipLastFrame, false);
+    animation->AddClip(*clip, "Other", Animation::kWholeClipFirstFrame, Animation::kWholeClipLastFrame, false);
+    animation->SetWrapMode(2);
+    animation->Blend("Walk", 1.0F, 0.0F);
+    animation->Blend("Other", 1.0F, 0.0F);
+    AnimationState* held = animation->GetState("Walk");
+    held->AddScriptReference();
+    animation->UpdateAnimation(0.25);
+    animation->UpdateAnimation(0.75);
+    EXPECT_EQ(Heard(), "drop Walk");
+    EXPECT_TRUE(animation->GetStates().empty());
+    EXPECT_EQ(held->GetClip(), nullptr);
+    held->ReleaseScriptReference();
+    DestroyObject(animation->GetClips()[1]);
+    DestroyObject(dropper);
 }
 } // namespace

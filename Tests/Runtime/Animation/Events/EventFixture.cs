@@ -63,3 +63,13 @@ public class SecondListener : MonoBehaviour
         Heard.Add("second:" + evt.data);
     }
 }
+
+// Deactivates its game object from inside an event, which releases every state of its animation.
+public class StateDropper : MonoBehaviour
+{
+    void Drop(AnimationEvent evt)
+    {
+        Heard.Add("drop " + evt.animationState.name);
+        gameObject.active = false;
+    }
+}

@@ -4,7 +4,8 @@
 // the same offscreen surface. Every frame ends with glFinish. Each iteration draws one frame of each,
 // interleaved; the counters are main-thread CPU per frame (µs) for both and their ratio. The counter
 // "allocations" is what one warm engine frame asks of malloc (operator new included), counted with the
-// GL calls going nowhere so the driver's own allocations are left out.
+// GL calls going nowhere so the driver's own allocations are left out; a non-zero count fails the
+// benchmark. "engine_alone_us" is the same frame's CPU with the GL calls going nowhere.
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/RetainedRenderQueue.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
@@ -159,6 +160,15 @@ ReplayCall Decode(const GLCall& call)
     return decoded;
 }
 
+std::vector<uint8_t> ReadPicture()
+{
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::vector<uint8_t> pixels(static_cast<size_t>(viewport[2]) * static_cast<size_t>(viewport[3]) * 4);
+    glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
 // N cubes on a grid filling the view, one directional light, and one material for all or one each.
 struct Level
 {
@@ -231,6 +241,7 @@ struct Level
     void Cull()
     {
         float layers[32] = {};
+        visible.clear();
         culler.Cull(Vector3f::zero, projection * view, 0xFFFFFFFFu, layers, nullptr, &visible, true);
     }
 
@@ -268,6 +279,23 @@ void BM_PlayerAgainstReplayedStream(benchmark::State& state)
             stream.push_back(Decode(call));
     }
 
+    // The replay must draw the picture the player drew.
+    const auto clear = [] {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    clear();
+    const std::vector<uint8_t> empty = ReadPicture();
+    level.Draw();
+    const std::vector<uint8_t> drawn = ReadPicture();
+    clear();
+    for (const ReplayCall& call : stream)
+        call.replay(call);
+    if (drawn == empty)
+        state.SkipWithError("the player drew nothing");
+    else if (ReadPicture() != drawn)
+        state.SkipWithError("the replayed stream draws another picture");
+
     long allocations = 0;
     {
         SetGLFunctions(&GetNullGLFunctions());
@@ -276,6 +304,10 @@ void BM_PlayerAgainstReplayedStream(benchmark::State& state)
         level.Draw();
         allocations = gAllocations.load() - before;
         tCounting = false;
+        const double start = ThreadCPUMicroseconds();
+        for (int frame = 0; frame < 5; ++frame)
+            level.Draw();
+        state.counters["engine_alone_us"] = (ThreadCPUMicroseconds() - start) / 5;
         SetGLFunctions(nullptr);
     }
 
@@ -300,6 +332,8 @@ void BM_PlayerAgainstReplayedStream(benchmark::State& state)
     state.counters["ratio"] = player / replay;
     state.counters["gl_calls"] = static_cast<double>(stream.size());
     state.counters["allocations"] = static_cast<double>(allocations);
+    if (allocations != 0)
+        state.SkipWithError("a warm frame allocated");
 }
 
 BENCHMARK(BM_PlayerAgainstReplayedStream)

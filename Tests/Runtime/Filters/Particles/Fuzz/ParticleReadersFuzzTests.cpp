@@ -1,6 +1,7 @@
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Tests/Runtime/Filters/Particles/ParticleTestSupport.h"
 #include "Tests/Support/ReaderFuzzing.h"
@@ -139,6 +140,51 @@ bool SameWorldCollider(WorldParticleCollider& a, WorldParticleCollider& b)
 TEST(ParticleReadersFuzz, DamagedWorldParticleCollidersAreReportedAndKeepTheirSettings)
 {
     FuzzReaders<WorldParticleCollider>(&SampleWorldCollider, &SameWorldCollider);
+}
+
+ParticleRenderer* SampleRenderer()
+{
+    auto* renderer = Make<ParticleRenderer>();
+    renderer->SetRenderMode(3);
+    renderer->SetLengthScale(4.0f);
+    renderer->SetVelocityScale(0.5f);
+    renderer->SetCameraVelocityScale(0.75f);
+    renderer->SetMaxParticleSize(0.125f);
+    renderer->SetUVAnimation({4, 2, 3.0f});
+    AnimationCurve width;
+    width.AddKey({0.0f, 1.0f, 0.0f, 0.0f});
+    width.AddKey({1.0f, 3.0f, 2.0f, 2.0f});
+    renderer->SetWidthCurve(width);
+    AnimationCurve rotation;
+    rotation.AddKey({0.5f, 90.0f, 0.0f, 0.0f});
+    renderer->SetRotationCurve(rotation);
+    return renderer;
+}
+
+bool SameCurve(const AnimationCurve& a, const AnimationCurve& b)
+{
+    if (a.GetKeyCount() != b.GetKeyCount())
+        return false;
+    for (int i = 0; i < a.GetKeyCount(); ++i)
+        if (std::memcmp(&a.GetKey(i), &b.GetKey(i), sizeof(a.GetKey(i))) != 0)
+            return false;
+    return true;
+}
+
+bool SameRenderer(ParticleRenderer& a, ParticleRenderer& b)
+{
+    const ParticleRenderer::UVAnimation& au = a.GetUVAnimation();
+    const ParticleRenderer::UVAnimation& bu = b.GetUVAnimation();
+    return a.GetRenderMode() == b.GetRenderMode() && a.GetLengthScale() == b.GetLengthScale() &&
+           a.GetVelocityScale() == b.GetVelocityScale() && a.GetCameraVelocityScale() == b.GetCameraVelocityScale() &&
+           a.GetMaxParticleSize() == b.GetMaxParticleSize() && au.xTile == bu.xTile && au.yTile == bu.yTile &&
+           au.cycles == bu.cycles && SameCurve(a.GetWidthCurve(), b.GetWidthCurve()) &&
+           SameCurve(a.GetHeightCurve(), b.GetHeightCurve()) && SameCurve(a.GetRotationCurve(), b.GetRotationCurve());
+}
+
+TEST(ParticleReadersFuzz, DamagedParticleRenderersAreReportedAndKeepTheirSettings)
+{
+    FuzzReaders<ParticleRenderer>(&SampleRenderer, &SameRenderer);
 }
 
 class ParticleSettingsFuzz : public ParticleSystemTest

@@ -1,0 +1,137 @@
+#include "Tests/Support/GoldenImage.h"
+#include "Tests/Support/RunProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 480;
+
+// The default bundle (Content/Sample): a sphere pushed across the ice stops against the wall inside the
+// trigger zone and sleeps there; its OnGUI shows its speed and a "Put back" button (16..166, 48..88).
+class SampleBundle : public testing::Test
+{
+protected:
+    fs::path root;
+
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("tavik-sample-" + std::to_string(getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+
+    void TearDown() override { fs::remove_all(root); }
+
+    // Plays the bundle headless for `frames` frames, with the replay when given, writing frame `shotFrame`.
+    ProcessResult Play(int frames, int shotFrame, const fs::path& shot, const std::string& replay = "")
+    {
+        std::vector<std::string> arguments = {"--bundle",   TAVIK_BINARY_DIR "/bundle", "--headless", "--fixed-dt", "0.033",
+                                              "--frames",   std::to_string(frames),     "--screenshot",
+                                              std::to_string(shotFrame) + ":" + shot.string()};
+        if (!replay.empty())
+        {
+            std::ofstream(root / "tap.replay") << replay;
+            arguments.insert(arguments.end(), {"--replay", (root / "tap.replay").string()});
+        }
+        return RunProcess(TAVIK_PLAYER_PATH, arguments, {"SDL_AUDIODRIVER=dummy", "MONO_THREADS_SUSPEND=preemptive"},
+                          120);
+    }
+
+    static std::vector<uint8_t> Pixels(const fs::path& shot)
+    {
+        std::vector<uint8_t> pixels;
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(ReadPngFile(shot.string(), pixels, width, height)) << shot;
+        EXPECT_EQ(width, kWidth);
+        EXPECT_EQ(height, kHeight);
+        return pixels;
+    }
+
+    static std::string Bytes(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+// The sphere is lit orange (1, 0.45, 0.1); the ice pale blue (0.75, 0.9, 1).
+bool IsSphere(const std::vector<uint8_t>& pixels, int x, int y)
+{
+    const uint8_t* pixel = &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+    return pixel[0] > 150 && pixel[1] < 160 && pixel[2] < 60;
+}
+
+bool IsIce(const std::vector<uint8_t>& pixels, int x, int y)
+{
+    const uint8_t* pixel = &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+    return pixel[0] > 160 && pixel[1] > 200 && pixel[2] > 200;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(SampleBundle, TheSphereSlidesIntoTheZoneAndSleepsThere)
+{
+    const fs::path shot = root / "frame120.png";
+    const ProcessResult play = Play(120, 120, shot);
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    // Start-up finds every managed class the engine binds to and the built-in skin's script.
+    const char* const classes[] = {"RaycastHit",  "Collider",       "Collision",     "ContactPoint",  "ControllerColliderHit",
+                                   "ControllerControllerHit", "RefCounted", "GUIStyle", "HostData", "BitStream",
+                                   "NetworkPlayer", "NetworkViewID", "NetworkMessageInfo"};
+    for (const char* name : classes)
+        EXPECT_EQ(log.find(std::string("Mono Class ") + name + " couldn't be found!"), std::string::npos) << name;
+    EXPECT_EQ(log.find("Couldn't load the script"), std::string::npos) << log;
+    EXPECT_EQ(Count(log, ": enter Sphere"), 1U) << log;
+    EXPECT_EQ(Count(log, ": exit Sphere"), 0U) << log;
+    // Asleep against the wall, the sphere still stays in the trigger up to the last frame.
+    EXPECT_NE(log.find("zone 120: stay asleep Sphere"), std::string::npos) << log;
+    const std::vector<uint8_t> pixels = Pixels(shot);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
+    EXPECT_TRUE(IsSphere(pixels, 160, 198)) << "the sphere against the wall";
+    EXPECT_TRUE(IsIce(pixels, 160, 357)) << "the ice where the sphere started";
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/SampleResting.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// A tap on the button at frame 60 puts the sphere back at its start; two runs write the same bytes.
+TEST_F(SampleBundle, TheButtonPutsTheSphereBackTheSameWayEachRun)
+{
+    const std::string tap = "59 touch began 1 90 68\n60 touch ended 1 90 68\n";
+    const fs::path first = root / "first.png";
+    const fs::path second = root / "second.png";
+    const ProcessResult play = Play(62, 61, first, tap);
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    EXPECT_EQ(Count(log, ": put back"), 1U) << log;
+    EXPECT_NE(log.find("sphere 60: put back"), std::string::npos) << log;
+    const ProcessResult again = Play(62, 61, second, tap);
+    ASSERT_EQ(again.exitStatus, 0) << again.output << again.errors;
+    const std::string firstBytes = Bytes(first);
+    ASSERT_FALSE(firstBytes.empty());
+    EXPECT_EQ(firstBytes, Bytes(second));
+    const std::vector<uint8_t> pixels = Pixels(first);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
+    EXPECT_TRUE(IsSphere(pixels, 160, 370)) << "the sphere back near its start";
+    EXPECT_FALSE(IsSphere(pixels, 160, 198)) << "nothing left at the wall";
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/SamplePutBack.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+} // namespace
