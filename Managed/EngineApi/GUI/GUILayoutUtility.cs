@@ -190,6 +190,13 @@ namespace TavikEngine
             return g;
         }
 
+        // Opens a group that the caller made, such as an area.
+        internal static void PushGroup(GUILayoutGroup g)
+        {
+            s_LayoutGroups.Push(g);
+            s_TopLevel = g;
+        }
+
         internal static void EndLayoutGroup()
         {
             s_LayoutGroups.Pop();

@@ -113,7 +113,6 @@ TEST_F(AudioManagerTest, StreamingThreadFollowsPauseOnceAStreamExisted)
 
 TEST_F(AudioManagerTest, UpdateModeFollowsARigidbodyOnTheObjectOrAbove)
 {
-    EnsureRigidbodyClass();
     Tavik::GameObject* grandparent = CreateGameObject("Grandparent", {"Transform", "Rigidbody"});
     Tavik::GameObject* parent = CreateGameObject("Parent", {"Transform"});
     Tavik::GameObject* child = CreateGameObject("Child", {"Transform"});

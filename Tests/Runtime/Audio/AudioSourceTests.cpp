@@ -226,7 +226,6 @@ TEST_F(AudioSourceTest, ASourcePausedByItselfStaysPausedAndOneResumeUndoesTwoPau
 
 TEST_F(AudioSourceTest, ListenerAndSourceUpdateInTheStepTheirObjectAsks)
 {
-    EnsureRigidbodyClass();
     Tavik::GameObject& body = Make("Body", {"Rigidbody"});
     Tavik::GameObject& child = Make("Child", {"AudioListener", "AudioSource"});
     child.QueryComponent<Transform>()->SetParent(body.QueryComponent<Transform>(), 0);

@@ -4,7 +4,6 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/VorbisStream.h"
 #include "Tests/Support/EngineSetup.h"
-#include "Tests/Support/FakeComponentClass.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -124,14 +123,4 @@ template <class T>
 ObjectPtr<T> MakeObject()
 {
     return ObjectPtr<T>(static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kCreateObjectDefault)));
-}
-
-// Rigid bodies decide the velocity update mode; until their class is built a double stands in.
-inline void EnsureRigidbodyClass()
-{
-    using RigidbodyDouble = FakeComponentClass<54, Tavik::Component>;
-    if (Object::StringToClassID("Rigidbody") != -1)
-        return;
-    ASSERT_TRUE(RegisterFakeClass<RigidbodyDouble>("Rigidbody"));
-    Object::InitializeAllClasses();
 }

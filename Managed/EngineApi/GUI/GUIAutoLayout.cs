@@ -1,0 +1,228 @@
+namespace TavikEngine
+{
+    // The GUI's controls without a rectangle: each asks the automatic layout for one, sized from its
+    // content and style and limited by the options, then runs the plain control with it.
+    public class GUIAutoLayout
+    {
+        const string kAreaMismatch = "GUILayout: Mismatched BeginArea calls: the areas differ from those of the layout event.";
+        const string kHorizontalSuffix = "horizontal";
+        const string kVerticalSuffix = "vertical";
+        // A flexible space outweighs every ordinary stretching entry.
+        const int kFlexibleWeight = 10000;
+
+        public static GUILayoutOption FixedWidth(float width) { return new GUILayoutOption(GUILayoutOption.Type.fixedWidth, width); }
+        public static GUILayoutOption FixedHeight(float height) { return new GUILayoutOption(GUILayoutOption.Type.fixedHeight, height); }
+        public static GUILayoutOption MinWidth(float width) { return new GUILayoutOption(GUILayoutOption.Type.minWidth, width); }
+        public static GUILayoutOption MaxWidth(float width) { return new GUILayoutOption(GUILayoutOption.Type.maxWidth, width); }
+        public static GUILayoutOption MinHeight(float height) { return new GUILayoutOption(GUILayoutOption.Type.minHeight, height); }
+        public static GUILayoutOption MaxHeight(float height) { return new GUILayoutOption(GUILayoutOption.Type.maxHeight, height); }
+        public static GUILayoutOption StretchWidth(bool expand) { return new GUILayoutOption(GUILayoutOption.Type.stretchWidth, expand ? 1 : 0); }
+        public static GUILayoutOption StretchHeight(bool expand) { return new GUILayoutOption(GUILayoutOption.Type.stretchHeight, expand ? 1 : 0); }
+
+        public static void Label(string text, params GUILayoutOption[] options) { Label(GUIContent.ShareText(text), GUI.skin.label, options); }
+        public static void Label(Texture image, params GUILayoutOption[] options) { Label(GUIContent.ShareImage(image), GUI.skin.label, options); }
+        public static void Label(GUIContent content, params GUILayoutOption[] options) { Label(content, GUI.skin.label, options); }
+        public static void Label(string text, GUIStyle style, params GUILayoutOption[] options) { Label(GUIContent.ShareText(text), style, options); }
+        public static void Label(Texture image, GUIStyle style, params GUILayoutOption[] options) { Label(GUIContent.ShareImage(image), style, options); }
+
+        public static void Box(string text, params GUILayoutOption[] options) { Box(GUIContent.ShareText(text), GUI.skin.box, options); }
+        public static void Box(Texture image, params GUILayoutOption[] options) { Box(GUIContent.ShareImage(image), GUI.skin.box, options); }
+        public static void Box(GUIContent content, params GUILayoutOption[] options) { Box(content, GUI.skin.box, options); }
+        public static void Box(string text, GUIStyle style, params GUILayoutOption[] options) { Box(GUIContent.ShareText(text), style, options); }
+        public static void Box(Texture image, GUIStyle style, params GUILayoutOption[] options) { Box(GUIContent.ShareImage(image), style, options); }
+
+        public static bool Button(string text, params GUILayoutOption[] options) { return Button(GUIContent.ShareText(text), GUI.skin.button, options); }
+        public static bool Button(Texture image, params GUILayoutOption[] options) { return Button(GUIContent.ShareImage(image), GUI.skin.button, options); }
+        public static bool Button(GUIContent content, params GUILayoutOption[] options) { return Button(content, GUI.skin.button, options); }
+        public static bool Button(string text, GUIStyle style, params GUILayoutOption[] options) { return Button(GUIContent.ShareText(text), style, options); }
+        public static bool Button(Texture image, GUIStyle style, params GUILayoutOption[] options) { return Button(GUIContent.ShareImage(image), style, options); }
+
+        public static bool RepeatButton(string text, params GUILayoutOption[] options) { return RepeatButton(GUIContent.ShareText(text), GUI.skin.button, options); }
+        public static bool RepeatButton(Texture image, params GUILayoutOption[] options) { return RepeatButton(GUIContent.ShareImage(image), GUI.skin.button, options); }
+        public static bool RepeatButton(GUIContent content, params GUILayoutOption[] options) { return RepeatButton(content, GUI.skin.button, options); }
+        public static bool RepeatButton(string text, GUIStyle style, params GUILayoutOption[] options) { return RepeatButton(GUIContent.ShareText(text), style, options); }
+        public static bool RepeatButton(Texture image, GUIStyle style, params GUILayoutOption[] options) { return RepeatButton(GUIContent.ShareImage(image), style, options); }
+
+        public static bool RepeatButton(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.RepeatButton(GUILayoutUtility.GetRect(content, style, options), content, style);
+        }
+
+        public static bool Toggle(bool value, string text, params GUILayoutOption[] options) { return Toggle(value, GUIContent.ShareText(text), GUI.skin.toggle, options); }
+        public static bool Toggle(bool value, Texture image, params GUILayoutOption[] options) { return Toggle(value, GUIContent.ShareImage(image), GUI.skin.toggle, options); }
+        public static bool Toggle(bool value, GUIContent content, params GUILayoutOption[] options) { return Toggle(value, content, GUI.skin.toggle, options); }
+        public static bool Toggle(bool value, string text, GUIStyle style, params GUILayoutOption[] options) { return Toggle(value, GUIContent.ShareText(text), style, options); }
+        public static bool Toggle(bool value, Texture image, GUIStyle style, params GUILayoutOption[] options) { return Toggle(value, GUIContent.ShareImage(image), style, options); }
+
+        public static bool Toggle(bool value, GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.Toggle(GUILayoutUtility.GetRect(content, style, options), value, content, style);
+        }
+
+        public static int Toolbar(int selected, string[] texts, params GUILayoutOption[] options) { return Toolbar(selected, GUIContent.FromTexts(texts), GUI.skin.button, options); }
+        public static int Toolbar(int selected, Texture[] images, params GUILayoutOption[] options) { return Toolbar(selected, GUIContent.FromImages(images), GUI.skin.button, options); }
+        public static int Toolbar(int selected, GUIContent[] contents, params GUILayoutOption[] options) { return Toolbar(selected, contents, GUI.skin.button, options); }
+        public static int Toolbar(int selected, string[] texts, GUIStyle style, params GUILayoutOption[] options) { return Toolbar(selected, GUIContent.FromTexts(texts), style, options); }
+        public static int Toolbar(int selected, Texture[] images, GUIStyle style, params GUILayoutOption[] options) { return Toolbar(selected, GUIContent.FromImages(images), style, options); }
+
+        public static int SelectionGrid(int selected, string[] texts, int xCount, params GUILayoutOption[] options) { return SelectionGrid(selected, GUIContent.FromTexts(texts), xCount, GUI.skin.button, options); }
+        public static int SelectionGrid(int selected, Texture[] images, int xCount, params GUILayoutOption[] options) { return SelectionGrid(selected, GUIContent.FromImages(images), xCount, GUI.skin.button, options); }
+        public static int SelectionGrid(int selected, GUIContent[] contents, int xCount, params GUILayoutOption[] options) { return SelectionGrid(selected, contents, xCount, GUI.skin.button, options); }
+        public static int SelectionGrid(int selected, string[] texts, int xCount, GUIStyle style, params GUILayoutOption[] options) { return SelectionGrid(selected, GUIContent.FromTexts(texts), xCount, style, options); }
+        public static int SelectionGrid(int selected, Texture[] images, int xCount, GUIStyle style, params GUILayoutOption[] options) { return SelectionGrid(selected, GUIContent.FromImages(images), xCount, style, options); }
+
+        public static int SelectionGrid(int selected, GUIContent[] contents, int xCount, GUIStyle style,
+                                        params GUILayoutOption[] options)
+        {
+            Rect rect = GUILayoutGridEntry.GetRect(contents, xCount, style, options);
+            return GUI.SelectionGrid(rect, selected, contents, xCount, style);
+        }
+
+        public static void Label(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            GUI.Label(GUILayoutUtility.GetRect(content, style, options), content, style);
+        }
+
+        public static void Box(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            GUI.Box(GUILayoutUtility.GetRect(content, style, options), content, style);
+        }
+
+        public static bool Button(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.Button(GUILayoutUtility.GetRect(content, style, options), content, style);
+        }
+
+        // As wide as the first content times the number of buttons.
+        public static int Toolbar(int selected, GUIContent[] contents, GUIStyle style, params GUILayoutOption[] options)
+        {
+            Vector2 size = style.CalcSize(contents[0]);
+            Rect rect = GUILayoutUtility.GetRect(size.x * contents.Length, size.y, style, options);
+            return GUI.Toolbar(rect, selected, contents, style);
+        }
+
+        public static void Space(float pixels)
+        {
+            GUIUtility.CheckOnGUI();
+            if (GUILayoutUtility.currentTopLevel.isVertical)
+                GUILayoutUtility.GetRect(0, pixels, GUILayoutUtility.spaceStyle, FixedHeight(pixels));
+            else
+                GUILayoutUtility.GetRect(pixels, 0, GUILayoutUtility.spaceStyle, FixedWidth(pixels));
+        }
+
+        public static void FlexibleSpace()
+        {
+            GUIUtility.CheckOnGUI();
+            GUILayoutOption option = GUILayoutUtility.currentTopLevel.isVertical ? StretchHeight(true) : StretchWidth(true);
+            option.value = kFlexibleWeight;
+            GUILayoutUtility.GetRect(0, 0, GUILayoutUtility.spaceStyle, option);
+        }
+
+        public static void BeginHorizontal(params GUILayoutOption[] options) { BeginGroup(GUIStyle.none, options, false); }
+        public static void BeginHorizontal(GUIStyle style, params GUILayoutOption[] options) { BeginGroup(style, options, false); }
+        public static void BeginVertical(params GUILayoutOption[] options) { BeginGroup(GUIStyle.none, options, true); }
+        public static void BeginVertical(GUIStyle style, params GUILayoutOption[] options) { BeginGroup(style, options, true); }
+        public static void EndHorizontal() { GUILayoutUtility.EndLayoutGroup(); }
+        public static void EndVertical() { GUILayoutUtility.EndLayoutGroup(); }
+
+        static void BeginGroup(GUIStyle style, GUILayoutOption[] options, bool vertical)
+        {
+            GUILayoutGroup g = GUILayoutUtility.BeginLayoutGroup(style, options, typeof(GUILayoutGroup));
+            g.isVertical = vertical;
+            if (style != GUIStyle.none)
+                GUI.Box(g.rect, GUIContent.none, style);
+        }
+
+        public static void BeginArea(Rect screenRect) { BeginArea(screenRect, GUIContent.none, GUIStyle.none); }
+        public static void BeginArea(Rect screenRect, string text) { BeginArea(screenRect, GUIContent.ShareText(text), GUIStyle.none); }
+        public static void BeginArea(Rect screenRect, Texture image) { BeginArea(screenRect, GUIContent.ShareImage(image), GUIStyle.none); }
+        public static void BeginArea(Rect screenRect, GUIContent content) { BeginArea(screenRect, content, GUIStyle.none); }
+        public static void BeginArea(Rect screenRect, GUIStyle style) { BeginArea(screenRect, GUIContent.none, style); }
+        public static void BeginArea(Rect screenRect, string text, GUIStyle style) { BeginArea(screenRect, GUIContent.ShareText(text), style); }
+        public static void BeginArea(Rect screenRect, Texture image, GUIStyle style) { BeginArea(screenRect, GUIContent.ShareImage(image), style); }
+
+        // An area is laid out by itself at the given size and position, and clips like a group.
+        public static void BeginArea(Rect screenRect, GUIContent content, GUIStyle style)
+        {
+            GUIUtility.CheckOnGUI();
+            EventType type = Event.current.type;
+            GUILayoutGroup g;
+            if (type == EventType.Layout)
+            {
+                g = new GUILayoutGroup(style, null);
+                GUILayoutUtility.currentFreeGroups.Add(g);
+                g.resetsCoordinates = true;
+                g.minWidth = g.maxWidth = screenRect.width;
+                g.minHeight = g.maxHeight = screenRect.height;
+                g.rect = new Rect(screenRect.x, screenRect.y, g.rect.width, g.rect.height);
+            }
+            else if (type == EventType.Used)
+            {
+                return;
+            }
+            else
+            {
+                g = GUILayoutUtility.currentFreeGroups.GetNext() as GUILayoutGroup;
+                if (g == null)
+                    throw new System.ArgumentException(kAreaMismatch);
+                g.ResetCursor();
+            }
+            GUILayoutUtility.PushGroup(g);
+            GUI.BeginGroup(g.rect, content, style);
+        }
+
+        public static void EndArea()
+        {
+            GUIUtility.CheckOnGUI();
+            if (Event.current.type == EventType.Used)
+                return;
+            GUILayoutUtility.EndLayoutGroup();
+            GUI.EndGroup();
+        }
+
+        public static Vector2 BeginScrollView(Vector2 scrollPosition, params GUILayoutOption[] options)
+        {
+            GUISkin skin = GUI.skin;
+            return BeginScrollView(scrollPosition, false, false, skin.horizontalScrollbar, skin.verticalScrollbar,
+                                   skin.scrollView, options);
+        }
+
+        // The skin's scrollbars named after the style, where it has them.
+        public static Vector2 BeginScrollView(Vector2 scrollPosition, GUIStyle style)
+        {
+            GUISkin skin = GUI.skin;
+            GUIStyle horizontal = skin.FindStyle(style.name + kHorizontalSuffix);
+            GUIStyle vertical = skin.FindStyle(style.name + kVerticalSuffix);
+            return BeginScrollView(scrollPosition, false, false, horizontal ?? skin.horizontalScrollbar,
+                                   vertical ?? skin.verticalScrollbar, style, new GUILayoutOption[0]);
+        }
+
+        internal static Vector2 BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                                GUIStyle horizontalScrollbar, GUIStyle verticalScrollbar,
+                                                GUIStyle background, GUILayoutOption[] options)
+        {
+            GUIUtility.CheckOnGUI();
+            GUILayoutScrollGroup g =
+                (GUILayoutScrollGroup)GUILayoutUtility.BeginLayoutGroup(background, null, typeof(GUILayoutScrollGroup));
+            if (Event.current.type == EventType.Layout)
+            {
+                g.resetsCoordinates = true;
+                g.isVertical = true;
+                g.stretchWidth = 1;
+                g.stretchHeight = 1;
+                g.verticalScrollbar = verticalScrollbar;
+                g.horizontalScrollbar = horizontalScrollbar;
+                g.ApplyOptions(options);
+            }
+            return GUI.BeginScrollView(g.rect, scrollPosition, new Rect(0, 0, g.clientWidth, g.clientHeight),
+                                       alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar,
+                                       background);
+        }
+
+        public static void EndScrollView()
+        {
+            GUILayoutUtility.EndLayoutGroup();
+            GUI.EndScrollView();
+        }
+    }
+}

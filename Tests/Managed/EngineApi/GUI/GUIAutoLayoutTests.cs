@@ -1,0 +1,113 @@
+using System;
+using System.Collections.Generic;
+using TavikEngine;
+using TavikTests;
+
+namespace GUITests
+{
+    public class GUIAutoLayoutTests
+    {
+        // The rectangles the layout gives on the repaint after a layout event.
+        static Rect[] LaidOut(int count, Func<Rect[]> body)
+        {
+            Rect[] result = null;
+            ControlRun.Start(delegate {
+                Rect[] rects = body();
+                if (Event.current.type == EventType.Repaint)
+                    result = rects;
+            });
+            NativeGUI.Repaint();
+            ControlRun.Stop();
+            return result;
+        }
+
+        [Test]
+        public void OptionFactoriesCarryTheirTypeAndValue()
+        {
+            GUILayoutOption stretch = GUIAutoLayout.StretchWidth(false);
+            Assert.AreEqual(6, (int)stretch.type);
+            Assert.AreEqual(0, (int)stretch.value);
+            Assert.AreEqual(1, (int)GUIAutoLayout.StretchHeight(true).value);
+            Assert.AreEqual(7f, (float)GUIAutoLayout.FixedWidth(7).value);
+        }
+
+        [Test]
+        public void ASpaceIsFixedAlongItsGroup()
+        {
+            GUIStyle none = GUIStyle.none;
+            Rect[] rects = LaidOut(2, delegate {
+                GUIAutoLayout.Space(10);
+                Rect inColumn = GUILayoutUtility.GetLastRect();
+                GUIAutoLayout.BeginHorizontal();
+                GUIAutoLayout.Space(10);
+                Rect inRow = GUILayoutUtility.GetLastRect();
+                GUIAutoLayout.EndHorizontal();
+                return new Rect[] { inColumn, inRow };
+            });
+            Assert.AreEqual(10f, rects[0].height, "10 high in a column");
+            Assert.AreEqual(10f, rects[1].width, "10 wide in a row");
+        }
+
+        [Test]
+        public void TwoFlexibleSpacesCentreAButtonThatDoesNotStretch()
+        {
+            GUIStyle style = new GUIStyle();
+            style.fixedWidth = 40;
+            style.fixedHeight = 20;
+            Rect[] rects = LaidOut(1, delegate {
+                GUIAutoLayout.BeginArea(new Rect(0, 0, 200, 100));
+                GUIAutoLayout.BeginHorizontal();
+                GUIAutoLayout.FlexibleSpace();
+                GUIAutoLayout.Button(GUIContent.none, style);
+                Rect button = GUILayoutUtility.GetLastRect();
+                GUIAutoLayout.FlexibleSpace();
+                GUIAutoLayout.EndHorizontal();
+                GUIAutoLayout.EndArea();
+                return new Rect[] { button };
+            });
+            Assert.AreEqual(80f, rects[0].x);
+            Assert.AreEqual(40f, rects[0].width);
+        }
+
+        [Test]
+        public void AToolbarAsksForItsFirstContentTimesItsButtons()
+        {
+            GUIStyle style = new GUIStyle();
+            style.fixedWidth = 40;
+            style.fixedHeight = 20;
+            GUISkin skin = GUISkinTests.FullSkin();
+            Rect[] rects = LaidOut(1, delegate {
+                GUI.skin = skin;
+                GUIAutoLayout.BeginHorizontal();
+                GUIAutoLayout.Toolbar(0, GUIContent.FromTexts(new string[] { "a", "b", "c" }), style);
+                Rect bar = GUILayoutUtility.GetLastRect();
+                GUIAutoLayout.EndHorizontal();
+                return new Rect[] { bar };
+            });
+            Assert.AreEqual(new Vector2(120, 20), new Vector2(rects[0].width, rects[0].height));
+        }
+
+        [Test]
+        public void LaidOutControlsReactWhereTheLayoutPutThem()
+        {
+            GUIStyle style = new GUIStyle();
+            style.fixedWidth = 40;
+            style.fixedHeight = 20;
+            bool value = false;
+            int selected = -1;
+            ControlRun.Start(delegate {
+                GUIAutoLayout.BeginArea(new Rect(100, 100, 200, 100));
+                value = GUIAutoLayout.Toggle(value, "t", style);
+                selected = GUIAutoLayout.SelectionGrid(selected, new string[] { "a", "b" }, 2, style);
+                GUIAutoLayout.EndArea();
+            });
+            ControlRun.Send(EventType.MouseDown, 110, 110);
+            ControlRun.Send(EventType.MouseUp, 110, 110);
+            ControlRun.Send(EventType.MouseDown, 150, 130);
+            ControlRun.Send(EventType.MouseUp, 150, 130);
+            ControlRun.Stop();
+            Assert.IsTrue(value, "the toggle at the area's top left");
+            Assert.AreEqual(1, selected, "the grid below it, its second cell at 40");
+        }
+    }
+}
