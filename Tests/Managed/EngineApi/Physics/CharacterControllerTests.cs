@@ -105,6 +105,36 @@ namespace PhysicsTests
         }
 
         [Test]
+        public void TheFlagsNameWhatTheMoveTouched()
+        {
+            RunFrames();
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                CharacterController controller = Hero(scene);
+                scene.Make("wall", new Vector3(2, 1, 0), "BoxCollider").transform.localScale = new Vector3(1, 4, 4);
+                Assert.AreEqual(CollisionFlags.Below, controller.Move(new Vector3(0, -0.5f, 0)), "only the floor");
+                Assert.AreEqual(4, (int)controller.collisionFlags);
+                Assert.IsTrue(controller.isGrounded);
+                CollisionFlags intoWall = controller.Move(new Vector3(3, -0.1f, 0));
+                Assert.AreEqual(1, (int)intoWall & 1, "the sides met the wall");
+                Assert.AreEqual(intoWall, controller.collisionFlags);
+                Assert.IsTrue(controller.transform.position.x < 1.5f, "stopped by the wall");
+            }
+        }
+
+        [Test]
+        public void ADestroyedControllerRaisesBeforeAnyChange()
+        {
+            GameObject owner = new GameObject("doomed");
+            CharacterController controller = (CharacterController)owner.AddComponent("CharacterController");
+            TavikEngine.Object.DestroyImmediate(controller);
+            Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => { controller.Move(Vector3.one); }).Message);
+            Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => { controller.radius = 1; }).Message);
+            Assert.AreEqual(Vector3.zero, owner.transform.position);
+            TavikEngine.Object.DestroyImmediate(owner);
+        }
+
+        [Test]
         public void AScriptsOwnHitRecordHasNoCollider()
         {
             ControllerColliderHit made = new ControllerColliderHit();
