@@ -187,6 +187,92 @@ namespace TavikEngine
                                    skin.scrollView, options);
         }
 
+        // Placeholder contents that give a track's request something to measure; its style's fixed
+        // sizes normally decide.
+        const string kHorizontalPlaceholder = "mmmm";
+        const string kVerticalSliderPlaceholder = "\n\n\n";
+        const string kVerticalScrollbarPlaceholder = "\n\n\n\n";
+
+        static Rect TrackRect(string placeholder, GUIStyle track, GUILayoutOption[] options)
+        {
+            return GUILayoutUtility.GetRect(GUIContent.ShareText(placeholder), track, options);
+        }
+
+        public static float HorizontalSlider(float value, float leftValue, float rightValue, params GUILayoutOption[] options)
+        {
+            GUISkin skin = GUI.skin;
+            return HorizontalSlider(value, leftValue, rightValue, skin.horizontalSlider, skin.horizontalSliderThumb, options);
+        }
+
+        public static float HorizontalSlider(float value, float leftValue, float rightValue, GUIStyle slider, GUIStyle thumb,
+                                             params GUILayoutOption[] options)
+        {
+            return GUI.HorizontalSlider(TrackRect(kHorizontalPlaceholder, slider, options), value, leftValue, rightValue,
+                                        slider, thumb);
+        }
+
+        public static float VerticalSlider(float value, float topValue, float bottomValue, params GUILayoutOption[] options)
+        {
+            GUISkin skin = GUI.skin;
+            return VerticalSlider(value, topValue, bottomValue, skin.verticalSlider, skin.verticalSliderThumb, options);
+        }
+
+        public static float VerticalSlider(float value, float topValue, float bottomValue, GUIStyle slider, GUIStyle thumb,
+                                           params GUILayoutOption[] options)
+        {
+            return GUI.VerticalSlider(TrackRect(kVerticalSliderPlaceholder, slider, options), value, topValue, bottomValue,
+                                      slider, thumb);
+        }
+
+        public static float HorizontalScrollbar(float value, float size, float leftValue, float rightValue,
+                                                params GUILayoutOption[] options)
+        {
+            return HorizontalScrollbar(value, size, leftValue, rightValue, GUI.skin.horizontalScrollbar, options);
+        }
+
+        public static float HorizontalScrollbar(float value, float size, float leftValue, float rightValue, GUIStyle style,
+                                                params GUILayoutOption[] options)
+        {
+            return GUI.HorizontalScrollbar(TrackRect(kHorizontalPlaceholder, style, options), value, size, leftValue,
+                                           rightValue, style);
+        }
+
+        public static float VerticalScrollbar(float value, float size, float topValue, float bottomValue,
+                                              params GUILayoutOption[] options)
+        {
+            return VerticalScrollbar(value, size, topValue, bottomValue, GUI.skin.verticalScrollbar, options);
+        }
+
+        public static float VerticalScrollbar(float value, float size, float topValue, float bottomValue, GUIStyle style,
+                                              params GUILayoutOption[] options)
+        {
+            return GUI.VerticalScrollbar(TrackRect(kVerticalScrollbarPlaceholder, style, options), value, size, topValue,
+                                         bottomValue, style);
+        }
+
+        public static Vector2 BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                              params GUILayoutOption[] options)
+        {
+            GUISkin skin = GUI.skin;
+            return BeginScrollView(scrollPosition, alwaysShowHorizontal, alwaysShowVertical, skin.horizontalScrollbar,
+                                   skin.verticalScrollbar, skin.scrollView, options);
+        }
+
+        public static Vector2 BeginScrollView(Vector2 scrollPosition, GUIStyle horizontalScrollbar,
+                                              GUIStyle verticalScrollbar, params GUILayoutOption[] options)
+        {
+            return BeginScrollView(scrollPosition, false, false, horizontalScrollbar, verticalScrollbar,
+                                   GUI.skin.scrollView, options);
+        }
+
+        public static Vector2 BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                              GUIStyle horizontalScrollbar, GUIStyle verticalScrollbar,
+                                              params GUILayoutOption[] options)
+        {
+            return BeginScrollView(scrollPosition, alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar,
+                                   verticalScrollbar, GUI.skin.scrollView, options);
+        }
+
         // The skin's scrollbars named after the style, where it has them.
         public static Vector2 BeginScrollView(Vector2 scrollPosition, GUIStyle style)
         {

@@ -109,5 +109,24 @@ namespace GUITests
             Assert.IsTrue(value, "the toggle at the area's top left");
             Assert.AreEqual(1, selected, "the grid below it, its second cell at 40");
         }
+
+        [Test]
+        public void ALaidOutSliderTakesItsTracksFixedSize()
+        {
+            GUIStyle track = new GUIStyle();
+            track.fixedWidth = 110;
+            track.fixedHeight = 20;
+            GUIStyle thumb = new GUIStyle();
+            thumb.fixedWidth = 10;
+            float value = 0;
+            ControlRun.Start(delegate {
+                GUIAutoLayout.BeginArea(new Rect(100, 100, 200, 100));
+                value = GUIAutoLayout.HorizontalSlider(value, 0, 100, track, thumb);
+                GUIAutoLayout.EndArea();
+            });
+            ControlRun.Send(EventType.MouseDown, 165, 110);
+            ControlRun.Stop();
+            Assert.AreEqual(60f, value, "one pixel a value from the area's left edge, the thumb centred");
+        }
     }
 }
