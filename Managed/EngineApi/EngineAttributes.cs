@@ -47,4 +47,10 @@ namespace TavikEngine
     public sealed class HideInInspector : Attribute
     {
     }
+
+    // Marks a script method that remote calls may reach; the player opens no connection, so none arrives.
+    [AttributeUsage(AttributeTargets.Method)]
+    public sealed class RPC : Attribute
+    {
+    }
 }

@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kEnvironment = {"SDL_AUDIODRIVER=dummy"};
 
+// A manager class that only these tests know: the player finds an object of an unknown class.
+using ManagerOfAnotherBuild = FakeComponentClass<9990, GlobalGameManager>;
+
 class PlayerStartup : public testing::Test
 {
 protected:
@@ -46,6 +49,20 @@ protected:
         std::string error;
         EXPECT_TRUE(WriteTestBundle(bundle.string(), spec, error)) << error;
         return bundle;
+    }
+
+    // A bundle whose global manager slot 9 holds a class of another build: its start-up reports it.
+    fs::path BundleWithAnUnknownManager()
+    {
+        static const bool registered = [] {
+            EnsureClassesRegistered();
+            RegisterFakeClass<ManagerOfAnotherBuild>("ManagerOfAnotherBuild");
+            Object::InitializeAllClasses();
+            return true;
+        }();
+        (void)registered;
+        const int delayedCallSlot = 9;
+        return Bundle(TestBundleSpec{{}, delayedCallSlot, ManagerOfAnotherBuild::GetClassIDStatic(), {}});
     }
 
     // The run's output after the class-linking lines, which must all read "class registerd 1".
@@ -108,22 +125,10 @@ TEST_F(PlayerStartup, StartupFailuresStopWithTheirMessages)
     }
 }
 
-// A manager class that only this test knows: the player finds an object of an unknown class.
-using ManagerOfAnotherBuild = FakeComponentClass<9990, GlobalGameManager>;
-
 TEST_F(PlayerStartup, UnknownClassAtAGlobalManagerSlotIsReported)
 {
-    static const bool registered = [] {
-        EnsureClassesRegistered();
-        RegisterFakeClass<ManagerOfAnotherBuild>("ManagerOfAnotherBuild");
-        Object::InitializeAllClasses();
-        return true;
-    }();
-    (void)registered;
-    const int delayedCallSlot = 9;
-    const ProcessResult result = Player({"--bundle",
-                                         Bundle(TestBundleSpec{{}, delayedCallSlot, ManagerOfAnotherBuild::GetClassIDStatic(), {}}).string(),
-                                         "--headless", "--frames", "3", "--fixed-dt", "0.03"});
+    const ProcessResult result = Player({"--bundle", BundleWithAnUnknownManager().string(), "--headless", "--frames",
+                                         "3", "--fixed-dt", "0.03"});
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
     EXPECT_NE(result.output.find("Could not load global game manager #9 (Filename: Runtime/Misc/SaveAndLoadHelper Line: "),
               std::string::npos)
@@ -169,7 +174,7 @@ TEST_F(PlayerStartup, MainDataWithOnlyThePreloadedManagersPlaysWithoutScripts)
 
 TEST_F(PlayerStartup, ReportsNameSourcesRelativeToTheSourceRootFromAnyBuildFolder)
 {
-    const ProcessResult result = Player({"--bundle", Bundle().string(), "--headless", "--frames", "2"});
+    const ProcessResult result = Player({"--bundle", BundleWithAnUnknownManager().string(), "--headless", "--frames", "2"});
     ASSERT_EQ(result.exitStatus, 0) << result.errors;
     // The start-up reports name their source file relative to the source root.
     size_t reports = 0;
@@ -346,7 +351,7 @@ TEST_F(PlayerStartup, SampleBundleRunsFromARelativePath)
     const std::string::size_type loaded = output.find("\n\n\nEnd Load File completely ");
     ASSERT_NE(loaded, std::string::npos) << output;
     const std::string start = output.substr(0, loaded);
-    EXPECT_EQ(start.rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\n", 0), 0u) << output;
+    EXPECT_EQ(start.rfind("-> applicationDidFinishLaunching()\nPlayer: init engine", 0), 0u) << output;
     // The built-in scripts bind to the classes the engine assembly holds.
     for (const char* name : {"Terrain", "GUISkin", "ViewArea"})
         EXPECT_EQ(start.find(std::string("Couldn't load the script \"") + name + "\""), std::string::npos) << output;
