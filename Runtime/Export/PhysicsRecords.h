@@ -25,6 +25,23 @@ struct ScriptRaycastHit
 static_assert(sizeof(ScriptRaycastHit) == 48 && offsetof(ScriptRaycastHit, collider) == 40,
               "the managed RaycastHit holds an 8-byte reference after 40 bytes of values");
 
+// The managed WheelHit: the native wheel contact with the collider's managed object in place of
+// the native collider.
+struct ScriptWheelHit
+{
+    Vector3f point;
+    Vector3f normal;
+    Vector3f forwardDir;
+    Vector3f sidewaysDir;
+    float force;
+    float forwardSlip;
+    float sidewaysSlip;
+    MonoObject* collider;
+};
+
+static_assert(sizeof(ScriptWheelHit) == 72 && offsetof(ScriptWheelHit, collider) == 64,
+              "the managed WheelHit holds an 8-byte reference after 60 bytes of values and padding");
+
 // The managed JointMotor: the native motor with its free-spin flag as a one-byte bool.
 struct ScriptJointMotor
 {

@@ -135,5 +135,36 @@ namespace PhysicsTests
             Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => { box.Raycast(new Ray(Vector3.zero, Vector3.forward), out hit, 1); }).Message);
             TavikEngine.Object.DestroyImmediate(owner);
         }
+
+        [Test]
+        public void AWheelInTheAirLeavesTheHitRecord()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                GameObject car = scene.Make("car", new Vector3(0, 100, 0), "Rigidbody", "WheelCollider");
+                WheelCollider wheel = (WheelCollider)car.collider;
+                wheel.radius = 0.5f;
+                WheelFrictionCurve curve = wheel.forwardFriction;
+                curve.stiffness = 5;
+                wheel.forwardFriction = curve;
+                Assert.AreEqual(5f, wheel.forwardFriction.stiffness);
+                Assert.AreEqual(curve.extremumSlip, wheel.forwardFriction.extremumSlip);
+                JointSpring spring = new JointSpring();
+                spring.spring = 100;
+                wheel.suspensionSpring = spring;
+                Assert.AreEqual(100f, wheel.suspensionSpring.spring);
+
+                WheelHit hit = new WheelHit();
+                hit.force = 7;
+                hit.forwardSlip = 2;
+                Assert.AreEqual(7f, hit.force, "setting forwardSlip keeps force");
+                Assert.AreEqual(2f, hit.forwardSlip);
+                Assert.AreEqual(0f, hit.sidewaysSlip);
+                Assert.IsFalse(wheel.isGrounded);
+                Assert.IsFalse(wheel.GetGroundHit(out hit));
+                Assert.AreEqual(7f, hit.force, "the record stays as it was");
+                Assert.AreEqual(2f, hit.forwardSlip);
+            }
+        }
     }
 }
