@@ -273,6 +273,57 @@ namespace TavikEngine
                                    verticalScrollbar, GUI.skin.scrollView, options);
         }
 
+        // Runs the caller's window function with the window's own layout group set up around it.
+        sealed class LayoutWindowAdapter
+        {
+            readonly GUI.WindowFunction m_Func;
+            readonly GUILayoutOption[] m_Options;
+            readonly Rect m_Rect;
+
+            internal LayoutWindowAdapter(GUI.WindowFunction func, Rect rect, GUIContent content, GUILayoutOption[] options)
+            {
+                m_Func = func;
+                m_Rect = rect;
+                m_Options = options;
+            }
+
+            internal void RunWindowFunction(int windowID)
+            {
+                GUILayoutGroup g = GUILayoutUtility.currentTopLevel;
+                GUI._Window w = GUI._Window.FindWindow(windowID);
+                if (Event.current.type == EventType.Layout)
+                {
+                    g.resetsCoordinates = true;
+                    g.rect = m_Rect;
+                    if (m_Options != null)
+                        g.ApplyOptions(m_Options);
+                    g.isWindow = true;
+                    g.windowID = windowID;
+                    if (w != null)
+                        g.style = w.style;
+                }
+                else
+                {
+                    g.ResetCursor();
+                }
+                m_Func(windowID);
+            }
+        }
+
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, string text, params GUILayoutOption[] options) { return Window(id, screenRect, func, GUIContent.ShareText(text), GUI.skin.window, options); }
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, Texture image, params GUILayoutOption[] options) { return Window(id, screenRect, func, GUIContent.ShareImage(image), GUI.skin.window, options); }
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, GUIContent content, params GUILayoutOption[] options) { return Window(id, screenRect, func, content, GUI.skin.window, options); }
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, string text, GUIStyle style, params GUILayoutOption[] options) { return Window(id, screenRect, func, GUIContent.ShareText(text), style, options); }
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, Texture image, GUIStyle style, params GUILayoutOption[] options) { return Window(id, screenRect, func, GUIContent.ShareImage(image), style, options); }
+
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, GUIContent content, GUIStyle style,
+                                  params GUILayoutOption[] options)
+        {
+            GUIUtility.CheckOnGUI();
+            LayoutWindowAdapter adapter = new LayoutWindowAdapter(func, screenRect, content, options);
+            return GUI.Window(id, screenRect, adapter.RunWindowFunction, content, style);
+        }
+
         // The skin's scrollbars named after the style, where it has them.
         public static Vector2 BeginScrollView(Vector2 scrollPosition, GUIStyle style)
         {

@@ -142,13 +142,26 @@ namespace TavikEngine
         internal static void LayoutSingleGroup(GUILayoutGroup g)
         {
             if (g.isWindow)
+            {
+                LayoutWindow(g);
                 return;
+            }
             float minW = g.minWidth, maxW = g.maxWidth;
             g.CalcWidth();
             g.SetHorizontal(g.rect.x, Mathf.Clamp(g.maxWidth, minW, maxW));
             float minH = g.minHeight, maxH = g.maxHeight;
             g.CalcHeight();
             g.SetVertical(g.rect.y, Mathf.Clamp(g.maxHeight, minH, maxH));
+        }
+
+        // A window whose laid-out rectangle differs takes it, and keeps it at its next Window call.
+        static void LayoutWindow(GUILayoutGroup g)
+        {
+            GUI._Window window = GUI._Window.FindWindow(g.windowID);
+            if (window == null)
+                return;
+            if (LayoutWindowGroup(g, ref window.rect))
+                window.moved = true;
         }
 
         // Lays a window's group out at the window's rectangle, clamped to the group's range; true when the

@@ -128,5 +128,27 @@ namespace GUITests
             ControlRun.Stop();
             Assert.AreEqual(60f, value, "one pixel a value from the area's left edge, the thumb centred");
         }
+
+        [Test]
+        public void ALaidOutWindowPlacesItsControlsInsideIt()
+        {
+            GUIStyle style = new GUIStyle();
+            style.fixedWidth = 40;
+            style.fixedHeight = 20;
+            int clicks = 0;
+            GUI.WindowFunction contents = delegate(int id) {
+                GUIAutoLayout.Space(30);
+                if (GUIAutoLayout.Button("b", style))
+                    ++clicks;
+            };
+            ControlRun.Start(delegate { GUIAutoLayout.Window(7, new Rect(100, 100, 100, 100), contents, "w", GUIStyle.none); });
+            ControlRun.Send(EventType.MouseMove, 0, 0);
+            ControlRun.Send(EventType.MouseDown, 120, 140);
+            ControlRun.Send(EventType.MouseUp, 120, 140);
+            ControlRun.Send(EventType.MouseDown, 120, 115);
+            ControlRun.Send(EventType.MouseUp, 120, 115);
+            ControlRun.Stop();
+            Assert.AreEqual(1, clicks, "below the space, not on it");
+        }
     }
 }
