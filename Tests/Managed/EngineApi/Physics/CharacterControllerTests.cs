@@ -18,6 +18,17 @@ public class ControllerHitRecorder : MonoBehaviour
     }
 }
 
+// Counts the controller-against-controller hits its scripts would be told of.
+public class ControllerControllerHitRecorder : MonoBehaviour
+{
+    public int controllerHits;
+
+    void OnControllerControllerHit(ControllerControllerHit hit)
+    {
+        ++controllerHits;
+    }
+}
+
 namespace PhysicsTests
 {
     public class CharacterControllerTests
@@ -132,6 +143,27 @@ namespace PhysicsTests
             Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => { controller.radius = 1; }).Message);
             Assert.AreEqual(Vector3.zero, owner.transform.position);
             TavikEngine.Object.DestroyImmediate(owner);
+        }
+
+        [Test]
+        public void ControllersMeetingEachOtherTellNoScript()
+        {
+            RunFrames();
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                CharacterController hero = Hero(scene);
+                GameObject other = scene.Make("other", new Vector3(1.5f, 1.08f, 0), "CharacterController");
+                CharacterController blocker = (CharacterController)other.GetComponent(typeof(CharacterController));
+                ControllerControllerHitRecorder heroScript = (ControllerControllerHitRecorder)hero.gameObject.AddComponent(typeof(ControllerControllerHitRecorder));
+                ControllerControllerHitRecorder otherScript = (ControllerControllerHitRecorder)other.AddComponent(typeof(ControllerControllerHitRecorder));
+
+                hero.Move(new Vector3(3, -0.01f, 0));
+                Assert.IsTrue(hero.transform.position.x < 1.0f, "stopped by the other controller");
+                blocker.Move(new Vector3(-3, -0.01f, 0));
+                Assert.IsTrue(other.transform.position.x > hero.transform.position.x + 0.5f, "stopped by the hero");
+                Assert.AreEqual(0, heroScript.controllerHits);
+                Assert.AreEqual(0, otherScript.controllerHits);
+            }
         }
 
         [Test]

@@ -137,6 +137,34 @@ namespace PhysicsTests
         }
 
         [Test]
+        public void AWheelOnTheGroundReportsTheGroundAndItsForce()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                GameObject ground = scene.Make("ground", new Vector3(0, -0.5f, 0), "BoxCollider");
+                ground.transform.localScale = new Vector3(100, 1, 100);
+                GameObject car = scene.Make("car", new Vector3(0, 0.4f, 0), "Rigidbody", "WheelCollider");
+                WheelCollider wheel = (WheelCollider)car.collider;
+                wheel.center = Vector3.zero;
+                wheel.radius = 0.5f;
+                wheel.suspensionDistance = 0.3f;
+                JointSpring spring = new JointSpring();
+                spring.spring = 1000;
+                spring.damper = 10;
+                wheel.suspensionSpring = spring;
+                NativePhysics.Step(1);
+
+                WheelHit hit;
+                Assert.IsTrue(wheel.isGrounded);
+                Assert.IsTrue(wheel.GetGroundHit(out hit));
+                Assert.AreSame(ground.collider, hit.collider);
+                Assert.IsTrue(hit.force > 0, "the compressed spring pushes: " + hit.force);
+                Assert.IsTrue(hit.normal.y > 0.99f, "the ground faces up");
+                Assert.IsTrue(System.Math.Abs(hit.point.y) < 0.01f, "touches the ground's top: " + hit.point.y);
+            }
+        }
+
+        [Test]
         public void AWheelInTheAirLeavesTheHitRecord()
         {
             using (PhysicsScene scene = new PhysicsScene())

@@ -99,6 +99,30 @@ namespace PhysicsTests
             }
         }
 
+        // A body switched off and on again gets a new simulated body, which the joint knows only once
+        // it is made again: setting the same connected body does that.
+        [Test]
+        public void SettingTheSameBodyAgainRebindsTheJoint()
+        {
+            foreach (bool setAgain in new bool[] { true, false })
+                using (PhysicsScene scene = new PhysicsScene())
+                {
+                    Rigidbody held = scene.Body("held", Vector3.zero, 1);
+                    FixedJoint joint = (FixedJoint)held.gameObject.AddComponent("FixedJoint");
+                    Rigidbody other = scene.Body("other", new Vector3(2, 0, 0), 1);
+                    joint.connectedBody = other;
+                    NativePhysics.Step(1);
+                    other.gameObject.active = false;
+                    other.gameObject.active = true;
+                    if (setAgain)
+                        joint.connectedBody = other;
+                    held.velocity = new Vector3(1, 0, 0);
+                    NativePhysics.Step(10);
+                    float towed = other.transform.position.x - 2;
+                    Assert.AreEqual(setAgain, towed > 0.05f, "the other body follows only a rebound joint: " + towed);
+                }
+        }
+
         [Test]
         public void HingeJointGettersFindOnlyHinges()
         {
