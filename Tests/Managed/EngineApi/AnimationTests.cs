@@ -101,6 +101,24 @@ namespace AnimationTests
             NativeScene.DestroyGameObjectOf(animation.transform);
         }
 
+        [Test]
+        public void CrossFadeWithoutALengthFadesOverThreeTenthsOfASecond()
+        {
+            AnimationClip clip;
+            Animation animation = Animated(out clip);
+            animation.AddClip(clip, "Run");
+            NativeClock.ResetTime();
+            animation.Play("Run");
+            animation.CrossFade("Walk");
+            NativeScene.UpdateAnimation(animation, 0.15);
+            Assert.IsTrue(Math.Abs(animation["Walk"].weight - 0.5F) < 1e-4F, "half way in, not " + animation["Walk"].weight);
+            Assert.IsTrue(animation["Run"].enabled, "still fading out");
+            NativeScene.UpdateAnimation(animation, 0.31);
+            Assert.AreEqual(1F, animation["Walk"].weight, "faded in");
+            Assert.IsFalse(animation["Run"].enabled, "faded out and stopped");
+            NativeScene.DestroyGameObjectOf(animation.transform);
+        }
+
         static void DropHandles(Animation animation, int count)
         {
             for (int i = 0; i < count; ++i)

@@ -5,6 +5,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/Animation/AnimationClipTestSupport.h"
 #include "Tests/Runtime/Graphics/TransformTestSupport.h"
+#include "Tests/Runtime/Serialize/SafeReadTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
 
 namespace
@@ -263,17 +264,26 @@ TEST_F(AnimationComponentTest, PlayOperationsReportStatesTheyCannotPlay)
 
     AnimationState stranger;
     stranger.SetName("Stranger");
-    const std::string detached = CaptureStdout([&] { animation->CrossFade(stranger, 0.3F, 0); });
+    const std::string detached = CaptureStdout([&] {
+        animation->Blend(stranger, 1.0F, 0.3F);
+        animation->CrossFade(stranger, 0.3F, 0);
+        EXPECT_EQ(animation->QueueCrossFade(stranger, 0.3F, 0, 0), nullptr);
+    });
     EXPECT_NE(detached.find("The animation state Stranger could not be played because it is not attached to the "
-                            "animation component!"),
+                            "animation component!\nYou have to provide an animation state that is attached to the "
+                            "same animation component."),
               std::string::npos)
         << detached;
+    for (const char* line : {"Line: 366", "Line: 405", "Line: 413"})
+        EXPECT_NE(detached.find(line), std::string::npos) << line << "\n" << detached;
+    EXPECT_FALSE(stranger.IsEnabled()) << "a state of no component is left alone";
 
     animation->SetClip(PPtr<AnimationClip>(MakeClip().get()));
     ClipPtr elsewhere = MakeClip();
     animation->SetClip(PPtr<AnimationClip>(elsewhere.get()));
     const std::string defaultClip = CaptureStdout([&] { EXPECT_FALSE(animation->Play(0)); });
     EXPECT_NE(defaultClip.find("Default clip could not be found in attached animations list."), std::string::npos);
+    EXPECT_NE(defaultClip.find("Line: 312"), std::string::npos) << defaultClip;
 }
 
 TEST_F(AnimationComponentTest, SampledRootsHearTheChangeMaskWithSixteenWhenAnimatingPhysics)
@@ -297,6 +307,30 @@ TEST_F(AnimationComponentTest, DestroyingABoundTargetDropsTheBindingsAndTheNextS
     EXPECT_TRUE(animation->GetBoundCurves().empty());
     animation->Sample();
     EXPECT_EQ(animation->GetBoundCurves().size(), 1u);
+}
+// A stored component from before the field was renamed.
+struct OlderStoredAnimation
+{
+    bool playFixedFrameRate = true;
+    static const char* GetTypeString() { return "Animation"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(playFixedFrameRate, "m_PlayFixedFrameRate");
+        transfer.Align();
+    }
+};
+
+TEST_F(AnimationComponentTest, AStoredFixedFrameRateFlagReadsAsAnimatePhysics)
+{
+    Animation::InitializeClass();
+    OlderStoredAnimation older;
+    const TypeTree stored = GenerateTree(older);
+    const std::vector<uint8_t> bytes = WriteStream(older);
+    ASSERT_FALSE(animation->GetAnimatePhysics());
+    std::string output = CaptureStdout([&] { EXPECT_TRUE(SafeRead(*animation, stored, bytes)); });
+    EXPECT_EQ(output, "");
+    EXPECT_TRUE(animation->GetAnimatePhysics());
 }
 } // namespace
 

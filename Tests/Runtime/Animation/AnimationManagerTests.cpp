@@ -112,4 +112,17 @@ TEST_F(AnimationManagerTest, PhysicsAnimationsAdvanceInFixedStepsOnlyAndTheOther
     ASSERT_EQ(Frame(0.015), 1);
     EXPECT_NEAR(Played(perFrame) - switched, 0.005, 1e-6) << "only the fixed step, to the fixed clock";
 }
+
+TEST_F(AnimationManagerTest, ACulledAnimationCatchesUpByTheCulledTimeWhenSeenAgain)
+{
+    perFrame->SetUseVisibilityCulling();
+    const double before = Played(perFrame);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.05);
+    EXPECT_NEAR(Played(perFrame), before, 1e-9) << "not updated while culled";
+    perFrame->SetVisible(true);
+    EXPECT_NEAR(Played(perFrame) - before, 0.15, 1e-6) << "jumps by the culled time";
+    Frame(0.05);
+    EXPECT_NEAR(Played(perFrame) - before, 0.2, 1e-6) << "then updated per frame";
+}
 } // namespace

@@ -12,6 +12,7 @@
 // assembly that does not load.
 
 #include "PlatformDependent/Linux/PlatformClock.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -104,6 +105,12 @@ void NativeScene_ClearLoadState(MonoObject* target)
 {
     if (Object* object = target != nullptr ? GetManagedObjectFields(target).nativeObject : nullptr)
         object->ClearLoadStateFlags();
+}
+
+void NativeScene_UpdateAnimation(MonoObject* target, double now)
+{
+    if (Object* object = target != nullptr ? GetManagedObjectFields(target).nativeObject : nullptr)
+        static_cast<Animation*>(object)->UpdateAnimation(now);
 }
 
 // TavikTests.NativeRecords: reference-counted native records and their script handles. A record's
@@ -360,6 +367,8 @@ void RegisterNativeScene()
     mono_add_internal_call("TavikTests.NativeInput::EndFrame", reinterpret_cast<const void*>(&NativeInput_EndFrame));
     mono_add_internal_call("TavikTests.NativeInput::SetMouse", reinterpret_cast<const void*>(&NativeInput_SetMouse));
     mono_add_internal_call("TavikTests.NativeInput::Reset", reinterpret_cast<const void*>(&NativeInput_Reset));
+    mono_add_internal_call("TavikTests.NativeScene::UpdateAnimation",
+                           reinterpret_cast<const void*>(&NativeScene_UpdateAnimation));
     mono_add_internal_call("TavikTests.NativeScene::CreateTransform",
                            reinterpret_cast<const void*>(&NativeScene_CreateTransform));
     mono_add_internal_call("TavikTests.NativeScene::DestroyGameObjectOf",

@@ -21,6 +21,10 @@ namespace TavikTests
         // Clears the load-state bits (1 and 2) of the flag byte; a new object is dirty from birth.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void ClearLoadState(TavikEngine.Object obj);
+
+        // Advances the component's playing states, fades and queue to `now` (seconds of game time).
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void UpdateAnimation(TavikEngine.Animation animation, double now);
     }
 }
 
