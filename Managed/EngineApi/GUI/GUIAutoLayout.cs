@@ -59,6 +59,40 @@ namespace TavikEngine
             return GUI.Toggle(GUILayoutUtility.GetRect(content, style, options), value, content, style);
         }
 
+        public static string TextField(string text, params GUILayoutOption[] options) { return DoTextField(text, -1, false, GUI.skin.textField, options); }
+        public static string TextField(string text, int maxLength, params GUILayoutOption[] options) { return DoTextField(text, maxLength, false, GUI.skin.textField, options); }
+        public static string TextField(string text, GUIStyle style, params GUILayoutOption[] options) { return DoTextField(text, -1, false, style, options); }
+        // Unlike the other single-line forms, this one takes line breaks.
+        public static string TextField(string text, int maxLength, GUIStyle style, params GUILayoutOption[] options) { return DoTextField(text, maxLength, true, style, options); }
+
+        public static string TextArea(string text, params GUILayoutOption[] options) { return DoTextField(text, -1, true, GUI.skin.textArea, options); }
+        public static string TextArea(string text, int maxLength, params GUILayoutOption[] options) { return DoTextField(text, maxLength, true, GUI.skin.textArea, options); }
+        public static string TextArea(string text, GUIStyle style, params GUILayoutOption[] options) { return DoTextField(text, -1, true, style, options); }
+        public static string TextArea(string text, int maxLength, GUIStyle style, params GUILayoutOption[] options) { return DoTextField(text, maxLength, true, style, options); }
+
+        // The rectangle is asked for before the control ID is taken.
+        static string DoTextField(string text, int maxLength, bool multiline, GUIStyle style, GUILayoutOption[] options)
+        {
+            GUIContent shared = GUIContent.ShareText(text);
+            Rect rect = GUILayoutUtility.GetRect(shared, style, options);
+            int id = GUIUtility.NextControlID(FocusType.KeyboardTabStop);
+            GUI.TextFieldCore(rect, id, shared, multiline, maxLength, style);
+            return shared.text;
+        }
+
+        public static string PasswordField(string password, char maskChar, params GUILayoutOption[] options) { return PasswordField(password, maskChar, -1, GUI.skin.textField, options); }
+        public static string PasswordField(string password, char maskChar, int maxLength, params GUILayoutOption[] options) { return PasswordField(password, maskChar, maxLength, GUI.skin.textField, options); }
+        public static string PasswordField(string password, char maskChar, GUIStyle style, params GUILayoutOption[] options) { return PasswordField(password, maskChar, -1, style, options); }
+
+        // Sized as the mask in the skin's text-field style, whatever style draws it.
+        public static string PasswordField(string password, char maskChar, int maxLength, GUIStyle style,
+                                           params GUILayoutOption[] options)
+        {
+            GUIContent shared = GUIContent.ShareText(GUI.PasswordMaskText(password, maskChar));
+            Rect rect = GUILayoutUtility.GetRect(shared, GUI.skin.textField, options);
+            return GUI.PasswordField(rect, password, maskChar, maxLength, style);
+        }
+
         public static int Toolbar(int selected, string[] texts, params GUILayoutOption[] options) { return Toolbar(selected, GUIContent.FromTexts(texts), GUI.skin.button, options); }
         public static int Toolbar(int selected, Texture[] images, params GUILayoutOption[] options) { return Toolbar(selected, GUIContent.FromImages(images), GUI.skin.button, options); }
         public static int Toolbar(int selected, GUIContent[] contents, params GUILayoutOption[] options) { return Toolbar(selected, contents, GUI.skin.button, options); }

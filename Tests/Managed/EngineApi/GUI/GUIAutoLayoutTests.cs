@@ -150,5 +150,54 @@ namespace GUITests
             ControlRun.Stop();
             Assert.AreEqual(1, clicks, "below the space, not on it");
         }
+        static GUIStyle Sized(float width)
+        {
+            GUIStyle style = new GUIStyle();
+            style.fixedWidth = width;
+            style.fixedHeight = 20;
+            return style;
+        }
+
+        static void TypeBackspaceAt(float x, float y)
+        {
+            ControlRun.Send(EventType.MouseDown, x, y);
+            ControlRun.Send(EventType.MouseUp, x, y);
+            NativeGUI.QueueKey((int)EventType.KeyDown, (int)KeyCode.Backspace, (int)EventModifiers.FunctionKey);
+            NativeGUI.SendQueuedEvents();
+        }
+
+        [Test]
+        public void LaidOutTextFieldsEditWhereTheLayoutPutThem()
+        {
+            GUIStyle style = Sized(40);
+            GUISkin skin = GUISkinTests.FullSkin();
+            skin.textField = Sized(60);
+            string text = "abc";
+            string password = "xyz";
+            Rect fieldRect = new Rect();
+            Rect passwordRect = new Rect();
+            string shown = null;
+            ControlRun.Start(delegate {
+                GUI.skin = skin;
+                GUIAutoLayout.BeginArea(new Rect(100, 100, 200, 100));
+                text = GUIAutoLayout.TextField(text, style);
+                fieldRect = GUILayoutUtility.GetLastRect();
+                password = GUIAutoLayout.PasswordField(password, '*', style);
+                passwordRect = GUILayoutUtility.GetLastRect();
+                GUIAutoLayout.EndArea();
+                if (Event.current.type == EventType.Repaint && GUIUtility.keyboardControl != 0)
+                    shown = ((TextEditor)GUIUtility.ExistingStateObject(typeof(TextEditor), GUIUtility.keyboardControl)).content.text;
+            });
+            TypeBackspaceAt(101.2f, 105);
+            TypeBackspaceAt(101.2f, 125);
+            NativeGUI.Repaint();
+            GUIUtility.keyboardControl = 0;
+            ControlRun.Stop();
+            Assert.AreEqual(new Rect(0, 0, 40, 20), fieldRect, "the field at the area's top left, in its own style");
+            Assert.AreEqual(new Rect(0, 20, 60, 20), passwordRect, "the password sized by the skin's text field");
+            Assert.AreEqual("ab", text, "the last character deleted");
+            Assert.AreEqual("xy", password, "the real password edited");
+            Assert.AreEqual("**", shown, "the focused password field draws its mask");
+        }
     }
 }
