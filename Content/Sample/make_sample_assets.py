@@ -14,6 +14,11 @@ import os
 import struct
 import sys
 
+# The spark is the built-in soft cookie's disc; the build leaves no compiled copy in the source folder.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "BuiltinResources"))
+from make_soft_cookie import alpha as disc_alpha  # noqa: E402
+
 SPARK_SIZE = 32
 TONE_RATE = 44100
 TONE_SECONDS = 0.5
@@ -21,20 +26,11 @@ TONE_FREQUENCY = 440
 TONE_AMPLITUDE = 12000
 
 
-def spark_alpha(x, y):
-    half = SPARK_SIZE / 2.0
-    # Pixel centres of the outermost rows and columns sit at distance 1.
-    u = (x + 0.5 - half) / (half - 0.5)
-    v = (y + 0.5 - half) / (half - 0.5)
-    s = max(0.0, 1.0 - math.hypot(u, v))
-    return round(255 * s * s * (3 - 2 * s))
-
-
 def spark_fields():
     pixels = []
     for y in range(SPARK_SIZE):
         for x in range(SPARK_SIZE):
-            pixels += [spark_alpha(x, y), 255, 255, 255]
+            pixels += [disc_alpha(x, y, SPARK_SIZE), 255, 255, 255]
     return {"m_Name": "Spark", "m_Width": SPARK_SIZE, "m_Height": SPARK_SIZE, "m_CompleteImageSize": len(pixels),
             "m_TextureFormat": 5, "m_MipMap": False, "m_ImageCount": 1, "m_TextureDimension": 2,
             "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
