@@ -3,7 +3,7 @@ using TavikEngine;
 
 // With the built-in skin: one laid-out window that its title bar drags, holding a row of two buttons, two
 // columns of labels (the second boxed), a scroll view taller than its view and a boxed area at its foot.
-// Each frame the window's rectangle after the scripts' GUI is printed as "window <frame>: x,y wxh".
+// Each frame's repaint prints the rectangle its Window call returned, as "window <frame>: x,y wxh".
 public class WindowShowcase : MonoBehaviour
 {
     const int kWindowID = 1;
