@@ -264,6 +264,29 @@ namespace PhysicsTests
             }
         }
 
+        // Every projection mode a script can name is one the simulation takes: reloading the live
+        // joint and rebuilding it in world space neither refuses the values nor loses the joint.
+        [Test]
+        public void EveryProjectionModeKeepsTheJointAlive()
+        {
+            foreach (JointProjectionMode mode in Enum.GetValues(typeof(JointProjectionMode)))
+                using (PhysicsScene scene = new PhysicsScene())
+                {
+                    Rigidbody held = scene.Body("held", Vector3.zero, 1);
+                    ConfigurableJoint joint = (ConfigurableJoint)held.gameObject.AddComponent("ConfigurableJoint");
+                    joint.xMotion = ConfigurableJointMotion.Locked;
+                    NativeLog.TakeReports();
+                    joint.projectionMode = mode;
+                    joint.projectionDistance = 0.5f;
+                    joint.configuredInWorldSpace = true;
+                    Assert.AreEqual("", NativeLog.TakeReports(), mode.ToString());
+                    held.velocity = new Vector3(1, 0, 0);
+                    NativePhysics.Step(10);
+                    Assert.IsTrue(Math.Abs(held.transform.position.x) < 0.05f,
+                                  mode + ": the locked axis holds, at " + held.transform.position.x);
+                }
+        }
+
         private static object Sample(Type type, int seed)
         {
             float f = seed;
@@ -280,7 +303,7 @@ namespace PhysicsTests
             if (type == typeof(RotationDriveMode))
                 return RotationDriveMode.Slerp;
             if (type == typeof(JointProjectionMode))
-                return JointProjectionMode.PositionAndRotation;
+                return JointProjectionMode.PositionOnly;
             if (type == typeof(SoftJointLimit))
             {
                 SoftJointLimit limit = new SoftJointLimit();
