@@ -138,11 +138,13 @@ bool SumCurve(const AnimationStates& states, size_t index, const float* weights,
     contributors.ForEach([&](size_t i) {
         const AnimationState& state = *states[i];
         const T value = static_cast<const AnimationCurveTpl<T>*>(state.GetCurves()[index])->Evaluate(state.GetTime());
-        // The first value meets a zero sum, whose dot product is never negative.
+        // The first value meets a zero sum, whose dot product is never negative; a whole weight
+        // leaves the value as it is.
+        const float w = weights[i];
         if constexpr (std::is_same_v<T, Quaternionf>)
-            blended = blended + value * (any && Dot(value, blended) < 0.0F ? -weights[i] : weights[i]);
+            blended = blended + (!any && w == 1.0F ? value : value * (any && Dot(value, blended) < 0.0F ? -w : w));
         else
-            blended = blended + value * weights[i];
+            blended = blended + (w == 1.0F ? value : value * w);
         any = true;
     });
     return any;
@@ -285,39 +287,50 @@ void BlendOptimized(const AnimationStates& states, BoundCurves& boundCurves, Bou
     uint32_t weightsMask = boundCurves[0].stateMask;
     CalculateWeightsMasked(states, weightsMask, weights);
     FieldWriteTracker fields;
-    for (size_t j = 0; j < boundCurves.size(); ++j)
+    const size_t count = boundCurves.size();
+    const float* shares = weights.data();
+    for (size_t j = 0; j < count; ++j)
     {
         const uint32_t mask = boundCurves[j].stateMask;
         if (mask != weightsMask)
         {
             weightsMask = mask;
             CalculateWeightsMasked(states, mask, weights);
+            shares = weights.data();
         }
         if (mask == 0)
             continue;
-        BlendBoundCurve(states, j, boundCurves[j], weights.data(), MaskedStates{mask}, boundMaterials, fields);
+        BlendBoundCurve(states, j, boundCurves[j], shares, MaskedStates{mask}, boundMaterials, fields);
     }
     fields.Finish();
 }
 
 void BlendGeneric(const AnimationStates& states, BoundCurves& boundCurves, BoundMaterials& boundMaterials)
 {
-    thread_local std::vector<float> weights;
     // Weights depend only on which states are considered: consecutive curves with the same set share
     // them, and the states they give more than 0.0001 contribute.
-    thread_local std::vector<uint8_t> considered;
-    thread_local std::vector<uint32_t> contributors;
+    thread_local std::vector<float> weightScratch;
+    thread_local std::vector<uint8_t> consideredScratch;
+    thread_local std::vector<uint32_t> contributorScratch;
+    std::vector<float>& weights = weightScratch;
+    std::vector<uint8_t>& considered = consideredScratch;
+    std::vector<uint32_t>& contributors = contributorScratch;
     const size_t count = states.size();
+    // Per state: 1 when it takes part in blending at all, and bit 1 when it was considered for the
+    // curve before.
     considered.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        considered[i] = TakesPartInBlending(*states[i]) ? 1 : 0;
     FieldWriteTracker fields;
-    for (size_t j = 0; j < boundCurves.size(); ++j)
+    const size_t curveCount = boundCurves.size();
+    for (size_t j = 0; j < curveCount; ++j)
     {
         bool changed = j == 0;
         for (size_t i = 0; i < count; ++i)
         {
-            const uint8_t takesPart = TakesPartInBlending(*states[i]) && HasCurve(*states[i], j) ? 1 : 0;
-            changed |= takesPart != considered[i];
-            considered[i] = takesPart;
+            const uint8_t now = (considered[i] & 1) != 0 && HasCurve(*states[i], j) ? 2 : 0;
+            changed |= now != (considered[i] & 2);
+            considered[i] = static_cast<uint8_t>((considered[i] & 1) | now);
         }
         if (changed)
         {

@@ -1,7 +1,7 @@
 // Blending 30 bones x 3 channels from 1, 2 and 4 playing states, through the optimized and the generic
 // path, next to a peer loop that evaluates the same curves and writes them into the transforms
-// directly. The counter is the time per sample as a ratio to the peer's; one state slower than 1.5
-// times the peer, or any allocation while sampling, fails the benchmark.
+// directly. The counter is the fastest time per sample as a ratio to the peer's fastest; one state
+// slower than 1.5 times the peer, or any allocation while sampling, fails the benchmark.
 #include "Runtime/Animation/AnimationBlending.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Graphics/Transform.h"
