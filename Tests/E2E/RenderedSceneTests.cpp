@@ -55,6 +55,16 @@ protected:
     void PlayAndCapture(const std::string& description, const std::string& scriptAssembly = "", int frame = 2,
                         const std::string& replay = "")
     {
+        std::vector<std::vector<uint8_t>> shots;
+        ASSERT_NO_FATAL_FAILURE(PlayAndCaptureFrames(description, scriptAssembly, {frame}, replay, shots));
+        pixels = shots.front();
+    }
+
+    // The same with a screenshot of each frame asked for, in that order; the player runs to the last.
+    void PlayAndCaptureFrames(const std::string& description, const std::string& scriptAssembly,
+                              const std::vector<int>& frames, const std::string& replay,
+                              std::vector<std::vector<uint8_t>>& shots)
+    {
         CopyManagedAssemblies((root / "Data").string());
         if (!scriptAssembly.empty())
             fs::copy_file(TAVIK_TEST_FIXTURE_ASSEMBLY, root / "Data" / scriptAssembly);
@@ -63,10 +73,11 @@ protected:
                        {"build", TAVIK_SOURCE_DIR "/Tests/E2E/Data/" + description, "-o", (root / "Data").string()},
                        {"MONO_THREADS_SUSPEND=preemptive"});
         ASSERT_EQ(pack.exitStatus, 0) << pack.output << pack.errors;
-        const fs::path shot = root / "frame.png";
+        const int last = *std::max_element(frames.begin(), frames.end());
         std::vector<std::string> arguments = {"--bundle", root.string(), "--headless", "--fixed-dt", "0.033",
-                                              "--frames", std::to_string(frame + 1), "--screenshot",
-                                              std::to_string(frame) + ":" + shot.string()};
+                                              "--frames", std::to_string(last + 1)};
+        for (const int frame : frames)
+            arguments.insert(arguments.end(), {"--screenshot", std::to_string(frame) + ":" + ShotPath(frame)});
         if (!replay.empty())
         {
             std::ofstream(root / "input.replay") << replay;
@@ -75,12 +86,19 @@ protected:
         const ProcessResult play = RunProcess(TAVIK_PLAYER_PATH, arguments, {"SDL_AUDIODRIVER=dummy"}, 60);
         ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
         playerOutput = play.output + play.errors;
-        int width = 0;
-        int height = 0;
-        ASSERT_TRUE(ReadPngFile(shot.string(), pixels, width, height));
-        ASSERT_EQ(width, kWidth);
-        ASSERT_EQ(height, kHeight);
+        shots.clear();
+        for (const int frame : frames)
+        {
+            int width = 0;
+            int height = 0;
+            shots.emplace_back();
+            ASSERT_TRUE(ReadPngFile(ShotPath(frame), shots.back(), width, height)) << "frame " << frame;
+            ASSERT_EQ(width, kWidth);
+            ASSERT_EQ(height, kHeight);
+        }
     }
+
+    std::string ShotPath(int frame) const { return (root / ("frame" + std::to_string(frame) + ".png")).string(); }
 
     // Pixel (x, y) counted from the top left.
     Rgb At(int x, int y) const
@@ -548,6 +566,33 @@ TEST_F(RenderedScene, ATextFieldShowsItsSelectionAndAPasswordFieldItsMask)
                                            "3 touch began 1 160 62\n5 touch ended 1 160 62\n"));
     EXPECT_EQ(playerOutput.find("Exception"), std::string::npos) << playerOutput;
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/TextFields.png", pixels, kWidth, kHeight, {8, 0.005}));
+}
+
+// GUIWindowScripts.cs: a laid-out window at (40, 40), 240 x 300, holding a row, two columns, a scroll view
+// and an area; a touch grabs its title bar on frame 3 and drags it 20 right and 80 down by frame 6.
+TEST_F(RenderedScene, AWindowDraggedByItsTitleBarMovesWithItsContents)
+{
+    std::vector<std::vector<uint8_t>> shots;
+    ASSERT_NO_FATAL_FAILURE(PlayAndCaptureFrames("Windows.json", "GUIWindowScripts.dll", {2, 8},
+                                                 "3 touch began 1 100 50\n"
+                                                 "4 touch moved 1 110 80\n"
+                                                 "5 touch moved 1 115 110\n"
+                                                 "6 touch moved 1 120 130\n"
+                                                 "7 touch ended 1 120 130\n",
+                                                 shots));
+    EXPECT_EQ(playerOutput.find("Exception"), std::string::npos) << playerOutput;
+    // The script keeps the rectangle each Window call returns: the grab point stays under the finger.
+    EXPECT_NE(playerOutput.find("window 2: 40,40 240x300"), std::string::npos) << playerOutput;
+    EXPECT_NE(playerOutput.find("window 8: 60,120 240x300"), std::string::npos) << playerOutput;
+    const Rgb background = ToBytes(0.15F, 0.2F, 0.3F);
+    pixels = shots[0];
+    EXPECT_FALSE(Near(At(50, 45), background, "")) << "the title bar before the drag";
+    EXPECT_TRUE(Near(At(50, 430), background, "below the window before the drag"));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/WindowBeforeDrag.png", pixels, kWidth, kHeight, {8, 0.005}));
+    pixels = shots[1];
+    EXPECT_TRUE(Near(At(50, 45), background, "where the title bar was"));
+    EXPECT_FALSE(Near(At(70, 410), background, "")) << "the window's foot after the drag";
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/WindowAfterDrag.png", pixels, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace
 

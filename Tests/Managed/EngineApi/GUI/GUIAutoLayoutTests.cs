@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Reflection;
 using TavikEngine;
 using TavikTests;
 
@@ -46,6 +47,141 @@ namespace GUITests
             });
             Assert.AreEqual(10f, rects[0].height, "10 high in a column");
             Assert.AreEqual(10f, rects[1].width, "10 wide in a row");
+        }
+
+        static GUILayoutGroup Current(string property)
+        {
+            return (GUILayoutGroup)typeof(GUILayoutUtility)
+                .GetProperty(property, BindingFlags.NonPublic | BindingFlags.Static).GetValue(null, null);
+        }
+
+        // "min-max x min-max, stretch w h" of an entry's request.
+        static string Request(GUILayoutEntry e)
+        {
+            return e.minWidth + "-" + e.maxWidth + " x " + e.minHeight + "-" + e.maxHeight + ", stretch "
+                + e.stretchWidth + " " + e.stretchHeight;
+        }
+
+        [Test]
+        public void ASpaceAsksForItsPixelsAlongItsGroupAndNothingAcross()
+        {
+            List<string> requests = new List<string>();
+            ControlRun.Start(delegate {
+                if (Event.current.type != EventType.Layout)
+                    return;
+                GUIAutoLayout.Space(10);
+                List<GUILayoutEntry> column = Current("currentTopLevel").entries;
+                GUILayoutEntry inColumn = column[column.Count - 1];
+                GUIAutoLayout.BeginHorizontal();
+                GUIAutoLayout.Space(10);
+                GUILayoutEntry inRow = Current("currentTopLevel").entries[0];
+                GUIAutoLayout.EndHorizontal();
+                foreach (GUILayoutEntry e in new GUILayoutEntry[] { inColumn, inRow })
+                    requests.Add(Request(e) + (e.style == GUILayoutUtility.spaceStyle ? " space" : " other"));
+            });
+            NativeGUI.Repaint();
+            ControlRun.Stop();
+            Assert.AreEqual("0-0 x 10-10, stretch 0 0 space", requests[0], "a fixed height of 10 in a column");
+            Assert.AreEqual("10-10 x 0-0, stretch 0 0 space", requests[1], "a fixed width of 10 in a row");
+        }
+
+        [Test]
+        public void AnAreaOnAUsedEventOpensAndClosesNothing()
+        {
+            Dictionary<EventType, string> seen = new Dictionary<EventType, string>();
+            ControlRun.Start(delegate {
+                Event current = Event.current;
+                EventType type = current.type;
+                if (type == EventType.MouseDown)
+                    current.Use();
+                GUILayoutGroup before = Current("currentTopLevel");
+                Rect clip = GUIClip.visibleRect;
+                GUIAutoLayout.BeginArea(new Rect(10, 10, 50, 50));
+                bool opened = Current("currentTopLevel") != before;
+                bool clipped = GUIClip.visibleRect != clip;
+                GUIAutoLayout.EndArea();
+                seen[type] = opened + " " + clipped + " " + (Current("currentTopLevel") == before);
+            });
+            NativeGUI.Repaint();
+            ControlRun.Send(EventType.MouseDown, 20, 20);
+            ControlRun.Stop();
+            Assert.AreEqual("True True True", seen[EventType.Repaint], "a repaint opens the area");
+            Assert.AreEqual("False False True", seen[EventType.MouseDown], "the used press opens nothing");
+        }
+
+        [Test]
+        public void AreasThatDifferFromTheLayoutEventsRaiseAnArgumentErrorOfBeginArea()
+        {
+            // On the repaint: one area more than the layout event had, or an entry of the free groups that is
+            // not an area's group.
+            string[] expected = { "Getting control 1's position in a group with only 1 controls when doing Repaint",
+                                  "GUILayout: Mismatched BeginArea calls: the areas differ from those of the layout event." };
+            for (int c = 0; c < expected.Length; ++c)
+            {
+                ArgumentException error = null;
+                ControlRun.Start(delegate {
+                    GUIAutoLayout.BeginArea(new Rect(0, 0, 50, 50));
+                    GUIAutoLayout.EndArea();
+                    if (Event.current.type != EventType.Repaint)
+                        return;
+                    if (c == 1)
+                        Current("currentFreeGroups").entries.Add(new GUILayoutEntry(0, 0, 0, 0, GUIStyle.none));
+                    try
+                    {
+                        GUIAutoLayout.BeginArea(new Rect(50, 0, 50, 50));
+                        GUIAutoLayout.EndArea();
+                    }
+                    catch (ArgumentException e)
+                    {
+                        error = e;
+                    }
+                });
+                NativeGUI.Repaint();
+                ControlRun.Stop();
+                Assert.IsNotNull(error, "case " + c);
+                Assert.IsTrue(error.Message.StartsWith(expected[c]), error.Message);
+                Assert.IsTrue(error.StackTrace.Contains("GUIAutoLayout.BeginArea"), error.StackTrace);
+            }
+        }
+
+        [Test]
+        public void AScrollViewStyledXUsesTheSkinsXBarsWhereItHasThem()
+        {
+            // (the skin has "xhorizontal" and "xvertical", expected visible width and height)
+            object[][] cases = { new object[] { true, 93f, 95f }, new object[] { false, 85f, 85f } };
+            foreach (object[] c in cases)
+            {
+                GUISkin skin = GUISkinTests.FullSkin();
+                skin.horizontalScrollbar.fixedHeight = 15;
+                skin.verticalScrollbar.fixedWidth = 15;
+                if ((bool)c[0])
+                {
+                    GUIStyle horizontal = new GUIStyle();
+                    horizontal.name = "xhorizontal";
+                    horizontal.fixedHeight = 5;
+                    GUIStyle vertical = new GUIStyle();
+                    vertical.name = "xvertical";
+                    vertical.fixedWidth = 7;
+                    ControlRun.SetCustomStyles(skin, horizontal, vertical);
+                }
+                GUIStyle x = new GUIStyle();
+                x.name = "x";
+                Rect visible = new Rect();
+                ControlRun.Start(delegate {
+                    GUI.skin = skin;
+                    GUIAutoLayout.BeginArea(new Rect(0, 0, 100, 100));
+                    GUIAutoLayout.BeginScrollView(new Vector2(0, 0), x);
+                    GUILayoutUtility.GetRect(200, 200);
+                    if (Event.current.type == EventType.Repaint)
+                        visible = GUIClip.visibleRect;
+                    GUIAutoLayout.EndScrollView();
+                    GUIAutoLayout.EndArea();
+                });
+                NativeGUI.Repaint();
+                ControlRun.Stop();
+                Assert.AreEqual(new Vector2((float)c[1], (float)c[2]), new Vector2(visible.width, visible.height),
+                                "with the x bars: " + c[0]);
+            }
         }
 
         [Test]
