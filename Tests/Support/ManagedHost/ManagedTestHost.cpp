@@ -31,6 +31,7 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
@@ -291,6 +292,11 @@ MonoBoolean NativeApplication_IsKeptOnLoad(MonoObject* target)
     return GetLevelLoading().GetKeepOnLoad().count(PPtr<Object>::FromInstanceID(instanceID)) != 0;
 }
 
+void NativeApplication_SetPlaying(MonoBoolean playing)
+{
+    SetWorldPlaying(playing != 0);
+}
+
 // TavikTests.NativeInput: the input manager fed by hand, as the player feeds it from its devices.
 void NativeInput_SetKey(int32_t key, MonoBoolean down)
 {
@@ -359,6 +365,8 @@ void RegisterNativeScene()
                            reinterpret_cast<const void*>(&NativeApplication_TakePendingScreenshot));
     mono_add_internal_call("TavikTests.NativeApplication::QuitRequested",
                            reinterpret_cast<const void*>(&NativeApplication_QuitRequested));
+    mono_add_internal_call("TavikTests.NativeApplication::SetPlaying",
+                           reinterpret_cast<const void*>(&NativeApplication_SetPlaying));
     mono_add_internal_call("TavikTests.NativeApplication::IsKeptOnLoad",
                            reinterpret_cast<const void*>(&NativeApplication_IsKeptOnLoad));
     mono_add_internal_call("TavikTests.NativeInput::SetKey", reinterpret_cast<const void*>(&NativeInput_SetKey));
@@ -404,6 +412,9 @@ int main(int argc, char** argv)
         return 2;
     }
     Tavik::GameObject::InitializeMessageIdentifiers();
+    // As graphics start-up does: the classes register their message handlers again now that the
+    // messages are numbered (the first registration, before numbering, was ignored).
+    Object::CallInitializeClass();
     MonoBehaviour::InitializeClass();
     InitializePhysicsClasses();
     Tavik::GameObject::InitializeMessageHandlers();

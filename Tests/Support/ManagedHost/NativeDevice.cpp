@@ -86,6 +86,17 @@ MonoBoolean NativeDevice_QueuedDrawMatrix(MonoObject* camera, int32_t index, Mat
     return true;
 }
 
+MonoBoolean NativeDevice_QueuedDrawShadows(MonoObject* camera, int32_t index, MonoBoolean* castShadows,
+                                          MonoBoolean* receiveShadows)
+{
+    const IntermediateRenderers& queued = Reference<Camera>(camera).GetReference()->GetIntermediateRenderers();
+    if (index < 0 || static_cast<size_t>(index) >= queued.size())
+        return false;
+    *castShadows = queued[static_cast<size_t>(index)]->GetCastShadows();
+    *receiveShadows = queued[static_cast<size_t>(index)]->GetReceiveShadows();
+    return true;
+}
+
 MonoBoolean NativeDevice_GetVertexLight(int32_t slot, ColorRGBAf* diffuse)
 {
     glGetLightfv(GL_LIGHT0 + slot, GL_DIFFUSE, diffuse->GetPtr());
@@ -158,6 +169,8 @@ void RegisterNativeDevice()
                            reinterpret_cast<const void*>(&NativeDevice_QueuedDrawMaterials));
     mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawMatrix",
                            reinterpret_cast<const void*>(&NativeDevice_QueuedDrawMatrix));
+    mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawShadows",
+                           reinterpret_cast<const void*>(&NativeDevice_QueuedDrawShadows));
     mono_add_internal_call("TavikTests.NativeDevice::GetVertexLight",
                            reinterpret_cast<const void*>(&NativeDevice_GetVertexLight));
     mono_add_internal_call("TavikTests.NativeDevice::GetAmbient", reinterpret_cast<const void*>(&NativeDevice_GetAmbient));
