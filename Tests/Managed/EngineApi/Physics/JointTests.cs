@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using System.Runtime.InteropServices;
 using TavikEngine;
 using TavikTests;
 
@@ -27,6 +28,36 @@ namespace PhysicsTests
                 Assert.IsFalse(hinge.motor.freeSpin);
                 hinge.useMotor = true;
                 Assert.IsTrue(hinge.useMotor);
+            }
+        }
+
+        // A motor seen through its bytes: the free-spin flag at 8 and the padding after it.
+        [StructLayout(LayoutKind.Explicit)]
+        struct MotorBytes
+        {
+            [FieldOffset(0)] public JointMotor motor;
+            [FieldOffset(8)] public int tail;
+        }
+
+        // Only the flag's own byte is read, whatever the padding holds, and it comes back as 0 or 1.
+        [Test]
+        public void TheFreeSpinFlagIsReadAsItsByteAndWrittenAsZeroOrOne()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                HingeJoint hinge = (HingeJoint)scene.Make("hinge", Vector3.zero, "Rigidbody", "HingeJoint").GetComponent("HingeJoint");
+                int[,] cases = { { 0, 0 }, { 1, 1 }, { 2, 1 } };  // byte sent, byte read back
+                for (int i = 0; i < cases.GetLength(0); ++i)
+                {
+                    MotorBytes sent = new MotorBytes();
+                    sent.motor.targetVelocity = 10;
+                    sent.tail = 0x7F7F7F00 | cases[i, 0];
+                    hinge.motor = sent.motor;
+                    MotorBytes back = new MotorBytes();
+                    back.motor = hinge.motor;
+                    Assert.AreEqual(cases[i, 1], back.tail & 0xFF, "flag byte " + cases[i, 0]);
+                    Assert.AreEqual(10f, back.motor.targetVelocity);
+                }
             }
         }
 
