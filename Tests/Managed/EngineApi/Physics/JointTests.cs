@@ -207,8 +207,8 @@ namespace PhysicsTests
         }
 
         // Each configurable-joint accessor gets a value unlike its default and unlike its neighbours'.
-        // The accessors are called directly: a reflective call of a value-returning internal call
-        // reads its result from the wrong place.
+        // Each accessor is called directly and by reflection, which hands a value-type result over
+        // differently from a direct call.
         [Test]
         public void EveryConfigurableJointAccessorRoundTrips()
         {
@@ -249,9 +249,14 @@ namespace PhysicsTests
                 foreach (AccessorRow accessor in accessors)
                 {
                     object value = Sample(accessor.type, seed);
-                    seed += 5;
                     accessor.set(value);
                     Assert.AreEqual(value, accessor.get(), accessor.name);
+                    PropertyInfo property = typeof(ConfigurableJoint).GetProperty(accessor.name);
+                    Assert.AreEqual(value, property.GetValue(j, null), accessor.name + " read by reflection");
+                    object other = Sample(accessor.type, seed + 3);
+                    property.SetValue(j, other, null);
+                    Assert.AreEqual(other, accessor.get(), accessor.name + " written by reflection");
+                    seed += 5;
                     covered.Add(accessor.name);
                 }
                 foreach (PropertyInfo property in typeof(ConfigurableJoint).GetProperties(BindingFlags.Public | BindingFlags.Instance | BindingFlags.DeclaredOnly))
