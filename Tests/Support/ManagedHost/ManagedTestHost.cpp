@@ -11,6 +11,7 @@
 // Exit status 0 when every test passed, 1 when one failed or none ran, 2 for a bad command line or an
 // assembly that does not load.
 
+#include "External/brisol/Library/GlobalShaderState.h"
 #include "PlatformDependent/Linux/PlatformClock.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -412,8 +413,11 @@ int main(int argc, char** argv)
         return 2;
     }
     Tavik::GameObject::InitializeMessageIdentifiers();
-    // As graphics start-up does: the classes register their message handlers again now that the
-    // messages are numbered (the first registration, before numbering, was ignored).
+    // As graphics start-up does: the capability record, the shader globals (the GUI clip texture and
+    // matrix live there), then the classes register their message handlers
+    // again now that the messages are numbered (the first registration, before numbering, was ignored).
+    gGraphicsCaps.InitGLES();
+    Brisol::InitBrisol();
     Object::CallInitializeClass();
     MonoBehaviour::InitializeClass();
     InitializePhysicsClasses();
@@ -422,8 +426,6 @@ int main(int argc, char** argv)
     InstallManagers();
     InstallPhysics();
     InstallPlayerAndBuildSettings();
-    // The capability record the graphics device fills at start-up (no device is made here).
-    gGraphicsCaps.InitGLES();
 
     const std::string managed = TAVIK_MANAGED_DIR;
     if (!InitializeMonoFromMain(managed, managed, 0, nullptr))
@@ -445,6 +447,13 @@ int main(int argc, char** argv)
     RegisterNativeWeb();
     ExportTerrainService();
     InstallGraphicsManagers();
+    // The player makes its surface and device before anything loads: textures made by the code under
+    // test (the GUI's clip texture among them) reach the device as they would there.
+    if (!OpenTestDevice())
+    {
+        std::fprintf(stderr, "no offscreen surface could be made\n");
+        return 2;
+    }
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);
     if (engine == nullptr || tests == nullptr)

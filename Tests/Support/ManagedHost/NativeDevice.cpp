@@ -25,16 +25,7 @@ namespace
 {
 MonoBoolean NativeDevice_OpenDevice()
 {
-    static const bool opened = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        int width = 0;
-        int height = 0;
-        if (!OpenEAGL_TavikCallback(&width, &height))
-            return false;
-        SetGfxDevice(new GfxDevice());
-        return true;
-    }();
-    return opened;
+    return OpenTestDevice();
 }
 
 void NativeDevice_InstallLightmapSettings()
@@ -146,6 +137,20 @@ MonoString* NativeDevice_MatchGolden(MonoString* goldenPath)
     return MonoStringNew(match ? std::string() : std::string(match.message()));
 }
 } // namespace
+
+bool OpenTestDevice()
+{
+    static const bool opened = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        int width = 0;
+        int height = 0;
+        if (!OpenEAGL_TavikCallback(&width, &height))
+            return false;
+        SetGfxDevice(new GfxDevice());
+        return true;
+    }();
+    return opened;
+}
 
 void RegisterNativeDevice()
 {

@@ -36,7 +36,6 @@ public:
 
 std::unique_ptr<TargetMakingDevice> gTargetDevice;
 std::unique_ptr<FramebufferTargetDevice> gFramebufferDevice;
-std::unique_ptr<Brisol::GlobalPropertySheet> gGlobalSheet;
 int gSavedMaxRenderTextureSize = 0;
 bool gSavedRenderToCubemap = false;
 GfxDevice* gReplacedDevice = nullptr;
@@ -113,15 +112,9 @@ MonoArray* NativeTextures_TakeActivatedFaces()
     return array;
 }
 
-// The instance ID of the texture bound to a global shader texture property; 0 when none. Installs
-// an empty global sheet when the host has none.
+// The instance ID of the texture bound to a global shader texture property; 0 when none.
 int32_t NativeTextures_GlobalTextureID(MonoString* propertyName)
 {
-    if (Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet) == nullptr)
-    {
-        gGlobalSheet = std::make_unique<Brisol::GlobalPropertySheet>();
-        Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, gGlobalSheet.get());
-    }
     const std::string name = MonoStringToCpp(propertyName);
     const Brisol::TexEnv* texEnv = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet)
                                        ->GetTexEnv(Brisol::FastPropertyName(name.c_str()));
