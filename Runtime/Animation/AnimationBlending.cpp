@@ -5,7 +5,9 @@
 #include "Runtime/Math/Quaternion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -102,65 +104,90 @@ struct FieldWriteTracker
     }
 };
 
+// The states of a mask, in state order.
+struct MaskedStates
+{
+    uint32_t mask;
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        for (uint32_t bits = mask; bits != 0; bits &= bits - 1)
+            visit(static_cast<size_t>(std::countr_zero(bits)));
+    }
+};
+
+// The states of a list of indices, in list order.
+struct ListedStates
+{
+    const std::vector<uint32_t>& indices;
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const uint32_t i : indices)
+            visit(static_cast<size_t>(i));
+    }
+};
+
+// The weighted sum of the contributing states' values of one curve, in state order; false when
+// nothing contributed. Rotations join the sum on the side of the sum so far.
+template <class T, class Contributors>
+bool SumCurve(const AnimationStates& states, size_t index, const float* weights, const Contributors& contributors,
+              T& blended)
+{
+    bool any = false;
+    contributors.ForEach([&](size_t i) {
+        const AnimationState& state = *states[i];
+        const T value = static_cast<const AnimationCurveTpl<T>*>(state.GetCurves()[index])->Evaluate(state.GetTime());
+        // The first value meets a zero sum, whose dot product is never negative; a whole weight
+        // leaves the value as it is.
+        const float w = weights[i];
+        if constexpr (std::is_same_v<T, Quaternionf>)
+            blended = blended + (!any && w == 1.0F ? value : value * (any && Dot(value, blended) < 0.0F ? -w : w));
+        else
+            blended = blended + (w == 1.0F ? value : value * w);
+        any = true;
+    });
+    return any;
+}
+
 // Writes the weighted blend of the contributing states' curve values for one bound curve; false when
 // nothing contributed.
-template <class Contributes>
-bool BlendBoundCurve(const AnimationStates& states, size_t index, BoundCurve& bound, const std::vector<float>& weights,
-                     Contributes contributes, BoundMaterials& boundMaterials, FieldWriteTracker& fields)
+template <class Contributors>
+bool BlendBoundCurve(const AnimationStates& states, size_t index, BoundCurve& bound, const float* weights,
+                     const Contributors& contributors, BoundMaterials& boundMaterials, FieldWriteTracker& fields)
 {
-    Quaternionf rotation(0, 0, 0, 0);
-    Vector3f vector = Vector3f::zero;
-    float sum = 0.0F;
-    bool any = false;
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        if (!contributes(i))
-            continue;
-        const AnimationState& state = *states[i];
-        const void* curve = state.GetCurves()[index];
-        const float w = weights[i];
-        any = true;
-        switch (bound.targetType)
-        {
-        case kBindTransformRotation:
-        {
-            const Quaternionf value = static_cast<const AnimationCurveQuat*>(curve)->Evaluate(state.GetTime());
-            rotation = rotation + value * (Dot(value, rotation) < 0.0F ? -w : w);
-            break;
-        }
-        case kBindTransformPosition:
-        case kBindTransformScale:
-            vector = vector + static_cast<const AnimationCurveVec3*>(curve)->Evaluate(state.GetTime()) * w;
-            break;
-        default:
-            sum += static_cast<const AnimationCurve*>(curve)->Evaluate(state.GetTime()) * w;
-            break;
-        }
-    }
-    if (!any)
-        return false;
     switch (bound.targetType)
     {
     case kBindTransformRotation:
+    {
+        Quaternionf rotation(0, 0, 0, 0);
+        if (!SumCurve(states, index, weights, contributors, rotation))
+            return false;
         *static_cast<Quaternionf*>(bound.targetPtr) = NormalizeSafe(rotation);
-        break;
-    case kBindTransformPosition:
-        *static_cast<Vector3f*>(bound.targetPtr) = vector;
-        break;
-    case kBindTransformScale:
-        *static_cast<Vector3f*>(bound.targetPtr) = vector;
-        static_cast<Transform*>(bound.targetObject)->RecalculateTransformType();
-        break;
-    case kBindFloat:
-    case kBindBool:
-        WriteBoundFloat(bound, sum, boundMaterials);
-        fields.Wrote(bound.targetObject);
-        break;
-    default:
-        WriteBoundFloat(bound, sum, boundMaterials);
-        break;
+        return true;
     }
-    return true;
+    case kBindTransformPosition:
+    case kBindTransformScale:
+    {
+        Vector3f vector = Vector3f::zero;
+        if (!SumCurve(states, index, weights, contributors, vector))
+            return false;
+        *static_cast<Vector3f*>(bound.targetPtr) = vector;
+        if (bound.targetType == kBindTransformScale)
+            static_cast<Transform*>(bound.targetObject)->RecalculateTransformType();
+        return true;
+    }
+    default:
+    {
+        float sum = 0.0F;
+        if (!SumCurve(states, index, weights, contributors, sum))
+            return false;
+        WriteBoundFloat(bound, sum, boundMaterials);
+        if (bound.targetType == kBindFloat || bound.targetType == kBindBool)
+            fields.Wrote(bound.targetObject);
+        return true;
+    }
+    }
 }
 
 bool HasCurve(const AnimationState& state, size_t index)
@@ -260,43 +287,60 @@ void BlendOptimized(const AnimationStates& states, BoundCurves& boundCurves, Bou
     uint32_t weightsMask = boundCurves[0].stateMask;
     CalculateWeightsMasked(states, weightsMask, weights);
     FieldWriteTracker fields;
-    for (size_t j = 0; j < boundCurves.size(); ++j)
+    const size_t count = boundCurves.size();
+    const float* shares = weights.data();
+    for (size_t j = 0; j < count; ++j)
     {
         const uint32_t mask = boundCurves[j].stateMask;
         if (mask != weightsMask)
         {
             weightsMask = mask;
             CalculateWeightsMasked(states, mask, weights);
+            shares = weights.data();
         }
         if (mask == 0)
             continue;
-        BlendBoundCurve(states, j, boundCurves[j], weights, [&](size_t i) { return ((mask >> i) & 1u) != 0; },
-                        boundMaterials, fields);
+        BlendBoundCurve(states, j, boundCurves[j], shares, MaskedStates{mask}, boundMaterials, fields);
     }
     fields.Finish();
 }
 
 void BlendGeneric(const AnimationStates& states, BoundCurves& boundCurves, BoundMaterials& boundMaterials)
 {
-    thread_local std::vector<float> weights;
-    // Weights depend only on which states are considered: consecutive curves with the same set share them.
-    thread_local std::vector<uint8_t> considered;
-    thread_local std::vector<uint8_t> previous;
-    previous.clear();
+    // Weights depend only on which states are considered: consecutive curves with the same set share
+    // them, and the states they give more than 0.0001 contribute.
+    thread_local std::vector<float> weightScratch;
+    thread_local std::vector<uint8_t> consideredScratch;
+    thread_local std::vector<uint32_t> contributorScratch;
+    std::vector<float>& weights = weightScratch;
+    std::vector<uint8_t>& considered = consideredScratch;
+    std::vector<uint32_t>& contributors = contributorScratch;
+    const size_t count = states.size();
+    // Per state: 1 when it takes part in blending at all, and bit 1 when it was considered for the
+    // curve before.
+    considered.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        considered[i] = TakesPartInBlending(*states[i]) ? 1 : 0;
     FieldWriteTracker fields;
-    for (size_t j = 0; j < boundCurves.size(); ++j)
+    const size_t curveCount = boundCurves.size();
+    for (size_t j = 0; j < curveCount; ++j)
     {
-        considered.resize(states.size());
-        for (size_t i = 0; i < states.size(); ++i)
-            considered[i] = TakesPartInBlending(*states[i]) && HasCurve(*states[i], j) ? 1 : 0;
-        if (considered != previous)
+        bool changed = j == 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const uint8_t now = (considered[i] & 1) != 0 && HasCurve(*states[i], j) ? 2 : 0;
+            changed |= now != (considered[i] & 2);
+            considered[i] = static_cast<uint8_t>((considered[i] & 1) | now);
+        }
+        if (changed)
         {
             CalculateWeights(states, static_cast<int>(j), weights);
-            previous = considered;
+            contributors.clear();
+            for (size_t i = 0; i < count; ++i)
+                if (weights[i] > 0.0001F)
+                    contributors.push_back(static_cast<uint32_t>(i));
         }
-        BlendBoundCurve(states, j, boundCurves[j], weights,
-                        [&](size_t i) { return HasCurve(*states[i], j) && weights[i] > 0.0001F; }, boundMaterials,
-                        fields);
+        BlendBoundCurve(states, j, boundCurves[j], weights.data(), ListedStates{contributors}, boundMaterials, fields);
     }
     fields.Finish();
 }

@@ -57,11 +57,6 @@ AnimationManager* GetAnimationManagerPtr()
 
 namespace
 {
-Animation* AsAnimation(Tavik::Component& component)
-{
-    return component.IsDerivedFrom(Animation::GetClassIDStatic()) ? static_cast<Animation*>(&component) : nullptr;
-}
-
 struct AnimationManagerServices final : AnimationServices
 {
     void Update() override
@@ -69,14 +64,14 @@ struct AnimationManagerServices final : AnimationServices
         if (AnimationManager* manager = GetAnimationManagerPtr())
             manager->Update();
     }
-    void SetUseVisibilityCulling(Tavik::Component& component) override
+    void SetUseVisibilityCulling(const PPtr<Animation>& reference) override
     {
-        if (Animation* animation = AsAnimation(component))
+        if (Animation* animation = reference)
             animation->SetUseVisibilityCulling();
     }
-    void SetVisible(Tavik::Component& component, bool visible) override
+    void SetVisible(const PPtr<Animation>& reference, bool visible) override
     {
-        if (Animation* animation = AsAnimation(component))
+        if (Animation* animation = reference)
             animation->SetVisible(visible);
     }
 };

@@ -12,8 +12,6 @@ MessageIdentifier kTransformChanged;
 
 namespace
 {
-constexpr float kScaleTolerance = 1e-6F;
-
 Matrix3x3f RotationMatrix(const Quaternionf& rotation)
 {
     Matrix3x3f matrix;
@@ -71,24 +69,6 @@ int Transform::CalculateSupportedMessages()
 {
     Tavik::GameObject* owner = GetGameObjectPtr();
     return owner != nullptr && owner->WillHandleMessage(kTransformChanged) ? kSupportsTransformChanged : 0;
-}
-
-void Transform::RecalculateTransformType()
-{
-    const Vector3f& s = m_LocalScale;
-    if (std::abs(s.x - s.y) < kScaleTolerance && std::abs(s.y - s.z) < kScaleTolerance)
-    {
-        if (std::abs(s.x - 1.0F) < kScaleTolerance)
-            m_TransformType = kNoScaleTransform;
-        else if (s.x < 0)
-            m_TransformType = kUniformScaleTransform | kNegativeScaleTransform;
-        else
-            m_TransformType = kUniformScaleTransform;
-    }
-    else if (s.x < 0 || s.y < 0 || s.z < 0)
-        m_TransformType = kNonUniformScaleTransform | kNegativeScaleTransform;
-    else
-        m_TransformType = kNonUniformScaleTransform;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -98,7 +98,25 @@ public:
     void RotateAroundSafe(const Vector3f& worldAxis, float angle);
 
     void SendTransformChanged(int mask);
-    void RecalculateTransformType();
+    // Inline: animation sampling calls it for every scale it writes.
+    void RecalculateTransformType()
+    {
+        constexpr float kScaleTolerance = 1e-6F;
+        const Vector3f& s = m_LocalScale;
+        if (std::abs(s.x - s.y) < kScaleTolerance && std::abs(s.y - s.z) < kScaleTolerance)
+        {
+            if (std::abs(s.x - 1.0F) < kScaleTolerance)
+                m_TransformType = kNoScaleTransform;
+            else if (s.x < 0)
+                m_TransformType = kUniformScaleTransform | kNegativeScaleTransform;
+            else
+                m_TransformType = kUniformScaleTransform;
+        }
+        else if (s.x < 0 || s.y < 0 || s.z < 0)
+            m_TransformType = kNonUniformScaleTransform | kNegativeScaleTransform;
+        else
+            m_TransformType = kNonUniformScaleTransform;
+    }
 
     // Hierarchy.
     Transform* GetParent() const { return m_Father; }

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+class Animation;
 class Object;
+template <class T>
+class PPtr;
 struct MessageIdentifier;
 struct ColorRGBA32;
 struct ColorRGBAf;
@@ -302,10 +305,11 @@ struct AnimationServices
 {
     virtual ~AnimationServices() = default;
     virtual void Update() = 0;
-    // An animation component (class 111): visibility culling switched on with no visible renderer
-    // counted (nothing when already on), and the renderers that show it counting up or down.
-    virtual void SetUseVisibilityCulling(Tavik::Component& animation) = 0;
-    virtual void SetVisible(Tavik::Component& animation, bool visible) = 0;
+    // A referenced animation component, when it resolves: visibility culling switched on with no
+    // visible renderer counted (nothing when already on), and the renderers that show it counting up
+    // or down.
+    virtual void SetUseVisibilityCulling(const PPtr<Animation>& animation) = 0;
+    virtual void SetVisible(const PPtr<Animation>& animation, bool visible) = 0;
 };
 
 // The audio manager's updates: the listener and the sources follow their transforms.

@@ -101,8 +101,7 @@ void SkinnedMeshRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
     HandleOldSkinnedFilter();
     Super::AwakeFromLoad(mode);
     if (m_UpdateWhenOffscreen == 0)
-        if (Tavik::Component* animation = ResolveAnimation())
-            GetEngineServices().animation->SetUseVisibilityCulling(*animation);
+        GetEngineServices().animation->SetUseVisibilityCulling(m_DisableAnimationWhenOffscreen);
     UpdateCachedMesh();
     UpdateManagerState(IsActive());
 }
@@ -130,14 +129,6 @@ void SkinnedMeshRenderer::HandleOldSkinnedFilter()
     SetMaterialArray(meshRenderer->GetMaterialArray());
     CallDelayed(&RemoveDeprecatedMeshRenderer, PPtr<Object>(meshRenderer), -1.0F, nullptr, 0.0F, nullptr,
                 kRunStartupFrame);
-}
-
-Tavik::Component* SkinnedMeshRenderer::ResolveAnimation() const
-{
-    auto* animation = dynamic_instanceID_cast<Tavik::Component*>(m_DisableAnimationWhenOffscreen.GetInstanceID());
-    if (animation == nullptr || !animation->IsDerivedFrom(AnimationReference::GetClassIDStatic()))
-        return nullptr;
-    return animation;
 }
 
 void SkinnedMeshRenderer::SetQuality(int quality)
@@ -182,7 +173,7 @@ void SkinnedMeshRenderer::SetBindPoses(const std::vector<Matrix4x4f>& bindPoses)
     SetDirty();
 }
 
-void SkinnedMeshRenderer::SetAnimationReference(PPtr<AnimationReference> animation)
+void SkinnedMeshRenderer::SetDisableAnimationWhenOffscreen(PPtr<Animation> animation)
 {
     m_DisableAnimationWhenOffscreen = animation;
     SetDirty();
@@ -231,8 +222,7 @@ void SkinnedMeshRenderer::BecameVisible()
     if (m_UpdateWhenOffscreen != 0)
         return;
     UpdateManagerState(IsActive());
-    if (Tavik::Component* animation = ResolveAnimation())
-        GetEngineServices().animation->SetVisible(*animation, true);
+    GetEngineServices().animation->SetVisible(m_DisableAnimationWhenOffscreen, true);
     m_SkinDirty = true;
 }
 
@@ -241,8 +231,7 @@ void SkinnedMeshRenderer::BecameInvisible()
     m_VisibleInCamera = false;
     if (m_UpdateWhenOffscreen != 0)
         return;
-    if (Tavik::Component* animation = ResolveAnimation())
-        GetEngineServices().animation->SetVisible(*animation, false);
+    GetEngineServices().animation->SetVisible(m_DisableAnimationWhenOffscreen, false);
     UpdateManagerState(IsActive());
 }
 

@@ -11,18 +11,19 @@
 #include <memory>
 #include <vector>
 
+class Animation;
 class Mesh;
 class VBO;
 struct SkinMeshInfo;
 struct VertexBufferData;
 
-// Stands in for the animation component in the stored reference until animation exists: it carries
-// the stored type name and class ID; the animation is reached through the engine's animation slot.
-struct AnimationReference
+// The animation component lies above this layer: it is only declared here and reached through the
+// engine's animation slot, so its reference names the stored type itself.
+template <>
+inline const char* GetPPtrTypeString<Animation>()
 {
-    static int GetClassIDStatic() { return 111; }
-    static const char* GetTypeString() { return "Animation"; }
-};
+    return "PPtr<Animation>";
+}
 
 // Draws a mesh deformed on the processor by a skeleton of bone transforms, into a vertex buffer of
 // its own. It deforms only while a camera sees it (or always, when asked), keeps the local bounds of
@@ -64,8 +65,8 @@ public:
     void SetBones(const BoneArray& bones);
     // Used when the mesh has no bind poses of its own.
     void SetBindPoses(const std::vector<Matrix4x4f>& bindPoses);
-    PPtr<AnimationReference> GetAnimationReference() const { return m_DisableAnimationWhenOffscreen; }
-    void SetAnimationReference(PPtr<AnimationReference> animation);
+    PPtr<Animation> GetDisableAnimationWhenOffscreen() const { return m_DisableAnimationWhenOffscreen; }
+    void SetDisableAnimationWhenOffscreen(PPtr<Animation> animation);
     const AABB& GetCachedLocalBounds() const { return m_LocalBounds; }
     bool IsInActiveList() const { return m_ActiveNode.IsInList(); }
     // The buffer drawn, and the channels asked of it so far.
@@ -102,7 +103,6 @@ public:
 private:
     // Copies the materials of a mesh renderer stored beside this one and removes it at the next frame start.
     void HandleOldSkinnedFilter();
-    Tavik::Component* ResolveAnimation() const;
     int BonesPerVertex() const;
     // Uploads the mesh into the vertex buffer for m_ChannelMask and interleaves the source copy.
     void RebuildVertexData(Mesh& mesh);
@@ -116,7 +116,7 @@ private:
     std::vector<Matrix4x4f> m_BindPose;
     BoneArray m_Bones;
     AABB m_LocalBounds{Vector3f::zero, Vector3f::zero};
-    PPtr<AnimationReference> m_DisableAnimationWhenOffscreen;
+    PPtr<Animation> m_DisableAnimationWhenOffscreen;
     int32_t m_Quality = 0;
     uint8_t m_UpdateWhenOffscreen = 0;
     uint8_t m_SkinNormals = 1;

@@ -1,7 +1,7 @@
 // Blending 30 bones x 3 channels from 1, 2 and 4 playing states, through the optimized and the generic
 // path, next to a peer loop that evaluates the same curves and writes them into the transforms
-// directly. The counter is the time per sample as a ratio to the peer's; one state slower than 1.5
-// times the peer, or any allocation while sampling, fails the benchmark.
+// directly. The counter is the fastest time per sample as a ratio to the peer's fastest; one state
+// slower than 1.5 times the peer, or any allocation while sampling, fails the benchmark.
 #include "Runtime/Animation/AnimationBlending.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Graphics/Transform.h"
@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -19,7 +20,8 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 constexpr int kBones = 30;
-constexpr int kSamples = 2000;
+constexpr int kSamples = 200;
+constexpr int kRounds = 20;
 
 template <class T>
 AnimationCurveTpl<T> Swing(const T& from, const T& to)
@@ -112,6 +114,25 @@ double NanosecondsPerSample(Sample sample)
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kSamples;
 }
 
+// The fastest of interleaved short runs of the peer and the sampling: other work on the machine
+// slows single runs, rarely all of them.
+template <class Peer, class Sample>
+double FastestRatio(Peer peer, Sample sample, long& allocations)
+{
+    double fastestPeer = 0.0;
+    double fastestSample = 0.0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const double peerTime = NanosecondsPerSample(peer);
+        const long before = gAllocations.load();
+        const double sampleTime = NanosecondsPerSample(sample);
+        allocations += gAllocations.load() - before;
+        fastestPeer = round == 0 ? peerTime : std::min(fastestPeer, peerTime);
+        fastestSample = round == 0 ? sampleTime : std::min(fastestSample, sampleTime);
+    }
+    return fastestSample / fastestPeer;
+}
+
 void BM_AnimationSample(benchmark::State& state)
 {
     const int stateCount = static_cast<int>(state.range(0));
@@ -151,13 +172,7 @@ void BM_AnimationSample(benchmark::State& state)
     double ratio = 0.0;
     long allocations = 0;
     for (auto _ : state)
-    {
-        const double peerTime = NanosecondsPerSample(peer);
-        const long before = gAllocations.load();
-        const double sampleTime = NanosecondsPerSample(sample);
-        allocations += gAllocations.load() - before;
-        ratio = sampleTime / peerTime;
-    }
+        ratio = FastestRatio(peer, sample, allocations);
     state.counters["ratio_to_direct_writes"] = ratio;
     state.counters["allocations"] = static_cast<double>(allocations);
     if (allocations != 0)

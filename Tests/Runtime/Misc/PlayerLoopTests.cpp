@@ -113,8 +113,8 @@ struct RecordingAnimation final : AnimationServices
     Log& log;
     explicit RecordingAnimation(Log& l) : log(l) {}
     void Update() override { log.push_back("Animation"); }
-    void SetUseVisibilityCulling(Tavik::Component&) override {}
-    void SetVisible(Tavik::Component&, bool) override {}
+    void SetUseVisibilityCulling(const PPtr<Animation>&) override {}
+    void SetVisible(const PPtr<Animation>&, bool) override {}
 };
 
 struct RecordingAudio final : AudioServices

@@ -1,5 +1,6 @@
 #include "Classes/WindowSurface.h"
 #include "PlatformDependent/Linux/EntryPoints.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Culler.h"
@@ -20,12 +21,14 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Camera/TolerantRead.h"
+#include "Tests/Runtime/Serialize/SafeReadTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/ScopedEngineServices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -33,15 +36,6 @@
 
 namespace
 {
-// Records what the renderer asks of its animation component through the animation slot.
-struct RecordingAnimation final : AnimationServices
-{
-    std::vector<std::string> calls;
-    void Update() override {}
-    void SetUseVisibilityCulling(Tavik::Component&) override { calls.push_back("culling on"); }
-    void SetVisible(Tavik::Component&, bool visible) override { calls.push_back(visible ? "visible" : "invisible"); }
-};
-
 void EnsureSkinTestClasses()
 {
     static const bool registered = [] {
@@ -107,7 +101,6 @@ protected:
         gGraphicsCaps.InitGLES();
         m_Device = new GfxDevice();
         SetGfxDevice(m_Device);
-        GetEngineServices().animation = &m_Animation;
         m_Scene = new Tavik::Scene(kCreateObjectDefault);
         GetManagerContext().m_Managers[ManagerContext::kScene] = m_Scene;
         m_Quality = new QualitySettings(kCreateObjectDefault);
@@ -116,7 +109,8 @@ protected:
 
         m_GameObject = CreateGameObject("Skinned", {"Transform"});
         m_GameObject->QueryComponent<Transform>()->SetLocalPosition(Vector3f(0, 0, -5));
-        m_AnimationComponent = static_cast<Tavik::Component*>(AddComponent(*m_GameObject, "Animation", nullptr));
+        m_Animation = static_cast<Animation*>(AddComponent(*m_GameObject, "Animation", nullptr));
+        ASSERT_NE(m_Animation, nullptr);
         m_Renderer = static_cast<SkinnedMeshRenderer*>(AddComponent(*m_GameObject, "SkinnedMeshRenderer", nullptr));
         ASSERT_NE(m_Renderer, nullptr);
         for (int i = 0; i < 2; ++i)
@@ -125,7 +119,7 @@ protected:
             Bone(i).SetLocalPosition(Vector3f(0, 0, -5));
         }
         m_Renderer->SetBones({PPtr<Transform>(&Bone(0)), PPtr<Transform>(&Bone(1))});
-        m_Renderer->SetAnimationReference(PPtr<AnimationReference>::FromInstanceID(m_AnimationComponent->GetInstanceID()));
+        m_Renderer->SetDisableAnimationWhenOffscreen(PPtr<Animation>(m_Animation));
     }
 
     void TearDown() override
@@ -207,14 +201,13 @@ protected:
     int DrawCalls() const { return m_Device->GetStats().drawCalls; }
 
     ScopedEngineServices m_Services;
-    RecordingAnimation m_Animation;
     GfxDevice* m_Device = nullptr;
     Tavik::Scene* m_Scene = nullptr;
     QualitySettings* m_Quality = nullptr;
     Tavik::Culler m_Culler;
     Tavik::GameObject* m_GameObject = nullptr;
     Tavik::GameObject* m_BoneObjects[2] = {};
-    Tavik::Component* m_AnimationComponent = nullptr;
+    Animation* m_Animation = nullptr;
     SkinnedMeshRenderer* m_Renderer = nullptr;
     std::vector<Mesh*> m_Meshes;
     std::vector<Tavik::Material*> m_Materials;
@@ -223,7 +216,7 @@ protected:
 TEST_F(SkinnedMeshRendererTest, DeformedOnceAfterLoadingThenOnlyWhileVisible)
 {
     Load(AddMesh(MakeStripMesh(kOnBone0, kOnBone1, true)));
-    EXPECT_EQ(m_Animation.calls, std::vector<std::string>{"culling on"});
+    EXPECT_EQ(m_Animation->GetVisibleRendererCount(), 0) << "culling on, nothing seen yet";
     EXPECT_TRUE(m_Renderer->IsInActiveList()) << "bounds are due";
 
     // Filing the renderer asks for its bounds: the first deformation, from positions only.
@@ -237,7 +230,7 @@ TEST_F(SkinnedMeshRendererTest, DeformedOnceAfterLoadingThenOnlyWhileVisible)
 
     Cull();
     EXPECT_TRUE(m_Renderer->IsInActiveList());
-    EXPECT_EQ(m_Animation.calls, (std::vector<std::string>{"culling on", "visible"}));
+    EXPECT_EQ(m_Animation->GetVisibleRendererCount(), 1);
     RenderWith(kPositionsShader);
     EXPECT_EQ(BufferChannel(2, kShaderChannelVertex), Vector3f(2, 3, 0));
 
@@ -247,7 +240,7 @@ TEST_F(SkinnedMeshRendererTest, DeformedOnceAfterLoadingThenOnlyWhileVisible)
 
     Cull(0);
     EXPECT_FALSE(m_Renderer->IsInActiveList());
-    EXPECT_EQ(m_Animation.calls, (std::vector<std::string>{"culling on", "visible", "invisible"}));
+    EXPECT_EQ(m_Animation->GetVisibleRendererCount(), 0);
     Bone(1).SetLocalPosition(Vector3f(0, 7, -5));
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
     EXPECT_EQ(BufferChannel(2, kShaderChannelVertex), Vector3f(2, 5, 0)) << "left alone while unseen";
@@ -271,7 +264,7 @@ TEST_F(SkinnedMeshRendererTest, UpdateWhenOffscreenDeformsEveryFrameWithBoundsFo
     Cull();
     Cull(0);
     m_Renderer->SetUpdateWhenOffscreen(false);
-    EXPECT_TRUE(m_Animation.calls.empty());
+    EXPECT_EQ(m_Animation->GetVisibleRendererCount(), -1);
     EXPECT_FALSE(m_Renderer->IsInActiveList()) << "unseen, bounds done";
     Bone(1).SetLocalPosition(Vector3f(0, 6, -5));
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
@@ -491,7 +484,7 @@ struct OldSkinnedMeshRenderer
     int32_t quality = 2;
     uint8_t updateWhenOffscreen = 1;
     uint8_t skinNormals = 0;
-    PPtr<AnimationReference> animation;
+    PPtr<Animation> animation;
     PPtr<Mesh> mesh;
 
     static const char* GetTypeString() { return "SkinnedMeshRenderer"; }
@@ -512,12 +505,23 @@ TEST_F(SkinnedMeshRendererTest, TheOldNamesOfMeshAndAnimationLoad)
     Mesh* mesh = AddMesh(MakeStripMesh(kOnBone0, kOnBone1, true));
     OldSkinnedMeshRenderer old;
     old.mesh = mesh;
-    old.animation = PPtr<AnimationReference>::FromInstanceID(m_AnimationComponent->GetInstanceID());
+    old.animation = PPtr<Animation>(m_Animation);
     ReadTolerantly(old, *m_Renderer);
     EXPECT_EQ(m_Renderer->GetMesh(), mesh);
-    EXPECT_EQ(m_Renderer->GetAnimationReference().GetInstanceID(), m_AnimationComponent->GetInstanceID());
+    EXPECT_EQ(static_cast<Animation*>(m_Renderer->GetDisableAnimationWhenOffscreen()), m_Animation);
     EXPECT_EQ(m_Renderer->GetQuality(), 2);
     EXPECT_TRUE(m_Renderer->GetUpdateWhenOffscreen());
     EXPECT_FALSE(m_Renderer->GetSkinNormals());
+}
+
+// The renderer only declares the animation class, so the reference's stored type is spelled out by
+// hand: it must name the class the animation component registers.
+TEST_F(SkinnedMeshRendererTest, TheAnimationReferenceIsStoredUnderTheAnimationClassName)
+{
+    const TypeTree tree = GenerateTree(*m_Renderer);
+    const auto field = std::find_if(tree.m_Children.begin(), tree.m_Children.end(),
+                                    [](const TypeTree& child) { return child.m_Name == "m_DisableAnimationWhenOffscreen"; });
+    ASSERT_NE(field, tree.m_Children.end());
+    EXPECT_EQ(field->m_Type, std::string("PPtr<") + Animation::GetTypeString() + ">");
 }
 } // namespace
