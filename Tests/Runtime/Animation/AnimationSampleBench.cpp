@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/AllocationCount.h"
+#include "Tests/Support/BenchFailure.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <benchmark/benchmark.h>
@@ -178,7 +179,7 @@ void BM_AnimationSample(benchmark::State& state)
     if (allocations != 0)
         state.SkipWithError("sampling allocated");
     else if (stateCount == 1 && ratio > 1.5)
-        state.SkipWithError(("one state samples " + std::to_string(ratio) + " times as long as the direct writes").c_str());
+        FailBenchmark(state, "one state samples " + std::to_string(ratio) + " times as long as the direct writes");
 }
 BENCHMARK(BM_AnimationSample)->ArgsProduct({{1, 2, 4}, {0, 1}})->Iterations(3)->Unit(benchmark::kMicrosecond);
 } // namespace
