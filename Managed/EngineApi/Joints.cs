@@ -15,12 +15,12 @@ namespace TavikEngine
         Slerp = 1,
     }
 
-    // How a configurable joint pulls back bodies that drifted too far apart.
+    // How a configurable joint pulls back bodies that drifted too far apart: the simulation knows
+    // no projection or the point projection only.
     public enum JointProjectionMode
     {
         None = 0,
         PositionOnly = 1,
-        PositionAndRotation = 2,
     }
 
     // What a drive pulls towards: bit 1 the target position, bit 2 the target velocity.

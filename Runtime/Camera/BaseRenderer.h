@@ -57,6 +57,8 @@ public:
     // -1 and 0..254 are stored; anything else stores no lightmap and is reported.
     void SetLightmapIndexInt(int index);
 
+    bool GetCastShadows() const { return m_CastShadows != 0; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
     RendererNode* GetSceneNode() const { return m_SceneNode; }
     // 255 is no lightmap.
     uint8_t GetLightmapIndex() const { return m_LightmapIndex; }

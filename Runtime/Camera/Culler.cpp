@@ -8,6 +8,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <new>
 
 MemoryPool& SceneSlot::s_PoolAllocator = *new MemoryPool(sizeof(SceneSlot), 256, "SceneSlot");
@@ -50,14 +51,15 @@ void NotifyBecameVisible(SceneSlot* slot)
     renderqueue::g_CurrentSlot = nullptr;
 }
 
-// Releases every slot of the set; the set is emptied first so that a flush run by a notified
-// script finds nothing left to release twice.
+// Releases every slot of the list (null entries are skipped); the list is emptied first so that a
+// flush run by a notified script finds nothing left to release twice.
 void ReleaseAll(Culler::SlotSet& slots)
 {
     Culler::SlotSet releasing;
     releasing.swap(slots);
     for (SceneSlot* slot : releasing)
-        ReleaseSceneSlot(*slot);
+        if (slot != nullptr)
+            ReleaseSceneSlot(*slot);
 }
 } // namespace
 
@@ -130,10 +132,25 @@ void Culler::MarkVisibleFunc(void* userData, RendererNode* node, const Plane*, u
         slot = AllocateSceneSlot(node);
         culler.m_NewlyVisible.push_back(slot);
     }
-    // The collected set holds its own reference, so nothing a notified script does (a flush, a
+    // The collected list holds its own reference, so nothing a notified script does (a flush, a
     // removal) can free a collected slot before the cull has taken it.
-    if (culler.m_CollectedSlots.insert(slot).second)
-        ++slot->m_RefCount;
+    culler.m_CollectedSlots.push_back(slot);
+    ++slot->m_RefCount;
+}
+
+void Culler::SortCollectedSlots()
+{
+    std::sort(m_CollectedSlots.begin(), m_CollectedSlots.end(), std::less<SceneSlot*>());
+    size_t kept = 0;
+    for (SceneSlot* slot : m_CollectedSlots)
+    {
+        // A repeat's reference is never the last: its first entry stays.
+        if (kept != 0 && m_CollectedSlots[kept - 1] == slot)
+            --slot->m_RefCount;
+        else
+            m_CollectedSlots[kept++] = slot;
+    }
+    m_CollectedSlots.resize(kept);
 }
 
 void Culler::NotifyNewlyVisible(const bool& destroyed)
@@ -152,25 +169,33 @@ void Culler::NotifyNewlyVisible(const bool& destroyed)
 
 void Culler::TakeCollectedSlots(std::vector<SceneSlot*>& willRender)
 {
-    for (auto it = m_CollectedSlots.begin(); it != m_CollectedSlots.end();)
+    // Both lists are in address order: one walk finds the slots held since the last cull.
+    size_t held = 0;
+    size_t kept = 0;
+    for (SceneSlot* slot : m_CollectedSlots)
     {
-        SceneSlot* slot = *it;
         if ((slot->m_Flags & kSceneSlotNodeRemoved) != 0)
         {
-            // Removed during the notifications: drop it; a held reference goes with the held set.
-            it = m_CollectedSlots.erase(it);
+            // Removed during the notifications: drop it; a held reference goes with the held list.
             ReleaseSceneSlot(*slot);
             continue;
         }
+        m_CollectedSlots[kept++] = slot;
         if (m_OutputSlots != nullptr)
             m_OutputSlots->push_back(slot);
         if (slot->m_SendWillRender != 0)
             willRender.push_back(slot);
+        while (held < m_HeldSlots.size() && std::less<SceneSlot*>()(m_HeldSlots[held], slot))
+            ++held;
         // Held since the last cull: that reference stays, the collected one goes.
-        if (m_HeldSlots.erase(slot) != 0)
+        if (held < m_HeldSlots.size() && m_HeldSlots[held] == slot)
+        {
+            m_HeldSlots[held++] = nullptr;
             --slot->m_RefCount;
-        ++it;
+        }
     }
+    m_CollectedSlots.resize(kept);
+    std::erase(m_HeldSlots, nullptr);
 }
 
 void Culler::SendWillRender(const std::vector<SceneSlot*>& willRender, const bool& destroyed)
@@ -216,6 +241,7 @@ void Culler::Cull(const Vector3f& position, const Matrix4x4f& worldToClip, uint3
         scene->Cull(position, &MarkVisibleFunc, this, planes, cullingMask, layerCullValues, intermediateRenderers,
                     useVisibility);
     }
+    SortCollectedSlots();
     bool destroyed = false;
     m_DestroyedDuringCull = &destroyed;
     // Became-visible goes out after the walk, so scripts never run while the tree is walked.
@@ -224,7 +250,9 @@ void Culler::Cull(const Vector3f& position, const Matrix4x4f& worldToClip, uint3
     if (!destroyed)
     {
         TakeCollectedSlots(willRender);
-        ReleaseAll(m_HeldSlots);
+        // Kept when empty, so that the lists keep their capacity from cull to cull.
+        if (!m_HeldSlots.empty())
+            ReleaseAll(m_HeldSlots);
         SendWillRender(willRender, destroyed);
     }
     if (!destroyed)

@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/SceneNodes.h"
-#include "Runtime/Utilities/memory_pool.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +20,9 @@ namespace Tavik
 class Culler
 {
 public:
-    using SlotSet = std::set<SceneSlot*, std::less<SceneSlot*>, memory_pool<SceneSlot*>>;
+    // Ascending addresses, each slot once (the collected list is sorted and made unique once the walk
+    // is over); each entry holds one reference.
+    using SlotSet = std::vector<SceneSlot*>;
 
     Culler();
     ~Culler();
@@ -50,7 +51,10 @@ private:
     // Both stop when the culler is destroyed by a script they call (destroyed turns true).
     void NotifyNewlyVisible(const bool& destroyed);
     void SendWillRender(const std::vector<SceneSlot*>& willRender, const bool& destroyed);
-    // Step from collected to held: output, will-render, references.
+    // Puts the slots the walk collected in address order, dropping the extra reference of a repeat.
+    void SortCollectedSlots();
+    // Step from collected to held: output, will-render, references. Leaves in the held list only
+    // the slots not seen again.
     void TakeCollectedSlots(std::vector<SceneSlot*>& willRender);
 
     SlotSet m_CollectedSlots;

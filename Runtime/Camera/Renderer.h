@@ -67,9 +67,7 @@ public:
     bool GetVisible() const { return m_Visible; }
     void SetVisible(bool visible);
 
-    bool GetCastShadows() const { return m_CastShadows != 0; }
     void SetCastShadows(bool cast);
-    bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
     void SetReceiveShadows(bool receive);
     void SetLightmapTilingOffset(const Vector4f& tilingOffset);
 

@@ -225,14 +225,15 @@ void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
                 continue;
 
             const int objectIndex = static_cast<int>(m_ObjectsHot.size());
-            m_ObjectsHot.push_back({material, material->GetRenderQueue() & 0x7FFFFFFF, m, sortDepth});
+            m_ObjectsHot.push_back(
+                {material, material->GetRenderQueue() & 0x7FFFFFFF, m, sortDepth, material->GetInstanceID()});
             RenderObjectDataCold& cold = m_ObjectsCold.emplace_back();
             cold.slot = slot;
             cold.color = ColorOrWhite(*material, PropertyNames().color);
             cold.specularColor = ColorOrWhite(*material, PropertyNames().specularColor);
             cold.shader = shader;
             cold.subShaderIndex = subShaderIndex;
-            cold.materialID = material->GetInstanceID();
+            cold.materialID = m_ObjectsHot.back().materialID;
             cold.shaderID = shader->GetInstanceID();
             cold.lightsOffset = static_cast<int32_t>(m_LightsBlock.GetUsed());
             ClassifyObjectLights(settings, *slot->m_Node, pixelLightBudget,
@@ -263,35 +264,39 @@ void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
     }
 }
 
-bool RetainedRenderQueue::RenderObjectSorter::operator()(const RenderPassData& a, const RenderPassData& b) const
+namespace
 {
-    if (a.objectIndex == b.objectIndex && a.passWord == b.passWord)
-        return false;
-    const RenderObjectDataHot& ha = queue->m_ObjectsHot[a.objectIndex];
-    const RenderObjectDataHot& hb = queue->m_ObjectsHot[b.objectIndex];
-    if (ha.queue != hb.queue)
-        return ha.queue < hb.queue;
-    if (QueueIsDepthSorted(ha.queue) && ha.sortDepth != hb.sortDepth)
-        return ha.sortDepth < hb.sortDepth;
-    if (IsFirstPass(a.passWord) != IsFirstPass(b.passWord))
-        return IsFirstPass(a.passWord);
-    if (ha.subsetIndex != hb.subsetIndex)
-        return ha.subsetIndex < hb.subsetIndex;
-    if (ha.material != hb.material)
-    {
-        const int idA = ha.material->GetInstanceID();
-        const int idB = hb.material->GetInstanceID();
-        if (idA != idB)
-            return idA < idB;
-    }
-    if (PassIndexOf(a.passWord) != PassIndexOf(b.passWord))
-        return PassIndexOf(a.passWord) < PassIndexOf(b.passWord);
+bool DrawsBefore(const RenderPassSortKey& a, const RenderPassSortKey& b)
+{
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    if (a.depth != b.depth)
+        return a.depth < b.depth;
+    if (a.laterPass != b.laterPass)
+        return a.laterPass < b.laterPass;
+    if (a.subsetIndex != b.subsetIndex)
+        return a.subsetIndex < b.subsetIndex;
+    if (a.materialID != b.materialID)
+        return a.materialID < b.materialID;
+    if (a.passIndex != b.passIndex)
+        return a.passIndex < b.passIndex;
     return a.objectIndex < b.objectIndex;
 }
+} // namespace
 
-void RetainedRenderQueue::SortRenderPassData(std::vector<RenderPassData>& passes) const
+void RetainedRenderQueue::SortRenderPassData(std::vector<RenderPassData>& passes)
 {
-    std::sort(passes.begin(), passes.end(), RenderObjectSorter{this});
+    m_SortKeys.clear();
+    for (const RenderPassData& pass : passes)
+    {
+        const RenderObjectDataHot& hot = m_ObjectsHot[pass.objectIndex];
+        m_SortKeys.push_back({hot.queue, QueueIsDepthSorted(hot.queue) ? hot.sortDepth : 0.0f,
+                              IsFirstPass(pass.passWord) ? 0u : 1u, hot.subsetIndex, hot.materialID,
+                              PassIndexOf(pass.passWord), pass.objectIndex, pass.passWord});
+    }
+    std::sort(m_SortKeys.begin(), m_SortKeys.end(), DrawsBefore);
+    for (size_t i = 0; i < passes.size(); ++i)
+        passes[i] = {m_SortKeys[i].objectIndex, m_SortKeys[i].passWord};
 }
 
 void RetainedRenderQueue::PerformRendering()

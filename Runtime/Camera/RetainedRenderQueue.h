@@ -38,6 +38,7 @@ struct RenderObjectDataHot
     int32_t queue = 0;
     int32_t subsetIndex = 0;
     float sortDepth = 0.0f;
+    int32_t materialID = 0;
 };
 
 // Read while drawing: same index as the hot record.
@@ -68,6 +69,20 @@ inline int PassIndexOf(uint32_t passWord) { return static_cast<int>(passWord & 0
 inline int PassKindOf(uint32_t passWord) { return static_cast<int>((passWord >> 8) & 0xFF); }
 inline bool IsFirstPass(uint32_t passWord) { return (passWord & (1u << 24)) != 0; }
 
+// A queued pass with everything the draw order compares, in the order it compares them: the sort
+// reads no object record.
+struct RenderPassSortKey
+{
+    int32_t queue = 0;
+    float depth = 0.0f; // 0 in queues drawn without depth order
+    uint32_t laterPass = 0;
+    int32_t subsetIndex = 0;
+    int32_t materialID = 0;
+    int32_t passIndex = 0;
+    int32_t objectIndex = 0;
+    uint32_t passWord = 0;
+};
+
 // The lights that reach one object: what decides which of its passes draw.
 struct ObjectLightCounts
 {
@@ -79,12 +94,6 @@ struct ObjectLightCounts
 class RetainedRenderQueue
 {
 public:
-    struct RenderObjectSorter
-    {
-        const RetainedRenderQueue* queue;
-        bool operator()(const RenderPassData& a, const RenderPassData& b) const;
-    };
-
     // Fills the queue from the visible slots for the current camera, sorts it and draws it.
     void Render(Camera& camera, const std::vector<SceneSlot*>& visible, Shader* replacementShader,
                 const std::string& replacementTag);
@@ -93,7 +102,7 @@ public:
     void SetCameraState(const Vector3f& position, const Matrix4x4f& worldToCamera, bool orthographic,
                         Shader* replacementShader, const std::string& replacementTag);
     void EvaluateObjectDepth(const SceneSlot& slot, float& sortDepth, float& viewZ) const;
-    void SortRenderPassData(std::vector<RenderPassData>& passes) const;
+    void SortRenderPassData(std::vector<RenderPassData>& passes);
     void PerformRendering();
     // Whether the object may still be drawn once scripts have run; drops the destroyed lights from
     // its record.
@@ -115,6 +124,8 @@ public:
     // Scratch of the light culling.
     DumbMemoryBlock m_CulledLightsBlock;
     std::vector<RenderPassData> m_Passes;
+    // Scratch of the sort.
+    std::vector<RenderPassSortKey> m_SortKeys;
     Vector3f m_CameraPosition;
     Matrix4x4f m_WorldToCamera;
     Shader* m_ReplacementShader = nullptr;

@@ -108,6 +108,23 @@ struct OutResultCall<Function>
     static void Call(Arguments... arguments, Result& result) { result = Function(arguments...); }
 };
 
+// A value-type property's setter, whose value the managed side passes by reference: the by-value
+// signature belongs to the property, whose accessors are managed.
+template <auto Function>
+struct ReferencedValueCall;
+
+template <class Value, void (*Function)(Value)>
+struct ReferencedValueCall<Function>
+{
+    static void Call(const Value& value) { Function(value); }
+};
+
+template <class Receiver, class Value, void (*Function)(Receiver, Value)>
+struct ReferencedValueCall<Function>
+{
+    static void Call(Receiver receiver, const Value& value) { Function(receiver, value); }
+};
+
 template <auto Function>
 const void* BindingThunkAddress()
 {

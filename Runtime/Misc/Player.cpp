@@ -18,7 +18,7 @@ const char* const kDefaultResourcePath = "Data/tavik default resources";
 namespace
 {
 bool gBeforeFirstFrame = true;
-const bool gIsWorldPlaying = true;
+bool gIsWorldPlaying = true;
 
 // Whether mainData stores its script manager. One the loader made in its place has no assembly
 // list: nothing loads, so no script can run, but the game still plays.
@@ -40,6 +40,11 @@ void ResetPlayerLoopState()
 bool IsWorldPlaying()
 {
     return gIsWorldPlaying;
+}
+
+void SetWorldPlaying(bool playing)
+{
+    gIsWorldPlaying = playing;
 }
 
 void ProcessMouseInWindow()

@@ -8,6 +8,8 @@ extern const char* const kDefaultResourcePath;
 // One frame of the engine. With noRender the frame skips presentation and all rendering.
 bool PlayerLoop(bool noRender);
 bool IsWorldPlaying();
+// The player always plays; tests stop play to see what must hold still outside it.
+void SetWorldPlaying(bool playing);
 void ProcessMouseInWindow();
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath);

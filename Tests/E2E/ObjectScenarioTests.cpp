@@ -1,18 +1,12 @@
-#include "Tests/Support/RunProcess.h"
-#include "Tests/Support/TestBundle.h"
+#include "Tests/Support/ScenarioBundle.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
-
 // Data/ObjectScenarios.json: a level of tagged, inactive and nested objects whose ObjectScenario
 // script (ObjectScenarioScripts.cs) looks up, messages, copies and destroys them and the crate stored
 // in the file "prefabs", printing "objects <group> <what>: <value>" lines. The bundle is packed and
@@ -20,32 +14,21 @@ namespace fs = std::filesystem;
 class ObjectScenarios : public testing::Test
 {
 protected:
-    static ProcessResult* s_Pack;
-    static ProcessResult* s_Run;
+    static ScenarioRun* s_Scenario;
+    static const ProcessResult* s_Pack;
+    static const ProcessResult* s_Run;
 
     static void SetUpTestSuite()
     {
-        const fs::path root = fs::temp_directory_path() / ("tavik-object-scenarios-" + std::to_string(getpid()));
-        fs::remove_all(root);
-        const fs::path data = root / "Data";
-        fs::create_directories(data);
-        CopyManagedAssemblies(data.string());
-        fs::copy_file(TAVIK_TEST_FIXTURE_ASSEMBLY, data / "ObjectScenarios.dll");
-        s_Pack = new ProcessResult(
-            RunProcess(TAVIK_BINARY_DIR "/Tools/Pack/tavik_pack",
-                       {"build", TAVIK_SOURCE_DIR "/Tests/E2E/Data/ObjectScenarios.json", "-o", data.string()},
-                       {"MONO_THREADS_SUSPEND=preemptive"}));
-        s_Run = new ProcessResult;
-        if (s_Pack->exitStatus == 0)
-            *s_Run = RunProcess(TAVIK_PLAYER_PATH,
-                                {"--bundle", root.string(), "--headless", "--frames", "3", "--fixed-dt", "0.03"},
-                                {"SDL_AUDIODRIVER=dummy"}, 60);
-        fs::remove_all(root);
+        s_Scenario = new ScenarioRun(PackAndPlayScenario(TAVIK_PLAYER_PATH, "ObjectScenarios.json",
+                                                         TAVIK_TEST_FIXTURE_ASSEMBLY, "ObjectScenarios.dll", 3));
+        s_Pack = &s_Scenario->pack;
+        s_Run = &s_Scenario->play;
     }
     static void TearDownTestSuite()
     {
-        delete s_Pack;
-        delete s_Run;
+        delete s_Scenario;
+        s_Scenario = nullptr;
         s_Pack = s_Run = nullptr;
     }
 
@@ -61,17 +44,12 @@ protected:
     // The lines of one group, without the "objects <group> " prefix.
     static std::vector<std::string> Group(const std::string& group)
     {
-        const std::string prefix = "objects " + group + " ";
-        std::vector<std::string> lines;
-        std::istringstream in(s_Run->output);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(prefix, 0) == 0)
-                lines.push_back(line.substr(prefix.size()));
-        return lines;
+        return LinesWithPrefix(s_Run->output, "objects " + group + " ");
     }
 };
-ProcessResult* ObjectScenarios::s_Pack = nullptr;
-ProcessResult* ObjectScenarios::s_Run = nullptr;
+ScenarioRun* ObjectScenarios::s_Scenario = nullptr;
+const ProcessResult* ObjectScenarios::s_Pack = nullptr;
+const ProcessResult* ObjectScenarios::s_Run = nullptr;
 
 TEST_F(ObjectScenarios, TagsAreLookedUpInTheBundlesTagList)
 {

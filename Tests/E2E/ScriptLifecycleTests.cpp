@@ -1,11 +1,11 @@
 #include "Tests/Support/RunProcess.h"
+#include "Tests/Support/ScenarioBundle.h"
 #include "Tests/Support/TestBundle.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <filesystem>
-#include <sstream>
 
 namespace
 {
@@ -44,17 +44,6 @@ protected:
                            "0.03"},
                           {"SDL_AUDIODRIVER=dummy"}, 60);
     }
-
-    // The lines the scripts printed with that prefix, without it.
-    static std::vector<std::string> ScriptLines(const std::string& output, const std::string& prefix)
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(prefix, 0) == 0)
-                lines.push_back(line.substr(prefix.size()));
-        return lines;
-    }
 };
 
 TEST_F(ScriptLifecycle, CallsArriveInTheirOrderOverTheFirstFrames)
@@ -63,7 +52,7 @@ TEST_F(ScriptLifecycle, CallsArriveInTheirOrderOverTheFirstFrames)
     ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
     // OnEnable brings Awake forward to the load; Start waits for the first frame's start, then each
     // frame runs its fixed steps, Update and LateUpdate (the script stops printing after a few).
-    EXPECT_EQ(ScriptLines(result.output, "script "),
+    EXPECT_EQ(LinesWithPrefix(result.output, "script "),
               (std::vector<std::string>{"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate",
                                         "FixedUpdate", "Update", "LateUpdate", "Update", "LateUpdate"}))
         << result.output;
@@ -73,7 +62,7 @@ TEST_F(ScriptLifecycle, ADisabledComponentIsAwokenButGetsNoFrameCalls)
 {
     const ProcessResult result = Play(4);
     ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
-    EXPECT_EQ(ScriptLines(result.output, "disabled "), std::vector<std::string>{"Awake"}) << result.output;
+    EXPECT_EQ(LinesWithPrefix(result.output, "disabled "), std::vector<std::string>{"Awake"}) << result.output;
 }
 
 TEST_F(ScriptLifecycle, RefusedSignaturesAreScriptErrors)
@@ -93,7 +82,7 @@ TEST_F(ScriptLifecycle, RefusedSignaturesAreScriptErrors)
              "ignored." + file + "363)",
          })
         EXPECT_NE(result.output.find(report), std::string::npos) << report << "\n----\n" << result.output;
-    EXPECT_FALSE(ScriptLines(result.output, "script ").empty());
+    EXPECT_FALSE(LinesWithPrefix(result.output, "script ").empty());
 }
 
 // The pack tool refuses a script whose class no assembly holds, so the player meets one only when the
@@ -128,7 +117,7 @@ TEST_F(ScriptLifecycle, TheCamerasScriptGetsItsMessagesAndRenderHooksInFrameOrde
     ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
     // Registered before queues 1000 and 3000, the script is pre-culled once per registration before
     // the camera culls, then drawn at each queue between the camera's pre- and post-render messages.
-    EXPECT_EQ(ScriptLines(result.output, "hooks "),
+    EXPECT_EQ(LinesWithPrefix(result.output, "hooks "),
               (std::vector<std::string>{"OnPreCullObject", "OnPreCullObject", "OnPreCull", "OnPreRender",
                                         "OnRenderObject 1000", "OnRenderObject 3000", "OnPostRender"}))
         << result.output;

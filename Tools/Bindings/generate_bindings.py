@@ -78,6 +78,9 @@ class Call:
         self.line = line
         # The extern hands a value-type result back through a last out-parameter (see parse_member).
         self.result_through_out = False
+        # The extern of a value-type property's setter takes its value by reference (see parse_member).
+        self.value_by_reference = False
+        self.property_type = None  # the type of the property whose accessor this is
 
     @property
     def managed_name(self):
@@ -157,11 +160,18 @@ class Registry:
         _, managed, _, array = self.resolve(return_type, context)
         return managed is not None and managed.kind == "value" and not array
 
+    def is_declared_value_type(self, type_text, context):
+        """Whether the type is a value type declared so far (an engine object may be declared later)."""
+        try:
+            return self.returns_value_type(type_text, context)
+        except RegistryError:
+            return False
+
     def managed_signature(self, call):
         parts = []
         for parameter in call.parameters:
             name = self.resolve(parameter.type_text, call.klass)[0]
-            parts.append(name + ("&" if parameter.modifier else ""))
+            parts.append(name + ("&" if parameter.modifier or call.value_by_reference else ""))
         result = self.resolve(call.return_type, call.klass)[0]
         if call.result_through_out:
             parts.append(result + "&")
@@ -304,15 +314,34 @@ def parse_member(registry, unit, klass, text, number):
                 raise RegistryError("line %d: cannot read accessor '%s'" % (number, accessor))
             accessors.append((found.group(1), native_of(klass, found.group(2), number)))
         is_static = "static" in modifiers
+        # A value-type property gets managed accessors around externs of the accessors' own names (the
+        # getter's result through an out-parameter, as for methods below); a property cannot mix a managed
+        # getter with an extern setter, and the setter's by-value signature is the property's, so its
+        # extern takes the value by reference.
+        through_externs = registry.is_declared_value_type(type_text, klass)
         for kind, native in accessors:
             if kind == "get":
                 call = Call(unit[0], klass, "get_" + name, native, is_static, type_text, [], number)
+                call.result_through_out = through_externs
             else:
                 call = Call(unit[0], klass, "set_" + name, native, is_static, "void",
                             [Parameter("", type_text, "value", None)], number)
+                call.value_by_reference = through_externs
+            call.property_type = type_text
             unit[1].append(call)
-        body = " ".join("[MethodImplAttribute(MethodImplOptions.InternalCall)] %s;" % kind for kind, _ in accessors)
-        klass.declarations.append("%s extern %s %s { %s }" % (" ".join(modifiers), type_text, name, body))
+        if not through_externs:
+            body = " ".join("[MethodImplAttribute(MethodImplOptions.InternalCall)] %s;" % kind
+                            for kind, _ in accessors)
+            klass.declarations.append("%s extern %s %s { %s }" % (" ".join(modifiers), type_text, name, body))
+            return
+        bodies = {"get": "get { %s result; get_%s(out result); return result; }" % (type_text, name),
+                  "set": "set { set_%s(ref value); }" % name}
+        externs = {"get": "get_%s(out %s result)" % (name, type_text), "set": "set_%s(ref %s value)" % (name, type_text)}
+        klass.declarations.append("%s %s %s { %s }" % (" ".join(modifiers), type_text, name,
+                                                         " ".join(bodies[kind] for kind, _ in accessors)))
+        for kind, _ in accessors:
+            klass.declarations.append("[MethodImplAttribute(MethodImplOptions.InternalCall)]\n        "
+                                      "private %sextern void %s;" % ("static " if is_static else "", externs[kind]))
         return
     match = METHOD.match(text)
     if not match:
@@ -373,6 +402,11 @@ def check(registry):
                 raise RegistryError("line %d: %s is registered twice" % (call.line, call.managed_name))
             names[call.managed_name] = call
             registry.managed_signature(call)
+            through_externs = call.result_through_out or call.value_by_reference
+            if call.property_type and not through_externs and registry.returns_value_type(call.property_type,
+                                                                                             call.klass):
+                raise RegistryError("line %d: value type %s is declared after its property %s" %
+                                    (call.line, call.property_type, call.managed_name))
             if call.native_function is None:
                 continue
             if call.native_function in natives:
@@ -422,6 +456,14 @@ def header_text(registry, source_name):
     return "\n".join(out) + "\n"
 
 
+def thunk_target(call):
+    if call.result_through_out:
+        return "OutResultCall<&%s>::Call" % call.native_function
+    if call.value_by_reference:
+        return "ReferencedValueCall<&%s>::Call" % call.native_function
+    return call.native_function
+
+
 def source_text(registry, source_name, header_include, queue_units):
     out = ["// Generated from %s by Tools/Bindings/generate_bindings.py. Do not edit." % source_name,
            '#include "%s"' % header_include, ""]
@@ -437,8 +479,7 @@ def source_text(registry, source_name, header_include, queue_units):
         out += ["    %s," % c_string(call.managed_name) for call in calls]
         out.append("};")
         out.append("const std::array<const void*, %d> s_IcallFuncs = {" % len(calls))
-        out += ["    BindingThunkAddress<&%s>()," % (("OutResultCall<&%s>::Call" if call.result_through_out else "%s")
-                                                  % call.native_function) for call in calls]
+        out += ["    BindingThunkAddress<&%s>()," % thunk_target(call) for call in calls]
         out.append("};")
         out.append("} // namespace Export%sTables" % unit)
         out.append("")

@@ -22,10 +22,8 @@ void FloatVal::SetVar(const char* name)
     m_IsProperty = true;
 }
 
-float FloatVal::ToFloat() const
+float FloatVal::PropertyValue() const
 {
-    if (!m_IsProperty)
-        return m_Value;
     return currentShader != nullptr ? currentShader->GetFloat(PropertyNameFromIndex(m_Name)) : 0.0F;
 }
 

@@ -21,13 +21,15 @@ public:
     // Binds to the float property of that name.
     void SetVar(const char* name);
     // The literal, or the current shader's value of the property (0 without a current shader).
-    float ToFloat() const;
+    float ToFloat() const { return m_IsProperty ? PropertyValue() : m_Value; }
 
     bool IsProperty() const { return m_IsProperty; }
     // The property name index of a binding.
     int GetPropertyIndex() const { return m_Name; }
 
 private:
+    float PropertyValue() const;
+
     float m_Value = 0;
     int m_Name = -1;
     bool m_IsProperty = false;

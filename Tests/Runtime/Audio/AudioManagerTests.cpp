@@ -8,8 +8,12 @@
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -178,12 +182,23 @@ TEST_F(AudioManagerTest, EachFailedStartUpStepLeavesTheEngineSilent)
     EXPECT_TRUE(AudioManager::HasAudio());
 }
 
+// A failed close leaves OpenAL marked as started without a context, for good: it runs in a child
+// process so that the tests after it keep their sound.
 TEST_F(AudioManagerTest, AFailedCloseIsReported)
 {
-    // An error left pending on the device makes the close fail.
-    ALCint value = 0;
-    alcGetIntegerv(LoopbackDevice(), 0x7FFF, 1, &value);
-    const std::string output = CaptureStdout([] { AudioManager::CleanupClass(); });
-    EXPECT_NE(output.find("OpenAL cleanup failed"), std::string::npos) << output;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            // An error left pending on the device makes the close fail.
+            ALCint value = 0;
+            alcGetIntegerv(LoopbackDevice(), 0x7FFF, 1, &value);
+            AudioManager::CleanupClass();
+            std::fflush(stdout);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "OpenAL cleanup failed");
+    EXPECT_NE(alcGetCurrentContext(), nullptr);
 }
 } // namespace

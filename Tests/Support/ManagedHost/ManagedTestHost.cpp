@@ -11,6 +11,7 @@
 // Exit status 0 when every test passed, 1 when one failed or none ran, 2 for a bad command line or an
 // assembly that does not load.
 
+#include "External/brisol/Library/GlobalShaderState.h"
 #include "PlatformDependent/Linux/PlatformClock.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/ManagedObjectLayout.h"
@@ -291,6 +293,11 @@ MonoBoolean NativeApplication_IsKeptOnLoad(MonoObject* target)
     return GetLevelLoading().GetKeepOnLoad().count(PPtr<Object>::FromInstanceID(instanceID)) != 0;
 }
 
+void NativeApplication_SetPlaying(MonoBoolean playing)
+{
+    SetWorldPlaying(playing != 0);
+}
+
 // TavikTests.NativeInput: the input manager fed by hand, as the player feeds it from its devices.
 void NativeInput_SetKey(int32_t key, MonoBoolean down)
 {
@@ -359,6 +366,8 @@ void RegisterNativeScene()
                            reinterpret_cast<const void*>(&NativeApplication_TakePendingScreenshot));
     mono_add_internal_call("TavikTests.NativeApplication::QuitRequested",
                            reinterpret_cast<const void*>(&NativeApplication_QuitRequested));
+    mono_add_internal_call("TavikTests.NativeApplication::SetPlaying",
+                           reinterpret_cast<const void*>(&NativeApplication_SetPlaying));
     mono_add_internal_call("TavikTests.NativeApplication::IsKeptOnLoad",
                            reinterpret_cast<const void*>(&NativeApplication_IsKeptOnLoad));
     mono_add_internal_call("TavikTests.NativeInput::SetKey", reinterpret_cast<const void*>(&NativeInput_SetKey));
@@ -404,6 +413,12 @@ int main(int argc, char** argv)
         return 2;
     }
     Tavik::GameObject::InitializeMessageIdentifiers();
+    // As graphics start-up does: the capability record, the shader globals (the GUI clip texture and
+    // matrix live there), then the classes register their message handlers
+    // again now that the messages are numbered (the first registration, before numbering, was ignored).
+    gGraphicsCaps.InitGLES();
+    Brisol::InitBrisol();
+    Object::CallInitializeClass();
     MonoBehaviour::InitializeClass();
     InitializePhysicsClasses();
     Tavik::GameObject::InitializeMessageHandlers();
@@ -411,8 +426,6 @@ int main(int argc, char** argv)
     InstallManagers();
     InstallPhysics();
     InstallPlayerAndBuildSettings();
-    // The capability record the graphics device fills at start-up (no device is made here).
-    gGraphicsCaps.InitGLES();
 
     const std::string managed = TAVIK_MANAGED_DIR;
     if (!InitializeMonoFromMain(managed, managed, 0, nullptr))
@@ -434,6 +447,13 @@ int main(int argc, char** argv)
     RegisterNativeWeb();
     ExportTerrainService();
     InstallGraphicsManagers();
+    // The player makes its surface and device before anything loads: textures made by the code under
+    // test (the GUI's clip texture among them) reach the device as they would there.
+    if (!OpenTestDevice())
+    {
+        std::fprintf(stderr, "no offscreen surface could be made\n");
+        return 2;
+    }
     MonoImage* engine = Load(gTavikEngineDLL);
     MonoImage* tests = Load(assemblyPath);
     if (engine == nullptr || tests == nullptr)

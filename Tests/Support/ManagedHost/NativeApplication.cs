@@ -13,6 +13,10 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern bool QuitRequested();
 
+        // Stops (false) or resumes (true) play, as Application.isPlaying reports it; the player always plays.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void SetPlaying(bool playing);
+
         // Whether the object is among those kept across level loads.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern bool IsKeptOnLoad(TavikEngine.Object target);

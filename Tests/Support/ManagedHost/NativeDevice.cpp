@@ -25,16 +25,7 @@ namespace
 {
 MonoBoolean NativeDevice_OpenDevice()
 {
-    static const bool opened = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        int width = 0;
-        int height = 0;
-        if (!OpenEAGL_TavikCallback(&width, &height))
-            return false;
-        SetGfxDevice(new GfxDevice());
-        return true;
-    }();
-    return opened;
+    return OpenTestDevice();
 }
 
 void NativeDevice_InstallLightmapSettings()
@@ -83,6 +74,17 @@ MonoBoolean NativeDevice_QueuedDrawMatrix(MonoObject* camera, int32_t index, Mat
     if (index < 0 || static_cast<size_t>(index) >= queued.size())
         return false;
     queued[static_cast<size_t>(index)]->GetObjectToWorldMatrix(*matrix);
+    return true;
+}
+
+MonoBoolean NativeDevice_QueuedDrawShadows(MonoObject* camera, int32_t index, MonoBoolean* castShadows,
+                                          MonoBoolean* receiveShadows)
+{
+    const IntermediateRenderers& queued = Reference<Camera>(camera).GetReference()->GetIntermediateRenderers();
+    if (index < 0 || static_cast<size_t>(index) >= queued.size())
+        return false;
+    *castShadows = queued[static_cast<size_t>(index)]->GetCastShadows();
+    *receiveShadows = queued[static_cast<size_t>(index)]->GetReceiveShadows();
     return true;
 }
 
@@ -136,6 +138,20 @@ MonoString* NativeDevice_MatchGolden(MonoString* goldenPath)
 }
 } // namespace
 
+bool OpenTestDevice()
+{
+    static const bool opened = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        int width = 0;
+        int height = 0;
+        if (!OpenEAGL_TavikCallback(&width, &height))
+            return false;
+        SetGfxDevice(new GfxDevice());
+        return true;
+    }();
+    return opened;
+}
+
 void RegisterNativeDevice()
 {
     mono_add_internal_call("TavikTests.NativeDevice::OpenDevice",
@@ -158,6 +174,8 @@ void RegisterNativeDevice()
                            reinterpret_cast<const void*>(&NativeDevice_QueuedDrawMaterials));
     mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawMatrix",
                            reinterpret_cast<const void*>(&NativeDevice_QueuedDrawMatrix));
+    mono_add_internal_call("TavikTests.NativeDevice::QueuedDrawShadows",
+                           reinterpret_cast<const void*>(&NativeDevice_QueuedDrawShadows));
     mono_add_internal_call("TavikTests.NativeDevice::GetVertexLight",
                            reinterpret_cast<const void*>(&NativeDevice_GetVertexLight));
     mono_add_internal_call("TavikTests.NativeDevice::GetAmbient", reinterpret_cast<const void*>(&NativeDevice_GetAmbient));

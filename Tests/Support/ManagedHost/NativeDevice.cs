@@ -47,6 +47,10 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern bool QueuedDrawMatrix(Camera camera, int index, out Matrix4x4 matrix);
 
+        // Whether the camera's queued draw at the index casts and receives shadows; false without one.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern bool QueuedDrawShadows(Camera camera, int index, out bool castShadows, out bool receiveShadows);
+
         // Whether the fixed-function light of the slot is on, and its diffuse colour.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern bool GetVertexLight(int slot, out Color diffuse);

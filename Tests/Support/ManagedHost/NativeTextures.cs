@@ -11,6 +11,17 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void UseTargetMakingDevice(bool use);
 
+        // As UseTargetMakingDevice, with a device whose flat targets are framebuffers that are drawn
+        // into and can be read back; it makes no cube targets.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void UseFramebufferTargetDevice(bool use);
+
+        // One pixel of the render texture's target, (0, 0) at the bottom left; false unless the
+        // framebuffer device made the target and the pixel lies in it.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern bool ReadTargetPixel(TavikEngine.RenderTexture texture, int x, int y,
+                                                  out TavikEngine.Color32 pixel);
+
         // The cube face of each target the device made active since the last call; -1 for a flat one.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern int[] TakeActivatedFaces();

@@ -1,15 +1,17 @@
-// TavikTests.NativeTextures: a device that makes render targets for the render-texture tests, a
+// TavikTests.NativeTextures: devices that make render targets for the render-texture tests, a
 // movie texture to call, and what the texture calls leave in the engine that scripts cannot read back
 // themselves.
 #include "Tests/Support/ManagedHost/TextureHost.h"
 
 #include "External/brisol/Library/PropertySheet.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Graphics/MovieTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Export/BindingFrame.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Tests/Support/ManagedHost/FramebufferTargetDevice.h"
 #include "Tests/Support/TargetMakingDevice.h"
 
 #include <cstdint>
@@ -33,10 +35,34 @@ public:
 };
 
 std::unique_ptr<TargetMakingDevice> gTargetDevice;
-std::unique_ptr<Brisol::GlobalPropertySheet> gGlobalSheet;
+std::unique_ptr<FramebufferTargetDevice> gFramebufferDevice;
 int gSavedMaxRenderTextureSize = 0;
 bool gSavedRenderToCubemap = false;
 GfxDevice* gReplacedDevice = nullptr;
+
+// Takes away the device that stands in (releasing every target it made first) and puts back the one it
+// stood in for.
+void RestoreReplacedDevice()
+{
+    if (gTargetDevice == nullptr && gFramebufferDevice == nullptr)
+        return;
+    RenderTexture::ReleaseAll();
+    SetGfxDevice(gReplacedDevice);
+    gTargetDevice.reset();
+    gFramebufferDevice.reset();
+    gGraphicsCaps.maxRenderTextureSize = gSavedMaxRenderTextureSize;
+    gGraphicsCaps.hasRenderToCubemap = gSavedRenderToCubemap;
+}
+
+void StandIn(GfxDevice* device, bool cubeTargets)
+{
+    gSavedMaxRenderTextureSize = gGraphicsCaps.maxRenderTextureSize;
+    gSavedRenderToCubemap = gGraphicsCaps.hasRenderToCubemap;
+    gGraphicsCaps.maxRenderTextureSize = 1024;
+    gGraphicsCaps.hasRenderToCubemap = cubeTargets;
+    gReplacedDevice = GetGfxDevice();
+    SetGfxDevice(device);
+}
 
 // Without the device, render textures cannot make targets (as on the player's device, where
 // textures upload nothing). With it, targets up to 1024 pixels a side are allowed, cube targets too,
@@ -44,24 +70,34 @@ GfxDevice* gReplacedDevice = nullptr;
 // it stood in for.
 void NativeTextures_UseTargetMakingDevice(MonoBoolean use)
 {
-    if (gTargetDevice != nullptr)
-    {
-        RenderTexture::ReleaseAll();
-        SetGfxDevice(gReplacedDevice);
-        gTargetDevice.reset();
-        gGraphicsCaps.maxRenderTextureSize = gSavedMaxRenderTextureSize;
-        gGraphicsCaps.hasRenderToCubemap = gSavedRenderToCubemap;
-    }
-    if (use != 0)
-    {
-        gSavedMaxRenderTextureSize = gGraphicsCaps.maxRenderTextureSize;
-        gSavedRenderToCubemap = gGraphicsCaps.hasRenderToCubemap;
-        gGraphicsCaps.maxRenderTextureSize = 1024;
-        gGraphicsCaps.hasRenderToCubemap = true;
-        gReplacedDevice = GetGfxDevice();
-        gTargetDevice = std::make_unique<TargetMakingDevice>();
-        SetGfxDevice(gTargetDevice.get());
-    }
+    RestoreReplacedDevice();
+    if (use == 0)
+        return;
+    gTargetDevice = std::make_unique<TargetMakingDevice>();
+    StandIn(gTargetDevice.get(), true);
+}
+
+// As above, with flat targets that are framebuffers of the surface's context, drawn into and read back.
+void NativeTextures_UseFramebufferTargetDevice(MonoBoolean use)
+{
+    RestoreReplacedDevice();
+    if (use == 0)
+        return;
+    gFramebufferDevice = std::make_unique<FramebufferTargetDevice>();
+    StandIn(gFramebufferDevice.get(), false);
+}
+
+// One pixel of the render texture's target, (0, 0) at the bottom left; false without the framebuffer
+// device, a target or the pixel.
+MonoBoolean NativeTextures_ReadTargetPixel(MonoObject* texture, int32_t x, int32_t y, ColorRGBA32* pixel)
+{
+    const RenderTexture* target = Reference<RenderTexture>(texture).GetOptionalReference();
+    unsigned char rgba[4] = {};
+    if (gFramebufferDevice == nullptr || target == nullptr ||
+        !gFramebufferDevice->ReadPixel(target->GetDeviceTarget(), x, y, rgba))
+        return false;
+    *pixel = ColorRGBA32(rgba[0], rgba[1], rgba[2], rgba[3]);
+    return true;
 }
 
 // The cube face of each target the device made active since the last call (-1 for a flat target).
@@ -76,15 +112,9 @@ MonoArray* NativeTextures_TakeActivatedFaces()
     return array;
 }
 
-// The instance ID of the texture bound to a global shader texture property; 0 when none. Installs
-// an empty global sheet when the host has none.
+// The instance ID of the texture bound to a global shader texture property; 0 when none.
 int32_t NativeTextures_GlobalTextureID(MonoString* propertyName)
 {
-    if (Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet) == nullptr)
-    {
-        gGlobalSheet = std::make_unique<Brisol::GlobalPropertySheet>();
-        Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, gGlobalSheet.get());
-    }
     const std::string name = MonoStringToCpp(propertyName);
     const Brisol::TexEnv* texEnv = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet)
                                        ->GetTexEnv(Brisol::FastPropertyName(name.c_str()));
@@ -120,6 +150,10 @@ void RegisterNativeTextures()
                            reinterpret_cast<const void*>(&NativeTextures_BindMovieTexture));
     mono_add_internal_call("TavikTests.NativeTextures::UseTargetMakingDevice",
                            reinterpret_cast<const void*>(&NativeTextures_UseTargetMakingDevice));
+    mono_add_internal_call("TavikTests.NativeTextures::UseFramebufferTargetDevice",
+                           reinterpret_cast<const void*>(&NativeTextures_UseFramebufferTargetDevice));
+    mono_add_internal_call("TavikTests.NativeTextures::ReadTargetPixel",
+                           reinterpret_cast<const void*>(&NativeTextures_ReadTargetPixel));
     mono_add_internal_call("TavikTests.NativeTextures::GlobalTextureID",
                            reinterpret_cast<const void*>(&NativeTextures_GlobalTextureID));
 }

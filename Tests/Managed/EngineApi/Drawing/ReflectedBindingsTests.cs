@@ -100,5 +100,65 @@ namespace DrawingTests
                 Assert.AreEqual(call.expected.ToString(), externArguments[call.arguments.Length].ToString(), call.name + " extern");
             }
         }
+
+        // Properties of a value type, read and written by reflection through their accessors and read
+        // through their externs, agree with direct reads.
+        [Test]
+        void ValueTypePropertiesSurviveReflection()
+        {
+            var turned = new GameObject("turned");
+            turned.AddComponent("Rigidbody");
+            var hinge = (HingeJoint)turned.AddComponent("HingeJoint");
+            var motor = new JointMotor();
+            motor.targetVelocity = 90;
+            motor.force = 12;
+            motor.freeSpin = true;
+            var limits = new JointLimits();
+            limits.min = 30;
+            limits.max = -30;
+            limits.maxBounce = 0.5f;
+            Vector3 gravity = Physics.gravity;
+            Color ambient = RenderSettings.ambientLight;
+            var cases = new[] {
+                new { owner = (object)turned.transform, type = typeof(Transform), name = "position", value = (object)new Vector3(1, 2, 3),
+                      read = (Func<object>)(() => turned.transform.position) },
+                new { owner = (object)turned.transform, type = typeof(Transform), name = "rotation", value = (object)Quaternion.AngleAxis(90, Vector3.up),
+                      read = (Func<object>)(() => turned.transform.rotation) },
+                new { owner = (object)hinge, type = typeof(HingeJoint), name = "motor", value = (object)motor,
+                      read = (Func<object>)(() => hinge.motor) },
+                new { owner = (object)hinge, type = typeof(HingeJoint), name = "limits", value = (object)limits,
+                      read = (Func<object>)(() => hinge.limits) },
+                new { owner = (object)null, type = typeof(Physics), name = "gravity", value = (object)new Vector3(0, -3, 1),
+                      read = (Func<object>)(() => Physics.gravity) },
+                new { owner = (object)null, type = typeof(RenderSettings), name = "ambientLight", value = (object)new Color(0.25f, 0.5f, 0.75f, 1),
+                      read = (Func<object>)(() => RenderSettings.ambientLight) },
+            };
+            try
+            {
+                foreach (var row in cases)
+                {
+                    PropertyInfo property = row.type.GetProperty(row.name);
+                    property.SetValue(row.owner, row.value, null);
+                    Assert.AreEqual(row.value.ToString(), row.read().ToString(), row.name + " written by reflection");
+                    Assert.AreEqual(row.read(), property.GetValue(row.owner, null), row.name + " read by reflection");
+
+                    BindingFlags flags = BindingFlags.NonPublic | (row.owner == null ? BindingFlags.Static : BindingFlags.Instance);
+                    MethodInfo extern_ = null;
+                    foreach (MethodInfo method in row.type.GetMethods(flags))
+                        if (method.Name == "get_" + row.name && method.GetParameters().Length == 1)
+                            extern_ = method;
+                    Assert.IsTrue(extern_ != null && extern_.ReturnType == typeof(void), row.name + " extern");
+                    object[] result = new object[] { null };
+                    extern_.Invoke(row.owner, result);
+                    Assert.AreEqual(row.read(), result[0], row.name + " through its extern");
+                }
+            }
+            finally
+            {
+                Physics.gravity = gravity;
+                RenderSettings.ambientLight = ambient;
+                TavikEngine.Object.DestroyImmediate(turned);
+            }
+        }
     }
 }

@@ -113,6 +113,21 @@ namespace GUITests
         }
 
         [Test]
+        public void AGroupClipsTheBoxesDrawnInIt()
+        {
+            GUIStyle style = new GUIStyle();
+            style.normal.background = Bands(4, 4, true);
+            DrawIn(EventType.Repaint, delegate {
+                GUI.BeginGroup(new Rect(20, 20, 50, 50));
+                GUI.Box(new Rect(0, 0, 100, 100), "", style);
+                GUI.EndGroup();
+            });
+            // The box's left half shows (red from 20, green from 45); right of x 70 and below y 70 is clipped.
+            Assert.AreEqual("red green green black red black",
+                            Probe(new int[,] { { 32, 40 }, { 65, 40 }, { 69, 68 }, { 71, 40 }, { 32, 68 }, { 32, 71 } }));
+        }
+
+        [Test]
         public void NothingIsDrawnOnInputEventsOrForAnUnknownMode()
         {
             Texture2D texture = Bands(4, 4, true);

@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using System.Runtime.InteropServices;
 using TavikEngine;
 using TavikTests;
 
@@ -27,6 +28,36 @@ namespace PhysicsTests
                 Assert.IsFalse(hinge.motor.freeSpin);
                 hinge.useMotor = true;
                 Assert.IsTrue(hinge.useMotor);
+            }
+        }
+
+        // A motor seen through its bytes: the free-spin flag at 8 and the padding after it.
+        [StructLayout(LayoutKind.Explicit)]
+        struct MotorBytes
+        {
+            [FieldOffset(0)] public JointMotor motor;
+            [FieldOffset(8)] public int tail;
+        }
+
+        // Only the flag's own byte is read, whatever the padding holds, and it comes back as 0 or 1.
+        [Test]
+        public void TheFreeSpinFlagIsReadAsItsByteAndWrittenAsZeroOrOne()
+        {
+            using (PhysicsScene scene = new PhysicsScene())
+            {
+                HingeJoint hinge = (HingeJoint)scene.Make("hinge", Vector3.zero, "Rigidbody", "HingeJoint").GetComponent("HingeJoint");
+                int[,] cases = { { 0, 0 }, { 1, 1 }, { 2, 1 } };  // byte sent, byte read back
+                for (int i = 0; i < cases.GetLength(0); ++i)
+                {
+                    MotorBytes sent = new MotorBytes();
+                    sent.motor.targetVelocity = 10;
+                    sent.tail = 0x7F7F7F00 | cases[i, 0];
+                    hinge.motor = sent.motor;
+                    MotorBytes back = new MotorBytes();
+                    back.motor = hinge.motor;
+                    Assert.AreEqual(cases[i, 1], back.tail & 0xFF, "flag byte " + cases[i, 0]);
+                    Assert.AreEqual(10f, back.motor.targetVelocity);
+                }
             }
         }
 
@@ -207,8 +238,8 @@ namespace PhysicsTests
         }
 
         // Each configurable-joint accessor gets a value unlike its default and unlike its neighbours'.
-        // The accessors are called directly: a reflective call of a value-returning internal call
-        // reads its result from the wrong place.
+        // Each accessor is called directly and by reflection, which hands a value-type result over
+        // differently from a direct call.
         [Test]
         public void EveryConfigurableJointAccessorRoundTrips()
         {
@@ -249,14 +280,42 @@ namespace PhysicsTests
                 foreach (AccessorRow accessor in accessors)
                 {
                     object value = Sample(accessor.type, seed);
-                    seed += 5;
                     accessor.set(value);
                     Assert.AreEqual(value, accessor.get(), accessor.name);
+                    PropertyInfo property = typeof(ConfigurableJoint).GetProperty(accessor.name);
+                    Assert.AreEqual(value, property.GetValue(j, null), accessor.name + " read by reflection");
+                    object other = Sample(accessor.type, seed + 3);
+                    property.SetValue(j, other, null);
+                    Assert.AreEqual(other, accessor.get(), accessor.name + " written by reflection");
+                    seed += 5;
                     covered.Add(accessor.name);
                 }
                 foreach (PropertyInfo property in typeof(ConfigurableJoint).GetProperties(BindingFlags.Public | BindingFlags.Instance | BindingFlags.DeclaredOnly))
                     Assert.IsTrue(covered.Contains(property.Name), property.Name + " is tried");
             }
+        }
+
+        // Every projection mode a script can name is one the simulation takes: reloading the live
+        // joint and rebuilding it in world space neither refuses the values nor loses the joint.
+        [Test]
+        public void EveryProjectionModeKeepsTheJointAlive()
+        {
+            foreach (JointProjectionMode mode in Enum.GetValues(typeof(JointProjectionMode)))
+                using (PhysicsScene scene = new PhysicsScene())
+                {
+                    Rigidbody held = scene.Body("held", Vector3.zero, 1);
+                    ConfigurableJoint joint = (ConfigurableJoint)held.gameObject.AddComponent("ConfigurableJoint");
+                    joint.xMotion = ConfigurableJointMotion.Locked;
+                    NativeLog.TakeReports();
+                    joint.projectionMode = mode;
+                    joint.projectionDistance = 0.5f;
+                    joint.configuredInWorldSpace = true;
+                    Assert.AreEqual("", NativeLog.TakeReports(), mode.ToString());
+                    held.velocity = new Vector3(1, 0, 0);
+                    NativePhysics.Step(10);
+                    Assert.IsTrue(Math.Abs(held.transform.position.x) < 0.05f,
+                                  mode + ": the locked axis holds, at " + held.transform.position.x);
+                }
         }
 
         private static object Sample(Type type, int seed)
@@ -275,7 +334,7 @@ namespace PhysicsTests
             if (type == typeof(RotationDriveMode))
                 return RotationDriveMode.Slerp;
             if (type == typeof(JointProjectionMode))
-                return JointProjectionMode.PositionAndRotation;
+                return JointProjectionMode.PositionOnly;
             if (type == typeof(SoftJointLimit))
             {
                 SoftJointLimit limit = new SoftJointLimit();

@@ -46,6 +46,36 @@ namespace TerrainTests
         }
 
         [Test]
+        public void OutsidePlayTheWindHolds()
+        {
+            TerrainData data = MakeData(4);
+            data.wavingGrassStrength = 2f;
+            DetailRenderer renderer = new DetailRenderer(data, Vector3.zero);
+            Camera camera = LookingDown(new Vector3(32f, 20f, 32f));
+            NativeClock.AdvanceRealTime(0.5);
+            NativeClock.NextFrame();
+            float step = (float)((double)(float)((double)Time.deltaTime * 2f) * 0.05);
+            Assert.IsTrue(step > 0f, "a frame went by");
+            NativeApplication.SetPlaying(false);
+            try
+            {
+                int before = NativeDevice.QueuedDrawCount(camera);
+                renderer.Render(camera, new Light[0], 30f, false, 0);
+                renderer.Render(camera, new Light[0], 30f, false, 0);
+                Assert.AreEqual(0f, renderer.WavingTime, "the phase holds");
+                Assert.IsTrue(NativeDevice.QueuedDrawCount(camera) > before, "the grass is still drawn");
+            }
+            finally
+            {
+                NativeApplication.SetPlaying(true);
+            }
+            renderer.Render(camera, new Light[0], 30f, false, 0);
+            Assert.AreEqual(step, renderer.WavingTime, "in play the wind moves on");
+            renderer.Dispose();
+            TerrainFixture.Done(camera);
+        }
+
+        [Test]
         public void TheRangeIsTheFlooredQuotientPlusTwoAndModeZeroNeedsItsShader()
         {
             DetailRenderer renderer = new DetailRenderer(MakeData(16), Vector3.zero);

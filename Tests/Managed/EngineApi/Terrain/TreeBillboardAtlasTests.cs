@@ -87,6 +87,74 @@ namespace TerrainTests
             }
         }
 
+        // Billboard images drawn in plain white, whatever the tree's material draws.
+        const string WhiteBillboardShader =
+            "Shader \"Tests/White Billboard\" { SubShader { Pass { Cull Off Color (1,1,1,1) } } }";
+
+        // A 2 x 4 triangle standing at the origin, its material naming the white billboard shader.
+        static GameObject WhiteTree()
+        {
+            NativeShaders.AddShader(WhiteBillboardShader);
+            GameObject prefab = new GameObject("White tree");
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] { new Vector3(-1f, 0f, 0f), new Vector3(0f, 4f, 0f), new Vector3(1f, 0f, 0f) };
+            mesh.triangles = new int[] { 0, 1, 2 };
+            mesh.RecalculateBounds();
+            ((MeshFilter)prefab.AddComponent(typeof(MeshFilter))).sharedMesh = mesh;
+            string shader = "Shader \"Tests/Tree\" { SubShader { Tags { \"BillboardShader\" = \"Tests/White Billboard\" } " +
+                            "Pass { Color (1,0,0,1) } } }";
+            ((Renderer)prefab.AddComponent("MeshRenderer")).sharedMaterials = new Material[] { new Material(shader) };
+            return prefab;
+        }
+
+        [Test]
+        public void APrototypeWithoutBillboardMaterialsLeavesItsCellAtTheBackground()
+        {
+            Assert.IsTrue(NativeDevice.OpenDevice(), "the offscreen surface opens");
+            NativeTextures.UseFramebufferTargetDevice(true);
+            try
+            {
+                TerrainData data = TerrainFixture.MakeData(1, 5, new Vector3(10f, 10f, 10f));
+                TreePrototype[] prototypes = { new TreePrototype(), new TreePrototype(), new TreePrototype() };
+                prototypes[0].prefab = WhiteTree();
+                prototypes[1].prefab = new GameObject("Tree without a renderer");
+                prototypes[2].prefab = WhiteTree();
+                data.treePrototypes = prototypes;
+                NativeLog.TakeReports();
+                TreeDatabase database = new TreeDatabase(data);
+                NativeLog.TakeReports();
+                TreeDatabase.Prototype bare = database.prototypes[1];
+                Assert.IsNull(bare.billboardMaterials, "the prototype without a renderer has no billboard materials");
+                bare.height = 4f;
+                bare.width = 4f;
+                bare.widthToHeight = 1f;
+
+                TreeBillboardAtlas atlas = Supported(database);
+                Camera camera = TerrainFixture.MakeCamera(Vector3.zero, new Vector3(0f, 0f, 0f));
+                atlas.Render(camera, new Light[0]);
+                // The middle of each cell, at the height of the trees' middles.
+                Color32[] middles = new Color32[3];
+                for (int i = 0; i < middles.Length; i++)
+                {
+                    Rect cell = atlas.GetUVRect(i);
+                    int x = (int)((cell.x + cell.width * 0.5) * atlas.texture.width);
+                    Assert.IsTrue(NativeTextures.ReadTargetPixel(atlas.texture, x, atlas.texture.height / 2, out middles[i]),
+                                  "the atlas reads back at " + x);
+                }
+                // The background (0.2, 0.2, 0.2, 0) in bytes, between two white trees.
+                Assert.AreEqual("255 255 255 255, 51 51 51 0, 255 255 255 255",
+                                string.Join(", ", Array.ConvertAll(middles, c => c.r + " " + c.g + " " + c.b + " " + c.a)),
+                                "the cells' middles");
+                atlas.Cleanup();
+                database.Cleanup();
+                TerrainFixture.Done(camera);
+            }
+            finally
+            {
+                NativeTextures.UseFramebufferTargetDevice(false);
+            }
+        }
+
         static void RendersOnlyWhenBothAnglesMove()
         {
             TreeBillboardAtlas atlas = Supported(Database(1f, 0.5f));

@@ -90,7 +90,13 @@ namespace TerrainTests
             GameObject meshless = new GameObject("Meshless tree");
             meshless.AddComponent(typeof(MeshFilter));
             meshless.AddComponent("MeshRenderer");
-            GameObject[] prefabs = { bare, meshless };
+            GameObject materialless = new GameObject("Materialless tree");
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] { Vector3.zero, Vector3.up, Vector3.right };
+            mesh.triangles = new int[] { 0, 1, 2 };
+            ((MeshFilter)materialless.AddComponent(typeof(MeshFilter))).sharedMesh = mesh;
+            ((Renderer)materialless.AddComponent("MeshRenderer")).sharedMaterials = new Material[] { null };
+            GameObject[] prefabs = { bare, meshless, materialless };
             foreach (GameObject prefab in prefabs)
             {
                 NativeLog.TakeReports();

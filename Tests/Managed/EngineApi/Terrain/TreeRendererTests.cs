@@ -126,6 +126,12 @@ namespace TerrainTests
                 Assert.IsTrue(NativeDevice.QueuedDrawMatrix(camera, queued.Length - 1, out nearer), "the nearer tree's draw");
                 Assert.IsTrue(farther.m22 < 0.03f, "just inside the fade end: about 2 % of its depth: " + farther.m22);
                 Assert.IsTrue(Math.Abs(nearer.m22 - 1f) < 1e-4, "inside the billboard distance: full depth: " + nearer.m22);
+                bool[] castAndReceive = new bool[4];
+                Assert.IsTrue(NativeDevice.QueuedDrawShadows(camera, queued.Length - 2, out castAndReceive[0], out castAndReceive[1]) &&
+                              NativeDevice.QueuedDrawShadows(camera, queued.Length - 1, out castAndReceive[2], out castAndReceive[3]),
+                              "both draws' shadow flags");
+                Assert.AreEqual("False False True True", string.Join(" ", Array.ConvertAll(castAndReceive, b => b.ToString())),
+                                "the fading tree neither casts nor receives shadows, the one out of the fade does both");
                 renderer.Cleanup();
                 TerrainFixture.Done(camera);
             });
