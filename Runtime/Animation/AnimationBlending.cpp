@@ -339,12 +339,13 @@ void BlendGeneric(const AnimationStates& states, BoundCurves& boundCurves, Bound
     for (size_t j = 0; j < curveCount; ++j)
     {
         bool changed = j == 0;
-        for (size_t i = 0; i < count && (j == 0 || !sameForAll); ++i)
-        {
-            const uint8_t now = (considered[i] & 1) != 0 && HasCurve(*states[i], j) ? 2 : 0;
-            changed |= now != (considered[i] & 2);
-            considered[i] = static_cast<uint8_t>((considered[i] & 1) | now);
-        }
+        if (j == 0 || !sameForAll)
+            for (size_t i = 0; i < count; ++i)
+            {
+                const uint8_t now = (considered[i] & 1) != 0 && HasCurve(*states[i], j) ? 2 : 0;
+                changed |= now != (considered[i] & 2);
+                considered[i] = static_cast<uint8_t>((considered[i] & 1) | now);
+            }
         if (changed)
         {
             CalculateWeights(states, static_cast<int>(j), weights);
