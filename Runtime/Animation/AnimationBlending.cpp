@@ -119,12 +119,13 @@ struct MaskedStates
 // The states of a list of indices, in list order.
 struct ListedStates
 {
-    const std::vector<uint32_t>& indices;
+    const uint32_t* first;
+    const uint32_t* last;
     template <class Visit>
     void ForEach(Visit visit) const
     {
-        for (const uint32_t i : indices)
-            visit(static_cast<size_t>(i));
+        for (const uint32_t* i = first; i != last; ++i)
+            visit(static_cast<size_t>(*i));
     }
 };
 
@@ -316,22 +317,35 @@ void BlendGeneric(const AnimationStates& states, BoundCurves& boundCurves, Bound
     std::vector<uint8_t>& considered = consideredScratch;
     std::vector<uint32_t>& contributors = contributorScratch;
     const size_t count = states.size();
-    // Per state: 1 when it takes part in blending at all, and bit 1 when it was considered for the
-    // curve before.
-    considered.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        considered[i] = TakesPartInBlending(*states[i]) ? 1 : 0;
-    FieldWriteTracker fields;
     const size_t curveCount = boundCurves.size();
+    // Per state: 1 when it takes part in blending at all, and bit 1 when it was considered for the
+    // curve before. When every state taking part has every curve, one set serves all curves.
+    considered.resize(count);
+    bool sameForAll = true;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const AnimationState& state = *states[i];
+        considered[i] = TakesPartInBlending(state) ? 1 : 0;
+        if (considered[i] != 0 && sameForAll)
+        {
+            const AnimationState::CurvePointer* curves = state.GetCurves();
+            sameForAll = static_cast<size_t>(state.GetCurveCount()) >= curveCount &&
+                         std::find(curves, curves + curveCount, nullptr) == curves + curveCount;
+        }
+    }
+    FieldWriteTracker fields;
+    ListedStates contributing{nullptr, nullptr};
+    const float* shares = nullptr;
     for (size_t j = 0; j < curveCount; ++j)
     {
         bool changed = j == 0;
-        for (size_t i = 0; i < count; ++i)
-        {
-            const uint8_t now = (considered[i] & 1) != 0 && HasCurve(*states[i], j) ? 2 : 0;
-            changed |= now != (considered[i] & 2);
-            considered[i] = static_cast<uint8_t>((considered[i] & 1) | now);
-        }
+        if (j == 0 || !sameForAll)
+            for (size_t i = 0; i < count; ++i)
+            {
+                const uint8_t now = (considered[i] & 1) != 0 && HasCurve(*states[i], j) ? 2 : 0;
+                changed |= now != (considered[i] & 2);
+                considered[i] = static_cast<uint8_t>((considered[i] & 1) | now);
+            }
         if (changed)
         {
             CalculateWeights(states, static_cast<int>(j), weights);
@@ -339,8 +353,10 @@ void BlendGeneric(const AnimationStates& states, BoundCurves& boundCurves, Bound
             for (size_t i = 0; i < count; ++i)
                 if (weights[i] > 0.0001F)
                     contributors.push_back(static_cast<uint32_t>(i));
+            contributing = ListedStates{contributors.data(), contributors.data() + contributors.size()};
+            shares = weights.data();
         }
-        BlendBoundCurve(states, j, boundCurves[j], weights.data(), ListedStates{contributors}, boundMaterials, fields);
+        BlendBoundCurve(states, j, boundCurves[j], shares, contributing, boundMaterials, fields);
     }
     fields.Finish();
 }

@@ -108,12 +108,14 @@ namespace AnimationTests
         }
 
         [Test]
-        public void PlayAnimationOnlyLogs()
+        public void PlayAndStopAnimationOnlyLog()
         {
             NativeLog.TakeReports();
             GameObject gameObject = NativeScene.CreateTransform("Player").gameObject;
             gameObject.PlayAnimation(new AnimationClip());
             Logged("gameObject.PlayAnimation(); is not supported anymore. Use animation.Stop();", "PlayAnimation");
+            gameObject.StopAnimation();
+            Logged("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();", "StopAnimation");
             NativeScene.DestroyGameObjectOf(gameObject.transform);
         }
     }

@@ -149,6 +149,9 @@ TEST_F(AnimationBlendingTest, OppositeSignedEqualRotationsBlendToThatRotation)
     Play(negative, 1.0F);
     Sample();
     ExpectSameRotation(TransformOf(arm).GetLocalRotation(), turn);
+    TransformOf(arm).SetLocalRotationSafe(Quaternionf::identity());
+    Sample(true);
+    ExpectSameRotation(TransformOf(arm).GetLocalRotation(), turn);
 }
 
 TEST_F(AnimationBlendingTest, AnAdditiveStateAddsItsChangeFromTheFirstKey)

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/AllocationCount.h"
+#include "Tests/Support/BenchFailure.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <benchmark/benchmark.h>
@@ -114,23 +115,28 @@ double NanosecondsPerSample(Sample sample)
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kSamples;
 }
 
-// The fastest of interleaved short runs of the peer and the sampling: other work on the machine
-// slows single runs, rarely all of them.
-template <class Peer, class Sample>
-double FastestRatio(Peer peer, Sample sample, long& allocations)
+// The fastest times per sample of interleaved short runs of the peer and the sampling: other work
+// on the machine slows single runs, rarely all of them.
+struct Fastest
 {
-    double fastestPeer = 0.0;
-    double fastestSample = 0.0;
+    double peer = 0.0;
+    double sample = 0.0;
+};
+
+template <class Peer, class Sample>
+Fastest FastestTimes(Peer peer, Sample sample, long& allocations)
+{
+    Fastest fastest;
     for (int round = 0; round < kRounds; ++round)
     {
         const double peerTime = NanosecondsPerSample(peer);
         const long before = gAllocations.load();
         const double sampleTime = NanosecondsPerSample(sample);
         allocations += gAllocations.load() - before;
-        fastestPeer = round == 0 ? peerTime : std::min(fastestPeer, peerTime);
-        fastestSample = round == 0 ? sampleTime : std::min(fastestSample, sampleTime);
+        fastest.peer = round == 0 ? peerTime : std::min(fastest.peer, peerTime);
+        fastest.sample = round == 0 ? sampleTime : std::min(fastest.sample, sampleTime);
     }
-    return fastestSample / fastestPeer;
+    return fastest;
 }
 
 void BM_AnimationSample(benchmark::State& state)
@@ -171,14 +177,21 @@ void BM_AnimationSample(benchmark::State& state)
 
     double ratio = 0.0;
     long allocations = 0;
+    Fastest fastest;
     for (auto _ : state)
-        ratio = FastestRatio(peer, sample, allocations);
+    {
+        fastest = FastestTimes(peer, sample, allocations);
+        ratio = fastest.sample / fastest.peer;
+    }
     state.counters["ratio_to_direct_writes"] = ratio;
+    state.counters["sample_ns"] = fastest.sample;
+    state.counters["direct_writes_ns"] = fastest.peer;
     state.counters["allocations"] = static_cast<double>(allocations);
     if (allocations != 0)
         state.SkipWithError("sampling allocated");
     else if (stateCount == 1 && ratio > 1.5)
-        state.SkipWithError(("one state samples " + std::to_string(ratio) + " times as long as the direct writes").c_str());
+        FailBenchmark(state, "one state samples " + std::to_string(ratio) + " times as long as the direct writes (" +
+                                 std::to_string(fastest.sample) + " ns against " + std::to_string(fastest.peer) + " ns)");
 }
 BENCHMARK(BM_AnimationSample)->ArgsProduct({{1, 2, 4}, {0, 1}})->Iterations(3)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Tests/Support/BenchFailure.h"
 #include "Tests/Support/CountingNew.h"
 #include "Tests/Runtime/Dynamics/BenchClock.h"
 #include "Tests/Support/EngineSetup.h"
@@ -174,11 +175,10 @@ void BM_ThousandBoxesOnAPlane(benchmark::State& state)
     state.counters["engine_ms_per_step"] = engine * 1000.0 / (kSteps * static_cast<double>(state.iterations()));
     state.counters["warm_allocations"] = static_cast<double>(allocations);
     if (allocations != 0)
-        state.SkipWithError(("warm steps allocated " + std::to_string(allocations) + " times").c_str());
+        FailBenchmark(state, "warm steps allocated " + std::to_string(allocations) + " times");
     else if (engine > 1.3 * peer)
-        state.SkipWithError(("the physics manager's steps take " + std::to_string(engine / peer) +
-                             " times raw Bullet's, more than 1.3")
-                                .c_str());
+        FailBenchmark(state, "the physics manager's steps take " + std::to_string(engine / peer) +
+                                 " times raw Bullet's, more than 1.3");
 }
 
 BENCHMARK(BM_ThousandBoxesOnAPlane)->Unit(benchmark::kMillisecond)->Iterations(1);

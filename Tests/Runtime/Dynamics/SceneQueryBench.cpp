@@ -6,6 +6,7 @@
 // the benchmark.
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Runtime/Dynamics/World/KitQueries.h"
+#include "Tests/Support/BenchFailure.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
@@ -352,10 +353,9 @@ void RunComparison(benchmark::State& state, Query query)
     state.counters["bullet_found"] = static_cast<double>(peerFound);
     state.counters["bullet_ms_per_frame"] = peer * 1000.0;
     if (ours > 1.2 * peer)
-        state.SkipWithError(("the kit's queries take " + std::to_string(ours / peer) + " times raw Bullet's (" +
-                             std::to_string(ours * 1000.0) + " ms against " + std::to_string(peer * 1000.0) +
-                             " ms a frame), more than 1.2")
-                                .c_str());
+        FailBenchmark(state, "the kit's queries take " + std::to_string(ours / peer) + " times raw Bullet's (" +
+                                 std::to_string(ours * 1000.0) + " ms against " + std::to_string(peer * 1000.0) +
+                                 " ms a frame), more than 1.2");
 }
 
 void BM_ClosestRays(benchmark::State& state)

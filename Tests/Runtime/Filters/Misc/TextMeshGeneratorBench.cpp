@@ -4,6 +4,7 @@
 // millisecond or more fails the benchmark.
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
+#include "Tests/Support/BenchFailure.h"
 #include "Tests/Support/CountingNew.h"
 #include "Tests/Support/EngineSetup.h"
 
@@ -76,7 +77,7 @@ void BM_Generate10000Characters(benchmark::State& state)
     if (allocations != 0)
         state.SkipWithError("the layout allocated");
     else if (seconds / iterations >= 0.001)
-        state.SkipWithError(("the layout took " + std::to_string(seconds / iterations * 1000.0) + " ms").c_str());
+        FailBenchmark(state, "the layout took " + std::to_string(seconds / iterations * 1000.0) + " ms");
     DestroyObject(font);
 }
 BENCHMARK(BM_Generate10000Characters);

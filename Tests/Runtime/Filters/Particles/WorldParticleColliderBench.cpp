@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Tests/Support/BenchFailure.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <benchmark/benchmark.h>
@@ -177,10 +178,9 @@ void BM_TenThousandParticleRays(benchmark::State& state)
     state.counters["hits"] = static_cast<double>(ourHits);
     state.counters["peer_hits"] = static_cast<double>(peerHits);
     if (ours > 1.3 * peer)
-        state.SkipWithError(("the collider's frame takes " + std::to_string(ours / peer) + " times raw Bullet's (" +
-                             std::to_string(ours * 1000.0) + " ms against " + std::to_string(peer * 1000.0) +
-                             " ms), more than 1.3")
-                                .c_str());
+        FailBenchmark(state, "the collider's frame takes " + std::to_string(ours / peer) + " times raw Bullet's (" +
+                                 std::to_string(ours * 1000.0) + " ms against " + std::to_string(peer * 1000.0) +
+                                 " ms), more than 1.3");
 }
 
 BENCHMARK(BM_TenThousandParticleRays)->Unit(benchmark::kMillisecond);
