@@ -140,7 +140,9 @@ void Culler::MarkVisibleFunc(void* userData, RendererNode* node, const Plane*, u
 
 void Culler::SortCollectedSlots()
 {
-    std::sort(m_CollectedSlots.begin(), m_CollectedSlots.end(), std::less<SceneSlot*>());
+    // Slots pooled in the order the walk first met them come in address order already.
+    if (!std::is_sorted(m_CollectedSlots.begin(), m_CollectedSlots.end(), std::less<SceneSlot*>()))
+        std::sort(m_CollectedSlots.begin(), m_CollectedSlots.end(), std::less<SceneSlot*>());
     size_t kept = 0;
     for (SceneSlot* slot : m_CollectedSlots)
     {

@@ -298,8 +298,10 @@ void RetainedRenderQueue::SortRenderPassData(std::vector<RenderPassData>& passes
                               IsFirstPass(pass.passWord) ? 0u : 1u, hot.subsetIndex, hot.materialID,
                               PassIndexOf(pass.passWord), pass.objectIndex, pass.passWord});
     }
-    std::sort(m_SortKeys.begin(), m_SortKeys.end(),
-              [](const RenderPassSortKey& a, const RenderPassSortKey& b) { return DrawsBefore(a, b); });
+    const auto drawsBefore = [](const RenderPassSortKey& a, const RenderPassSortKey& b) { return DrawsBefore(a, b); };
+    // Objects that share a material and queue come in draw order already: one pass checks that.
+    if (!std::is_sorted(m_SortKeys.begin(), m_SortKeys.end(), drawsBefore))
+        std::sort(m_SortKeys.begin(), m_SortKeys.end(), drawsBefore);
     for (size_t i = 0; i < passes.size(); ++i)
         passes[i] = {m_SortKeys[i].objectIndex, m_SortKeys[i].passWord};
 }
