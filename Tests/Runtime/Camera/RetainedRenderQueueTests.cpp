@@ -230,6 +230,50 @@ TEST(RetainedRenderQueuePassKind, LightModesDrawByTheLightsThatReachTheObject)
             << "mode " << c.lightMode << " pixel " << c.lights.pixelLights << " vertex " << c.lights.vertexLights;
 }
 
+TEST(RetainedRenderQueueSort, PassesOrderByQueueDepthFirstPassSubsetMaterialPassAndObject)
+{
+    struct Record
+    {
+        int32_t queue;
+        float depth;
+        int32_t subset;
+        int32_t materialID;
+        int pass;
+        bool first;
+    };
+    // In draw order; each differs from the one before in the field that decides between them.
+    const Record records[] = {
+        {1000, -9, 1, 9, 3, false}, // background queue: farthest first
+        {1000, -4, 0, 1, 0, true},
+        {2000, -1, 0, 7, 2, true},  // geometry queue: depth ignored, first passes first
+        {2000, -9, 0, 7, 5, true},  // pass index
+        {2000, -2, 1, 1, 0, true},  // subset
+        {2000, -2, 1, 3, 0, true},  // material
+        {2000, -5, 1, 3, 0, true},  // object index
+        {2000, -1, 0, 1, 1, false},
+        {3000, -8, 0, 2, 0, false}, // transparent queue: farthest first
+        {3000, -3, 0, 1, 0, true},
+    };
+    RetainedRenderQueue queue;
+    const int count = static_cast<int>(std::size(records));
+    for (int i = 0; i < count; ++i)
+    {
+        const Record& r = records[i];
+        queue.m_ObjectsHot.push_back({nullptr, r.queue, r.subset, r.depth, r.materialID});
+    }
+    // Queued in reverse, so that every decision is the sort's.
+    for (int i = count - 1; i >= 0; --i)
+        queue.m_Passes.push_back(
+            {i, static_cast<uint32_t>(records[i].pass) | (records[i].first ? 1u << 24 : 0u)});
+    queue.SortRenderPassData(queue.m_Passes);
+    ASSERT_EQ(queue.m_Passes.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_EQ(queue.m_Passes[static_cast<size_t>(i)].objectIndex, i);
+        EXPECT_EQ(PassIndexOf(queue.m_Passes[static_cast<size_t>(i)].passWord), records[i].pass);
+    }
+}
+
 TEST_F(RetainedRenderQueueTest, TwoMaterialsMakeTwoRecordsDrawnApartBySubset)
 {
     Tavik::Material* first = MakeMaterial(kOnePass, 2000);
