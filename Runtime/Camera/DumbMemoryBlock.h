@@ -38,6 +38,7 @@ public:
         return *reinterpret_cast<T*>(m_Data + offset);
     }
 
+    const unsigned char* GetData() const { return m_Data; }
     size_t GetUsed() const { return m_Used; }
     // Only ever shrinks back to an earlier used size.
     void SetUsed(size_t used) { m_Used = used; }

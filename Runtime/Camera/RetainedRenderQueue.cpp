@@ -294,7 +294,8 @@ void RetainedRenderQueue::SortRenderPassData(std::vector<RenderPassData>& passes
                               IsFirstPass(pass.passWord) ? 0u : 1u, hot.subsetIndex, hot.materialID,
                               PassIndexOf(pass.passWord), pass.objectIndex, pass.passWord});
     }
-    std::sort(m_SortKeys.begin(), m_SortKeys.end(), DrawsBefore);
+    std::sort(m_SortKeys.begin(), m_SortKeys.end(),
+              [](const RenderPassSortKey& a, const RenderPassSortKey& b) { return DrawsBefore(a, b); });
     for (size_t i = 0; i < passes.size(); ++i)
         passes[i] = {m_SortKeys[i].objectIndex, m_SortKeys[i].passWord};
 }
@@ -326,8 +327,10 @@ void RetainedRenderQueue::PerformRendering()
     m_Rendering = true;
     const RenderSettings* settings = GetRenderSettings();
     int32_t lastQueue = INT_MIN;
-    for (const RenderPassData& pass : m_Passes)
+    for (size_t passIndexInQueue = 0; passIndexInQueue < m_Passes.size(); ++passIndexInQueue)
     {
+        PrefetchUpcomingPasses(passIndexInQueue, scriptsRan);
+        const RenderPassData& pass = m_Passes[passIndexInQueue];
         const RenderObjectDataHot& hot = m_ObjectsHot[pass.objectIndex];
         RenderObjectDataCold& cold = m_ObjectsCold[pass.objectIndex];
         if (hot.queue > lastQueue)
@@ -402,6 +405,26 @@ void RetainedRenderQueue::PerformRendering()
     drawRenderablesUpTo(INT64_MAX);
     renderqueue::g_CurrentSlot = nullptr;
     m_Rendering = false;
+}
+
+void RetainedRenderQueue::PrefetchUpcomingPasses(size_t current, bool scriptsRan) const
+{
+    // The walk goes in draw order, not in the order the records and what they point at were made,
+    // and the driver's drawing evicts them in between: start loading what the next passes read.
+    if (const size_t ahead = current + 2; ahead < m_Passes.size())
+    {
+        const int32_t object = m_Passes[ahead].objectIndex;
+        const RenderObjectDataCold& cold = m_ObjectsCold[object];
+        __builtin_prefetch(m_ObjectsHot[object].material);
+        __builtin_prefetch(&cold);
+        __builtin_prefetch(reinterpret_cast<const char*>(&cold) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(&cold) + 128);
+        __builtin_prefetch(cold.slot);
+        __builtin_prefetch(m_LightsBlock.GetData() + cold.lightsOffset);
+    }
+    // A script run by a renderable may have destroyed a material: only then is a pointer read off one.
+    if (const size_t ahead = current + 1; ahead < m_Passes.size() && !scriptsRan)
+        __builtin_prefetch(m_ObjectsHot[m_Passes[ahead].objectIndex].material->GetRuntimeProperties());
 }
 
 bool RetainedRenderQueue::StillDrawable(const RenderObjectDataCold& cold, SortableLights& lights)

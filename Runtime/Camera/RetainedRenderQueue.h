@@ -104,6 +104,8 @@ public:
     void EvaluateObjectDepth(const SceneSlot& slot, float& sortDepth, float& viewZ) const;
     void SortRenderPassData(std::vector<RenderPassData>& passes);
     void PerformRendering();
+    // Starts loading the records and objects the passes after the current one read.
+    void PrefetchUpcomingPasses(size_t current, bool scriptsRan) const;
     // Whether the object may still be drawn once scripts have run; drops the destroyed lights from
     // its record.
     bool StillDrawable(const RenderObjectDataCold& cold, SortableLights& lights);

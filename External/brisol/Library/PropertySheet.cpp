@@ -250,51 +250,35 @@ void PropertySheet::LerpProperties(const PropertySheet& a, const PropertySheet& 
     }
 }
 
-GlobalPropertySheet::~GlobalPropertySheet()
-{
-    delete[] m_CommonColors;
-    delete[] m_CommonMatrices;
-}
+GlobalPropertySheet::~GlobalPropertySheet() = default;
 
 void GlobalPropertySheet::AddCommonColor(CommonColorProperty color)
 {
-    if (m_CommonColors == nullptr)
-    {
-        m_CommonColors = new Vectors::iterator[kCommonColorCount];
-        for (int i = 0; i < kCommonColorCount; ++i)
-            m_CommonColors[i] = m_Vectors.end();
-    }
-    m_CommonColors[color] = m_Vectors.try_emplace(GetCommonColorName(color), 1.0F, 0.0F, 0.0F, 0.0F).first;
+    m_CommonColors[color] = &m_Vectors.try_emplace(GetCommonColorName(color), 1.0F, 0.0F, 0.0F, 0.0F).first->second;
 }
 
 void GlobalPropertySheet::AddCommonMatrix(CommonMatrixProperty matrix)
 {
-    if (m_CommonMatrices == nullptr)
-    {
-        m_CommonMatrices = new Matrices::iterator[kCommonMatrixCount];
-        for (int i = 0; i < kCommonMatrixCount; ++i)
-            m_CommonMatrices[i] = m_Matrices.end();
-    }
-    m_CommonMatrices[matrix] = m_Matrices.try_emplace(GetCommonMatrixName(matrix)).first;
+    m_CommonMatrices[matrix] = &m_Matrices.try_emplace(GetCommonMatrixName(matrix)).first->second;
     for (int row = 0; row < 4; ++row)
         AddCommonColor(static_cast<CommonColorProperty>(matrix * 4 + row));
 }
 
 void GlobalPropertySheet::SetCommonColor(CommonColorProperty color, const Vector3f& v)
 {
-    m_CommonColors[color]->second = Vector4f(v.x, v.y, v.z, 1.0F);
+    *m_CommonColors[color] = Vector4f(v.x, v.y, v.z, 1.0F);
 }
 
 void GlobalPropertySheet::SetCommonColor(CommonColorProperty color, float x, float y, float z, float w)
 {
-    m_CommonColors[color]->second = Vector4f(x, y, z, w);
+    *m_CommonColors[color] = Vector4f(x, y, z, w);
 }
 
 void GlobalPropertySheet::SetCommonMatrix(CommonMatrixProperty matrix, const Matrix4x4f& m)
 {
     for (int row = 0; row < 4; ++row)
-        m_CommonColors[matrix * 4 + row]->second = MatrixRow(m, row);
-    m_CommonMatrices[matrix]->second = m;
+        *m_CommonColors[matrix * 4 + row] = MatrixRow(m, row);
+    *m_CommonMatrices[matrix] = m;
 }
 
 GlobalPropertySheet* GetGlobalProperties(GlobalSheetIndex index)

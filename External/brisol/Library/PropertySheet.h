@@ -1,12 +1,11 @@
 #pragma once
 
 #include "External/brisol/Library/FastPropertyName.h"
+#include "External/brisol/Library/PropertyTable.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
-
-#include <map>
 
 class Texture;
 
@@ -16,7 +15,7 @@ class TexEnv;
 
 // The current values of one owner's shader properties: floats, vectors (colours, matrix rows and
 // texel sizes among them), matrices and texture environments, each keyed by interned name.
-// Entries are never removed, so references into the maps stay valid for the sheet's life.
+// Entries are never removed, so references to values stay valid for the sheet's life.
 class PropertySheet
 {
 public:
@@ -28,10 +27,10 @@ public:
         Vector4f* texelSize = nullptr;
     };
 
-    using Floats = std::map<FastPropertyName, float>;
-    using Vectors = std::map<FastPropertyName, Vector4f>;
-    using Matrices = std::map<FastPropertyName, Matrix4x4f>;
-    using TexEnvs = std::map<FastPropertyName, TexEnvProperty>;
+    using Floats = PropertyTable<float>;
+    using Vectors = PropertyTable<Vector4f>;
+    using Matrices = PropertyTable<Matrix4x4f>;
+    using TexEnvs = PropertyTable<TexEnvProperty>;
 
     PropertySheet() = default;
     PropertySheet(const PropertySheet& other);
@@ -93,18 +92,14 @@ protected:
     TexEnvs m_TexEnvs;
 };
 
-// Overwrites an existing entry (false) or inserts at the searched position (true), with one search.
-template <class Map>
-bool add_or_update(Map& map, const typename Map::key_type& key, const typename Map::mapped_type& value)
+// Overwrites an existing entry (false) or inserts one (true), with one search.
+template <class Table>
+bool add_or_update(Table& table, const typename Table::key_type& key, const typename Table::mapped_type& value)
 {
-    auto found = map.lower_bound(key);
-    if (found != map.end() && !(map.key_comp()(key, found->first)))
-    {
-        found->second = value;
-        return false;
-    }
-    map.emplace_hint(found, key, value);
-    return true;
+    const auto [entry, inserted] = table.try_emplace(key, value);
+    if (!inserted)
+        entry->second = value;
+    return inserted;
 }
 
 // A sheet with fixed common slots that the renderer writes without a search.
@@ -123,8 +118,9 @@ public:
     void SetCommonMatrix(CommonMatrixProperty matrix, const Matrix4x4f& m);
 
 private:
-    Vectors::iterator* m_CommonColors = nullptr;
-    Matrices::iterator* m_CommonMatrices = nullptr;
+    // The values of the common slots, null for a slot not added.
+    Vector4f* m_CommonColors[kCommonColorCount] = {};
+    Matrix4x4f* m_CommonMatrices[kCommonMatrixCount] = {};
 };
 
 enum GlobalSheetIndex
