@@ -67,9 +67,13 @@ void LoadViewMatrix(const Matrix4x4f& worldToCamera)
         device->SetMatrix(worldToCamera.GetPtr());
 }
 
+// The colour property's value; (0, 0, 0, 0) when the name holds another kind of value, white when absent.
 ColorRGBAf ColorOrWhite(Tavik::Material& material, const Brisol::FastPropertyName& property)
 {
-    return material.HasProperty(property) ? material.GetColor(property) : ColorRGBAf(1, 1, 1, 1);
+    const Brisol::PropertySheet& sheet = material.GetOrBuildProperties();
+    if (const ColorRGBAf* color = sheet.FindColor(property))
+        return *color;
+    return sheet.HasProperty(property) ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1);
 }
 
 // The property names the queue reads and sets, interned once: the per-object walk does no string work.

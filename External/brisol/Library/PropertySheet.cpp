@@ -34,11 +34,6 @@ const MatrixPropertys& GetRowNames(const FastPropertyName& name)
     return rowNames.emplace(name.index, names).first->second;
 }
 
-Vector4f MatrixRow(const Matrix4x4f& m, int row)
-{
-    return Vector4f(m.Get(row, 0), m.Get(row, 1), m.Get(row, 2), m.Get(row, 3));
-}
-
 const Vector4f kZeroVector(0, 0, 0, 0);
 
 GlobalPropertySheet* g_GlobalProperties[2] = {nullptr, nullptr};
@@ -262,23 +257,6 @@ void GlobalPropertySheet::AddCommonMatrix(CommonMatrixProperty matrix)
     m_CommonMatrices[matrix] = &m_Matrices.try_emplace(GetCommonMatrixName(matrix)).first->second;
     for (int row = 0; row < 4; ++row)
         AddCommonColor(static_cast<CommonColorProperty>(matrix * 4 + row));
-}
-
-void GlobalPropertySheet::SetCommonColor(CommonColorProperty color, const Vector3f& v)
-{
-    *m_CommonColors[color] = Vector4f(v.x, v.y, v.z, 1.0F);
-}
-
-void GlobalPropertySheet::SetCommonColor(CommonColorProperty color, float x, float y, float z, float w)
-{
-    *m_CommonColors[color] = Vector4f(x, y, z, w);
-}
-
-void GlobalPropertySheet::SetCommonMatrix(CommonMatrixProperty matrix, const Matrix4x4f& m)
-{
-    for (int row = 0; row < 4; ++row)
-        *m_CommonColors[matrix * 4 + row] = MatrixRow(m, row);
-    *m_CommonMatrices[matrix] = m;
 }
 
 GlobalPropertySheet* GetGlobalProperties(GlobalSheetIndex index)

@@ -102,6 +102,12 @@ bool add_or_update(Table& table, const typename Table::key_type& key, const type
     return inserted;
 }
 
+// Row 0..3 of the matrix as the vector a matrix property's row names hold.
+inline Vector4f MatrixRow(const Matrix4x4f& m, int row)
+{
+    return Vector4f(m.Get(row, 0), m.Get(row, 1), m.Get(row, 2), m.Get(row, 3));
+}
+
 // A sheet with fixed common slots that the renderer writes without a search.
 class GlobalPropertySheet : public PropertySheet
 {
@@ -112,10 +118,22 @@ public:
 
     void AddCommonColor(CommonColorProperty color);
     void AddCommonMatrix(CommonMatrixProperty matrix);
-    // (v.x, v.y, v.z, 1).
-    void SetCommonColor(CommonColorProperty color, const Vector3f& v);
-    void SetCommonColor(CommonColorProperty color, float x, float y, float z, float w);
-    void SetCommonMatrix(CommonMatrixProperty matrix, const Matrix4x4f& m);
+    // Written for every drawn object: inline. (v.x, v.y, v.z, 1).
+    void SetCommonColor(CommonColorProperty color, const Vector3f& v)
+    {
+        *m_CommonColors[color] = Vector4f(v.x, v.y, v.z, 1.0F);
+    }
+    void SetCommonColor(CommonColorProperty color, float x, float y, float z, float w)
+    {
+        *m_CommonColors[color] = Vector4f(x, y, z, w);
+    }
+    // The matrix and its rows.
+    void SetCommonMatrix(CommonMatrixProperty matrix, const Matrix4x4f& m)
+    {
+        for (int row = 0; row < 4; ++row)
+            *m_CommonColors[matrix * 4 + row] = MatrixRow(m, row);
+        *m_CommonMatrices[matrix] = m;
+    }
 
 private:
     // The values of the common slots, null for a slot not added.

@@ -55,20 +55,12 @@ void vec4::SetVar(const char* name)
     m_Property = FastPropertyName(name).index;
 }
 
-void vec4::get(float* out) const
+void vec4::GetProperty(float* out) const
 {
-    if (m_Property != -1)
-    {
-        const Vector4f* value =
-            currentShader != nullptr ? currentShader->GetVector(PropertyNameFromIndex(m_Property)) : nullptr;
-        for (int i = 0; i < 4; ++i)
-            out[i] = value != nullptr ? (*value)[i] : 0.0F;
-        return;
-    }
-    out[0] = x.ToFloat();
-    out[1] = y.ToFloat();
-    out[2] = z.ToFloat();
-    out[3] = w.ToFloat();
+    const Vector4f* value =
+        currentShader != nullptr ? currentShader->GetVector(PropertyNameFromIndex(m_Property)) : nullptr;
+    for (int i = 0; i < 4; ++i)
+        out[i] = value != nullptr ? (*value)[i] : 0.0F;
 }
 
 vec4::operator float*() const

@@ -47,7 +47,15 @@ public:
     void set(const FloatVal& x, const FloatVal& y, const FloatVal& z);
     // Binds the whole vector to a colour or vector property; the components stay as they are.
     void SetVar(const char* name);
-    void get(float* out) const;
+    void get(float* out) const
+    {
+        if (m_Property != -1)
+            return GetProperty(out);
+        out[0] = x.ToFloat();
+        out[1] = y.ToFloat();
+        out[2] = z.ToFloat();
+        out[3] = w.ToFloat();
+    }
     // The values in one buffer shared by every vec4, valid until the next call on any vec4.
     operator float*() const;
 
@@ -58,6 +66,8 @@ public:
     FloatVal x, y, z, w;
 
 private:
+    void GetProperty(float* out) const;
+
     int m_Property = -1;
 };
 

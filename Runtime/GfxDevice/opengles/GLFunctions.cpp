@@ -150,17 +150,13 @@ const GLFunctions kNullGL = {
     [](GLuint) -> GLboolean { return GL_FALSE; },
 };
 
-const GLFunctions* gCurrentGL = &kRealGL;
 } // namespace
 
-const GLFunctions& GetGLFunctions()
-{
-    return *gCurrentGL;
-}
+const GLFunctions* g_CurrentGLFunctions = &kRealGL;
 
 void SetGLFunctions(const GLFunctions* functions)
 {
-    gCurrentGL = functions != nullptr ? functions : &kRealGL;
+    g_CurrentGLFunctions = functions != nullptr ? functions : &kRealGL;
 }
 
 const GLFunctions& GetRealGLFunctions()

@@ -93,7 +93,9 @@ struct GLFunctions
 };
 
 // The table every engine GL call goes through; the real library's unless a test installed another.
-const GLFunctions& GetGLFunctions();
+// Read inline: every draw makes a few dozen calls through it.
+extern const GLFunctions* g_CurrentGLFunctions;
+inline const GLFunctions& GetGLFunctions() { return *g_CurrentGLFunctions; }
 // Installs a table (the caller keeps it alive); null puts the real library back.
 void SetGLFunctions(const GLFunctions* functions);
 

@@ -12,9 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
+GfxDevice* g_CurrentGfxDevice = nullptr;
+
 namespace
 {
-GfxDevice* gDevice = nullptr;
 
 // Entry 0 is never used: function 0 switches the test off.
 const GLenum s_GLDepthMode[kFuncCount] = {GL_NEVER, GL_NEVER, GL_LESS,     GL_EQUAL, GL_LEQUAL,
@@ -705,12 +706,7 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
     return *m_State.dynamicVBO;
 }
 
-GfxDevice* GetGfxDevice()
-{
-    return gDevice;
-}
-
 void SetGfxDevice(GfxDevice* device)
 {
-    gDevice = device;
+    g_CurrentGfxDevice = device;
 }

@@ -251,6 +251,7 @@ private:
     int m_DepthWriteModes[kDepthWriteCount];
 };
 
-// The device, null before InitializeGfxDevice made it.
-GfxDevice* GetGfxDevice();
+// The device, null before InitializeGfxDevice made it. Read inline: every draw asks for it many times.
+extern GfxDevice* g_CurrentGfxDevice;
+inline GfxDevice* GetGfxDevice() { return g_CurrentGfxDevice; }
 void SetGfxDevice(GfxDevice* device);

@@ -5,7 +5,8 @@
 // interleaved; the counters are main-thread CPU per frame (µs) for both and their ratio. The counter
 // "allocations" is what one warm engine frame asks of malloc (operator new included), counted with the
 // GL calls going nowhere so the driver's own allocations are left out; a non-zero count fails the
-// benchmark. "engine_alone_us" is the same frame's CPU with the GL calls going nowhere.
+// benchmark. "engine_alone_us" is the same frame's CPU with the GL calls going nowhere. The machine may
+// be shared: run several rounds (--benchmark_repetitions=7) and read the ratio's median and minimum.
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/RetainedRenderQueue.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
@@ -20,6 +21,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -339,5 +341,7 @@ void BM_PlayerAgainstReplayedStream(benchmark::State& state)
 BENCHMARK(BM_PlayerAgainstReplayedStream)
     ->ArgNames({"cubes", "material_per_cube"})
     ->ArgsProduct({{100, 1000, 5000}, {0, 1}})
+    // With --benchmark_repetitions the rounds' minimum is printed next to their median.
+    ->ComputeStatistics("min", [](const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); })
     ->Unit(benchmark::kMillisecond);
 } // namespace
