@@ -106,13 +106,6 @@ T HermiteInterpolate(float u, const T& p0, const T& m0, const T& m1, const T& p1
 }
 
 template<class T>
-T EvaluateCache(const typename AnimationCurveTpl<T>::Cache& cache, float t)
-{
-    const float dt = t - cache.time;
-    return cache.coeff[3] + dt * (cache.coeff[2] + dt * (cache.coeff[1] + dt * cache.coeff[0]));
-}
-
-template<class T>
 int AnimationCurveTpl<T>::LowerBound(float t) const
 {
     const auto found = std::lower_bound(m_Curve.begin(), m_Curve.end(), t,
@@ -213,10 +206,8 @@ void AnimationCurveTpl<T>::InvalidateCache()
 }
 
 template<class T>
-T AnimationCurveTpl<T>::Evaluate(float t) const
+T AnimationCurveTpl<T>::EvaluateOutsideCache(float t) const
 {
-    if (m_Cache.time < t && t < m_Cache.timeEnd)
-        return EvaluateCache<T>(m_Cache, t);
     // No segment to cache: nothing, or one value everywhere.
     if (m_Curve.size() < 2)
         return m_Curve.empty() ? CurveValue<T>::Zero() : m_Curve.front().value;
@@ -394,9 +385,6 @@ template class AnimationCurveTpl<float>;
 template class AnimationCurveTpl<Vector3f>;
 template class AnimationCurveTpl<Quaternionf>;
 
-template float EvaluateCache<float>(const AnimationCurveTpl<float>::Cache&, float);
-template Vector3f EvaluateCache<Vector3f>(const AnimationCurveTpl<Vector3f>::Cache&, float);
-template Quaternionf EvaluateCache<Quaternionf>(const AnimationCurveTpl<Quaternionf>::Cache&, float);
 template float HermiteInterpolate<float>(float, const float&, const float&, const float&, const float&);
 template Vector3f HermiteInterpolate<Vector3f>(float, const Vector3f&, const Vector3f&, const Vector3f&, const Vector3f&);
 template Quaternionf HermiteInterpolate<Quaternionf>(float, const Quaternionf&, const Quaternionf&, const Quaternionf&,

@@ -83,6 +83,13 @@ struct SerializeTraits<KeyframeTpl<T>>
     }
 };
 
+template<class T>
+class AnimationCurveTpl;
+
+// The cached polynomial at t.
+template<class T>
+T EvaluateCache(const typename AnimationCurveTpl<T>::Cache& cache, float t);
+
 // Keys sorted by time, interpolated by cubic Hermite segments, extended before the first and after the
 // last key by a wrap mode (stored codes 0 ping-pong, 1 repeat, 2 clamp). Evaluation keeps the segment
 // it used last as a ready polynomial, so most evaluations are one range test and one cubic.
@@ -113,7 +120,14 @@ public:
 
     static const char* GetTypeString() { return "AnimationCurve"; }
 
-    T Evaluate(float t) const;
+    // Inline where the cached segment holds t: sampling evaluates many curves per frame, and the
+    // call would pass a quaternion back split over two registers.
+    T Evaluate(float t) const
+    {
+        if (m_Cache.time < t && t < m_Cache.timeEnd)
+            return EvaluateCache<T>(m_Cache, t);
+        return EvaluateOutsideCache(t);
+    }
     T EvaluateWithoutCache(float t) const;
     float WrapTime(float t) const;
     // Left key of the segment holding t, searched from cache.index; always in 0 .. key count - 2.
@@ -174,15 +188,20 @@ private:
     // Index of the first key whose time is not less than t (the search every lookup relies on).
     int LowerBound(float t) const;
     int FindKeyBesideFrame(int frame, float sampleRate, bool atOrAfter) const;
+    // Evaluate where t lies outside the cached segment: fills the cache for t's segment.
+    T EvaluateOutsideCache(float t) const;
 };
+
+template<class T>
+inline T EvaluateCache(const typename AnimationCurveTpl<T>::Cache& cache, float t)
+{
+    const float dt = t - cache.time;
+    return cache.coeff[3] + dt * (cache.coeff[2] + dt * (cache.coeff[1] + dt * cache.coeff[0]));
+}
 
 using AnimationCurve = AnimationCurveTpl<float>;
 using AnimationCurveVec3 = AnimationCurveTpl<Vector3f>;
 using AnimationCurveQuat = AnimationCurveTpl<Quaternionf>;
-
-// The cached polynomial at t.
-template<class T>
-T EvaluateCache(const typename AnimationCurveTpl<T>::Cache& cache, float t);
 
 // Cubic Hermite form on the normalised position u; m0, m1 are slopes times the segment's duration.
 template<class T>

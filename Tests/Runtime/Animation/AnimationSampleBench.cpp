@@ -1,7 +1,8 @@
 // Blending 30 bones x 3 channels from 1, 2 and 4 playing states, through the optimized and the generic
 // path, next to a peer loop that evaluates the same curves and writes them into the transforms
-// directly. The counter is the fastest time per sample as a ratio to the peer's fastest; one state
-// slower than 1.5 times the peer, or any allocation while sampling, fails the benchmark.
+// directly, as the transforms' setters store them. The counter is the fastest time per sample as a
+// ratio to the peer's fastest; one state slower than 1.5 times the peer, or any allocation while
+// sampling, fails the benchmark.
 #include "Runtime/Animation/AnimationBlending.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Graphics/Transform.h"
@@ -148,6 +149,7 @@ void BM_AnimationSample(benchmark::State& state)
     std::vector<Quaternionf*> rotations;
     std::vector<Vector3f*> positions;
     std::vector<Vector3f*> scales;
+    std::vector<Transform*> scaled;
     for (const BoundCurve& bound : rig.bound)
     {
         if (bound.targetType == kBindTransformRotation)
@@ -155,14 +157,20 @@ void BM_AnimationSample(benchmark::State& state)
         else if (bound.targetType == kBindTransformPosition)
             positions.push_back(static_cast<Vector3f*>(bound.targetPtr));
         else
-            scales.push_back(static_cast<Vector3f*>(bound.targetPtr));
-    }
-    const auto peer = [&](float t) {
-        for (int b = 0; b < kBones; ++b)
         {
-            *rotations[static_cast<size_t>(b)] = NormalizeSafe(first.m_RotationCurves[static_cast<size_t>(b)].curve.Evaluate(t));
-            *positions[static_cast<size_t>(b)] = first.m_PositionCurves[static_cast<size_t>(b)].curve.Evaluate(t);
-            *scales[static_cast<size_t>(b)] = first.m_ScaleCurves[static_cast<size_t>(b)].curve.Evaluate(t);
+            scales.push_back(static_cast<Vector3f*>(bound.targetPtr));
+            scaled.push_back(static_cast<Transform*>(bound.targetObject));
+        }
+    }
+    // Writes each value as the transform's own setters store it, without their notifications (the
+    // sampling notifies the roots once afterwards): a written scale updates the transform's type.
+    const auto peer = [&](float t) {
+        for (size_t b = 0; b < static_cast<size_t>(kBones); ++b)
+        {
+            *rotations[b] = NormalizeSafe(first.m_RotationCurves[b].curve.Evaluate(t));
+            *positions[b] = first.m_PositionCurves[b].curve.Evaluate(t);
+            *scales[b] = first.m_ScaleCurves[b].curve.Evaluate(t);
+            scaled[b]->RecalculateTransformType();
         }
     };
     const auto sample = [&](float t) {
