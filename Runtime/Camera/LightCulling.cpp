@@ -84,6 +84,14 @@ void SortableLights::AddObjectLight(SortableLights& header, const SortableLight&
     header.foldedColor.a += entry.weight * color.a;
 }
 
+bool RenderSettings::LightsIgnorePosition() const
+{
+    for (const auto& [light, lightBounds] : m_Lights)
+        if (light->GetType() != kLightDirectional)
+            return false;
+    return true;
+}
+
 int RenderSettings::CullLights(const LightTarget& target, DumbMemoryBlock& block) const
 {
     const size_t start = block.GetUsed();

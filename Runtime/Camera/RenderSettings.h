@@ -108,6 +108,9 @@ public:
     void ApplyHaloTexture();
     void ApplyFlareAndHaloStrength();
 
+    // True when every light is directional: a target's record then depends on its layer mask and
+    // pixel passes alone, not on where the target is.
+    bool LightsIgnorePosition() const;
     // Appends one entry per light touching the target to the block, sorted; returns their number.
     int CullLights(const LightTarget& target, DumbMemoryBlock& block) const;
     // Appends the target's SortableLights record to the output block; the scratch block ends at

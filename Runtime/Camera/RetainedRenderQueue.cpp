@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace
 {
@@ -104,6 +105,23 @@ void ClassifyObjectLights(const RenderSettings* settings, const RendererNode& no
         settings->ClassifyLights(node, pixelLightBudget, hasPixelPasses, output, scratch);
     else
         *static_cast<SortableLights*>(output.Allocate(sizeof(SortableLights))) = SortableLights{{0, 0, 0, 0}, 0, 0};
+}
+
+// The last light record classified in a fill, which objects of the same layer mask and pixel passes
+// share while every light is directional.
+struct ClassifiedLights
+{
+    bool valid = false;
+    uint32_t layerMask = 0;
+    bool hasPixelPasses = false;
+    size_t offset = 0;
+    size_t size = 0;
+};
+
+void CopyLightRecord(DumbMemoryBlock& block, const ClassifiedLights& record)
+{
+    void* copy = block.Allocate(record.size);
+    std::memcpy(copy, block.GetData() + record.offset, record.size);
 }
 
 void ApplyRendererLightmap(const BaseRenderer& renderer)
@@ -202,6 +220,11 @@ void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
         quality != nullptr && quality->GetCurrent().softVegetation ? Brisol::kPassRenderOptionSoftVegetation : 0;
     const RenderSettings* settings = GetRenderSettings();
     const int pixelLightBudget = RenderSettings::GetPixelLightCount();
+    const bool lightsIgnorePosition = settings != nullptr && settings->LightsIgnorePosition();
+    ClassifiedLights lastLights;
+    // Neighbouring renderers often share a material: its reference is resolved once for them.
+    int32_t lastMaterialID = 0;
+    Tavik::Material* lastMaterial = nullptr;
 
     for (SceneSlot* slot : visible)
     {
@@ -214,7 +237,13 @@ void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
         const int materialCount = renderer.GetMaterialCount();
         for (int m = 0; m < materialCount; ++m)
         {
-            Tavik::Material* material = renderer.GetMaterial(m);
+            const PPtr<Tavik::Material> reference = renderer.GetMaterial(m);
+            if (reference.GetInstanceID() != lastMaterialID)
+            {
+                lastMaterialID = reference.GetInstanceID();
+                lastMaterial = reference;
+            }
+            Tavik::Material* material = lastMaterial;
             if (material == nullptr)
                 material = Tavik::Material::GetDefault();
             if (material == nullptr)
@@ -240,8 +269,18 @@ void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
             cold.materialID = m_ObjectsHot.back().materialID;
             cold.shaderID = shader->GetInstanceID();
             cold.lightsOffset = static_cast<int32_t>(m_LightsBlock.GetUsed());
-            ClassifyObjectLights(settings, *slot->m_Node, pixelLightBudget,
-                                 shader->GetIntShader()->GetHasPixelLitPasses(), m_LightsBlock, m_CulledLightsBlock);
+            const bool hasPixelPasses = shader->GetIntShader()->GetHasPixelLitPasses();
+            const uint32_t layerMask = renderer.GetLayerMask();
+            if (lightsIgnorePosition && lastLights.valid && lastLights.layerMask == layerMask &&
+                lastLights.hasPixelPasses == hasPixelPasses)
+                CopyLightRecord(m_LightsBlock, lastLights);
+            else
+            {
+                ClassifyObjectLights(settings, *slot->m_Node, pixelLightBudget, hasPixelPasses, m_LightsBlock,
+                                     m_CulledLightsBlock);
+                lastLights = {true, layerMask, hasPixelPasses, static_cast<size_t>(cold.lightsOffset),
+                              m_LightsBlock.GetUsed() - static_cast<size_t>(cold.lightsOffset)};
+            }
             const SortableLights& record = m_LightsBlock.At<SortableLights>(static_cast<size_t>(cold.lightsOffset));
             const ObjectLightCounts lights{record.pixelLightCount, record.vertexLightCount};
             renderer.GetRenderData(cold.objectToWorld, cold.worldToObject);

@@ -16,6 +16,10 @@ const char* const kPixelShader = R"(Shader "Test/PerPixel" { SubShader {
   Pass { Tags { "LightMode" = "Pixel" } BindChannels { Bind "Vertex", vertex } }
 } })";
 
+const char* const kVertexShader = R"(Shader "Test/PerVertex" { SubShader {
+  Pass { Tags { "LightMode" = "Vertex" } BindChannels { Bind "Vertex", vertex } }
+} })";
+
 class RenderQueueLightingTest : public MeshRendererTest
 {
 protected:
@@ -112,5 +116,62 @@ TEST_F(RenderQueueLightingTest, FirstPassesTakeTheAmbientAndFogAndLaterPassesAdd
     EXPECT_EQ(SheetVector(ShaderGlobals(), "_AddFog"), Vector4f(0, 0, 0, 0));
     EXPECT_EQ(SheetVector(ShaderGlobals(), "_MultiplyFog"), Vector4f(1, 1, 1, 1));
     EXPECT_EQ(SheetFloat(ShaderGlobals(), "_FirstPass"), 0.0F);
+}
+
+// Neighbours in the queue may share what is classified for them only where nothing tells them apart:
+// each object's record is the one its own classification gives.
+TEST_F(RenderQueueLightingTest, EveryObjectGetsTheLightsItsOwnClassificationGives)
+{
+    MakeDirectionalLight(kLightRenderAuto, ColorRGBAf(1, 1, 1, 1));
+    MakeDirectionalLight(kLightRenderPixel, ColorRGBAf(0, 1, 0, 1)).SetCullingMask(1u << 2);
+    Tavik::Material* pixelLit = MakeMaterial(kPixelShader);
+    Tavik::Material* vertexLit = MakeMaterial(kVertexShader);
+    const int layers[] = {0, 0, 2, 2, 2, 0, 2};
+    Tavik::Material* const materials[] = {pixelLit, pixelLit, pixelLit, vertexLit, vertexLit, vertexLit, pixelLit};
+    std::vector<std::unique_ptr<HandHeldSlot>> held;
+    std::vector<SceneSlot*> visible;
+    for (size_t i = 0; i < std::size(layers); ++i)
+    {
+        MeshRenderer& renderer = MakeRenderer(MakeMesh(1), {materials[i]});
+        renderer.GetGameObject().SetLayer(layers[i]);
+        HandHeldSlot& slot = *held.emplace_back(std::make_unique<HandHeldSlot>(renderer));
+        const Vector3f center(3.0F * static_cast<float>(i), 0, 5);
+        slot.node.m_WorldAABB = AABB(center, Vector3f(1, 1, 1));
+        slot.slot.m_Matrix.SetTranslate(center);
+        visible.push_back(&slot.slot);
+    }
+
+    const auto expectOwnRecords = [&](const char* lights) {
+        m_Queue.reset(CreateRetainedQueue());
+        Matrix4x4f view;
+        view.SetIdentity();
+        m_Queue->SetCameraState(Vector3f(0, 0, 0), view, false, nullptr, std::string());
+        m_Queue->Fill(visible);
+        ASSERT_EQ(m_Queue->m_ObjectsCold.size(), visible.size()) << lights;
+        for (size_t i = 0; i < visible.size(); ++i)
+        {
+            const RenderObjectDataCold& cold = m_Queue->m_ObjectsCold[i];
+            DumbMemoryBlock own;
+            DumbMemoryBlock scratch;
+            m_Settings->ClassifyLights(*cold.slot->m_Node, RenderSettings::GetPixelLightCount(),
+                                       materials[i] == pixelLit, own, scratch);
+            const SortableLights& expected = own.At<SortableLights>(0);
+            const SortableLights& filled = m_Queue->m_LightsBlock.At<SortableLights>(static_cast<size_t>(cold.lightsOffset));
+            ASSERT_EQ(filled.pixelLightCount, expected.pixelLightCount) << lights << ", object " << i;
+            ASSERT_EQ(filled.vertexLightCount, expected.vertexLightCount) << lights << ", object " << i;
+            EXPECT_EQ(filled.foldedColor, expected.foldedColor) << lights << ", object " << i;
+            for (int k = 0; k < expected.pixelLightCount + expected.vertexLightCount; ++k)
+            {
+                const SortableLight& a = filled.GetLights()[k];
+                const SortableLight& b = expected.GetLights()[k];
+                EXPECT_TRUE(a.light == b.light && a.kind == b.kind && a.weight == b.weight && a.lightID == b.lightID)
+                    << lights << ", object " << i << ", light " << k;
+            }
+        }
+    };
+    expectOwnRecords("directional lights");
+    // A point light reaching the fifth object alone.
+    MakeLight(kLightPoint, Vector3f(12, 0, 5)).SetRange(2);
+    expectOwnRecords("with a point light");
 }
 } // namespace
