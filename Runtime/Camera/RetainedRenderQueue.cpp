@@ -225,6 +225,9 @@ void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
     // Neighbouring renderers often share a material: its reference is resolved once for them.
     int32_t lastMaterialID = 0;
     Tavik::Material* lastMaterial = nullptr;
+    // Materials made from one another share their shader: its reference is resolved once for them too.
+    int32_t lastShaderID = 0;
+    Shader* lastShader = nullptr;
 
     for (SceneSlot* slot : visible)
     {
@@ -248,9 +251,15 @@ void RetainedRenderQueue::Fill(const std::vector<SceneSlot*>& visible)
                 material = Tavik::Material::GetDefault();
             if (material == nullptr)
                 continue;
+            const int32_t shaderID = material->GetShaderReference().GetInstanceID();
+            if (shaderID == 0 || shaderID != lastShaderID)
+            {
+                lastShaderID = shaderID;
+                lastShader = material->GetShader();
+            }
             int subShaderIndex = 0;
             Shader* shader =
-                HandleShaderReplacementAndLOD(material->GetShader(), m_ReplacementShader, m_ReplacementTag, subShaderIndex);
+                HandleShaderReplacementAndLOD(lastShader, m_ReplacementShader, m_ReplacementTag, subShaderIndex);
             if (shader == nullptr || shader->GetIntShader() == nullptr)
                 continue;
             const auto& subShaders = shader->GetIntShader()->GetSubShaders();

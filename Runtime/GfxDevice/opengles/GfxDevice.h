@@ -172,8 +172,20 @@ public:
                              int, const float*);
     void SetTextureBias(int unit, float bias);
     void SetTextureBorder(unsigned texture, TextureDimension dim, const float* color);
-    bool IsPositionRequiredForTexGen(int unit) const;
-    bool IsNormalRequiredForTexGen(int unit) const;
+    // Asked for every unit at every draw: inline.
+    bool IsPositionRequiredForTexGen(int unit) const
+    {
+        if (unit < 0 || unit >= kMaxSupportedTextureUnits)
+            return false;
+        const int texGen = m_State.textures[unit].texGen;
+        return texGen == kTexGenObject || texGen == kTexGenEyeLinear;
+    }
+    bool IsNormalRequiredForTexGen(int unit) const
+    {
+        if (unit < 0 || unit >= kMaxSupportedTextureUnits)
+            return false;
+        return m_State.textures[unit].texGen == kTexGenSphereMap;
+    }
     // Loads the texture matrices of the enabled units; every draw calls it after binding its arrays.
     void BeforeDrawCall();
     const TextureUnitStateGLES& GetTextureUnitState(int unit) const { return m_State.textures[unit]; }

@@ -90,21 +90,6 @@ void GfxDevice::SetTextureBorder(unsigned, TextureDimension, const float*)
     ReportGfxDeviceError("Texture borders are not supported by OpenGLES!", __LINE__);
 }
 
-bool GfxDevice::IsPositionRequiredForTexGen(int unit) const
-{
-    if (unit < 0 || unit >= kMaxSupportedTextureUnits)
-        return false;
-    const int texGen = m_State.textures[unit].texGen;
-    return texGen == kTexGenObject || texGen == kTexGenEyeLinear;
-}
-
-bool GfxDevice::IsNormalRequiredForTexGen(int unit) const
-{
-    if (unit < 0 || unit >= kMaxSupportedTextureUnits)
-        return false;
-    return m_State.textures[unit].texGen == kTexGenSphereMap;
-}
-
 void GfxDevice::BeforeDrawCall()
 {
     const GLFunctions& gl = GetGLFunctions();

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/VBO.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <bit>
 #include <cstring>
 
 const int kChannelVertexSize[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
@@ -115,10 +116,10 @@ void SetupVertexInput(const Brisol::ChannelAssigns& channels, void* const* chann
     }
 
     const uint32_t targets = channels.GetTargetMap();
-    for (int component = 0; component < kVertexCompCount; ++component)
+    // Only the set targets are visited, lowest first.
+    for (uint32_t remaining = targets & ((1u << kVertexCompCount) - 1); remaining != 0; remaining &= remaining - 1)
     {
-        if ((targets & (1u << component)) == 0)
-            continue;
+        const int component = std::countr_zero(remaining);
         const bool supported = component == kVertexCompVertex || component == kVertexCompColor ||
                                component == kVertexCompNormal || component == kVertexCompTexCoord0 ||
                                component == kVertexCompTexCoord1;
