@@ -12,8 +12,9 @@
 
 namespace Brisol
 {
-// One kind of a sheet's values keyed by interned name: a flat index in name order for the look-ups,
-// and the entries in blocks that never move, so references to values stay valid for the table's life.
+// One kind of a sheet's values keyed by interned name: a flat index in name order, the names' numbers
+// alongside it so a look-up searches one packed array instead of loading an entry per step, and the
+// entries in blocks that never move, so references to values stay valid for the table's life.
 // Entries are only ever added.
 template <class V>
 class PropertyTable
@@ -83,6 +84,7 @@ public:
         m_Index.reserve(other.m_Index.size());
         for (const value_type* entry : other.m_Index)
             m_Index.push_back(Append(entry->first, entry->second));
+        m_Keys = other.m_Keys;
     }
     PropertyTable& operator=(const PropertyTable&) = delete;
 
@@ -143,8 +145,7 @@ private:
     const value_type* const* EndSlot() const { return FirstSlot() + m_Index.size(); }
     const value_type* const* LowerBound(const FastPropertyName& name) const
     {
-        return std::lower_bound(FirstSlot(), EndSlot(), name,
-                                [](const value_type* entry, const FastPropertyName& key) { return entry->first < key; });
+        return FirstSlot() + (std::lower_bound(m_Keys.begin(), m_Keys.end(), name.index) - m_Keys.begin());
     }
     const value_type* const* Find(const FastPropertyName& name) const
     {
@@ -157,6 +158,7 @@ private:
         const auto position = slot - FirstSlot();
         value_type* entry = Append(name, std::move(value));
         m_Index.insert(m_Index.begin() + position, entry);
+        m_Keys.insert(m_Keys.begin() + position, name.index);
         return iterator(FirstSlot() + position);
     }
 
@@ -176,6 +178,7 @@ private:
     }
 
     std::vector<value_type*> m_Index;
+    std::vector<int> m_Keys; // m_Index's names, in the same order
     std::vector<std::unique_ptr<value_type[]>> m_Blocks;
     size_t m_LastBlockSize = 0;
     size_t m_LastBlockUsed = 0;
