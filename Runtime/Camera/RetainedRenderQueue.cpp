@@ -464,8 +464,9 @@ void RetainedRenderQueue::PerformRendering()
 void RetainedRenderQueue::PrefetchUpcomingPasses(size_t current, bool scriptsRan) const
 {
     // The walk goes in draw order, not in the order the records and what they point at were made,
-    // and the driver's drawing evicts them in between: start loading what the next passes read.
-    if (const size_t ahead = current + 2; ahead < m_Passes.size())
+    // and the driver's drawing evicts them in between: start loading what the next passes read, one
+    // link further down each pass closer.
+    if (const size_t ahead = current + 3; ahead < m_Passes.size())
     {
         const int32_t object = m_Passes[ahead].objectIndex;
         const RenderObjectDataCold& cold = m_ObjectsCold[object];
@@ -477,8 +478,14 @@ void RetainedRenderQueue::PrefetchUpcomingPasses(size_t current, bool scriptsRan
         __builtin_prefetch(m_LightsBlock.GetData() + cold.lightsOffset);
     }
     // A script run by a renderable may have destroyed a material: only then is a pointer read off one.
-    if (const size_t ahead = current + 1; ahead < m_Passes.size() && !scriptsRan)
+    if (scriptsRan)
+        return;
+    if (const size_t ahead = current + 2; ahead < m_Passes.size())
         __builtin_prefetch(m_ObjectsHot[m_Passes[ahead].objectIndex].material->GetRuntimeProperties());
+    // The pass applies the material's colours: their look-up starts from the sheet's vector table.
+    if (const size_t ahead = current + 1; ahead < m_Passes.size())
+        if (const Brisol::PropertySheet* sheet = m_ObjectsHot[m_Passes[ahead].objectIndex].material->GetRuntimeProperties())
+            sheet->GetVectorMap().PrefetchLookup();
 }
 
 bool RetainedRenderQueue::StillDrawable(const RenderObjectDataCold& cold, SortableLights& lights)

@@ -93,6 +93,12 @@ public:
     const_iterator begin() const { return const_iterator(FirstSlot()); }
     const_iterator end() const { return const_iterator(EndSlot()); }
     size_t size() const { return m_Index.size(); }
+    // Starts loading what a look-up reads first, for a caller that knows it will search soon.
+    void PrefetchLookup() const
+    {
+        __builtin_prefetch(m_Keys.data());
+        __builtin_prefetch(m_Index.data());
+    }
     bool empty() const { return m_Index.empty(); }
 
     iterator lower_bound(const FastPropertyName& name) { return iterator(LowerBound(name)); }
