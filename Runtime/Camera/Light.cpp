@@ -667,7 +667,6 @@ void Light::SetupVertexLight(int index, float intensityScale) const
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
-    const Vector3f worldPosition = GetWorldPosition();
     // A range of 0 reaches nothing: the light goes out dark, with finite attenuation.
     const bool lightsNothing = m_Type != kLightDirectional && m_Range <= 0.0F;
     const float quadAtten = m_Attenuate && !lightsNothing ? CalcQuadFac(m_Range) : 0.0F;
@@ -684,11 +683,15 @@ void Light::SetupVertexLight(int index, float intensityScale) const
         break;
     }
     case kLightPoint:
+    {
+        const Vector3f worldPosition = GetWorldPosition();
         deviceLight.position = Vector4f(worldPosition.x, worldPosition.y, worldPosition.z, 1.0F);
         deviceLight.quadAtten = quadAtten;
         break;
+    }
     case kLightSpot:
     {
+        const Vector3f worldPosition = GetWorldPosition();
         const Vector3f direction = GetWorldDirection();
         deviceLight.position = Vector4f(worldPosition.x, worldPosition.y, worldPosition.z, 1.0F);
         deviceLight.spotDirection = Vector4f(direction.x, direction.y, direction.z, 0.0F);

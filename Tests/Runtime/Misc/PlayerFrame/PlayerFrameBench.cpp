@@ -7,7 +7,9 @@
 // glFinish. The replay sends the recorded calls on the same surface and presents the same way. Each iteration runs
 // one frame of each, interleaved; the counters are main-thread CPU per frame (µs) for both and their
 // ratio. "allocations" is what one warm player frame asks of malloc on the main thread, counted with
-// the GL calls going nowhere; a non-zero count fails the benchmark. The machine may be shared: run
+// the GL calls going nowhere; a non-zero count fails the benchmark. "engine_us" is the player frame
+// with the GL calls going nowhere, run after the timed frames; "driver_ratio" sets the rest of the
+// player's frame, the driver's work on its calls, against the replay. The machine may be shared: run
 // several rounds (--benchmark_repetitions=7) and read the ratio's median and minimum.
 #include "Classes/WindowSurface.h"
 #include "PlatformDependent/Linux/ApplicationPath.h"
@@ -27,7 +29,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +256,20 @@ void BM_PlayerFrameAgainstReplayedStream(benchmark::State& state)
     }
 
     TimeAgainstReplay(state, FinishedPlayerFrame, [&] { ReplayFrame(stream); }, stream.size(), allocations);
+
+    // The engine's own share: the same frame with the GL calls going nowhere. What the player's frame
+    // takes beyond it is the driver's time for the player's calls, set against the replay's time.
+    const int engineFrames = static_cast<int>(std::clamp<int64_t>(state.iterations(), 10, 200));
+    SetGLFunctions(&GetNullGLFunctions());
+    const double start = ThreadCPUMicroseconds();
+    for (int frame = 0; frame < engineFrames; ++frame)
+        PlayerFrame();
+    const double engine = (ThreadCPUMicroseconds() - start) / engineFrames;
+    SetGLFunctions(nullptr);
+    PlayerFrame();
+    glFinish();
+    state.counters["engine_us"] = engine;
+    state.counters["driver_ratio"] = (state.counters["player_us"].value - engine) / state.counters["replay_us"].value;
 }
 
 BENCHMARK(BM_PlayerFrameAgainstReplayedStream)
