@@ -15,7 +15,9 @@ namespace RockTests
             foreach (string tag in new string[] { RockTags.InPlay, RockTags.SideA, RockTags.SideB })
                 NativeTags.Register(tag);
             NativeTouches.Clear();
+            // The two frames after a reset step by a fixed amount; later ones follow the real clock.
             NativeClock.ResetTime();
+            NativeClock.NextFrame();
             NativeClock.NextFrame();
         }
 
@@ -41,13 +43,19 @@ namespace RockTests
         // Moves game time on by at least that many seconds, in frames no longer than a quarter second.
         public static void Advance(double seconds)
         {
-            while (seconds > 0)
+            double end = Time.time + seconds - 1e-6;
+            while (Time.time < end)
             {
-                double step = Math.Min(seconds, 0.25);
-                NativeClock.AdvanceRealTime(step);
+                NativeClock.AdvanceRealTime(Math.Min(end - Time.time + 1e-6, 0.25));
                 NativeClock.NextFrame();
-                seconds -= step;
             }
+        }
+
+        // One frame of that length (at most a third of a second counts).
+        public static void Frame(double seconds)
+        {
+            NativeClock.AdvanceRealTime(seconds);
+            NativeClock.NextFrame();
         }
 
         public void Dispose()
