@@ -52,6 +52,7 @@
 #include "Tests/Support/ManagedHost/NativeAudio.h"
 #include "Tests/Support/ManagedHost/NativeDevice.h"
 #include "Tests/Support/ManagedHost/NativePhysics.h"
+#include "Tests/Support/ManagedHost/GameInputHost.h"
 #include "Tests/Support/ManagedHost/TextureHost.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
 #include "Tests/Support/ManagedHost/Terrain/InternalCalls.h"
@@ -462,6 +463,7 @@ int main(int argc, char** argv)
     RegisterNativeDevice();
     RegisterNativeAudio();
     RegisterNativePhysics();
+    RegisterGameInputHost();
     RegisterNativeTextures();
     RegisterNativeGUI();
     RegisterNativeWeb();
