@@ -50,6 +50,7 @@
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/ManagedHost/NativeAudio.h"
 #include "Tests/Support/ManagedHost/NativeDevice.h"
+#include "Tests/Support/ManagedHost/NativeGameScene.h"
 #include "Tests/Support/ManagedHost/NativePhysics.h"
 #include "Tests/Support/ManagedHost/TextureHost.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
@@ -442,6 +443,7 @@ int main(int argc, char** argv)
     RegisterNativeDevice();
     RegisterNativeAudio();
     RegisterNativePhysics();
+    RegisterNativeGameScene();
     RegisterNativeTextures();
     RegisterNativeGUI();
     RegisterNativeWeb();
