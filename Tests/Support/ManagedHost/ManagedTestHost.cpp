@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
@@ -323,6 +324,21 @@ void NativeInput_SetMouse(float x, float y, MonoString* typed)
     input.m_InputString = MonoStringToCpp(typed);
 }
 
+// Mouse movement of a frame (x, y and the scroll wheel), as the mouse emulation measures it.
+void NativeInput_SetMouseDelta(float x, float y, float wheel)
+{
+    InputManager& input = GetInputManager();
+    input.m_MouseDelta[0] = x;
+    input.m_MouseDelta[1] = y;
+    input.m_MouseDelta[2] = wheel;
+}
+
+// One accelerometer sample delivered in the current event frame.
+void NativeInput_SetAcceleration(float x, float y, float z)
+{
+    iphone::OnDidAccelerate(Vector3f(x, y, z), 0.0);
+}
+
 void NativeInput_Reset()
 {
     InputManager& input = GetInputManager();
@@ -377,6 +393,10 @@ void RegisterNativeScene()
     mono_add_internal_call("TavikTests.NativeInput::EndFrame", reinterpret_cast<const void*>(&NativeInput_EndFrame));
     mono_add_internal_call("TavikTests.NativeInput::SetMouse", reinterpret_cast<const void*>(&NativeInput_SetMouse));
     mono_add_internal_call("TavikTests.NativeInput::Reset", reinterpret_cast<const void*>(&NativeInput_Reset));
+    mono_add_internal_call("TavikTests.NativeInput::SetMouseDelta",
+                           reinterpret_cast<const void*>(&NativeInput_SetMouseDelta));
+    mono_add_internal_call("TavikTests.NativeInput::SetAcceleration",
+                           reinterpret_cast<const void*>(&NativeInput_SetAcceleration));
     mono_add_internal_call("TavikTests.NativeScene::UpdateAnimation",
                            reinterpret_cast<const void*>(&NativeScene_UpdateAnimation));
     mono_add_internal_call("TavikTests.NativeScene::CreateTransform",

@@ -20,6 +20,14 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void SetMouse(float x, float y, string typed);
 
+        // The mouse movement of this frame (x, y, scroll wheel); the mouse axes read it at ProcessInput.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void SetMouseDelta(float x, float y, float wheel);
+
+        // One accelerometer sample of this frame: it becomes iPhoneInput.acceleration.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void SetAcceleration(float x, float y, float z);
+
         // No key, axis or typed text left from an earlier test.
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void Reset();
