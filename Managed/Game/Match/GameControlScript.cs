@@ -10,17 +10,13 @@ using TavikScript.Lang;
 // 6 end of round, 7 end of match, 8 done.
 public class GameControlScript : MonoBehaviour
 {
-    // Level data: the controller's tag, the objects, classes and tags it looks up, and its texts.
-    public const string ControllerTag = "GameController";
+    // Level data: the preference keys, the objects and classes it looks up, and its texts (the tags are the
+    // rock tags).
     public const string SelectedSlotKey = "SelectedSlot";
     public const string RocksPerRoundPrefix = "RocksPerRound";
     public const string RoundCountPrefix = "RoundCount";
-    public const string CameraObjectName = "Main Camera";
     public const string OrbitCameraClassName = "SmoothedAccelerometerTiltControl";
     public const string RockBodyName = "RockBody";
-    public const string InPlayTag = "RockInPlay";
-    public const string SideATag = "RockSideA";
-    public const string SideBTag = "RockSideB";
     public const string SideBPointsText = " for blue";
     public const string SideAPointsText = " for red";
     public const string NoScoreText = "No score";
@@ -80,7 +76,7 @@ public class GameControlScript : MonoBehaviour
     public void Start()
     {
         targetPoint = targetZone.transform.position;
-        GameObject cameraObject = GameObject.Find(CameraObjectName);
+        GameObject cameraObject = GameObject.Find(CameraSelector.MatchCameraName);
         orbitCamera = (SmoothedAccelerometerTiltControl)cameraObject.GetComponent(OrbitCameraClassName);
         currentRound = 0;
         roundScores = new int[roundCount];
@@ -207,7 +203,7 @@ public class GameControlScript : MonoBehaviour
         Destroy(boostZone);
         Transform body = BodyOf(throwIndex);
         if (body)
-            body.tag = currentSide == -1 ? SideATag : SideBTag;
+            body.tag = currentSide == -1 ? RockTags.SideA : RockTags.SideB;
     }
 
     // The rock body of the slot: the holder's child by name; null while the slot holds no rock.
@@ -229,7 +225,7 @@ public class GameControlScript : MonoBehaviour
 
     public void SpawnMarker(Transform body)
     {
-        body.tag = InPlayTag;
+        body.tag = RockTags.InPlay;
         GameObject marker = (GameObject)Instantiate(markerPrefab, body.position + new Vector3(0f, -0.3f, 0f),
                                                     Quaternion.identity);
         marker.transform.parent = transform;

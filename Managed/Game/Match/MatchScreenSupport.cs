@@ -8,7 +8,7 @@ public static class MatchScreenSupport
     // to the name is an invalid cast; a missing tagged object fails at once.
     public static GameControlScript FindController()
     {
-        GameObject holder = GameObject.FindGameObjectWithTag(GameControlScript.ControllerTag);
+        GameObject holder = GameObject.FindGameObjectWithTag(RockTags.Controller);
         return (GameControlScript)holder.GetComponent("GameControlScript");
     }
 

@@ -51,8 +51,8 @@
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/ManagedHost/NativeAudio.h"
 #include "Tests/Support/ManagedHost/NativeDevice.h"
-#include "Tests/Support/ManagedHost/NativeGameScene.h"
 #include "Tests/Support/ManagedHost/NativePhysics.h"
+#include "Tests/Support/ManagedHost/GameInputHost.h"
 #include "Tests/Support/ManagedHost/TextureHost.h"
 #include "Tests/Support/ManagedHost/GraphicsHost.h"
 #include "Tests/Support/ManagedHost/Terrain/InternalCalls.h"
@@ -463,7 +463,7 @@ int main(int argc, char** argv)
     RegisterNativeDevice();
     RegisterNativeAudio();
     RegisterNativePhysics();
-    RegisterNativeGameScene();
+    RegisterGameInputHost();
     RegisterNativeTextures();
     RegisterNativeGUI();
     RegisterNativeWeb();

@@ -76,7 +76,7 @@ namespace GameMatchTests
         public void StartWithoutAControllerOnTheTaggedObjectFails()
         {
             GameObject tagged = new GameObject("tagged only");
-            tagged.tag = GameControlScript.ControllerTag;
+            tagged.tag = RockTags.Controller;
             GameObject display = new GameObject("display");
             GUI_HUD hud = (GUI_HUD)display.AddComponent("GUI_HUD");
             Assert.Throws<NullReferenceException>(() => hud.Start());

@@ -23,21 +23,21 @@ namespace GameMatchTests
         // Options of the selected slot are written first, so that the controller's Awake reads them.
         public MatchRig(int rocksPerRound, int roundCount, bool start = true)
         {
-            NativeGameScene.AddUserTag(GameControlScript.InPlayTag);
-            NativeGameScene.AddUserTag(GameControlScript.SideATag);
-            NativeGameScene.AddUserTag(GameControlScript.SideBTag);
-            NativeGameScene.SetTouches(new int[0], new float[0], new float[0]);
+            NativeTags.Register(RockTags.InPlay);
+            NativeTags.Register(RockTags.SideA);
+            NativeTags.Register(RockTags.SideB);
+            NativeTouches.Clear();
             PlayerPrefs.SetInt(GameControlScript.SelectedSlotKey, 2);
             PlayerPrefs.SetInt(GameControlScript.RocksPerRoundPrefix + "2", rocksPerRound);
             PlayerPrefs.SetInt(GameControlScript.RoundCountPrefix + "2", roundCount);
 
             controllerObject = Make("match controller");
-            controllerObject.tag = GameControlScript.ControllerTag;
+            controllerObject.tag = RockTags.Controller;
             controller = (GameControlScript)controllerObject.AddComponent("GameControlScript");
             hudObject = Make("display");
             hud = (GUI_HUD)hudObject.AddComponent("GUI_HUD");
 
-            GameObject camera = Make(GameControlScript.CameraObjectName);
+            GameObject camera = Make(CameraSelector.MatchCameraName);
             orbit = (SmoothedAccelerometerTiltControl)camera.AddComponent("SmoothedAccelerometerTiltControl");
 
             GameObject target = Make("target zone");
@@ -122,7 +122,7 @@ namespace GameMatchTests
                 if (made[i])
                     TavikEngine.Object.DestroyImmediate(made[i]);
             }
-            NativeGameScene.SetTouches(new int[0], new float[0], new float[0]);
+            NativeTouches.Clear();
         }
     }
 
@@ -130,13 +130,14 @@ namespace GameMatchTests
     {
         public static void None()
         {
-            NativeGameScene.SetTouches(new int[0], new float[0], new float[0]);
+            NativeTouches.Clear();
         }
 
         // One finger in the phase at the touch position (origin bottom left).
         public static void One(iPhoneTouchPhase phase, float x, float y)
         {
-            NativeGameScene.SetTouches(new int[] { (int)phase }, new float[] { x }, new float[] { y });
+            NativeTouches.Clear();
+            NativeTouches.Set(0, (int)phase, x, y);
         }
     }
 

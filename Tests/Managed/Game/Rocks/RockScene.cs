@@ -1,0 +1,80 @@
+using System;
+using System.Collections.Generic;
+using TavikEngine;
+using TavikTests;
+
+namespace RockTests
+{
+    // Objects made by one test, destroyed when it ends, with the clock and the touches reset.
+    public sealed class RockScene : IDisposable
+    {
+        readonly List<GameObject> made = new List<GameObject>();
+
+        public RockScene()
+        {
+            foreach (string tag in new string[] { RockTags.InPlay, RockTags.SideA, RockTags.SideB })
+                NativeTags.Register(tag);
+            NativeTouches.Clear();
+            // The two frames after a reset step by a fixed amount; later ones follow the real clock.
+            NativeClock.ResetTime();
+            NativeClock.NextFrame();
+            NativeClock.NextFrame();
+        }
+
+        public GameObject Make(string name, Vector3 position, params string[] components)
+        {
+            GameObject made = new GameObject(name);
+            made.transform.position = position;
+            foreach (string component in components)
+                made.AddComponent(component);
+            this.made.Add(made);
+            return made;
+        }
+
+        // A rigid box without gravity, so that only the scripts' forces move it.
+        public Rigidbody Body(string name, Vector3 position, float mass)
+        {
+            Rigidbody body = (Rigidbody)Make(name, position, "Rigidbody", "BoxCollider").rigidbody;
+            body.mass = mass;
+            body.useGravity = false;
+            return body;
+        }
+
+        // Moves game time on by at least that many seconds, in frames no longer than a quarter second.
+        public static void Advance(double seconds)
+        {
+            double end = Time.time + seconds - 1e-6;
+            while (Time.time < end)
+            {
+                NativeClock.AdvanceRealTime(Math.Min(end - Time.time + 1e-6, 0.25));
+                NativeClock.NextFrame();
+            }
+        }
+
+        // One frame of that length (at most a third of a second counts).
+        public static void Frame(double seconds)
+        {
+            NativeClock.AdvanceRealTime(seconds);
+            NativeClock.NextFrame();
+        }
+
+        public void Dispose()
+        {
+            NativeTouches.Clear();
+            foreach (GameObject gameObject in made)
+            {
+                if (gameObject != null)
+                    TavikEngine.Object.DestroyImmediate(gameObject);
+            }
+        }
+    }
+
+    public static class RockCheck
+    {
+        public static void Near(float expected, float actual, float tolerance, string what)
+        {
+            if (!(Math.Abs(expected - actual) <= tolerance))
+                throw new AssertionException(string.Format("{0}: expected {1} but was {2}", what, expected, actual));
+        }
+    }
+}
