@@ -58,10 +58,10 @@ namespace GameMatchTests
                 Start();
         }
 
+        // The engine starts new scripts in the pass of delayed calls: the display, the controller, the camera.
         public void Start()
         {
-            hud.Start();
-            controller.Start();
+            NativeClock.RunDelayedCalls();
         }
 
         GameObject RockPrefab(string name)
@@ -99,15 +99,36 @@ namespace GameMatchTests
             NativeClock.RunDelayedCalls();
         }
 
-        // Plays one throw from state 0 to state 5: the rock appears, is released, slides and settles.
+        // Plays one throw to state 5: on from the previous throw when there was one, the rock appears, is
+        // released, slides and settles.
         public void Throw()
         {
+            if (controller.state == 5)
+                Frame();
             Assert.AreEqual(0, controller.state, "a throw starts in state 0");
             Frame();
+            Assert.AreEqual(1, controller.state, "aiming");
+            FinishThrow();
+        }
+
+        // From aiming to state 5.
+        public void FinishThrow()
+        {
             controller.AdvanceState();
             Frame();
+            Assert.AreEqual(3, controller.state, "sliding");
             Frame();
+            Assert.AreEqual(4, controller.state, "settled");
             controller.AdvanceState();
+        }
+
+        // From state 5 to the aiming of the next throw.
+        public void PrepareNextThrow()
+        {
+            Frame();
+            Assert.AreEqual(0, controller.state, "the next throw");
+            Frame();
+            Assert.AreEqual(1, controller.state, "aiming");
         }
 
         public void Dispose()
