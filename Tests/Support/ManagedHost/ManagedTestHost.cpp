@@ -237,6 +237,13 @@ void NativeClock_RunDelayedCalls()
     GetDelayedCallManager().Update(kRunDynamicFrameRate);
 }
 
+// The player loop's Update pass over the scripts (each one's Start first, if it has not run).
+void NativeClock_UpdateBehaviours()
+{
+    if (BehaviourManager* behaviours = GetBehaviourManagerPtr())
+        behaviours->Update();
+}
+
 // TavikTests.NativeData: a data folder opened as the player opens it (its files by path, the
 // built-in resource file beside them), with its resources list in the context slot.
 MonoBoolean NativeData_Open(MonoString* folder)
@@ -374,6 +381,8 @@ void RegisterNativeScene()
                            reinterpret_cast<const void*>(&NativeClock_FinishLoadingLevel));
     mono_add_internal_call("TavikTests.NativeClock::RunDelayedCalls",
                            reinterpret_cast<const void*>(&NativeClock_RunDelayedCalls));
+    mono_add_internal_call("TavikTests.NativeClock::UpdateBehaviours",
+                           reinterpret_cast<const void*>(&NativeClock_UpdateBehaviours));
     mono_add_internal_call("TavikTests.NativeLog::TakeReports", reinterpret_cast<const void*>(&NativeLog_TakeReports));
     mono_add_internal_call("TavikTests.NativeLog::TakeConsoleReports",
                            reinterpret_cast<const void*>(&NativeLog_TakeConsoleReports));

@@ -24,6 +24,10 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void FinishLoadingLevel();
 
+        // The player loop's Update pass over the scripts, each one's Start first if it has not run.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void UpdateBehaviours();
+
         // The pass of delayed calls that follows Update (delayed destruction among them).
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void RunDelayedCalls();
