@@ -100,7 +100,7 @@ public class GUI_HUD : MonoBehaviour
 
     public void AddOverlayComponent(GameObject target, bool destroyObjectWhenDone, float riseTime, float fallTime)
     {
-        MatchScreenSupport.AddFadeOverlay(target, destroyObjectWhenDone, riseTime, fallTime);
+        MenuScreenFade.Add(target, destroyObjectWhenDone, riseTime, fallTime);
     }
 
     public void MenuClosed()

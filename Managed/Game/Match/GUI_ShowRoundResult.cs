@@ -95,7 +95,7 @@ public class GUI_ShowRoundResult : MonoBehaviour
 
     public void AddOverlayComponent(GameObject target, bool destroyObjectWhenDone, float riseTime, float fallTime)
     {
-        MatchScreenSupport.AddFadeOverlay(target, destroyObjectWhenDone, riseTime, fallTime);
+        MenuScreenFade.Add(target, destroyObjectWhenDone, riseTime, fallTime);
     }
 
     // The colour band and total boxes first: the panel's transparent parts show them through.

@@ -1,7 +1,7 @@
 using TavikEngine;
 
-// What the match's screens share: the controller lookup, the running totals, the colour swatches and the
-// screen fade that every screen change adds.
+// What the match's screens share: the controller lookup, the running totals, the colour swatches and
+// their pictures.
 public static class MatchScreenSupport
 {
     // The tagged object's controller component; null when the object carries none. Another class answering
@@ -40,21 +40,6 @@ public static class MatchScreenSupport
             texture.Apply();
             textures[i] = texture;
         }
-    }
-
-    // The fade every screen change uses: clear to opaque over the rise, a short hold, back over the fall.
-    public static ScreenFadeOverlay AddFadeOverlay(GameObject target, bool destroyObjectWhenDone, float riseTime,
-                                                   float fallTime)
-    {
-        ScreenFadeOverlay overlay = (ScreenFadeOverlay)target.AddComponent("ScreenFadeOverlay");
-        overlay.startLevel = 0f;
-        overlay.peakLevel = 1f;
-        overlay.endLevel = 0f;
-        overlay.riseTime = riseTime;
-        overlay.holdTime = 0.1f;
-        overlay.fallTime = fallTime;
-        overlay.destroyObjectWhenDone = destroyObjectWhenDone;
-        return overlay;
     }
 
     // A picture stretched over the area with alpha blending; a missing picture (a resource that did not

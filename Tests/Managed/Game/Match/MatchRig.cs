@@ -27,9 +27,9 @@ namespace GameMatchTests
             NativeTags.Register(RockTags.SideA);
             NativeTags.Register(RockTags.SideB);
             NativeTouches.Clear();
-            PlayerPrefs.SetInt(GameControlScript.SelectedSlotKey, 2);
-            PlayerPrefs.SetInt(GameControlScript.RocksPerRoundPrefix + "2", rocksPerRound);
-            PlayerPrefs.SetInt(GameControlScript.RoundCountPrefix + "2", roundCount);
+            PlayerPrefs.SetInt(MenuLiterals.SelectedSlotKey, 2);
+            PlayerPrefs.SetInt(MenuLiterals.RocksPerRoundPrefix + "2", rocksPerRound);
+            PlayerPrefs.SetInt(MenuLiterals.RoundCountPrefix + "2", roundCount);
 
             controllerObject = Make("match controller");
             controllerObject.tag = RockTags.Controller;
@@ -46,10 +46,7 @@ namespace GameMatchTests
             controller.spawnPoint = Make("spawn point").transform;
             controller.overviewAnchor = Make("overview").transform;
             controller.markerPrefab = Make("marker");
-            controller.markerPrefab.AddComponent("ThrowControl");
             controller.foulNoticePrefab = Make("foul notice");
-            controller.rockPrefabs[0] = RockPrefab("rock A");
-            controller.rockPrefabs[1] = RockPrefab("rock B");
             controller.sideNames = new string[] { "Red", "Blue" };
             controller.sideColours = new Color[] { SideAColour, SideBColour, NeitherColour };
             controller.panelColours = new Color[] { SideBColour, SideAColour, NeitherColour };
@@ -64,71 +61,11 @@ namespace GameMatchTests
             NativeClock.RunDelayedCalls();
         }
 
-        GameObject RockPrefab(string name)
-        {
-            GameObject holder = Make(name);
-            GameObject body = Make(GameControlScript.RockBodyName);
-            body.transform.parent = holder.transform;
-            body.AddComponent("Rigidbody");
-            body.AddComponent("rockStats");
-            return holder;
-        }
-
         public GameObject Make(string name)
         {
             GameObject made = new GameObject(name);
             this.made.Add(made);
             return made;
-        }
-
-        // The round's rock in the slot, its body and state.
-        public rockStats Rock(int slot)
-        {
-            return controller.rockStates[slot];
-        }
-
-        public Transform Body(int slot)
-        {
-            return controller.rocks[slot].transform.Find(GameControlScript.RockBodyName);
-        }
-
-        // The controller's frame, then the end-of-frame pass that carries out delayed destruction.
-        public void Frame()
-        {
-            controller.Update();
-            NativeClock.RunDelayedCalls();
-        }
-
-        // Plays one throw to state 5: on from the previous throw when there was one, the rock appears, is
-        // released, slides and settles.
-        public void Throw()
-        {
-            if (controller.state == 5)
-                Frame();
-            Assert.AreEqual(0, controller.state, "a throw starts in state 0");
-            Frame();
-            Assert.AreEqual(1, controller.state, "aiming");
-            FinishThrow();
-        }
-
-        // From aiming to state 5.
-        public void FinishThrow()
-        {
-            controller.AdvanceState();
-            Frame();
-            Assert.AreEqual(3, controller.state, "sliding");
-            Frame();
-            Assert.AreEqual(4, controller.state, "settled");
-            controller.AdvanceState();
-        }
-
-        // From state 5 to the aiming of the next throw.
-        public void PrepareNextThrow()
-        {
-            Frame();
-            Assert.AreEqual(0, controller.state, "the next throw");
-            Frame();
-            Assert.AreEqual(1, controller.state, "aiming");
         }
 
         public void Dispose()
