@@ -5,10 +5,6 @@ namespace RockTests
 {
     public class SceneScriptTests
     {
-        const string ColourShader =
-            "Shader \"Tests/Blob\" { Properties { _Color (\"Main Color\", Color) = (1,1,1,1) } " +
-            "SubShader { Pass { Color [_Color] } } }";
-
         [Test]
         public void AShadowBlobFadesWithItsTargetsHeightAndStaysOnTheGround()
         {
@@ -16,7 +12,7 @@ namespace RockTests
             {
                 GameObject rock = scene.Make("rock", new Vector3(0, 1, 0));
                 GameObject blob = scene.Make("blob", new Vector3(2, 5, 3), "MeshRenderer");
-                blob.renderer.material = new Material(ColourShader);
+                blob.renderer.material = new Material(RockScene.ColourShader);
                 blob.renderer.material.color = new Color(0.2f, 0.4f, 0.6f, 0.9f);
                 ShadowBlobFade fade = (ShadowBlobFade)blob.AddComponent("ShadowBlobFade");
                 fade.target = rock.transform;
