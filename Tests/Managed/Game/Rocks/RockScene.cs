@@ -40,12 +40,21 @@ namespace RockTests
             return body;
         }
 
-        // The object carrying the match controller, found by its tag.
+        // The object carrying the match controller, found by its tag, with the zones, orbit camera and
+        // foul notice the rock scripts reach through it.
         public GameControlScript Controller()
         {
             GameObject holder = Make("controller", Vector3.zero);
             holder.tag = RockTags.Controller;
-            return (GameControlScript)holder.AddComponent("GameControlScript");
+            GameControlScript controller = (GameControlScript)holder.AddComponent("GameControlScript");
+            controller.targetZone = Make("target zone", new Vector3(0, 0, 50), "BoxCollider").collider;
+            controller.stopZoneA = Make("stop zone A", new Vector3(0, 0, 60), "BoxCollider").collider;
+            controller.stopZoneB = Make("stop zone B", new Vector3(0, 0, 70), "BoxCollider").collider;
+            controller.orbitCamera = (AccelerometerTiltControl)Make("orbit camera", Vector3.zero)
+                                         .AddComponent("AccelerometerTiltControl");
+            controller.orbitCamera.enabled = false;
+            controller.foulNoticePrefab = Make("foul notice", Vector3.zero);
+            return controller;
         }
 
         // A rock body of mass 1 without gravity, with a renderer and the rock state, carrying the tag.

@@ -123,5 +123,30 @@ namespace RockTests
                 Assert.IsTrue(pushes >= 5 && pushes <= 40, "about one in 200 steps: " + pushes);
             }
         }
+
+        [Test]
+        public void TheClockLineShowsTheGameTimeOnceASecond()
+        {
+            using (RockScene scene = new RockScene())
+            {
+                RockScene.Advance(3.0);
+                HudClockText clock = (HudClockText)scene.Make("clock", Vector3.zero, "HudClockText")
+                                         .GetComponent("HudClockText");
+                clock.enabled = false;
+                clock.Start();
+                GUI_HUD.SetSlotText("", 9);
+                for (int frame = 0; frame < 3; ++frame)
+                {
+                    RockScene.Frame(0.3);
+                    clock.Update();
+                    Assert.AreEqual("", GUI_HUD.messageText, "within the interval");
+                }
+                RockScene.Frame(0.3);
+                clock.Update();
+                Assert.AreEqual(Mathf.Round(Time.time).ToString(), GUI_HUD.messageText, "time since the start of the run");
+                Assert.IsTrue(Time.time > 4f && Time.time < 4.5f && GUI_HUD.messageText == "4", "rounded: " + Time.time);
+                Assert.AreEqual(Time.time, clock.lastUpdate);
+            }
+        }
     }
 }
