@@ -1,8 +1,8 @@
 using TavikEngine;
 
-// The steps the fade overlays share: a 1 x 1 texture of a colour, and three timed phases (1 rise from the
-// start level to the peak, 2 hold the peak, 3 fall to the end level), each ending in the frame its progress
-// passes 1 with the excess dropped.
+// The steps the screen overlays share: a 1 x 1 texture of a colour, three timed phases (1 rise from the start
+// level to the peak, 2 hold the peak, 3 fall to the end level, each ending in the frame its progress passes 1
+// with the excess dropped), and textures stretched over the screen.
 internal static class OverlayFadeSteps
 {
     public static Texture2D MakeTexture(Color colour, out Color[] pixels)
@@ -62,6 +62,21 @@ internal static class OverlayFadeSteps
         if (double.IsNaN(step))
             return progress;
         return (float)(progress + step);
+    }
+
+    // The screen's rectangle as it is now.
+    public static Rect WholeScreen()
+    {
+        return new Rect(0f, 0f, Screen.width, Screen.height);
+    }
+
+    // A picture stretched over the whole screen at the GUI depth; nothing without one.
+    public static void DrawOverScreen(int guiDepth, Texture picture)
+    {
+        if (!picture)
+            return;
+        GUI.depth = guiDepth;
+        GUI.DrawTexture(WholeScreen(), picture, ScaleMode.StretchToFill, true);
     }
 
     // Sets the GUI depth, the tint's alpha to the level (left so), and stretches the texture over the rectangle.

@@ -35,7 +35,7 @@ public class ScreenFadeOverlay : MonoBehaviour
     void Start()
     {
         if (drawRect.width < 1f || drawRect.height < 1f)
-            drawRect = new Rect(0f, 0f, Screen.width, Screen.height);
+            drawRect = OverlayFadeSteps.WholeScreen();
         riseRate = OverlayFadeSteps.Rate(riseTime);
         holdRate = OverlayFadeSteps.Rate(holdTime);
         fallRate = OverlayFadeSteps.Rate(fallTime);

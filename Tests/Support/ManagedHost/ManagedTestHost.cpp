@@ -21,6 +21,7 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Mono/MonoAssemblyLoading.h"
+#include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
@@ -532,5 +533,8 @@ int main(int argc, char** argv)
     const int failed = mono_array_get(array, int32_t, 1);
     std::fflush(stdout);
     std::printf("%d passed, %d failed\n", passed, failed);
+    // The cached text layouts destroy their meshes through the instance-ID table, which static destruction
+    // may already have taken down: they go while it stands.
+    GetEngineServices().gui->FlushTextLayouts();
     return failed == 0 && passed > 0 ? 0 : 1;
 }
