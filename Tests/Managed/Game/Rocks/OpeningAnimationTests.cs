@@ -20,9 +20,7 @@ namespace RockTests
             Opening made = new Opening();
             made.controller = scene.Controller();
             made.controller.paused = true;
-            GameObject hudObject = scene.Make("GUI_HUD", Vector3.zero);
-            made.hud = (GUI_HUD)hudObject.AddComponent("GUI_HUD");
-            made.hud.enabled = false;
+            made.hud = made.controller.hud;
             GameObject camera = scene.Make("main camera", Vector3.zero, "Camera");
             camera.tag = "MainCamera";
             made.mainCamera = camera.camera;

@@ -40,8 +40,8 @@ namespace RockTests
             return body;
         }
 
-        // The object carrying the match controller, found by its tag, with the zones, orbit camera and
-        // foul notice the rock scripts reach through it.
+        // The object carrying the match controller, found by its tag, with what the rock scripts reach
+        // through it and what its start looks up: zones, the orbit camera, the display and the foul notice.
         public GameControlScript Controller()
         {
             GameObject holder = Make("controller", Vector3.zero);
@@ -50,9 +50,11 @@ namespace RockTests
             controller.targetZone = Make("target zone", new Vector3(0, 0, 50), "BoxCollider").collider;
             controller.stopZoneA = Make("stop zone A", new Vector3(0, 0, 60), "BoxCollider").collider;
             controller.stopZoneB = Make("stop zone B", new Vector3(0, 0, 70), "BoxCollider").collider;
-            controller.orbitCamera = (AccelerometerTiltControl)Make("orbit camera", Vector3.zero)
-                                         .AddComponent("AccelerometerTiltControl");
+            controller.orbitCamera = (SmoothedAccelerometerTiltControl)Make(CameraSelector.MatchCameraName, Vector3.zero)
+                                         .AddComponent("SmoothedAccelerometerTiltControl");
             controller.orbitCamera.enabled = false;
+            controller.hud = (GUI_HUD)Make("GUI_HUD", Vector3.zero).AddComponent("GUI_HUD");
+            controller.hud.enabled = false;
             controller.foulNoticePrefab = Make("foul notice", Vector3.zero);
             return controller;
         }

@@ -179,7 +179,7 @@ namespace RockTests
                 using (RockScene scene = new RockScene())
                 {
                     GameControlScript controller = scene.Controller();
-                    controller.paused = false;
+                    RockFoulRecorder restores = (RockFoulRecorder)controller.gameObject.AddComponent("RockFoulRecorder");
                     rockStats rock = Started(scene, (int)cases[row, 0] < 0 ? RockTags.SideA : RockTags.SideB, Vector3.zero);
                     rock.side = (int)cases[row, 0];
                     rock.isProtected = (bool)cases[row, 1];
@@ -192,11 +192,22 @@ namespace RockTests
                     string what = "row " + row;
                     Assert.AreEqual(foul, rock.inPlay, "stays in play after a foul, " + what);
                     Assert.AreEqual(foul, rock.inGuardZone, "guard flag, " + what);
-                    Assert.AreEqual(foul, controller.paused, "the controller restores the rocks, " + what);
+                    Assert.AreEqual(foul ? 1 : 0, restores.calls, "the controller is told to restore the rocks, " + what);
                     Assert.AreEqual(foul, NativeLog.TakeReports().Contains(rockStats.FoulText), "logged, " + what);
                     Assert.AreEqual(!foul, rock.recoloured, "out-of-play look, " + what);
                 }
             }
         }
+    }
+}
+
+// Counts the foul messages that reach the controller's object.
+public class RockFoulRecorder : TavikEngine.MonoBehaviour
+{
+    public int calls;
+
+    public void RestoreAfterFoul()
+    {
+        calls += 1;
     }
 }
