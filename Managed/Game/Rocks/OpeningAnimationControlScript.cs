@@ -14,8 +14,7 @@ public class OpeningAnimationControlScript : MonoBehaviour
 
     public void Start()
     {
-        controller = (GameControlScript)GameObject.FindGameObjectWithTag(RockTags.Controller)
-                         .GetComponent("GameControlScript");
+        controller = MatchScreenSupport.FindController();
         hud = (GUI_HUD)GameObject.Find("GUI_HUD").GetComponent("GUI_HUD");
         mainCamera = Camera.main;
         mainCamera.enabled = false;

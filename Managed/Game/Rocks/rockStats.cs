@@ -32,8 +32,7 @@ public class rockStats : MonoBehaviour
 
     public void Start()
     {
-        controller = (GameControlScript)GameObject.FindGameObjectWithTag(RockTags.Controller)
-                         .GetComponent("GameControlScript");
+        controller = MatchScreenSupport.FindController();
         // A random yaw within +-90 degrees.
         transform.Rotate(Vector3.up, 90f - 180f * Random.value);
         lastX = transform.position.x;
