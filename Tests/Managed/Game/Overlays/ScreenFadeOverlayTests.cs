@@ -38,6 +38,7 @@ namespace OverlayTests
         [Test]
         public void TheLevelRisesHoldsAndFallsThenTheOverlayRemovesItself()
         {
+            OverlayFrames.ClearScene();
             double[] frames = { 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3 };
             // start, peak, end, rise, hold, fall; the frames' levels.
             object[,] cases = {
@@ -66,6 +67,7 @@ namespace OverlayTests
         [Test]
         public void WhenDoneItDestroysItsGameObjectIfAsked()
         {
+            OverlayFrames.ClearScene();
             GameObject holder = new GameObject("fade holder");
             ScreenFadeOverlay overlay = Add(holder, 0, 1, 0, 0, 0, 0);
             overlay.destroyObjectWhenDone = true;
@@ -77,6 +79,7 @@ namespace OverlayTests
         [Test]
         public void AFrozenFrameDoesNotAdvanceAZeroLengthPhaseNorStopTheOverlay()
         {
+            OverlayFrames.ClearScene();
             GameObject holder = new GameObject("fade holder");
             ScreenFadeOverlay overlay = Add(holder, 0, 1, 0, 0, 0, 0);
             OverlayFrames.Restart();
@@ -87,6 +90,7 @@ namespace OverlayTests
         [Test]
         public void WhileItsObjectIsInactiveItNeitherUpdatesNorDraws()
         {
+            OverlayFrames.ClearScene();
             GameObject holder = new GameObject("fade holder");
             ScreenFadeOverlay overlay = Add(holder, 0, 1, 0, 1, 0, 0);
             overlay.labelText = null;
@@ -107,6 +111,7 @@ namespace OverlayTests
         [Test]
         public void ItCoversItsRectangleWithItsColourAtItsLevel()
         {
+            OverlayFrames.ClearScene();
             GameObject holder = new GameObject("fade holder");
             ScreenFadeOverlay partial = Add(holder, 0, 1, 0, 1, 0, 0);
             partial.labelText = null;
@@ -135,6 +140,7 @@ namespace OverlayTests
         [Test]
         public void ATextureSetBeforeStartIsNeitherReplacedNorRecoloured()
         {
+            OverlayFrames.ClearScene();
             GameObject holder = new GameObject("fade holder");
             ScreenFadeOverlay overlay = (ScreenFadeOverlay)holder.AddComponent("ScreenFadeOverlay");
             Texture2D made = overlay.fadeTexture;
@@ -167,6 +173,7 @@ namespace OverlayTests
         [Test]
         public void ItsLabelShowsAtTheBottomLeftUnlessItsTextIsNull()
         {
+            OverlayFrames.ClearScene();
             OverlayFrames.OpenBuiltinSkin();
             string[] texts = { "Loading...", "", null };
             string seen = "";

@@ -37,6 +37,7 @@ namespace OverlayTests
         [Test]
         public void TheSecondFadeRisesHoldsAndFallsOverItsTimesThenLeavesItsObject()
         {
+            OverlayFrames.ClearScene();
             GameObject holder = new GameObject("fade holder");
             ScreenFadeOverlayB overlay = (ScreenFadeOverlayB)holder.AddComponent("ScreenFadeOverlayB");
             OverlayFrames.Restart();
@@ -67,6 +68,7 @@ namespace OverlayTests
         [Test]
         public void ATextureSetBeforeStartIsKeptAndOneIsMadeOtherwise()
         {
+            OverlayFrames.ClearScene();
             GameObject holder = new GameObject("fade holder");
             ScreenFadeOverlayB made = (ScreenFadeOverlayB)holder.AddComponent("ScreenFadeOverlayB");
             ScreenFadeOverlayB given = (ScreenFadeOverlayB)holder.AddComponent("ScreenFadeOverlayB");
@@ -84,6 +86,7 @@ namespace OverlayTests
         [Test]
         public void PicturesAndFadesCoverTheWholeScreen()
         {
+            OverlayFrames.ClearScene();
             NativeLog.TakeReports();
             GameObject holder = new GameObject("background holder");
             GUIBackground background = (GUIBackground)holder.AddComponent("GUIBackground");
@@ -114,6 +117,7 @@ namespace OverlayTests
         [Test]
         public void ASplashShowsItsPictureUntilItsTimeIsUp()
         {
+            OverlayFrames.ClearScene();
             NativeLog.TakeReports();
             GameObject holder = new GameObject("splash holder");
             TimedSplash splash = (TimedSplash)holder.AddComponent("TimedSplash");
