@@ -82,6 +82,7 @@ public class GUIIngameMenu : MonoBehaviour
     {
         AddOverlayComponent(gameObject, true, 0.95f, 0f);
         yield return new WaitForSeconds(1.0f);
-        Application.LoadLevel(MenuLiterals.TitleLevel);
+        // The same exit level as at the end of a match.
+        Application.LoadLevel(GameControlScript.ExitLevelName);
     }
 }

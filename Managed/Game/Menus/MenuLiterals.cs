@@ -19,8 +19,6 @@ public static class MenuLiterals
     public static readonly string[] MatchLevels = { "Level1", "Level2", "Level3" };
     // The level only the second custom-match layout loads (its level choice 2).
     public const string ExtraMatchLevel = "Level4";
-    // The title level, loaded when the player leaves a match and when a match ends.
-    public const string TitleLevel = "Title";
 
     // The match level of a level number 1 to 3; null (load nothing) for any other number.
     public static string MatchLevel(int levelNumber)

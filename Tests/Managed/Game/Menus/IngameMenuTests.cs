@@ -107,7 +107,7 @@ namespace MenusTests
             MenuScene.Wait(0.8f);
             Assert.AreEqual("", MenuScene.LevelsRequested(), "not before a second");
             MenuScene.Wait(0.3f);
-            Assert.AreEqual(MenuLiterals.TitleLevel, MenuScene.LevelsRequested(), "the title level");
+            Assert.AreEqual(GameControlScript.ExitLevelName, MenuScene.LevelsRequested(), "the title level");
             Done(menu.transform.parent.gameObject);
         }
 
@@ -146,7 +146,7 @@ namespace MenusTests
             Tap(100f, 130f);
             Assert.AreEqual(-1, menu.state, "taps are answered again");
             MenuScene.Wait(1.1f);
-            Assert.AreEqual(MenuLiterals.TitleLevel, MenuScene.LevelsRequested(), "leave");
+            Assert.AreEqual(GameControlScript.ExitLevelName, MenuScene.LevelsRequested(), "leave");
             TavikEngine.Object.DestroyImmediate(prefab);
             Done(menu.transform.parent.gameObject);
         }
