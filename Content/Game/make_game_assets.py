@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""Draws the game's pictures into the folder given as the only argument, as RGBA PNG files that the game's
+description takes as "build:Game/NAME.png": the title, custom-match, in-game menu and help screens, the
+buttons' highlights, the aiming gauge, the heads-up frame, the round panel and the notices.
+
+Texts are drawn with a 5 x 7 pixel font of this file, scaled up; the build runs this script before the game's
+data folder is built.
+"""
+import os
+import struct
+import sys
+import zlib
+
+# 5 x 7 glyphs, one string of five columns per row, '#' set.
+GLYPHS = {
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
+    "C": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
+    "G": [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"],
+    "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "I": [".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "J": ["..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."],
+    "K": ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
+    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
+    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    "N": ["#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "P": ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
+    "Q": [".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
+    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."],
+    "X": ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
+    "Y": ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
+    "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
+    "0": [".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."],
+    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
+    "5": ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
+    "6": [".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."],
+    "7": ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
+    "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
+    "9": [".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."],
+    " ": [".....", ".....", ".....", ".....", ".....", ".....", "....."],
+    ".": [".....", ".....", ".....", ".....", ".....", ".##..", ".##.."],
+    ",": [".....", ".....", ".....", ".....", ".##..", "..#..", ".#..."],
+    ":": [".....", ".##..", ".##..", ".....", ".##..", ".##..", "....."],
+    "!": ["..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."],
+    "-": [".....", ".....", ".....", "#####", ".....", ".....", "....."],
+    "/": ["....#", "....#", "...#.", "..#..", ".#...", "#....", "#...."],
+    "'": ["..#..", "..#..", ".#...", ".....", ".....", ".....", "....."],
+    "<": ["...#.", "..#..", ".#...", "#....", ".#...", "..#..", "...#."],
+    ">": [".#...", "..#..", "...#.", "....#", "...#.", "..#..", ".#..."],
+}
+
+DARK_BLUE = (16, 28, 72, 255)
+DEEP_BLUE = (8, 14, 40, 255)
+ICE = (190, 220, 245, 255)
+INK = (20, 30, 70, 255)
+WHITE = (255, 255, 255, 255)
+CLEAR = (0, 0, 0, 0)
+RED = (215, 40, 35, 255)
+BLUE = (40, 90, 220, 255)
+YELLOW = (250, 210, 60, 255)
+
+
+class Picture:
+    def __init__(self, width, height, colour=CLEAR):
+        self.width = width
+        self.height = height
+        self.pixels = [list(colour) for _ in range(width * height)]
+
+    def fill(self, x0, y0, x1, y1, colour):
+        for y in range(max(0, y0), min(self.height, y1)):
+            for x in range(max(0, x0), min(self.width, x1)):
+                self.pixels[y * self.width + x] = list(colour)
+
+    def frame(self, x0, y0, x1, y1, thickness, colour):
+        self.fill(x0, y0, x1, y0 + thickness, colour)
+        self.fill(x0, y1 - thickness, x1, y1, colour)
+        self.fill(x0, y0, x0 + thickness, y1, colour)
+        self.fill(x1 - thickness, y0, x1, y1, colour)
+
+    def disc(self, cx, cy, radius, colour):
+        for y in range(int(cy - radius), int(cy + radius) + 1):
+            for x in range(int(cx - radius), int(cx + radius) + 1):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius and 0 <= x < self.width and 0 <= y < self.height:
+                    self.pixels[y * self.width + x] = list(colour)
+
+    def text(self, x, y, words, scale, colour):
+        for character in words.upper():
+            rows = GLYPHS[character]
+            for row, bits in enumerate(rows):
+                for column, bit in enumerate(bits):
+                    if bit == "#":
+                        self.fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
+                                  y + (row + 1) * scale, colour)
+            x += 6 * scale
+
+    def centred_text(self, x0, x1, y, words, scale, colour):
+        width = len(words) * 6 * scale - scale
+        self.text(x0 + (x1 - x0 - width) // 2, y, words, scale, colour)
+
+    def gradient(self, top, bottom):
+        for y in range(self.height):
+            t = y / max(1, self.height - 1)
+            colour = [round(a + (b - a) * t) for a, b in zip(top, bottom)]
+            self.fill(0, y, self.width, y + 1, colour)
+
+    def png(self):
+        raw = bytearray()
+        for y in range(self.height):
+            raw.append(0)
+            for x in range(self.width):
+                raw += bytes(self.pixels[y * self.width + x])
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+                chunk(b"IEND", b""))
+
+
+def button(picture, top, label):
+    # The title's buttons: 253 x 58 pixels from x 37, matching the menu's touch areas.
+    picture.fill(37, top + 3, 290, top + 55, ICE)
+    picture.frame(37, top + 3, 290, top + 55, 2, WHITE)
+    picture.centred_text(37, 290, top + 19, label, 3, INK)
+
+
+def title_background():
+    picture = Picture(320, 480)
+    picture.gradient(DEEP_BLUE, (40, 70, 130, 255))
+    picture.centred_text(0, 320, 60, "STONES", 7, WHITE)
+    picture.centred_text(0, 320, 130, "SLIDE THEM HOME", 2, ICE)
+    button(picture, 197, "QUICK MATCH")
+    button(picture, 255, "CUSTOM MATCH")
+    button(picture, 313, "HELP")
+    picture.fill(0, 400, 320, 480, DEEP_BLUE)
+    return picture
+
+
+def highlight(width, height):
+    return Picture(width, height, (255, 255, 160, 110))
+
+
+def remote_icon(on):
+    picture = Picture(27, 20, CLEAR)
+    picture.fill(0, 0, 27, 20, (60, 160, 60, 255) if on else (120, 120, 120, 255))
+    picture.text(2 if on else 1, 6, "ON" if on else "OFF", 1, WHITE)
+    return picture
+
+
+def custom_background():
+    picture = Picture(320, 480)
+    picture.gradient(DEEP_BLUE, (30, 50, 100, 255))
+    picture.centred_text(0, 320, 20, "CUSTOM MATCH", 3, WHITE)
+    picture.frame(10, 60, 310, 200, 2, ICE)
+    picture.centred_text(0, 320, 210, "ROUNDS AND ROCKS", 2, ICE)
+    picture.frame(10, 240, 310, 400, 2, ICE)
+    picture.fill(37, 410, 290, 468, ICE)
+    picture.centred_text(37, 290, 430, "PLAY", 3, INK)
+    return picture
+
+
+def level_image(number):
+    shades = [(120, 180, 230, 255), (150, 200, 170, 255), (210, 190, 150, 255), (190, 160, 220, 255)]
+    picture = Picture(128, 96, shades[number - 1])
+    picture.disc(96, 48, 30, RED)
+    picture.disc(96, 48, 20, WHITE)
+    picture.disc(96, 48, 10, BLUE)
+    picture.text(10, 40, "L" + str(number), 3, INK)
+    return picture
+
+
+def gauge():
+    picture = Picture(64, 256, CLEAR)
+    for y in range(256):
+        t = y / 255
+        picture.fill(40, y, 60, y + 1, (round(230 * (1 - t) + 40 * t), round(60 + 150 * t), 40, 200))
+    picture.frame(38, 0, 62, 256, 2, WHITE)
+    return picture
+
+
+def gauge_mark():
+    return Picture(64, 8, YELLOW)
+
+
+def hud_frame():
+    picture = Picture(320, 480, CLEAR)
+    picture.fill(0, 0, 320, 24, (0, 0, 0, 140))
+    picture.fill(0, 456, 320, 480, (0, 0, 0, 140))
+    picture.text(6, 6, "II", 2, WHITE)
+    return picture
+
+
+def pause_down():
+    picture = Picture(31, 24, (255, 255, 160, 160))
+    picture.text(6, 6, "II", 2, INK)
+    return picture
+
+
+def panel(title):
+    picture = Picture(249, 149, (0, 0, 0, 0))
+    picture.fill(0, 0, 249, 149, (10, 20, 50, 200))
+    picture.frame(0, 0, 249, 149, 3, WHITE)
+    picture.centred_text(0, 249, 10, title, 2, ICE)
+    return picture
+
+
+def match_result_overlay():
+    picture = Picture(320, 480, (0, 0, 20, 160))
+    picture.centred_text(0, 320, 60, "MATCH OVER", 4, WHITE)
+    picture.fill(37, 380, 290, 438, ICE)
+    picture.centred_text(37, 290, 400, "CONTINUE", 3, INK)
+    return picture
+
+
+def continue_down():
+    picture = Picture(253, 58, (255, 255, 160, 140))
+    return picture
+
+
+def foul_notice():
+    picture = Picture(256, 128, (120, 10, 10, 220))
+    picture.frame(0, 0, 256, 128, 3, WHITE)
+    picture.centred_text(0, 256, 30, "FOUL!", 4, WHITE)
+    picture.centred_text(0, 256, 80, "TAP TO GO ON", 2, ICE)
+    return picture
+
+
+def menu_background(title, entries):
+    picture = Picture(320, 480)
+    picture.gradient((0, 0, 0, 200), (10, 20, 60, 230))
+    picture.centred_text(0, 320, 80, title, 4, WHITE)
+    for number, label in enumerate(entries):
+        top = 197 + 58 * number
+        button(picture, top, label)
+    return picture
+
+
+def help_page(number, lines):
+    picture = Picture(320, 400, (230, 240, 250, 255))
+    picture.centred_text(0, 320, 16, "HELP " + str(number), 3, INK)
+    for row, line in enumerate(lines):
+        picture.text(12, 70 + row * 24, line, 2, INK)
+    return picture
+
+
+def close_down():
+    return Picture(64, 40, (255, 255, 160, 160))
+
+
+PICTURES = {
+    "TitleBackground": title_background,
+    "ButtonHighlight": lambda: highlight(253, 61),
+    "RemoteOn": lambda: remote_icon(True),
+    "RemoteOff": lambda: remote_icon(False),
+    "RemoteHighlight": lambda: highlight(27, 20),
+    "CustomBackground": custom_background,
+    "SlotHighlight": lambda: highlight(64, 48),
+    "LevelImage1": lambda: level_image(1),
+    "LevelImage2": lambda: level_image(2),
+    "LevelImage3": lambda: level_image(3),
+    "Gauge": gauge,
+    "GaugeMark": gauge_mark,
+    "HudFrame": hud_frame,
+    "PauseDown": pause_down,
+    "RoundPanel": lambda: panel("ROUND"),
+    "MatchResultOverlay": match_result_overlay,
+    "ContinueDown": continue_down,
+    "FoulNotice": foul_notice,
+    "IngameBackground": lambda: menu_background("PAUSED", ["RESUME", "HELP", "LEAVE"]),
+    "HelpBackground": lambda: Picture(320, 480, (10, 20, 50, 255)),
+    "HelpPage1": lambda: help_page(1, ["PUT A FINGER ON", "THE BOX BELOW THE", "ROCK, PULL IT UP", "AND LIFT IT.",
+                                       "HIGHER IS FASTER."]),
+    "HelpPage2": lambda: help_page(2, ["DRAG SIDEWAYS TO", "AIM. A SECOND", "FINGER LOW ON THE", "SCREEN TURNS THE",
+                                       "SPIN DIAL."]),
+    "HelpPage3": lambda: help_page(3, ["ROCKS NEAREST THE", "TARGET SCORE: ONE", "POINT EACH ONE", "NEARER THAN THE",
+                                       "OTHER SIDE'S BEST."]),
+    "CloseDown": close_down,
+}
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_game_assets.py OUTPUT_FOLDER")
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    for name, draw in PICTURES.items():
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(draw().png())
+
+
+if __name__ == "__main__":
+    main()
