@@ -6,16 +6,6 @@ namespace OverlayTests
 {
     public class InputTestScriptsTests
     {
-        // A camera at the origin looking along z with a 60 degree view of the 320 x 480 screen.
-        static GameObject MainCamera()
-        {
-            GameObject cameraObject = new GameObject("main camera");
-            Camera camera = (Camera)cameraObject.AddComponent(typeof(Camera));
-            camera.aspect = 320f / 480f;
-            cameraObject.tag = "MainCamera";
-            return cameraObject;
-        }
-
         static void Click(float x, float y)
         {
             NativeGUI.Queue((int)EventType.MouseDown, x, y);
@@ -75,7 +65,7 @@ namespace OverlayTests
         public void TheTrailTestFillsTheBoardAndMovesAMarkerWithEachFinger()
         {
             OverlayFrames.ClearScene();
-            MainCamera();
+            OverlayFrames.MainCamera();
             GameObject panelObject = new GameObject("Text Panel");
             GUITextPanel panel = (GUITextPanel)panelObject.AddComponent("GUITextPanel");
             GameObject markerPrefab = new GameObject("marker prefab");
@@ -123,7 +113,7 @@ namespace OverlayTests
         public void OnlyAQuickWideSidewaysSwipeDrawsALine()
         {
             OverlayFrames.ClearScene();
-            MainCamera();
+            OverlayFrames.MainCamera();
             new GameObject("Text Panel").AddComponent("GUITextPanel");
             GameObject markerPrefab = new GameObject("marker prefab");
             markerPrefab.AddComponent("EllipsoidParticleEmitter");

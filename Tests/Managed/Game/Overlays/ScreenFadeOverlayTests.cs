@@ -148,9 +148,7 @@ namespace OverlayTests
             Assert.AreEqual(1, made.width);
             Assert.AreEqual(new Color(0, 0, 0, 1), made.GetPixel(0, 0), "opaque black");
 
-            Texture2D green = new Texture2D(1, 1);
-            green.SetPixel(0, 0, new Color(0, 1, 0, 1));
-            green.Apply();
+            Texture2D green = OverlayFrames.Solid(new Color(0, 1, 0, 1));
             overlay.fadeTexture = green;
             overlay.fadeColour = new Color(1, 0, 0, 1);
             OverlayFrames.Restart();
