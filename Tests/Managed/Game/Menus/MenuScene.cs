@@ -3,6 +3,24 @@ using System.Collections.Generic;
 using TavikEngine;
 using TavikTests;
 
+// Scripts of the tests live in the global namespace, as the host takes only those as script classes.
+
+// Something for a help prefab to carry, so that its copy can be told apart.
+public class MenuTestHelpMarker : MonoBehaviour
+{
+}
+
+// The parent of a help screen or an in-game menu: counts the MenuClosed messages it receives.
+public class MenuTestParent : MonoBehaviour
+{
+    public int closedCount;
+
+    public void MenuClosed()
+    {
+        ++closedCount;
+    }
+}
+
 namespace MenusTests
 {
     // What the menus' tests share: solid pictures, frames of the player loop as a menu sees them, the

@@ -334,8 +334,3 @@ namespace MenusTests
     }
 
 }
-
-// Something for a help prefab to carry, so that its copy can be told apart (scripts live in the global namespace).
-public class MenuTestHelpMarker : MonoBehaviour
-{
-}

@@ -1,0 +1,177 @@
+using System.Collections;
+using TavikEngine;
+using TavikScript.Lang;
+
+// The heads-up display of a match: message line, score and progress lines along the bottom edge, and the
+// pause button that opens the in-game menu as a child of the display.
+public class GUI_HUD : MonoBehaviour
+{
+    // Glyphs of the progress line (one 12-pixel column each) and of the score line.
+    public const string ProgressDone = "|";
+    public const string ProgressNow = "o";
+    public const string ProgressLater = ".";
+    public const string ScoreMark = "_";
+    public const string ScoreGap = " ";
+    public const string ScoreNow = "?";
+    public const string ScoreLater = ".";
+
+    // Slot 0 is kept for the throw and round results; slot 9 is the drawn message line.
+    public static string statusText = "";
+    public static string messageText = "";
+
+    public Texture frameTexture;
+    public Texture pauseDownTexture;
+    public GUIStyle messageStyle;
+    public GUIStyle lineStyle;
+    public string progressText = "";
+    public string scoreText = "";
+    public string sideAText = "";
+    public string sideBText = "";
+    public GameObject ingameMenuPrefab;
+    public GameControlScript controller;
+    public Color[] sideColours = new Color[3];
+    public bool visible = true;
+    public int progressCurrent = 1;
+    public int progressTotal = 16;
+    public int scoreCount = 1;
+    public int scoreTotal = 8;
+    public int guiDepth = 50;
+    public Rect pauseRect = new Rect(0, 456, 33, 24);
+    public int pauseState;
+    public int pauseHeld;
+
+    public static void SetSlotText(string text, int slot)
+    {
+        if (slot == 0)
+            statusText = text;
+        else if (slot == 9)
+            messageText = text;
+    }
+
+    public void Awake()
+    {
+        useGUILayout = false;
+    }
+
+    public void Start()
+    {
+        controller = MatchScreenSupport.FindController();
+        sideColours = controller.sideColours;
+    }
+
+    public void SetRoundProgress(int current, int total)
+    {
+        progressCurrent = current;
+        progressTotal = total;
+        string line = "";
+        for (int i = 1; i < current; ++i)
+            line += ProgressDone;
+        line += ProgressNow;
+        for (int i = 0; i < total - current; ++i)
+            line += ProgressLater;
+        progressText = line;
+    }
+
+    // One column per round: the played rounds' scores with the scoring side's mark under them, the
+    // current round, then the rounds still to come.
+    public void SetScores(int count, int total, Array values)
+    {
+        scoreCount = count;
+        scoreTotal = total;
+        string scores = "";
+        string sideA = "";
+        string sideB = "";
+        for (int i = 0; i < count; ++i)
+        {
+            int value = (int)values[i];
+            scores += value.ToString();
+            sideA += value < 0 ? ScoreMark : ScoreGap;
+            sideB += value > 0 ? ScoreMark : ScoreGap;
+        }
+        scores += ScoreNow;
+        sideA += ScoreGap;
+        sideB += ScoreGap;
+        for (int i = 0; i < total - (count + 1); ++i)
+            scores += ScoreLater;
+        scoreText = scores;
+        sideAText = sideA;
+        sideBText = sideB;
+    }
+
+    public void AddOverlayComponent(GameObject target, bool destroyObjectWhenDone, float riseTime, float fallTime)
+    {
+        MenuScreenFade.Add(target, destroyObjectWhenDone, riseTime, fallTime);
+    }
+
+    public void MenuClosed()
+    {
+        visible = true;
+        pauseState = 0;
+        pauseHeld = 0;
+    }
+
+    // A touch that ends on the pause button opens the menu; a finger resting there shows it held.
+    public void Update()
+    {
+        if (!visible)
+            return;
+        pauseHeld = 0;
+        foreach (iPhoneTouch touch in iPhoneInput.touches)
+        {
+            if (pauseRect.Contains(touch.position) && pauseState == 0)
+            {
+                if (touch.phase == iPhoneTouchPhase.Ended)
+                    pauseState = 1;
+                pauseHeld = 1;
+            }
+        }
+        if (pauseState == 1)
+        {
+            StartCoroutine_Auto(InstantiateRoutine());
+            pauseState = -1;
+        }
+        else if (pauseState == -1)
+        {
+            pauseHeld = 1;
+        }
+    }
+
+    public IEnumerator InstantiateRoutine()
+    {
+        GameObject menu = (GameObject)Instantiate(ingameMenuPrefab, Vector3.zero, Quaternion.identity);
+        menu.active = false;
+        menu.transform.parent = transform;
+        AddOverlayComponent(gameObject, false, 0.95f, 0f);
+        yield return new WaitForSeconds(1.0f);
+        visible = false;
+        menu.active = true;
+    }
+
+    public void OnGUI()
+    {
+        if (!visible)
+            return;
+        GUI.depth = guiDepth;
+        MatchScreenSupport.DrawPicture(new Rect(0, 0, 320, 480), frameTexture);
+        if (pauseHeld == 1)
+            MatchScreenSupport.DrawPicture(new Rect(0, 0, 31, 24), pauseDownTexture);
+        if (messageText != null)
+        {
+            messageStyle.alignment = TextAnchor.MiddleRight;
+            GUI.Label(new Rect(120, 3, 190, 20), messageText, messageStyle);
+        }
+        Color opaque = GUI.color;
+        opaque.a = 1f;
+        GUI.color = opaque;
+        // The three score strings share one rectangle: numbers, then each side's marks in its colour.
+        Rect scoreLine = new Rect(3, 461, 200, 20);
+        GUI.Label(scoreLine, scoreText, lineStyle);
+        GUI.color = sideColours[0];
+        GUI.Label(scoreLine, sideAText, lineStyle);
+        GUI.color = sideColours[1];
+        GUI.Label(scoreLine, sideBText, lineStyle);
+        GUI.color = Color.white;
+        // The progress line ends 5 pixels from the right edge, 12 pixels a glyph.
+        GUI.Label(new Rect(315 - 12 * progressTotal, 461, 12 * progressTotal, 20), progressText, lineStyle);
+    }
+}
