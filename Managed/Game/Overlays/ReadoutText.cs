@@ -8,7 +8,7 @@ internal static class ReadoutText
     public const string IdSeparator = ": ";
     public const string PhaseSeparator = ",";
     // The gap glyph of the match display.
-    public const string Gap = " ";
+    public const string Gap = GUI_HUD.ScoreGap;
 
     // Finger id, phase name and screen position.
     public static string TouchLine(iPhoneTouch touch)
