@@ -193,5 +193,29 @@ namespace OverlayTests
             }
             Assert.AreEqual("True/0 False/0 False/0", seen, "text drawn / stray pixels");
         }
+
+        [Test]
+        public void ItCoversTheMenusWhicheverCameFirst()
+        {
+            OverlayFrames.ClearScene();
+            GameObject holder = new GameObject("fade holder");
+            ScreenFadeOverlay overlay = Add(holder, 1, 1, 1, 1, 1, 1);
+            overlay.labelText = null;
+            GameObject menu = new GameObject("menu");
+            OverlayTestPainter painter = (OverlayTestPainter)menu.AddComponent(typeof(OverlayTestPainter));
+            painter.picture = OverlayFrames.Solid(new Color(1, 0, 0, 1));
+            OverlayFrames.Restart();
+            OverlayFrames.Step(0.1);
+            // A pass orders the scripts by the depths they set in the one before.
+            OverlayFrames.Repaint(Color.white);
+            OverlayFrames.Repaint(Color.white);
+            Assert.AreEqual(0, OverlayFrames.PixelsOtherThan(new Color32(0, 0, 0, 255), 0, 0, 320, 480), "black on top");
+            painter.guiDepth = -10;
+            OverlayFrames.Repaint(Color.white);
+            OverlayFrames.Repaint(Color.white);
+            Assert.AreEqual(0, OverlayFrames.PixelsOtherThan(new Color32(255, 0, 0, 255), 0, 0, 320, 480),
+                            "a script deeper still paints over it");
+            OverlayFrames.ClearScene();
+        }
     }
 }
