@@ -3,6 +3,24 @@ using System.Collections.Generic;
 using TavikEngine;
 using TavikTests;
 
+// Scripts of the tests live in the global namespace, as the host takes only those as script classes.
+
+// Something for a help prefab to carry, so that its copy can be told apart.
+public class MenuTestHelpMarker : MonoBehaviour
+{
+}
+
+// The parent of a help screen or an in-game menu: counts the MenuClosed messages it receives.
+public class MenuTestParent : MonoBehaviour
+{
+    public int closedCount;
+
+    public void MenuClosed()
+    {
+        ++closedCount;
+    }
+}
+
 namespace MenusTests
 {
     // What the menus' tests share: solid pictures, frames of the player loop as a menu sees them, the
@@ -109,11 +127,32 @@ namespace MenusTests
             return string.Join(" ", names.ToArray());
         }
 
-        // The pixel at a GUI position after a repaint: "red", "green", "blue", "white", "black" or "other".
-        public static string At(int x, int guiY)
+        // Frames of 0.1 s without fingers, with a pause of real time between them for downloads, until the
+        // condition holds; fails after 15 seconds.
+        public static void WaitUntil(Func<bool> condition, string what)
+        {
+            NativeTouches.Clear();
+            DateTime end = DateTime.UtcNow.AddSeconds(15);
+            while (!condition())
+            {
+                if (DateTime.UtcNow > end)
+                    throw new AssertionException("waited in vain for " + what);
+                Frame(0.1f);
+                System.Threading.Thread.Sleep(5);
+            }
+        }
+
+        public static Color32 Pixel(int x, int guiY)
         {
             Color32 pixel;
             NativeDevice.ReadPixel(x, 479 - guiY, out pixel);
+            return pixel;
+        }
+
+        // The pixel at a GUI position after a repaint: "red", "green", "blue", "white", "black" or "other".
+        public static string At(int x, int guiY)
+        {
+            Color32 pixel = Pixel(x, guiY);
             string[] names = { "black", "red", "green", "blue", "white" };
             Color32[] colours = { new Color32(0, 0, 0, 255), new Color32(255, 0, 0, 255), new Color32(0, 255, 0, 255),
                                   new Color32(0, 0, 255, 255), new Color32(255, 255, 255, 255) };

@@ -5,10 +5,6 @@ namespace RockTests
 {
     public class SceneScriptTests
     {
-        const string ColourShader =
-            "Shader \"Tests/Blob\" { Properties { _Color (\"Main Color\", Color) = (1,1,1,1) } " +
-            "SubShader { Pass { Color [_Color] } } }";
-
         [Test]
         public void AShadowBlobFadesWithItsTargetsHeightAndStaysOnTheGround()
         {
@@ -16,7 +12,7 @@ namespace RockTests
             {
                 GameObject rock = scene.Make("rock", new Vector3(0, 1, 0));
                 GameObject blob = scene.Make("blob", new Vector3(2, 5, 3), "MeshRenderer");
-                blob.renderer.material = new Material(ColourShader);
+                blob.renderer.material = new Material(RockScene.ColourShader);
                 blob.renderer.material.color = new Color(0.2f, 0.4f, 0.6f, 0.9f);
                 ShadowBlobFade fade = (ShadowBlobFade)blob.AddComponent("ShadowBlobFade");
                 fade.target = rock.transform;
@@ -125,6 +121,31 @@ namespace RockTests
                                   "at most 500 along +x and +z over one step: " + change);
                 }
                 Assert.IsTrue(pushes >= 5 && pushes <= 40, "about one in 200 steps: " + pushes);
+            }
+        }
+
+        [Test]
+        public void TheClockLineShowsTheGameTimeOnceASecond()
+        {
+            using (RockScene scene = new RockScene())
+            {
+                RockScene.Advance(3.0);
+                HudClockText clock = (HudClockText)scene.Make("clock", Vector3.zero, "HudClockText")
+                                         .GetComponent("HudClockText");
+                clock.enabled = false;
+                clock.Start();
+                GUI_HUD.SetSlotText("", 9);
+                for (int frame = 0; frame < 3; ++frame)
+                {
+                    RockScene.Frame(0.3);
+                    clock.Update();
+                    Assert.AreEqual("", GUI_HUD.messageText, "within the interval");
+                }
+                RockScene.Frame(0.3);
+                clock.Update();
+                Assert.AreEqual(Mathf.Round(Time.time).ToString(), GUI_HUD.messageText, "time since the start of the run");
+                Assert.IsTrue(Time.time > 4f && Time.time < 4.5f && GUI_HUD.messageText == "4", "rounded: " + Time.time);
+                Assert.AreEqual(Time.time, clock.lastUpdate);
             }
         }
     }
