@@ -208,6 +208,28 @@ namespace GameMatchTests
         }
 
         [Test]
+        public void SettleWaitPullsTheCameraBackAndRetargetsItAMomentLater()
+        {
+            using (MatchRig rig = new MatchRig(8, 2))
+            {
+                GameClock.Reset();
+                Transform first = rig.Make("followed").transform;
+                Transform next = rig.Make("next").transform;
+                rig.orbit.target = first;
+                rig.controller.StartCoroutine_Auto(rig.controller.SettleWaitRoutine(next));
+                Assert.AreEqual(6f, rig.orbit.distance);
+                Assert.AreEqual(90f, rig.orbit.yaw);
+                Assert.AreSame(first, rig.orbit.target, "the target changes after the wait");
+                GameClock.Run(0.05);
+                Assert.AreSame(next, rig.orbit.target);
+
+                rig.controller.StartCoroutine_Auto(rig.controller.SettleWaitRoutine(null));
+                GameClock.Run(0.05);
+                Assert.IsNull(rig.orbit.target, "no target: the camera stops following");
+            }
+        }
+
+        [Test]
         public void RoundScoreFromTheNearestRocksOfEachSide()
         {
             using (MatchRig rig = new MatchRig(8, 2))
