@@ -177,16 +177,21 @@ namespace GameMatchTests
                 rig.Rock(0).counting = true;
                 rig.Throw();
                 rig.Body(1).position = new Vector3(2, 0, 6);
+                rig.Rock(1).inGuardZone = true;
                 rig.PrepareNextThrow();
                 Assert.AreEqual(2, controller.throwIndex, "the third, protected throw");
+                Assert.AreEqual(-1, controller.currentSide);
+                Assert.IsTrue(rig.Rock(1).isProtected, "the other side's guard");
                 rig.Body(0).position = new Vector3(9, 0, 9);
                 rig.Body(0).rigidbody.velocity = new Vector3(0, 0, 4);
                 rig.Rock(0).inPlay = false;
                 rig.Rock(0).counting = false;
                 rig.Body(1).position = new Vector3(8, 0, 8);
 
-                controller.RestoreAfterFoul();
+                // The guard is knocked out of play: its stop routine calls the foul.
+                rig.Rock(1).StartCoroutine_Auto(rig.Rock(1).StopRoutine(false));
                 NativeClock.RunDelayedCalls();
+                Assert.IsTrue(rig.Rock(1).inPlay, "the guard stays in play");
                 Assert.IsTrue(controller.paused);
                 Assert.IsFalse(rig.Rock(2), "the thrown rock is gone");
                 Assert.AreEqual(new Vector3(1, -0.1f, 5), rig.Body(0).position);
