@@ -7,9 +7,9 @@ using TavikEngine;
 public class GUI_ShowRoundResult : MonoBehaviour
 {
     // The round line reads RoundPrefix, round number, RoundSeparator, rounds in the match. The separator is
-    // also the text the text file store cuts the data path at.
+    // one text with the one the text file store cuts the data path at.
     public const string RoundPrefix = "Round ";
-    public const string RoundSeparator = "/";
+    public const string RoundSeparator = TextFileStore.FolderSeparator;
     public const string NoScoreText = "No score";
     public const string OnePointWord = "point";
     public const string PointsWord = "points";

@@ -28,6 +28,7 @@ public class GameControlScript : MonoBehaviour
     public Color[] sideColours = new Color[3];
     public Color[] panelColours = new Color[3];
     public GameObject[] rocks = new GameObject[RoundCapacity];
+    public rockStats[] rockStates = new rockStats[RoundCapacity];
     public Array historyOffsets = new Array();
     public Vector3[] historyOffsetsArray;
     public Array historyRounds = new Array();
@@ -101,10 +102,105 @@ public class GameControlScript : MonoBehaviour
         }
     }
 
+    public void Update()
+    {
+        if (paused)
+            return;
+        switch (state)
+        {
+        case 0:
+            PrepareThrow();
+            break;
+        case 2:
+            boostZone = (TouchForceZone)gameObject.AddComponent("TouchForceZone");
+            boostZone.rockBody = rockStates[throwIndex].rigidbody;
+            state = 3;
+            break;
+        case 3:
+            CheckSettled();
+            break;
+        case 5:
+            if (throwIndex + 1 < rocksPerRound)
+            {
+                throwIndex += 1;
+                currentSide = -currentSide;
+                state = 0;
+            }
+            else
+            {
+                ScoreRound();
+            }
+            break;
+        case 6:
+            EndRound();
+            break;
+        case 7:
+            StartCoroutine_Auto(EndMatchRoutine());
+            state = 8;
+            break;
+        }
+    }
+
+    void PrepareThrow()
+    {
+        state = 1;
+        hud.SetRoundProgress(throwIndex + 1, rocksPerRound);
+        for (int i = 0; i < throwIndex; ++i)
+        {
+            rockStats stats = rockStates[i];
+            if (!stats)
+                continue;
+            if (!stats.inPlay)
+                stats.Remove();
+            stats.isProtected = throwIndex < protectedThrows && stats.inGuardZone;
+        }
+        if (throwIndex < protectedThrows)
+            SavePositions();
+        else if (throwIndex == protectedThrows)
+            ClearSavedPositions();
+        SpawnRock(currentSide);
+        SpawnMarker(BodyOf(throwIndex));
+    }
+
+    // The snapshot a foul restores: one entry per rock of the round, zero and false for a rock out of play.
+    void SavePositions()
+    {
+        ClearSavedPositions();
+        for (int i = 0; i < rocks.Length; ++i)
+        {
+            if (!rocks[i])
+                continue;
+            Transform body = BodyOf(i);
+            rockStats stats = rockStates[i];
+            bool keep = body && stats && stats.inPlay;
+            savedPositions.Add(keep ? body.position : Vector3.zero);
+            savedCounting.Add(keep && stats.counting);
+        }
+    }
+
     void ClearSavedPositions()
     {
         savedPositions.Clear();
         savedCounting.Clear();
+    }
+
+    // Nothing moved since the last frame: open the waiting window and mark the rock with its side's tag.
+    void CheckSettled()
+    {
+        if (motionReports != 0)
+        {
+            motionReports = 0;
+            return;
+        }
+        state = 4;
+        WaitForTimeoutOrInput window = (WaitForTimeoutOrInput)gameObject.AddComponent("WaitForTimeoutOrInput");
+        window.controller = this;
+        window.hud = hud;
+        window.timeout = 2.0f;
+        Destroy(boostZone);
+        Transform body = BodyOf(throwIndex);
+        if (body)
+            body.tag = currentSide == -1 ? RockTags.SideA : RockTags.SideB;
     }
 
     // The rock body of the slot: the holder's child by name; null while the slot holds no rock.
@@ -112,6 +208,28 @@ public class GameControlScript : MonoBehaviour
     {
         GameObject holder = rocks[slot];
         return holder ? holder.transform.Find(RockBodyName) : null;
+    }
+
+    public void SpawnRock(int side)
+    {
+        int prefab = side == -1 ? 0 : side;
+        rocks[throwIndex] = (GameObject)Instantiate(rockPrefabs[prefab], spawnPoint.position, Quaternion.identity);
+        rockStats stats = (rockStats)BodyOf(throwIndex).GetComponent("rockStats");
+        rockStates[throwIndex] = stats;
+        stats.side = prefab == 0 ? -1 : 1;
+        stats.index = throwIndex;
+    }
+
+    public void SpawnMarker(Transform body)
+    {
+        body.tag = RockTags.InPlay;
+        GameObject marker = (GameObject)Instantiate(markerPrefab, body.position + new Vector3(0f, -0.3f, 0f),
+                                                    Quaternion.identity);
+        marker.transform.parent = transform;
+        ((ThrowControl)marker.GetComponent("ThrowControl")).rock = body;
+        orbitCamera.target = body;
+        orbitCamera.distance = 2.0f;
+        orbitCamera.yaw = 90f;
     }
 
     public void AdvanceState()
@@ -130,6 +248,110 @@ public class GameControlScript : MonoBehaviour
         orbitCamera.yaw = 90f;
         yield return new WaitForSeconds(0.02f);
         orbitCamera.target = target;
+    }
+
+    // A protected rock was knocked out: the thrown rock goes, every earlier rock goes back a little below
+    // where it was before the throw, and the match waits until the notice is dismissed.
+    public void RestoreAfterFoul()
+    {
+        paused = true;
+        if (rocks[throwIndex] && rockStates[throwIndex])
+            rockStates[throwIndex].Remove();
+        Instantiate(foulNoticePrefab, transform.position, Quaternion.identity);
+        for (int i = 0; i < throwIndex; ++i)
+        {
+            Transform body = BodyOf(i);
+            rockStats stats = rockStates[i];
+            if (!body || !stats)
+                continue;
+            body.position = (Vector3)savedPositions[i] - Vector3.up * 0.1f;
+            body.rigidbody.velocity = Vector3.zero;
+            stats.inPlay = true;
+            if ((bool)savedCounting[i])
+                stats.counting = true;
+        }
+    }
+
+    // Records where every rock still in play ended, clears the round's rocks and starts the next round.
+    public void EndRound()
+    {
+        for (int i = 0; i < rocks.Length; ++i)
+        {
+            if (!rocks[i])
+                continue;
+            Transform body = BodyOf(i);
+            rockStats stats = rockStates[i];
+            if (body && stats && stats.inPlay)
+            {
+                historyOffsets.Add(stats.OffsetToPoint(targetPoint));
+                historyRounds.Add(currentRound);
+                historySides.Add(stats.side);
+            }
+            Destroy(rocks[i]);
+        }
+        historyOffsetsArray = (Vector3[])historyOffsets.ToBuiltin(typeof(Vector3));
+        historyRoundsArray = (int[])historyRounds.ToBuiltin(typeof(int));
+        historySidesArray = (int[])historySides.ToBuiltin(typeof(int));
+        rocks = new GameObject[rocks.Length];
+        rockStates = new rockStats[rockStates.Length];
+        throwIndex = 0;
+        currentRound += 1;
+        state = 0;
+        hud.SetScores(currentRound, roundCount, Array.FromBuiltinArray(roundScores));
+    }
+
+    // The last throw of the round has settled: score it, tell the display, and pause for the result screen.
+    void ScoreRound()
+    {
+        List<float> distancesA = new List<float>();
+        List<float> distancesB = new List<float>();
+        foreach (rockStats stats in rockStates)
+        {
+            if (!stats || !stats.counting)
+                continue;
+            float distance = stats.DistanceTo(targetPoint);
+            if (stats.side == -1)
+                distancesA.Add(distance);
+            else
+                distancesB.Add(distance);
+        }
+        ScoreDistances(distancesA, distancesB);
+        int score = roundScores[currentRound];
+        if (score > 0)
+            GUI_HUD.SetSlotText(score + SideBPointsText, 0);
+        else if (score < 0)
+            GUI_HUD.SetSlotText(-score + SideAPointsText, 0);
+        else
+            GUI_HUD.SetSlotText(NoScoreText, 0);
+
+        if (currentRound + 1 < roundCount)
+        {
+            state += 1;
+        }
+        else
+        {
+            int[] totals = MatchScreenSupport.RunningTotals(roundScores);
+            if (totals[0] == totals[1])
+            {
+                GUI_HUD.SetSlotText(ExtraRoundText, 0);
+                roundCount += 1;
+                int[] longer = new int[roundScores.Length + 1];
+                System.Array.Copy(roundScores, longer, roundScores.Length);
+                roundScores = longer;
+                state += 1;
+            }
+            else
+            {
+                GUI_HUD.SetSlotText(FinalScorePrefix + totals[0] + FinalScoreSeparator + totals[1], 0);
+                hud.SetScores(currentRound, roundCount, Array.FromBuiltinArray(roundScores));
+                state = 7;
+            }
+        }
+        orbitCamera.target = overviewAnchor;
+        orbitCamera.distance = 6f;
+        orbitCamera.yaw = 270f;
+        paused = true;
+        hud.gameObject.AddComponent("GUI_ShowRoundResult");
     }
 
     // The round's score from the counting rocks' distances of each side, into the current round's slot,

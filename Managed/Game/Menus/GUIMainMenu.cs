@@ -43,6 +43,8 @@ public class GUIMainMenu : MonoBehaviour
 
     const int RemoteSwitch = 0;
     const int RemoteAction = 4;
+    // The `pressed` entry of each area, in the order the areas are tested; an area's action is its place + 1.
+    static readonly int[] s_PressedEntries = { 1, 2, 3, RemoteSwitch };
     static readonly Rect s_IconRect = new Rect(288f, 408f, 27f, 20f);
     // Highlights of the large buttons by `pressed` index 1 to 3 (GUI rectangles).
     static readonly Rect[] s_ButtonHighlightRects = { new Rect(), new Rect(37f, 194f, 253f, 61f),
@@ -78,14 +80,13 @@ public class GUIMainMenu : MonoBehaviour
         pressed[3] = false;
         pressed[0] = false;
         Rect[] areas = { quickMatchRect, customMatchRect, helpRect, remoteToggleRect };
-        int[] entries = { 1, 2, 3, RemoteSwitch };
         foreach (iPhoneTouch touch in iPhoneInput.touches)
         {
             for (int area = 0; area < areas.Length; ++area)
             {
                 if (!areas[area].Contains(touch.position))
                     continue;
-                pressed[entries[area]] = true;
+                pressed[s_PressedEntries[area]] = true;
                 if (touch.phase != iPhoneTouchPhase.Ended || state == -1)
                     continue;
                 state = area + 1;

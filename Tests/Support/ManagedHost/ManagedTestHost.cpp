@@ -21,6 +21,7 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Mono/MonoAssemblyLoading.h"
+#include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -116,6 +117,19 @@ void NativeScene_UpdateAnimation(MonoObject* target, double now)
 {
     if (Object* object = target != nullptr ? GetManagedObjectFields(target).nativeObject : nullptr)
         static_cast<Animation*>(object)->UpdateAnimation(now);
+}
+
+// The line's points, x, y and z each; empty for anything but a live line renderer.
+MonoArray* NativeScene_LinePositions(MonoObject* target)
+{
+    Object* object = target != nullptr ? GetManagedObjectFields(target).nativeObject : nullptr;
+    const auto* line = dynamic_cast<const LineRenderer*>(object);
+    const size_t count = line != nullptr ? line->GetPositions().size() : 0;
+    MonoArray* coordinates = mono_array_new(mono_domain_get(), mono_get_single_class(), count * 3);
+    for (size_t i = 0; i < count; ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            mono_array_set(coordinates, float, i * 3 + axis, line->GetPositions()[i][axis]);
+    return coordinates;
 }
 
 // TavikTests.NativeRecords: reference-counted native records and their script handles. A record's
@@ -414,6 +428,8 @@ void RegisterNativeScene()
     mono_add_internal_call("TavikTests.NativeScene::DestroyGameObjectOf",
                            reinterpret_cast<const void*>(&NativeScene_DestroyGameObjectOf));
     mono_add_internal_call("TavikTests.NativeScene::FlagByte", reinterpret_cast<const void*>(&NativeScene_FlagByte));
+    mono_add_internal_call("TavikTests.NativeScene::LinePositions",
+                           reinterpret_cast<const void*>(&NativeScene_LinePositions));
     mono_add_internal_call("TavikTests.NativeScene::ClearLoadState",
                            reinterpret_cast<const void*>(&NativeScene_ClearLoadState));
     mono_add_internal_call("TavikTests.NativeRecords::NewHandle",

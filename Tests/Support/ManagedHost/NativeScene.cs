@@ -22,6 +22,10 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void ClearLoadState(TavikEngine.Object obj);
 
+        // The line's points, x, y and z each; empty for anything but a live line renderer.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern float[] LinePositions(TavikEngine.LineRenderer line);
+
         // Advances the component's playing states, fades and queue to `now` (seconds of game time).
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void UpdateAnimation(TavikEngine.Animation animation, double now);

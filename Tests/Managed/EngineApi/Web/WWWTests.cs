@@ -184,8 +184,9 @@ namespace WebTests
             Assert.IsTrue(waiter.resumed, "the next frame");
 
             waiter.resumed = false;
-            WWW request = new WWW(Served.Url("/throttled/slow.bin?after=0&rate=200"));
+            // The file is there before the request: the server may answer before the next line runs.
             File.WriteAllBytes(Path.Combine(NativeWeb.ServedFolder(), "slow.bin"), new byte[40]);
+            WWW request = new WWW(Served.Url("/throttled/slow.bin?after=0&rate=200"));
             waiter.StartCoroutine(waiter.Wait(request));
             DateTime end = DateTime.UtcNow.AddSeconds(15);
             while (!waiter.resumed && DateTime.UtcNow < end)

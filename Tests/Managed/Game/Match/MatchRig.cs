@@ -45,8 +45,10 @@ namespace GameMatchTests
             controller.targetZone = (Collider)target.AddComponent("BoxCollider");
             controller.spawnPoint = Make("spawn point").transform;
             controller.overviewAnchor = Make("overview").transform;
-            controller.markerPrefab = Make("marker");
+            controller.markerPrefab = Marker();
             controller.foulNoticePrefab = Make("foul notice");
+            controller.rockPrefabs[0] = RockPrefab("rock A");
+            controller.rockPrefabs[1] = RockPrefab("rock B");
             controller.sideNames = new string[] { "Red", "Blue" };
             controller.sideColours = new Color[] { SideAColour, SideBColour, NeitherColour };
             controller.panelColours = new Color[] { SideBColour, SideAColour, NeitherColour };
@@ -61,11 +63,92 @@ namespace GameMatchTests
             NativeClock.RunDelayedCalls();
         }
 
+        // The aiming marker with the children its throw control and spin dial look for.
+        GameObject Marker()
+        {
+            GameObject marker = Make("marker");
+            Child(marker, ThrowControl.AimPointName);
+            GameObject dial = Child(marker, "TouchAimRotator");
+            TouchAimRotator rotator = (TouchAimRotator)dial.AddComponent("TouchAimRotator");
+            rotator.negativeArrow = Child(dial, "negative arrow");
+            rotator.positiveArrow = Child(dial, "positive arrow");
+            ThrowControl control = (ThrowControl)marker.AddComponent("ThrowControl");
+            control.touchHighlight = Child(marker, "highlight");
+            control.touchHighlight.AddComponent("MeshRenderer");
+            return marker;
+        }
+
+        GameObject Child(GameObject parent, string name)
+        {
+            GameObject child = new GameObject(name);
+            child.transform.parent = parent.transform;
+            return child;
+        }
+
+        GameObject RockPrefab(string name)
+        {
+            GameObject holder = Make(name);
+            GameObject body = Child(holder, GameControlScript.RockBodyName);
+            body.AddComponent("Rigidbody");
+            body.AddComponent("rockStats");
+            return holder;
+        }
+
         public GameObject Make(string name)
         {
             GameObject made = new GameObject(name);
             this.made.Add(made);
             return made;
+        }
+
+        // The round's rock in the slot, its body and state.
+        public rockStats Rock(int slot)
+        {
+            return controller.rockStates[slot];
+        }
+
+        public Transform Body(int slot)
+        {
+            return controller.rocks[slot].transform.Find(GameControlScript.RockBodyName);
+        }
+
+        // The controller's frame, then the end-of-frame pass that carries out delayed destruction.
+        public void Frame()
+        {
+            controller.Update();
+            NativeClock.RunDelayedCalls();
+        }
+
+        // Plays one throw to state 5: on from the previous throw when there was one, the rock appears, is
+        // released, slides and settles.
+        public void Throw()
+        {
+            if (controller.state == 5)
+                Frame();
+            Assert.AreEqual(0, controller.state, "a throw starts in state 0");
+            Frame();
+            Assert.AreEqual(1, controller.state, "aiming");
+            FinishThrow();
+        }
+
+        // From aiming to state 5.
+        public void FinishThrow()
+        {
+            controller.AdvanceState();
+            Frame();
+            Assert.AreEqual(3, controller.state, "sliding");
+            Frame();
+            Assert.AreEqual(4, controller.state, "settled");
+            controller.AdvanceState();
+        }
+
+        // From state 5 to the aiming of the next throw.
+        public void PrepareNextThrow()
+        {
+            Frame();
+            Assert.AreEqual(0, controller.state, "the next throw");
+            Frame();
+            Assert.AreEqual(1, controller.state, "aiming");
         }
 
         public void Dispose()

@@ -67,6 +67,49 @@ namespace GameMatchTests
             }
         }
 
+        static Texture2D Solid(Color colour)
+        {
+            Texture2D texture = new Texture2D(2, 2);
+            texture.SetPixels(new Color[] { colour, colour, colour, colour });
+            texture.Apply();
+            return texture;
+        }
+
+        [Test]
+        public void DisplayDrawsItsFrameAndTheHeldPauseButtonOnlyWhileVisible()
+        {
+            Assert.IsTrue(NativeDevice.OpenDevice(), "the offscreen surface opens");
+            Color black = new Color(0, 0, 0, 1);
+            Color frame = new Color(0, 1, 1, 1);
+            Color held = new Color(1, 1, 0, 1);
+            using (MatchRig rig = new MatchRig(8, 2))
+            {
+                GUI_HUD hud = rig.hud;
+                hud.messageStyle = new GUIStyle();
+                hud.lineStyle = new GUIStyle();
+                hud.pauseDownTexture = Solid(held);
+                Repaint();
+                AssertPixel(black, 160, 240, "no frame picture: nothing under the texts");
+
+                hud.frameTexture = Solid(frame);
+                Repaint();
+                AssertPixel(frame, 160, 240, "the frame over the whole screen");
+                AssertPixel(frame, 15, 12, "the button is not held");
+
+                hud.pauseHeld = 1;
+                Repaint();
+                AssertPixel(held, 15, 12, "held");
+                AssertPixel(held, 30, 23, "the held picture's last pixel");
+                AssertPixel(frame, 31, 12, "right of the button");
+                AssertPixel(frame, 15, 24, "below the button");
+
+                hud.visible = false;
+                Repaint();
+                AssertPixel(black, 160, 240, "a hidden display draws nothing");
+                AssertPixel(black, 15, 12, "nor the button");
+            }
+        }
+
         [Test]
         public void MatchResultFillsTheScreenWithTheWinnersColour()
         {

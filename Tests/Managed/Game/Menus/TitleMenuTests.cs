@@ -178,6 +178,34 @@ namespace MenusTests
         }
 
         [Test]
+        public void TheTitleAndTheCustomMatchMenuHandOverToEachOther()
+        {
+            GUIMainMenu title = NewTitle();
+            WaitForStartUpFetch(title);
+            GameObject holder = new GameObject("custom match");
+            holder.active = false;
+            GUICustomMatchMenu custom = (GUICustomMatchMenu)holder.AddComponent(typeof(GUICustomMatchMenu));
+            custom.titleMenu = title.gameObject;
+            custom.levelImages = MenuScene.Solids(MenuScene.Green, MenuScene.Blue);
+            title.customMatchMenu = holder;
+
+            MenuScene.Tap(100f, 200f);
+            MenuScene.Wait(1.1f);
+            Assert.IsTrue(holder.active && !title.gameObject.active, "the custom-match menu is shown");
+            Assert.AreEqual("rise 0 fall 1 destroy False", MenuScene.OnlyOverlay(holder), "it comes up from black");
+            Assert.AreEqual(12, custom.rocksPerRound, "its options are loaded");
+
+            MenuScene.Tap(20f, 440f);
+            MenuScene.Wait(1.3f);
+            Assert.IsTrue(title.gameObject.active && !holder.active, "the title menu is back");
+            Assert.AreEqual(0, PlayerPrefs.GetInt(MenuLiterals.SelectedSlotKey, -1), "the options were saved");
+            MenuScene.Tap(300f, 50f);
+            Assert.IsFalse(title.remoteEnabled, "the title menu answers taps again");
+            TavikEngine.Object.DestroyImmediate(holder);
+            Done(title);
+        }
+
+        [Test]
         public void QuickMatchUsesSlotThreeAndThePresetOrARandomLevel()
         {
             // preset level (0: none); level requested

@@ -99,9 +99,7 @@ namespace OverlayTests
         {
             OverlayFrames.ClearScene();
             OverlayFrames.OpenBuiltinSkin();
-            GameObject cameraObject = new GameObject("main camera");
-            cameraObject.AddComponent(typeof(Camera));
-            cameraObject.tag = "MainCamera";
+            GameObject cameraObject = OverlayFrames.MainCamera();
             GameObject holder = new GameObject("touch debug");
             TouchWorldDebug debug = (TouchWorldDebug)holder.AddComponent("TouchWorldDebug");
             GameObject marker = new GameObject("marker 0");

@@ -92,6 +92,26 @@ namespace OverlayTests
             return ((GUIContent)field.GetValue(null)).text;
         }
 
+        // A 1 x 1 texture of the colour, on the device.
+        public static Texture2D Solid(Color colour)
+        {
+            Assert.IsTrue(NativeDevice.OpenDevice(), "the offscreen surface opens");
+            Texture2D texture = new Texture2D(1, 1);
+            texture.SetPixel(0, 0, colour);
+            texture.Apply();
+            return texture;
+        }
+
+        // The main camera: at the origin, looking along z with a 60 degree view of the 320 x 480 screen.
+        public static GameObject MainCamera()
+        {
+            GameObject cameraObject = new GameObject("main camera");
+            Camera camera = (Camera)cameraObject.AddComponent(typeof(Camera));
+            camera.aspect = 320f / 480f;
+            cameraObject.tag = "MainCamera";
+            return cameraObject;
+        }
+
         // No game object left from an earlier test (one that failed before its own clean-up among them).
         public static void ClearScene()
         {

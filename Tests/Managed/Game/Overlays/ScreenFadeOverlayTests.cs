@@ -148,9 +148,7 @@ namespace OverlayTests
             Assert.AreEqual(1, made.width);
             Assert.AreEqual(new Color(0, 0, 0, 1), made.GetPixel(0, 0), "opaque black");
 
-            Texture2D green = new Texture2D(1, 1);
-            green.SetPixel(0, 0, new Color(0, 1, 0, 1));
-            green.Apply();
+            Texture2D green = OverlayFrames.Solid(new Color(0, 1, 0, 1));
             overlay.fadeTexture = green;
             overlay.fadeColour = new Color(1, 0, 0, 1);
             OverlayFrames.Restart();
@@ -194,6 +192,30 @@ namespace OverlayTests
                 OverlayFrames.Destroy(holder.transform);
             }
             Assert.AreEqual("True/0 False/0 False/0", seen, "text drawn / stray pixels");
+        }
+
+        [Test]
+        public void ItCoversTheMenusWhicheverCameFirst()
+        {
+            OverlayFrames.ClearScene();
+            GameObject holder = new GameObject("fade holder");
+            ScreenFadeOverlay overlay = Add(holder, 1, 1, 1, 1, 1, 1);
+            overlay.labelText = null;
+            GameObject menu = new GameObject("menu");
+            OverlayTestPainter painter = (OverlayTestPainter)menu.AddComponent(typeof(OverlayTestPainter));
+            painter.picture = OverlayFrames.Solid(new Color(1, 0, 0, 1));
+            OverlayFrames.Restart();
+            OverlayFrames.Step(0.1);
+            // A pass orders the scripts by the depths they set in the one before.
+            OverlayFrames.Repaint(Color.white);
+            OverlayFrames.Repaint(Color.white);
+            Assert.AreEqual(0, OverlayFrames.PixelsOtherThan(new Color32(0, 0, 0, 255), 0, 0, 320, 480), "black on top");
+            painter.guiDepth = -10;
+            OverlayFrames.Repaint(Color.white);
+            OverlayFrames.Repaint(Color.white);
+            Assert.AreEqual(0, OverlayFrames.PixelsOtherThan(new Color32(255, 0, 0, 255), 0, 0, 320, 480),
+                            "a script deeper still paints over it");
+            OverlayFrames.ClearScene();
         }
     }
 }

@@ -6,15 +6,6 @@ namespace OverlayTests
 {
     public class ScreenOverlaysTests
     {
-        static Texture2D Solid(Color colour)
-        {
-            Assert.IsTrue(NativeDevice.OpenDevice(), "the offscreen surface opens");
-            Texture2D texture = new Texture2D(1, 1);
-            texture.SetPixel(0, 0, colour);
-            texture.Apply();
-            return texture;
-        }
-
         // Frames of 0.3 s until the overlay has gone: the frames in which phases 2 and 3 began and it went.
         static string PhaseFrames(ScreenFadeOverlayB overlay, int frozenFrame)
         {
@@ -72,7 +63,7 @@ namespace OverlayTests
             GameObject holder = new GameObject("fade holder");
             ScreenFadeOverlayB made = (ScreenFadeOverlayB)holder.AddComponent("ScreenFadeOverlayB");
             ScreenFadeOverlayB given = (ScreenFadeOverlayB)holder.AddComponent("ScreenFadeOverlayB");
-            Texture2D green = Solid(new Color(0, 1, 0, 1));
+            Texture2D green = OverlayFrames.Solid(new Color(0, 1, 0, 1));
             given.fadeTexture = green;
             made.fadeColour = new Color(1, 0, 0, 1);
             OverlayFrames.Restart();
@@ -90,7 +81,7 @@ namespace OverlayTests
             NativeLog.TakeReports();
             GameObject holder = new GameObject("background holder");
             GUIBackground background = (GUIBackground)holder.AddComponent("GUIBackground");
-            background.backgroundTexture = Solid(new Color(1, 0, 0, 1));
+            background.backgroundTexture = OverlayFrames.Solid(new Color(1, 0, 0, 1));
             OverlayFrames.Restart();
             OverlayFrames.Step(0.1);
             Assert.IsFalse(background.useGUILayout, "no layout pass");
@@ -121,7 +112,7 @@ namespace OverlayTests
             NativeLog.TakeReports();
             GameObject holder = new GameObject("splash holder");
             TimedSplash splash = (TimedSplash)holder.AddComponent("TimedSplash");
-            splash.splashTexture = Solid(new Color(0, 0, 1, 1));
+            splash.splashTexture = OverlayFrames.Solid(new Color(0, 0, 1, 1));
             TimedSplash bare = (TimedSplash)holder.AddComponent("TimedSplash");
             bare.guiDepth = 10;
             OverlayFrames.Restart();
