@@ -1,0 +1,183 @@
+#include "Tests/Support/GoldenImage.h"
+#include "Tests/Support/RunProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 480;
+
+// The game's bundle (Content/Game): the title menu, and a match level that the quick-match button loads. The
+// bundle's data folder is linked into a temporary bundle folder, so that the text file the title menu keeps
+// beside the data folder is written there.
+class GameBundle : public testing::Test
+{
+protected:
+    fs::path root;
+
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("tavik-game-" + std::to_string(getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "bundle");
+        fs::create_directory_symlink(TAVIK_BINARY_DIR "/game-bundle/Data", root / "bundle" / "Data");
+    }
+
+    void TearDown() override { fs::remove_all(root); }
+
+    // Plays the bundle headless for `frames` frames with the replay, writing the frames asked for as
+    // root/<frame>.png.
+    ProcessResult Play(int frames, const std::vector<int>& shotFrames, const std::string& replay)
+    {
+        std::ofstream(root / "touches.replay") << replay;
+        std::vector<std::string> arguments = {"--bundle", (root / "bundle").string(), "--headless", "--fixed-dt",
+                                              "0.033",    "--frames", std::to_string(frames), "--replay",
+                                              (root / "touches.replay").string()};
+        for (const int frame : shotFrames)
+            arguments.insert(arguments.end(), {"--screenshot", std::to_string(frame) + ":" + Shot(frame).string()});
+        return RunProcess(TAVIK_PLAYER_PATH, arguments,
+                          {"SDL_AUDIODRIVER=dummy", "MONO_THREADS_SUSPEND=preemptive",
+                           "ALSOFT_CONF=" TAVIK_SOURCE_DIR "/Tests/Support/OpenALTest.conf"},
+                          120);
+    }
+
+    fs::path Shot(int frame) const { return root / (std::to_string(frame) + ".png"); }
+
+    static std::vector<uint8_t> Pixels(const fs::path& shot)
+    {
+        std::vector<uint8_t> pixels;
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(ReadPngFile(shot.string(), pixels, width, height)) << shot;
+        EXPECT_EQ(width, kWidth);
+        EXPECT_EQ(height, kHeight);
+        pixels.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+        return pixels;
+    }
+};
+
+const uint8_t* At(const std::vector<uint8_t>& pixels, int x, int y)
+{
+    return &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+}
+
+// Pixels in [x0, x1) x [y0, y1) for which the test holds.
+int CountIn(const std::vector<uint8_t>& pixels, int x0, int y0, int x1, int y1,
+            const std::function<bool(const uint8_t*)>& test)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += test(At(pixels, x, y)) ? 1 : 0;
+    return count;
+}
+
+bool NearColour(const uint8_t* pixel, int r, int g, int b)
+{
+    return std::abs(pixel[0] - r) <= 8 && std::abs(pixel[1] - g) <= 8 && std::abs(pixel[2] - b) <= 8;
+}
+
+// Red rocks are lit from (0.85, 0.12, 0.1), blue ones from (0.12, 0.3, 0.9): one strong channel.
+bool IsRedRock(const uint8_t* pixel) { return pixel[0] > 200 && pixel[1] < 90 && pixel[2] < 90; }
+bool IsBlueRock(const uint8_t* pixel) { return pixel[2] > 200 && pixel[0] < 90 && pixel[1] < 150; }
+// Each level's ice is a pale grey of its own tint: every channel bright, none far from the others.
+bool IsIce(const uint8_t* pixel)
+{
+    const int low = std::min({pixel[0], pixel[1], pixel[2]});
+    const int high = std::max({pixel[0], pixel[1], pixel[2]});
+    return low > 120 && high - low < 60;
+}
+// Text of the heads-up lines: white glyphs over the dark strip along the bottom.
+bool IsHudText(const uint8_t* pixel) { return pixel[0] > 180 && pixel[1] > 180 && pixel[2] > 180; }
+
+// Pixels in [x0, x1) x [y0, y1) whose colour differs between the two pictures.
+int DifferingIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += std::equal(At(a, x, y), At(a, x, y) + 3, At(b, x, y)) ? 0 : 1;
+    return count;
+}
+
+void ExpectCleanRun(const ProcessResult& play)
+{
+    const std::string log = play.output + play.errors;
+    EXPECT_EQ(log.find("couldn't be found"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Couldn't load the script"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+}
+
+// The title screen: its picture with the three buttons and the remote-text switch showing on. A tap off
+// the buttons leaves it as it is.
+TEST_F(GameBundle, TheTitleMenuShowsAndStaysForATapOffItsButtons)
+{
+    const ProcessResult play = Play(75, {10, 75}, "40 touch began 1 160 150\n41 touch ended 1 160 150\n");
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    ExpectCleanRun(play);
+    const std::vector<uint8_t> title = Pixels(Shot(10));
+    // The picture's own colours, drawn unlit and opaque: the quick-match button's fill (190, 220, 245) left
+    // of its text, its white frame, and the dark blue (8, 14, 40) of the picture's bottom band.
+    EXPECT_TRUE(NearColour(At(title, 45, 226), 190, 220, 245));
+    EXPECT_TRUE(NearColour(At(title, 38, 226), 255, 255, 255));
+    EXPECT_TRUE(NearColour(At(title, 20, 460), 8, 14, 40));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", title, kWidth, kHeight, {8, 0.005}));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(75)), kWidth, kHeight,
+                                   {8, 0.005}));
+}
+
+// A tap on the quick-match button loads a match level; a tap skips its opening; the controller spawns the
+// first (red) rock and hands it to the aiming marker; a throw gesture, up from the throw box and lifted
+// above the middle, sends the rock down the ice to the target, where it comes to rest; the controller
+// then spawns the next (blue) rock and the heads-up line shows the second throw of the round.
+TEST_F(GameBundle, AQuickMatchThrowSendsTheRockToTheTargetAndTheNextRockComes)
+{
+    const std::string replay = "10 touch began 1 160 226\n11 touch ended 1 160 226\n"
+                               "60 touch began 1 160 240\n61 touch ended 1 160 240\n"
+                               "80 touch began 1 200 380\n81 touch moved 1 200 360\n82 touch moved 1 200 330\n"
+                               "83 touch moved 1 200 300\n84 touch moved 1 200 270\n85 touch moved 1 200 240\n"
+                               "86 touch moved 1 200 210\n87 touch moved 1 200 180\n88 touch ended 1 200 180\n";
+    const ProcessResult play = Play(500, {75, 86, 350, 500}, replay);
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    ExpectCleanRun(play);
+
+    const std::vector<uint8_t> ready = Pixels(Shot(75));
+    EXPECT_FALSE(NearColour(At(ready, 45, 226), 190, 220, 245)) << "the title menu is gone";
+    EXPECT_GT(CountIn(ready, 0, 150, 320, 450, IsIce), 30000) << "the ice fills the lower screen";
+    EXPECT_GT(CountIn(ready, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock at the spawn point";
+    // The marker's aim point (1, 0.85, 0.2) ahead of the rock.
+    EXPECT_GT(CountIn(ready, 140, 130, 180, 190, [](const uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 120; }),
+              20);
+
+    // While the finger drags, the force gauge is drawn at the right.
+    const std::vector<uint8_t> dragging = Pixels(Shot(86));
+    EXPECT_GT(CountIn(dragging, 240, 30, 320, 280, [](const uint8_t* p) { return p[1] > 150 && p[2] < 110; }), 500);
+
+    const std::vector<uint8_t> next = Pixels(Shot(350));
+    const std::vector<uint8_t> later = Pixels(Shot(500));
+    EXPECT_EQ(CountIn(next, 100, 260, 220, 380, IsRedRock), 0) << "the red rock left the spawn point";
+    EXPECT_GT(CountIn(next, 100, 260, 220, 380, IsBlueRock), 2000) << "the blue rock at the spawn point";
+    // Far down the ice, at the target, the red rock adds to the red of the target's inner ring.
+    EXPECT_GE(CountIn(next, 100, 55, 220, 100, IsRedRock), CountIn(ready, 100, 55, 220, 100, IsRedRock) + 12);
+    // At rest: resting bodies still settle by a few pixels' worth, a sliding rock moves thousands.
+    EXPECT_LT(DifferingIn(next, later, 0, 24, 320, 456), 50) << "everything on the ice at rest";
+    // The score line (round 1 of 2) stays; the progress line moves on by one throw.
+    EXPECT_GT(CountIn(next, 0, 458, 120, 480, IsHudText), 10);
+    EXPECT_EQ(DifferingIn(ready, next, 0, 458, 120, 480), 0);
+    EXPECT_GT(CountIn(next, 200, 458, 320, 480, IsHudText), 10);
+    EXPECT_GT(DifferingIn(ready, next, 200, 458, 320, 480), 10);
+}
+} // namespace
