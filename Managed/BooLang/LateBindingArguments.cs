@@ -18,8 +18,22 @@ namespace Boo.Lang
             if (parameter.IsInstanceOfType(value))
                 return 2;
             if (value is ICoercionHook)
-                return parameter.IsInstanceOfType(((ICoercionHook)value).Coerce(parameter)) ? 2 : 0;
+                return CoercesTo((ICoercionHook)value, parameter) ? 2 : 0;
             return IsNumber(value.GetType()) && IsNumber(parameter) ? 1 : 0;
+        }
+
+        // A hook whose conversion fails (an element that does not fit a typed array) rules out this
+        // parameter only, so that another overload can still take the value.
+        static bool CoercesTo(ICoercionHook value, Type parameter)
+        {
+            try
+            {
+                return parameter.IsInstanceOfType(value.Coerce(parameter));
+            }
+            catch (InvalidCastException)
+            {
+                return false;
+            }
         }
 
         // The value as the parameter type; a value that does not fit raises the cast error.

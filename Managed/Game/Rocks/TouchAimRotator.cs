@@ -22,6 +22,8 @@ public class TouchAimRotator : MonoBehaviour
 
     public void Update()
     {
+        if (CameraSelector.touchInputBlocked)
+            return;
         foreach (iPhoneTouch touch in iPhoneInput.touches)
         {
             // The throwing finger drags the aim point; only the others turn the dial.

@@ -23,6 +23,8 @@ public class TouchDragMover : MonoBehaviour
 
     public void Update()
     {
+        if (CameraSelector.touchInputBlocked)
+            return;
         foreach (iPhoneTouch touch in iPhoneInput.touches)
         {
             if (!CameraSelector.fingerOnThrowBox[touch.fingerId])

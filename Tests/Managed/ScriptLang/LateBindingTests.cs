@@ -25,6 +25,8 @@ namespace ScriptLangTests
             public float Half(float value) { return value / 2; }
             public int Count(string label, params int[] values) { return values.Length; }
             public int Length(Vector3[] points) { return points.Length; }
+            public string Shape(Vector3[] points) { return "vectors"; }
+            public string Shape(object value) { return "object"; }
             public static string Shared() { return "static"; }
             public void Fail() { throw new InvalidOperationException("inside"); }
             public int this[string key] { get { return slots[key]; } set { slots[key] = value; } }
@@ -45,6 +47,8 @@ namespace ScriptLangTests
                 { "Count", new object[] { "a" }, 0 },
                 { "Count", new object[] { "a", new int[] { 4, 5 } }, 2 },
                 { "Length", new object[] { ScriptArray.CreateFromItems(Vector3.zero, Vector3.one) }, 2 },
+                { "Shape", new object[] { ScriptArray.CreateFromItems("a", "b") }, "object" },
+                { "Shape", new object[] { ScriptArray.CreateFromItems(Vector3.zero, null) }, "object" },
                 { "Shared", new object[0], "static" },
             };
             for (int i = 0; i < cases.GetLength(0); ++i)

@@ -73,6 +73,36 @@ namespace RockTests
         }
 
         [Test]
+        public void BothHelpersIgnoreTouchesWhileTouchInputIsBlocked()
+        {
+            using (RockScene scene = new RockScene())
+            {
+                TouchAimRotator dial = Dial(scene);
+                scene.Make("rock", Vector3.zero).tag = RockTags.InPlay;
+                TouchDragMover mover = (TouchDragMover)scene.Make("aim", new Vector3(4, 2, 1), "TouchDragMover")
+                                           .GetComponent("TouchDragMover");
+                mover.enabled = false;
+                mover.Start();
+                CameraSelector.fingerOnThrowBox[0] = true;
+                NativeTouches.Set(0, Moved, 320f, 100f);
+                NativeTouches.Set(1, Moved, 300f, 114f);
+
+                CameraSelector.touchInputBlocked = true;
+                dial.Update();
+                mover.Update();
+                Assert.AreEqual(0f, dial.dialAngle, "dial while blocked");
+                Assert.IsFalse(dial.positiveArrow.active, "arrow while blocked");
+                Assert.AreEqual(1f, mover.transform.position.z, "aim point while blocked");
+
+                CameraSelector.touchInputBlocked = false;
+                dial.Update();
+                mover.Update();
+                RockCheck.Near(90f, dial.dialAngle, 0.01f, "dial once unblocked");
+                RockCheck.Near(1f - 0.54f, mover.transform.position.z, 1e-5f, "aim point once unblocked");
+            }
+        }
+
+        [Test]
         public void TheThrowingFingerMovesTheAimPointSideways()
         {
             using (RockScene scene = new RockScene())
