@@ -55,6 +55,7 @@ GLYPHS = {
     ":": [".....", ".##..", ".##..", ".....", ".##..", ".##..", "....."],
     "!": ["..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."],
     "-": [".....", ".....", ".....", "#####", ".....", ".....", "....."],
+    "+": [".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."],
     "/": ["....#", "....#", "...#.", "..#..", ".#...", "#....", "#...."],
     "'": ["..#..", "..#..", ".#...", ".....", ".....", ".....", "....."],
     "<": ["...#.", "..#..", ".#...", "#....", ".#...", "..#..", "...#."],
@@ -162,14 +163,21 @@ def remote_icon(on):
 
 
 def custom_background():
+    # Back arrow and the four settings slots along the top, the level pictures from y 60 to 340, the two
+    # option sliders (rounds left, rocks right, minus and plus at their ends) from 340 to 400, and the start
+    # button along the bottom: the custom-match menu's areas.
     picture = Picture(320, 480)
     picture.gradient(DEEP_BLUE, (30, 50, 100, 255))
-    picture.centred_text(0, 320, 20, "CUSTOM MATCH", 3, WHITE)
-    picture.frame(10, 60, 310, 200, 2, ICE)
-    picture.centred_text(0, 320, 210, "ROUNDS AND ROCKS", 2, ICE)
-    picture.frame(10, 240, 310, 400, 2, ICE)
-    picture.fill(37, 410, 290, 468, ICE)
-    picture.centred_text(37, 290, 430, "PLAY", 3, INK)
+    picture.text(10, 16, "<", 4, WHITE)
+    for number, (left, right) in enumerate([(62, 135), (135, 181), (181, 229), (229, 292)]):
+        picture.frame(left, 4, right, 56, 2, ICE)
+        picture.centred_text(left, right, 20, str(number + 1), 3, WHITE)
+    for left, right in ((0, 147), (163, 320)):
+        picture.frame(left, 340, right, 400, 2, ICE)
+    for x, mark in ((8, "-"), (131, "+"), (170, "-"), (298, "+")):
+        picture.text(x, 364, mark, 2, ICE)
+    picture.fill(37, 413, 290, 469, ICE)
+    picture.centred_text(37, 290, 431, "PLAY", 3, INK)
     return picture
 
 
@@ -210,25 +218,27 @@ def pause_down():
     return picture
 
 
-def panel(title):
-    picture = Picture(249, 149, (0, 0, 0, 0))
-    picture.fill(0, 0, 249, 149, (10, 20, 50, 200))
+def round_panel():
+    # Open where the round-result screen draws the winner's band and the two side boxes beneath it.
+    picture = Picture(249, 149, (10, 20, 50, 220))
     picture.frame(0, 0, 249, 149, 3, WHITE)
-    picture.centred_text(0, 249, 10, title, 2, ICE)
+    for x0, y0, x1, y1 in ((27, 54, 222, 80), (85, 94, 119, 120), (132, 94, 166, 120)):
+        picture.fill(x0, y0, x1, y1, CLEAR)
     return picture
 
 
 def match_result_overlay():
-    picture = Picture(320, 480, (0, 0, 20, 160))
-    picture.centred_text(0, 320, 60, "MATCH OVER", 4, WHITE)
-    picture.fill(37, 380, 290, 438, ICE)
-    picture.centred_text(37, 290, 400, "CONTINUE", 3, INK)
+    # Over the winner's colour: a title above the winner line (y 65 to 95) and the continue band along the
+    # bottom (from y 429), where the match-result panel takes the lifted finger.
+    picture = Picture(320, 480, (0, 0, 0, 70))
+    picture.centred_text(0, 320, 20, "MATCH OVER", 4, WHITE)
+    picture.fill(0, 429, 320, 480, ICE)
+    picture.centred_text(0, 320, 444, "CONTINUE", 3, INK)
     return picture
 
 
-def continue_down():
-    picture = Picture(253, 58, (255, 255, 160, 140))
-    return picture
+def band_down():
+    return Picture(320, 51, (255, 255, 160, 140))
 
 
 def foul_notice():
@@ -239,26 +249,30 @@ def foul_notice():
     return picture
 
 
-def menu_background(title, entries):
+def ingame_background():
+    # Resume and help from y 117, leave from y 313: the in-game menu's touch areas.
     picture = Picture(320, 480)
     picture.gradient((0, 0, 0, 200), (10, 20, 60, 230))
-    picture.centred_text(0, 320, 80, title, 4, WHITE)
-    for number, label in enumerate(entries):
-        top = 197 + 58 * number
-        button(picture, top, label)
+    picture.centred_text(0, 320, 50, "PAUSED", 4, WHITE)
+    for top, label in ((117, "RESUME"), (175, "HELP"), (313, "LEAVE")):
+        button(picture, top - 3, label)
+    return picture
+
+
+def help_background():
+    # The close band along the bottom (from y 429) under the pages.
+    picture = Picture(320, 480, (10, 20, 50, 255))
+    picture.fill(0, 429, 320, 480, ICE)
+    picture.centred_text(0, 320, 444, "CLOSE", 3, INK)
     return picture
 
 
 def help_page(number, lines):
-    picture = Picture(320, 400, (230, 240, 250, 255))
+    picture = Picture(320, 429, (230, 240, 250, 255))
     picture.centred_text(0, 320, 16, "HELP " + str(number), 3, INK)
     for row, line in enumerate(lines):
         picture.text(12, 70 + row * 24, line, 2, INK)
     return picture
-
-
-def close_down():
-    return Picture(64, 40, (255, 255, 160, 160))
 
 
 PICTURES = {
@@ -276,19 +290,19 @@ PICTURES = {
     "GaugeMark": gauge_mark,
     "HudFrame": hud_frame,
     "PauseDown": pause_down,
-    "RoundPanel": lambda: panel("ROUND"),
+    "RoundPanel": round_panel,
     "MatchResultOverlay": match_result_overlay,
-    "ContinueDown": continue_down,
+    "ContinueDown": band_down,
     "FoulNotice": foul_notice,
-    "IngameBackground": lambda: menu_background("PAUSED", ["RESUME", "HELP", "LEAVE"]),
-    "HelpBackground": lambda: Picture(320, 480, (10, 20, 50, 255)),
+    "IngameBackground": ingame_background,
+    "HelpBackground": help_background,
     "HelpPage1": lambda: help_page(1, ["PUT A FINGER ON", "THE BOX BELOW THE", "ROCK, PULL IT UP", "AND LIFT IT.",
                                        "HIGHER IS FASTER."]),
     "HelpPage2": lambda: help_page(2, ["DRAG SIDEWAYS TO", "AIM. A SECOND", "FINGER LOW ON THE", "SCREEN TURNS THE",
                                        "SPIN DIAL."]),
     "HelpPage3": lambda: help_page(3, ["ROCKS NEAREST THE", "TARGET SCORE: ONE", "POINT EACH ONE", "NEARER THAN THE",
                                        "OTHER SIDE'S BEST."]),
-    "CloseDown": close_down,
+    "CloseDown": band_down,
 }
 
 

@@ -180,4 +180,41 @@ TEST_F(GameBundle, AQuickMatchThrowSendsTheRockToTheTargetAndTheNextRockComes)
     EXPECT_GT(CountIn(next, 200, 458, 320, 480, IsHudText), 10);
     EXPECT_GT(DifferingIn(ready, next, 200, 458, 320, 480), 10);
 }
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// A whole quick match, played by a throw gesture every 100 frames (each lifted high enough to reach the
+// target) and a tap on the match-result panel's continue band every 100 frames from frame 4,050: the
+// rounds end with their result screens (closed by the next lifted finger), the match ends with the
+// winner's panel, and the continue band brings the title menu back. A tie adds a round; the match takes
+// about 4,700 frames, 7,500 with one tie.
+TEST_F(GameBundle, AQuickMatchPlayedToItsEndReturnsToTheTitleMenu)
+{
+    std::string replay = "10 touch began 1 160 226\n11 touch ended 1 160 226\n"
+                         "60 touch began 1 160 240\n61 touch ended 1 160 240\n";
+    for (int frame = 80; frame < 12000; frame += 100)
+    {
+        replay += std::to_string(frame) + " touch began 1 200 380\n";
+        for (int step = 1; step <= 6; ++step)
+            replay += std::to_string(frame + step) + " touch moved 1 200 " + std::to_string(380 - 45 * step) + "\n";
+        replay += std::to_string(frame + 7) + " touch ended 1 200 110\n";
+        if (frame >= 4000)
+            replay += std::to_string(frame + 50) + " touch began 2 160 455\n" + std::to_string(frame + 51) +
+                      " touch ended 2 160 455\n";
+    }
+    const ProcessResult play = Play(14000, {14000}, replay);
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    ExpectCleanRun(play);
+    // The title menu, the match level and the title menu again.
+    EXPECT_EQ(Count(log, "End Load File completely"), 3U) << log;
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(14000)), kWidth, kHeight,
+                                   {8, 0.005}));
+}
 } // namespace
