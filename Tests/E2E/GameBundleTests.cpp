@@ -113,6 +113,14 @@ int DifferingIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, in
     return count;
 }
 
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
 void ExpectCleanRun(const ProcessResult& play)
 {
     const std::string log = play.output + play.errors;
@@ -181,14 +189,6 @@ TEST_F(GameBundle, AQuickMatchThrowSendsTheRockToTheTargetAndTheNextRockComes)
     EXPECT_GT(DifferingIn(ready, next, 200, 458, 320, 480), 10);
 }
 
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
-
 // A whole quick match, played by a throw gesture every 100 frames (each lifted high enough to reach the
 // target) and a tap on the match-result panel's continue band every 100 frames from frame 4,050: the
 // rounds end with their result screens (closed by the next lifted finger), the match ends with the
@@ -215,6 +215,61 @@ TEST_F(GameBundle, AQuickMatchPlayedToItsEndReturnsToTheTitleMenu)
     // The title menu, the match level and the title menu again.
     EXPECT_EQ(Count(log, "End Load File completely"), 3U) << log;
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(14000)), kWidth, kHeight,
+                                   {8, 0.005}));
+}
+
+// The help button opens the help pages over the title menu; a tap on their close band brings the title
+// menu back.
+TEST_F(GameBundle, HelpOpensFromTheTitleMenuAndClosesBackToIt)
+{
+    const ProcessResult play = Play(200, {79, 200}, "10 touch began 1 160 342\n11 touch ended 1 160 342\n"
+                                                    "80 touch began 1 160 455\n81 touch ended 1 160 455\n");
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    ExpectCleanRun(play);
+    // The first page's pale (230, 240, 250) and the close band's ice (190, 220, 245) beneath it.
+    const std::vector<uint8_t> help = Pixels(Shot(79));
+    EXPECT_TRUE(NearColour(At(help, 160, 200), 230, 240, 250));
+    EXPECT_TRUE(NearColour(At(help, 20, 455), 190, 220, 245));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(200)), kWidth, kHeight,
+                                   {8, 0.005}));
+}
+
+// The custom-match button shows the custom-match menu (its four settings slots along the top, its start
+// button along the bottom); a tap on the start button loads a match level, whose controller hands the first
+// rock to the aiming marker.
+TEST_F(GameBundle, TheCustomMatchMenuStartsAMatch)
+{
+    const ProcessResult play = Play(200, {79, 200}, "10 touch began 1 160 284\n11 touch ended 1 160 284\n"
+                                                    "80 touch began 1 160 440\n81 touch ended 1 160 440\n"
+                                                    "150 touch began 1 160 240\n151 touch ended 1 160 240\n");
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    ExpectCleanRun(play);
+    const std::vector<uint8_t> menu = Pixels(Shot(79));
+    EXPECT_TRUE(NearColour(At(menu, 45, 440), 190, 220, 245)) << "the start button";
+    EXPECT_TRUE(NearColour(At(menu, 136, 30), 190, 220, 245)) << "the frame between the first two slots";
+    EXPECT_EQ(Count(log, "End Load File completely"), 2U) << log;
+    const std::vector<uint8_t> match = Pixels(Shot(200));
+    EXPECT_GT(CountIn(match, 0, 150, 320, 450, IsIce), 30000);
+    EXPECT_GT(CountIn(match, 100, 260, 220, 380, IsRedRock), 2000);
+}
+
+// In a match, the pause button at the top left opens the in-game menu over the ice; its leave button
+// loads the title menu again.
+TEST_F(GameBundle, TheInGameMenuLeavesTheMatchForTheTitleMenu)
+{
+    const ProcessResult play = Play(260, {139, 260}, "10 touch began 1 160 226\n11 touch ended 1 160 226\n"
+                                                     "60 touch began 1 160 240\n61 touch ended 1 160 240\n"
+                                                     "90 touch began 1 15 12\n91 touch ended 1 15 12\n"
+                                                     "140 touch began 1 160 342\n141 touch ended 1 160 342\n");
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    ExpectCleanRun(play);
+    const std::vector<uint8_t> menu = Pixels(Shot(139));
+    EXPECT_TRUE(NearColour(At(menu, 45, 146), 190, 220, 245)) << "the resume button";
+    EXPECT_TRUE(NearColour(At(menu, 45, 342), 190, 220, 245)) << "the leave button";
+    EXPECT_EQ(Count(log, "End Load File completely"), 3U) << log;
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(260)), kWidth, kHeight,
                                    {8, 0.005}));
 }
 } // namespace
