@@ -56,6 +56,7 @@ GLYPHS = {
     "!": ["..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."],
     "-": [".....", ".....", ".....", "#####", ".....", ".....", "....."],
     "+": [".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."],
+    "?": [".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."],
     "/": ["....#", "....#", "...#.", "..#..", ".#...", "#....", "#...."],
     "'": ["..#..", "..#..", ".#...", ".....", ".....", ".....", "....."],
     "<": ["...#.", "..#..", ".#...", "#....", ".#...", "..#..", "...#."],
@@ -191,6 +192,12 @@ def level_image(number):
     return picture
 
 
+def random_level_image():
+    picture = Picture(128, 96, (70, 90, 130, 255))
+    picture.centred_text(0, 128, 34, "???", 4, WHITE)
+    return picture
+
+
 def gauge():
     picture = Picture(64, 256, CLEAR)
     for y in range(256):
@@ -283,6 +290,7 @@ PICTURES = {
     "RemoteHighlight": lambda: highlight(27, 20),
     "CustomBackground": custom_background,
     "SlotHighlight": lambda: highlight(64, 48),
+    "LevelImageRandom": random_level_image,
     "LevelImage1": lambda: level_image(1),
     "LevelImage2": lambda: level_image(2),
     "LevelImage3": lambda: level_image(3),
@@ -312,8 +320,9 @@ def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     for name, draw in PICTURES.items():
+        data = draw().png()
         with open(os.path.join(folder, name + ".png"), "wb") as out:
-            out.write(draw().png())
+            out.write(data)
 
 
 if __name__ == "__main__":
