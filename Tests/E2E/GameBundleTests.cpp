@@ -39,8 +39,9 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     // Plays the bundle headless for `frames` frames with the replay, writing the frames asked for as
-    // root/<frame>.png.
-    ProcessResult Play(int frames, const std::vector<int>& shotFrames, const std::string& replay)
+    // root/<frame>.png; the run is stopped after `timeoutSeconds`.
+    ProcessResult Play(int frames, const std::vector<int>& shotFrames, const std::string& replay,
+                       int timeoutSeconds = 120)
     {
         std::ofstream(root / "touches.replay") << replay;
         std::vector<std::string> arguments = {"--bundle", (root / "bundle").string(), "--headless", "--fixed-dt",
@@ -51,7 +52,7 @@ protected:
         return RunProcess(TAVIK_PLAYER_PATH, arguments,
                           {"SDL_AUDIODRIVER=dummy", "MONO_THREADS_SUSPEND=preemptive",
                            "ALSOFT_CONF=" TAVIK_SOURCE_DIR "/Tests/Support/OpenALTest.conf"},
-                          120);
+                          timeoutSeconds);
     }
 
     fs::path Shot(int frame) const { return root / (std::to_string(frame) + ".png"); }
@@ -208,7 +209,8 @@ TEST_F(GameBundle, AQuickMatchPlayedToItsEndReturnsToTheTitleMenu)
             replay += std::to_string(frame + 50) + " touch began 2 160 455\n" + std::to_string(frame + 51) +
                       " touch ended 2 160 455\n";
     }
-    const ProcessResult play = Play(14000, {14000}, replay);
+    // About 15 s here; slower machines get room.
+    const ProcessResult play = Play(14000, {14000}, replay, 400);
     const std::string log = play.output + play.errors;
     ASSERT_EQ(play.exitStatus, 0) << log;
     ExpectCleanRun(play);
