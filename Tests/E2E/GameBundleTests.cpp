@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 320;
 constexpr int kHeight = 480;
 
-// The game's bundle (Content/Game): the title menu, and a match level that the quick-match button loads. The
-// bundle's data folder is linked into a temporary bundle folder, so that the text file the title menu keeps
-// beside the data folder is written there.
+// The game's bundle (Content/Game): the title menu, and a match level that the quick-match button loads. Each
+// test plays a bundle folder of its own that links to the built data folder: the title menu keeps its text
+// file beside the bundle folder, in the test's temporary folder then, out of the way of tests run beside it.
 class GameBundle : public testing::Test
 {
 protected:
