@@ -7,9 +7,12 @@ Texts are drawn with a 5 x 7 pixel font of this file, scaled up; the build runs 
 data folder is built.
 """
 import os
-import struct
 import sys
-import zlib
+
+# The PNG writer is the built-in skin's; the build leaves no compiled copy in the source folder.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "BuiltinResources"))
+from make_game_skin import png  # noqa: E402
 
 # 5 x 7 glyphs, one string of five columns per row, '#' set.
 GLYPHS = {
@@ -117,20 +120,8 @@ class Picture:
             colour = [round(a + (b - a) * t) for a, b in zip(top, bottom)]
             self.fill(0, y, self.width, y + 1, colour)
 
-    def png(self):
-        raw = bytearray()
-        for y in range(self.height):
-            raw.append(0)
-            for x in range(self.width):
-                raw += bytes(self.pixels[y * self.width + x])
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
-                chunk(b"IEND", b""))
+    def write(self, path):
+        png(path, self.width, self.height, self.pixels)
 
 
 def button(picture, top, label):
@@ -320,9 +311,7 @@ def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     for name, draw in PICTURES.items():
-        data = draw().png()
-        with open(os.path.join(folder, name + ".png"), "wb") as out:
-            out.write(data)
+        draw().write(os.path.join(folder, name + ".png"))
 
 
 if __name__ == "__main__":
