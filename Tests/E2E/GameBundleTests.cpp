@@ -1,9 +1,8 @@
+#include "Tests/Support/BundlePlay.h"
 #include "Tests/Support/GoldenImage.h"
-#include "Tests/Support/RunProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -29,9 +28,7 @@ protected:
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("tavik-game-" + std::to_string(getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = FreshTestFolder("tavik-game");
         fs::create_directories(root / "bundle");
         fs::create_directory_symlink(TAVIK_BINARY_DIR "/game-bundle/Data", root / "bundle" / "Data");
     }
@@ -49,25 +46,12 @@ protected:
                                               (root / "touches.replay").string()};
         for (const int frame : shotFrames)
             arguments.insert(arguments.end(), {"--screenshot", std::to_string(frame) + ":" + Shot(frame).string()});
-        return RunProcess(TAVIK_PLAYER_PATH, arguments,
-                          {"SDL_AUDIODRIVER=dummy", "MONO_THREADS_SUSPEND=preemptive",
-                           "ALSOFT_CONF=" TAVIK_SOURCE_DIR "/Tests/Support/OpenALTest.conf"},
-                          timeoutSeconds);
+        return PlayWithoutSound(TAVIK_PLAYER_PATH, arguments, timeoutSeconds);
     }
 
     fs::path Shot(int frame) const { return root / (std::to_string(frame) + ".png"); }
 
-    static std::vector<uint8_t> Pixels(const fs::path& shot)
-    {
-        std::vector<uint8_t> pixels;
-        int width = 0;
-        int height = 0;
-        EXPECT_TRUE(ReadPngFile(shot.string(), pixels, width, height)) << shot;
-        EXPECT_EQ(width, kWidth);
-        EXPECT_EQ(height, kHeight);
-        pixels.resize(static_cast<size_t>(kWidth) * kHeight * 4);
-        return pixels;
-    }
+    static std::vector<uint8_t> Pixels(const fs::path& shot) { return ReadScreenshot(shot, kWidth, kHeight); }
 };
 
 const uint8_t* At(const std::vector<uint8_t>& pixels, int x, int y)

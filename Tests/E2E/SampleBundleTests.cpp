@@ -1,10 +1,9 @@
+#include "Tests/Support/BundlePlay.h"
 #include "Tests/Support/GoldenImage.h"
-#include "Tests/Support/RunProcess.h"
 #include "Tests/Support/WavAnalysis.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,10 +28,7 @@ protected:
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("tavik-sample-" + std::to_string(getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = FreshTestFolder("tavik-sample");
     }
 
     void TearDown() override { fs::remove_all(root); }
@@ -52,22 +48,10 @@ protected:
         }
         if (!sound.empty())
             arguments.insert(arguments.end(), {"--audio-capture", sound.string()});
-        return RunProcess(TAVIK_PLAYER_PATH, arguments,
-                          {"SDL_AUDIODRIVER=dummy", "MONO_THREADS_SUSPEND=preemptive",
-                           "ALSOFT_CONF=" TAVIK_SOURCE_DIR "/Tests/Support/OpenALTest.conf"},
-                          120);
+        return PlayWithoutSound(TAVIK_PLAYER_PATH, arguments, 120);
     }
 
-    static std::vector<uint8_t> Pixels(const fs::path& shot)
-    {
-        std::vector<uint8_t> pixels;
-        int width = 0;
-        int height = 0;
-        EXPECT_TRUE(ReadPngFile(shot.string(), pixels, width, height)) << shot;
-        EXPECT_EQ(width, kWidth);
-        EXPECT_EQ(height, kHeight);
-        return pixels;
-    }
+    static std::vector<uint8_t> Pixels(const fs::path& shot) { return ReadScreenshot(shot, kWidth, kHeight); }
 
     static std::string Bytes(const fs::path& path)
     {
