@@ -44,7 +44,7 @@ namespace PhysicsTests
             Assert.IsTrue(Time.deltaTime > 0, "the frames take time");
         }
 
-        static CharacterController Hero(PhysicsScene scene)
+        static CharacterController Hero(SceneObjects scene)
         {
             scene.Make("ground", new Vector3(0, -0.5f, 0), "BoxCollider").transform.localScale = new Vector3(100, 1, 100);
             GameObject hero = scene.Make("hero", new Vector3(0, 1.08f, 0), "CharacterController");
@@ -56,7 +56,7 @@ namespace PhysicsTests
         {
             RunFrames();
             foreach (bool push in new bool[] { true, false })
-                using (PhysicsScene scene = new PhysicsScene())
+                using (SceneObjects scene = new SceneObjects())
                 {
                     CharacterController controller = Hero(scene);
                     Rigidbody box = scene.Body("box", new Vector3(1.2f, 0.5f, 0), 1);
@@ -91,7 +91,7 @@ namespace PhysicsTests
         public void SimpleMoveAnswersWhatIsGroundedSays()
         {
             RunFrames();
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 CharacterController controller = Hero(scene);
                 controller.transform.position = new Vector3(0, 1.5f, 0);
@@ -119,7 +119,7 @@ namespace PhysicsTests
         public void TheFlagsNameWhatTheMoveTouched()
         {
             RunFrames();
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 CharacterController controller = Hero(scene);
                 scene.Make("wall", new Vector3(2, 1, 0), "BoxCollider").transform.localScale = new Vector3(1, 4, 4);
@@ -149,7 +149,7 @@ namespace PhysicsTests
         public void ControllersMeetingEachOtherTellNoScript()
         {
             RunFrames();
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 CharacterController hero = Hero(scene);
                 GameObject other = scene.Make("other", new Vector3(1.5f, 1.08f, 0), "CharacterController");

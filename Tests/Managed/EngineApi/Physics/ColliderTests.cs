@@ -8,7 +8,7 @@ namespace PhysicsTests
         [Test]
         public void ABoxsExtentsAreHalfItsSize()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 BoxCollider box = (BoxCollider)scene.Make("box", Vector3.zero, "BoxCollider").collider;
                 box.size = new Vector3(2, 4, 6);
@@ -25,7 +25,7 @@ namespace PhysicsTests
         [Test]
         public void ShapesReadBackWhatWasSet()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 SphereCollider sphere = (SphereCollider)scene.Make("sphere", Vector3.zero, "SphereCollider").collider;
                 sphere.radius = 2;
@@ -55,7 +55,7 @@ namespace PhysicsTests
         [Test]
         public void ReadingTheMaterialGivesTheColliderItsOwnCopy()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Collider plain = scene.Make("plain", Vector3.zero, "BoxCollider").collider;
                 PhysicMaterial own = plain.material;
@@ -92,7 +92,7 @@ namespace PhysicsTests
         [Test]
         public void ACollidersRayMeetsOnlyThatCollider()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Collider near = scene.Make("near", new Vector3(0, 0, 5), "BoxCollider").collider;
                 Collider far = scene.Make("far", new Vector3(0, 0, 10), "BoxCollider").collider;
@@ -109,7 +109,7 @@ namespace PhysicsTests
         [Test]
         public void BoundsFollowTheShapeAndShrinkToThePositionWhenInactive()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 GameObject owner = scene.Make("box", new Vector3(1, 2, 3), "BoxCollider");
                 BoxCollider box = (BoxCollider)owner.collider;
@@ -139,7 +139,7 @@ namespace PhysicsTests
         [Test]
         public void AWheelOnTheGroundReportsTheGroundAndItsForce()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 GameObject ground = scene.Make("ground", new Vector3(0, -0.5f, 0), "BoxCollider");
                 ground.transform.localScale = new Vector3(100, 1, 100);
@@ -167,7 +167,7 @@ namespace PhysicsTests
         [Test]
         public void AWheelInTheAirLeavesTheHitRecord()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 GameObject car = scene.Make("car", new Vector3(0, 100, 0), "Rigidbody", "WheelCollider");
                 WheelCollider wheel = (WheelCollider)car.collider;

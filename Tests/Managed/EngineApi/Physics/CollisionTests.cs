@@ -43,7 +43,7 @@ namespace PhysicsTests
         [Test]
         public void ABodyHittingAStaticColliderSeesNoBodyAndItsOwnVelocityNegated()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 GameObject ground = scene.Make("ground", Vector3.zero, "BoxCollider");
                 Rigidbody body = scene.Body("body", new Vector3(0, 1.2f, 0), 1);
@@ -77,7 +77,7 @@ namespace PhysicsTests
         [Test]
         public void TwoBodiesSeeOppositeNormalsAndTheirOwnColliderFirst()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Rigidbody left = scene.Body("left", new Vector3(-1.2f, 0, 0), 1);
                 Rigidbody right = scene.Body("right", new Vector3(1.2f, 0, 0), 1);
@@ -112,7 +112,7 @@ namespace PhysicsTests
         [Test]
         public void ABodyOnAParentNamesTheBodysGameObject()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 GameObject ground = scene.Make("ground", Vector3.zero, "BoxCollider");
                 GameObject parent = scene.Make("parent", new Vector3(0, 1.2f, 0), "Rigidbody");

@@ -8,7 +8,7 @@ namespace PhysicsTests
         [Test]
         public void GameObjectsAndTheirComponentsFindTheirPhysicsComponents()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 GameObject full = scene.Make("full", Vector3.zero, "Rigidbody", "ConstantForce", "BoxCollider");
                 GameObject bare = scene.Make("bare", new Vector3(5, 0, 0));

@@ -11,7 +11,7 @@ namespace PhysicsTests
         [Test]
         public void AMotorRoundTripsWithItsFreeSpinFlag()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 HingeJoint hinge = (HingeJoint)scene.Make("hinge", Vector3.zero, "Rigidbody", "HingeJoint").GetComponent("HingeJoint");
                 JointMotor motor = new JointMotor();
@@ -43,7 +43,7 @@ namespace PhysicsTests
         [Test]
         public void TheFreeSpinFlagIsReadAsItsByteAndWrittenAsZeroOrOne()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 HingeJoint hinge = (HingeJoint)scene.Make("hinge", Vector3.zero, "Rigidbody", "HingeJoint").GetComponent("HingeJoint");
                 int[,] cases = { { 0, 0 }, { 1, 1 }, { 2, 1 } };  // byte sent, byte read back
@@ -64,7 +64,7 @@ namespace PhysicsTests
         [Test]
         public void LimitsAreStoredUnswappedAndKeepTheirHiddenFloats()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 HingeJoint hinge = (HingeJoint)scene.Make("hinge", Vector3.zero, "Rigidbody", "HingeJoint").GetComponent("HingeJoint");
                 JointLimits limits = new JointLimits();
@@ -108,7 +108,7 @@ namespace PhysicsTests
         [Test]
         public void TheConnectedBodyJoinsTheWorldOnNullAndReCreatesOnTheSameBody()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 GameObject owner = scene.Make("hinge", Vector3.zero, "Rigidbody", "HingeJoint");
                 HingeJoint hinge = owner.hingeJoint;
@@ -136,7 +136,7 @@ namespace PhysicsTests
         public void SettingTheSameBodyAgainRebindsTheJoint()
         {
             foreach (bool setAgain in new bool[] { true, false })
-                using (PhysicsScene scene = new PhysicsScene())
+                using (SceneObjects scene = new SceneObjects())
                 {
                     Rigidbody held = scene.Body("held", Vector3.zero, 1);
                     FixedJoint joint = (FixedJoint)held.gameObject.AddComponent("FixedJoint");
@@ -157,7 +157,7 @@ namespace PhysicsTests
         [Test]
         public void HingeJointGettersFindOnlyHinges()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 GameObject hinged = scene.Make("hinged", Vector3.zero, "Rigidbody", "HingeJoint");
                 GameObject fixedOnly = scene.Make("fixed", new Vector3(5, 0, 0), "Rigidbody", "FixedJoint");
@@ -175,7 +175,7 @@ namespace PhysicsTests
         [Test]
         public void SpringAndCharacterJointSettingsRoundTrip()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 SpringJoint spring = (SpringJoint)scene.Make("spring", Vector3.zero, "Rigidbody", "SpringJoint").GetComponent("SpringJoint");
                 spring.spring = 5;
@@ -243,7 +243,7 @@ namespace PhysicsTests
         [Test]
         public void EveryConfigurableJointAccessorRoundTrips()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 ConfigurableJoint j = (ConfigurableJoint)scene.Make("joint", Vector3.zero, "Rigidbody", "ConfigurableJoint").GetComponent("ConfigurableJoint");
                 AccessorRow[] accessors = new AccessorRow[]
@@ -301,7 +301,7 @@ namespace PhysicsTests
         public void EveryProjectionModeKeepsTheJointAlive()
         {
             foreach (JointProjectionMode mode in Enum.GetValues(typeof(JointProjectionMode)))
-                using (PhysicsScene scene = new PhysicsScene())
+                using (SceneObjects scene = new SceneObjects())
                 {
                     Rigidbody held = scene.Body("held", Vector3.zero, 1);
                     ConfigurableJoint joint = (ConfigurableJoint)held.gameObject.AddComponent("ConfigurableJoint");

@@ -8,7 +8,7 @@ namespace PhysicsTests
         const int IgnoreRaycastLayer = 2;
 
         // A unit box at z = 5 on the layer, seen from the origin along +z.
-        static GameObject Target(PhysicsScene scene, int layer)
+        static GameObject Target(SceneObjects scene, int layer)
         {
             GameObject target = scene.Make("target", new Vector3(0, 0, 5), "BoxCollider");
             target.layer = layer;
@@ -18,7 +18,7 @@ namespace PhysicsTests
         [Test]
         public void AZeroDirectionFindsNothingAndClearsOnlyTheCollider()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Target(scene, 0);
                 RaycastHit hit;
@@ -38,7 +38,7 @@ namespace PhysicsTests
         [Test]
         public void AMissAfterAHitClearsOnlyTheCollider()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Target(scene, 0);
                 RaycastHit hit;
@@ -52,7 +52,7 @@ namespace PhysicsTests
         [Test]
         public void ALongDirectionGivesTheHitsOfTheUnitDirection()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 GameObject target = Target(scene, 0);
                 RaycastHit unit, longer;
@@ -75,7 +75,7 @@ namespace PhysicsTests
         [Test]
         public void TheIgnoreRaycastLayerIsMissedWithoutAMask()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Target(scene, IgnoreRaycastLayer);
                 Vector3 origin = Vector3.zero;
@@ -111,7 +111,7 @@ namespace PhysicsTests
         [Test]
         public void EmptyResultsAreEmptyArrays()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 RaycastHit[] hits = Physics.RaycastAll(new Vector3(0, 100, 0), new Vector3(0, 1, 0));
                 Collider[] colliders = Physics.OverlapSphere(new Vector3(0, 100, 0), 1);
@@ -125,7 +125,7 @@ namespace PhysicsTests
         [Test]
         public void OverlapSphereReturnsTheColliders()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 GameObject target = Target(scene, 0);
                 Collider[] found = Physics.OverlapSphere(new Vector3(0, 0, 4), 1);
@@ -137,7 +137,7 @@ namespace PhysicsTests
         [Test]
         public void AHitNamesTheBodyOrTheColliderAndItsTransform()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 GameObject wall = Target(scene, 0);
                 Rigidbody body = scene.Body("body", new Vector3(0, 0, -5), 1);
@@ -159,7 +159,7 @@ namespace PhysicsTests
         [Test]
         public void AMeshHitInterpolatesItsTextureCoordinates()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Mesh mesh = new Mesh();
                 mesh.vertices = new Vector3[] { new Vector3(-1, -1, 0), new Vector3(1, -1, 0), new Vector3(-1, 1, 0) };
@@ -182,7 +182,7 @@ namespace PhysicsTests
         [Test]
         public void IgnoreCollisionWithNullRaisesAnEmptyNullReference()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Collider box = Target(scene, 0).collider;
                 Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => Physics.IgnoreCollision(null, box)).Message);
@@ -197,7 +197,7 @@ namespace PhysicsTests
             object[,] cases = { { null, false }, { false, true } };
             for (int row = 0; row < cases.GetLength(0); ++row)
             {
-                using (PhysicsScene scene = new PhysicsScene())
+                using (SceneObjects scene = new SceneObjects())
                 {
                     Rigidbody left = scene.Body("left", new Vector3(-1.2f, 0, 0), 1);
                     Rigidbody right = scene.Body("right", new Vector3(1.2f, 0, 0), 1);

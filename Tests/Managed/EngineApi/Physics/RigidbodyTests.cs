@@ -18,7 +18,7 @@ namespace PhysicsTests
             };
             for (int row = 0; row < cases.GetLength(0); ++row)
             {
-                using (PhysicsScene scene = new PhysicsScene())
+                using (SceneObjects scene = new SceneObjects())
                 {
                     ForceMode mode = (ForceMode)cases[row, 0];
                     Rigidbody body = scene.Body("body", Vector3.zero, 10);
@@ -34,7 +34,7 @@ namespace PhysicsTests
         [Test]
         public void AKinematicBodyIsNotMovedByForces()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Rigidbody body = scene.Body("body", new Vector3(1, 2, 3), 10);
                 body.isKinematic = true;
@@ -52,7 +52,7 @@ namespace PhysicsTests
         [Test]
         public void ShorterForceOverloadsFillModeZero()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Rigidbody floats = scene.Body("floats", new Vector3(0, 0, 0), 2);
                 Rigidbody vector = scene.Body("vector", new Vector3(10, 0, 0), 2);
@@ -71,7 +71,7 @@ namespace PhysicsTests
         [Test]
         public void TheShortExplosionForceHasNoUpwardsModifierAndModeZero()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Rigidbody shortForm = scene.Body("short", new Vector3(0, 0, 0), 1);
                 Rigidbody fullForm = scene.Body("full", new Vector3(10, 0, 0), 1);
@@ -90,7 +90,7 @@ namespace PhysicsTests
         [Test]
         public void SolverIterationsAreClampedForTheWorldAndForABody()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Rigidbody body = scene.Body("body", Vector3.zero, 1);
                 int kept = Physics.solverIterationCount;
@@ -109,7 +109,7 @@ namespace PhysicsTests
         [Test]
         public void InterpolationKeepsEightBitsAndThePenaltyForceKeepsNothing()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Rigidbody body = scene.Body("body", Vector3.zero, 1);
                 body.interpolation = (RigidbodyInterpolation)258;
@@ -123,7 +123,7 @@ namespace PhysicsTests
         [Test]
         public void PropertiesReachTheBody()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Rigidbody body = scene.Body("body", new Vector3(1, 2, 3), 4);
                 Assert.AreEqual(4f, body.mass);
@@ -152,7 +152,7 @@ namespace PhysicsTests
         [Test]
         public void AConstantForceActsAtTheNextFixedStep()
         {
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
             {
                 Rigidbody body = scene.Body("body", Vector3.zero, 1);
                 body.gameObject.AddComponent(typeof(ConstantForce));
@@ -177,7 +177,7 @@ namespace PhysicsTests
         public void MembersOfADestroyedBodyRaiseWithAnEmptyMessage()
         {
             Rigidbody body;
-            using (PhysicsScene scene = new PhysicsScene())
+            using (SceneObjects scene = new SceneObjects())
                 body = scene.Body("body", Vector3.zero, 1);
             Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => body.AddForce(1, 2, 3)).Message);
             Assert.AreEqual("", Assert.Throws<System.NullReferenceException>(() => { float m = body.mass; }).Message);

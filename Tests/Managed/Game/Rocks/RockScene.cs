@@ -1,15 +1,12 @@
 using System;
-using System.Collections.Generic;
 using TavikEngine;
 using TavikTests;
 
 namespace RockTests
 {
     // Objects made by one test, destroyed when it ends, with the clock and the touches reset.
-    public sealed class RockScene : IDisposable
+    public sealed class RockScene : SceneObjects
     {
-        readonly List<GameObject> made = new List<GameObject>();
-
         public RockScene()
         {
             foreach (string tag in new string[] { RockTags.InPlay, RockTags.SideA, RockTags.SideB })
@@ -19,25 +16,6 @@ namespace RockTests
             NativeClock.ResetTime();
             NativeClock.NextFrame();
             NativeClock.NextFrame();
-        }
-
-        public GameObject Make(string name, Vector3 position, params string[] components)
-        {
-            GameObject made = new GameObject(name);
-            made.transform.position = position;
-            foreach (string component in components)
-                made.AddComponent(component);
-            this.made.Add(made);
-            return made;
-        }
-
-        // A rigid box without gravity, so that only the scripts' forces move it.
-        public Rigidbody Body(string name, Vector3 position, float mass)
-        {
-            Rigidbody body = (Rigidbody)Make(name, position, "Rigidbody", "BoxCollider").rigidbody;
-            body.mass = mass;
-            body.useGravity = false;
-            return body;
         }
 
         // The object carrying the match controller, found by its tag, with what the rock scripts reach
@@ -91,18 +69,14 @@ namespace RockTests
             NativeClock.NextFrame();
         }
 
-        public void Dispose()
+        public override void Dispose()
         {
             NativeTouches.Clear();
             NativeInput.Reset();
             CameraSelector.touchInputBlocked = false;
             for (int finger = 0; finger < CameraSelector.fingerOnThrowBox.Length; ++finger)
                 CameraSelector.fingerOnThrowBox[finger] = false;
-            foreach (GameObject gameObject in made)
-            {
-                if (gameObject != null)
-                    TavikEngine.Object.DestroyImmediate(gameObject);
-            }
+            base.Dispose();
         }
     }
 
