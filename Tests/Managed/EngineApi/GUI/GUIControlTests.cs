@@ -165,10 +165,7 @@ namespace GUITests
         // The data folder of Data/BuiltinSkin.json, whose built-in resource file holds the skin.
         static void OpenBuiltinResources()
         {
-            string folder = Environment.GetEnvironmentVariable("TAVIK_TEST_DATA_FOLDER");
-            if (folder == null || !NativeData.Open(folder))
-                throw new AssertionException("cannot open the data folder " + folder);
-            NativeGUI.BindBuiltinSkinScript();
+            ScriptFrames.OpenBuiltinSkin();
         }
 
         [Test]

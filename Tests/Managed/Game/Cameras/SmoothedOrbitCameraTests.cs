@@ -16,9 +16,7 @@ namespace GameCameraTests
             orbit.target = rig.target;
             orbit.Start();
             iPhoneSettings.verticalOrientation = saved;
-            NativeClock.ResetTime();
-            NativeClock.NextFrame();
-            NativeClock.NextFrame();
+            ScriptFrames.RestartClock();
             NativeClock.AdvanceRealTime(0.1);
             NativeClock.NextFrame();
             return rig;

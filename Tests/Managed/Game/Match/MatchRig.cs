@@ -187,9 +187,7 @@ namespace GameMatchTests
     {
         public static void Reset()
         {
-            NativeClock.ResetTime();
-            NativeClock.NextFrame();
-            NativeClock.NextFrame();
+            ScriptFrames.RestartClock();
         }
 
         public static void Run(double seconds)

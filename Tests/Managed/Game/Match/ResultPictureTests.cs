@@ -9,8 +9,7 @@ namespace GameMatchTests
     {
         static Color Pixel(int guiX, int guiY)
         {
-            Color32 pixel;
-            NativeDevice.ReadPixel(guiX, 479 - guiY, out pixel);
+            Color32 pixel = ScriptFrames.PixelAt(guiX, guiY);
             return new Color(pixel.r / 255f, pixel.g / 255f, pixel.b / 255f, 1f);
         }
 
@@ -24,9 +23,7 @@ namespace GameMatchTests
 
         static void Repaint()
         {
-            GL.Viewport(new Rect(0, 0, 320, 480));
-            GL.Clear(true, true, new Color(0, 0, 0, 1));
-            NativeGUI.Repaint();
+            ScriptFrames.Repaint(new Color(0, 0, 0, 1));
         }
 
         [Test]
@@ -67,14 +64,6 @@ namespace GameMatchTests
             }
         }
 
-        static Texture2D Solid(Color colour)
-        {
-            Texture2D texture = new Texture2D(2, 2);
-            texture.SetPixels(new Color[] { colour, colour, colour, colour });
-            texture.Apply();
-            return texture;
-        }
-
         [Test]
         public void DisplayDrawsItsFrameAndTheHeldPauseButtonOnlyWhileVisible()
         {
@@ -87,11 +76,11 @@ namespace GameMatchTests
                 GUI_HUD hud = rig.hud;
                 hud.messageStyle = new GUIStyle();
                 hud.lineStyle = new GUIStyle();
-                hud.pauseDownTexture = Solid(held);
+                hud.pauseDownTexture = ScriptFrames.Solid(held);
                 Repaint();
                 AssertPixel(black, 160, 240, "no frame picture: nothing under the texts");
 
-                hud.frameTexture = Solid(frame);
+                hud.frameTexture = ScriptFrames.Solid(frame);
                 Repaint();
                 AssertPixel(frame, 160, 240, "the frame over the whole screen");
                 AssertPixel(frame, 15, 12, "the button is not held");

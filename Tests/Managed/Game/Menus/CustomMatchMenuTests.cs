@@ -20,13 +20,13 @@ namespace MenusTests
             GUICustomMatchMenu menu = (GUICustomMatchMenu)holder.AddComponent(type);
             menu.levelImages = MenuScene.Solids(MenuScene.Green, MenuScene.Blue, MenuScene.Green, MenuScene.Blue);
             menu.slotHighlights = MenuScene.Solids(MenuScene.Green, MenuScene.Green, MenuScene.Green, MenuScene.Green);
-            menu.backgroundTexture = MenuScene.Solid(MenuScene.Red);
-            menu.buttonHighlight = MenuScene.Solid(MenuScene.White);
+            menu.backgroundTexture = ScriptFrames.Solid(MenuScene.Red);
+            menu.buttonHighlight = ScriptFrames.Solid(MenuScene.White);
             menu.markStyle = new GUIStyle();
             GUICustomMatchMenu1 second = menu as GUICustomMatchMenu1;
             if (second != null)
                 second.secondImages = MenuScene.Solids(MenuScene.Blue, MenuScene.Green, MenuScene.Blue);
-            MenuScene.Frame(0.02f);
+            ScriptFrames.Frame(0.02f);
             return menu;
         }
 
@@ -85,7 +85,7 @@ namespace MenusTests
             MatchOptionSlots.Set(MenuLiterals.RoundCountPrefix, 2, 5);
             GameObject holder = new GameObject("custom match");
             GUICustomMatchMenu menu = (GUICustomMatchMenu)holder.AddComponent(typeof(GUICustomMatchMenu));
-            MenuScene.Frame(0.02f);
+            ScriptFrames.Frame(0.02f);
             Assert.AreEqual(2, menu.selectedSlot, "selected slot");
             Assert.AreEqual("0 0 0 5", Options(menu), "options of slot 2");
             Assert.AreEqual("0 0 0 0", StoredSlot(0), "no defaults written");

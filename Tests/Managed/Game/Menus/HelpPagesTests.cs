@@ -20,9 +20,9 @@ namespace MenusTests
             holder.transform.parent = parent.transform;
             GUI_Help help = (GUI_Help)holder.AddComponent(typeof(GUI_Help));
             help.pages = MenuScene.Solids(MenuScene.Green, MenuScene.Blue, MenuScene.Green);
-            help.backgroundTexture = MenuScene.Solid(MenuScene.Red);
-            help.closeDownTexture = MenuScene.Solid(MenuScene.White);
-            MenuScene.Frame(0.02f);
+            help.backgroundTexture = ScriptFrames.Solid(MenuScene.Red);
+            help.closeDownTexture = ScriptFrames.Solid(MenuScene.White);
+            ScriptFrames.Frame(0.02f);
             return help;
         }
 

@@ -21,9 +21,9 @@ namespace MenusTests
             GameObject holder = new GameObject("in-game menu");
             holder.transform.parent = display.transform;
             GUIIngameMenu menu = (GUIIngameMenu)holder.AddComponent(typeof(GUIIngameMenu));
-            menu.backgroundTexture = MenuScene.Solid(MenuScene.Red);
-            menu.buttonHighlight = MenuScene.Solid(MenuScene.White);
-            MenuScene.Frame(0.02f);
+            menu.backgroundTexture = ScriptFrames.Solid(MenuScene.Red);
+            menu.buttonHighlight = ScriptFrames.Solid(MenuScene.White);
+            ScriptFrames.Frame(0.02f);
             return menu;
         }
 
@@ -34,7 +34,7 @@ namespace MenusTests
             NativeTouches.Clear();
             NativeTouches.Set(0, phase, x, y);
             MenuScene.Repaint();
-            MenuScene.Frame(0.1f);
+            ScriptFrames.Frame(0.1f);
         }
 
         static void Tap(float x, float y)
@@ -120,8 +120,8 @@ namespace MenusTests
             prefab.active = false;
             GUI_Help pages = (GUI_Help)prefab.AddComponent(typeof(GUI_Help));
             pages.pages = MenuScene.Solids(MenuScene.Green);
-            pages.backgroundTexture = MenuScene.Solid(MenuScene.Blue);
-            pages.closeDownTexture = MenuScene.Solid(MenuScene.White);
+            pages.backgroundTexture = ScriptFrames.Solid(MenuScene.Blue);
+            pages.closeDownTexture = ScriptFrames.Solid(MenuScene.White);
             menu.helpPrefab = prefab;
 
             Tap(100f, 260f);

@@ -32,18 +32,9 @@ namespace MenusTests
         public static readonly Color Blue = new Color(0, 0, 1, 1);
         public static readonly Color White = new Color(1, 1, 1, 1);
 
-        public static Texture2D Solid(Color colour)
-        {
-            Assert.IsTrue(NativeDevice.OpenDevice(), "the offscreen surface opens");
-            Texture2D texture = new Texture2D(1, 1);
-            texture.SetPixel(0, 0, colour);
-            texture.Apply();
-            return texture;
-        }
-
         public static Texture[] Solids(params Color[] colours)
         {
-            return Array.ConvertAll(colours, c => (Texture)Solid(c));
+            return Array.ConvertAll(colours, c => (Texture)ScriptFrames.Solid(c));
         }
 
         // Scripts a failed test left behind are removed (they would answer this test's touches), then time
@@ -54,20 +45,8 @@ namespace MenusTests
                 if (script)
                     TavikEngine.Object.DestroyImmediate(((MonoBehaviour)script).gameObject);
             Time.timeScale = 1f;
-            NativeClock.ResetTime();
-            NativeClock.NextFrame();
-            NativeClock.NextFrame();
+            ScriptFrames.RestartClock();
             NativeTouches.Clear();
-        }
-
-        // One frame: time moves on, the scripts' Update pass runs (Start before a script's first), then the
-        // delayed pass that resumes waiting coroutines and carries out destruction.
-        public static void Frame(float seconds)
-        {
-            NativeClock.AdvanceRealTime(seconds);
-            NativeClock.NextFrame();
-            NativeClock.UpdateBehaviours();
-            NativeClock.RunDelayedCalls();
         }
 
         // One frame with one finger at a touch position (origin bottom left).
@@ -75,7 +54,7 @@ namespace MenusTests
         {
             NativeTouches.Clear();
             NativeTouches.Set(0, phase, x, y);
-            Frame(0.1f);
+            ScriptFrames.Frame(0.1f);
         }
 
         public static void Tap(float x, float y)
@@ -89,7 +68,7 @@ namespace MenusTests
         {
             NativeTouches.Clear();
             for (float waited = 0f; waited < seconds - 0.01f; waited += 0.1f)
-                Frame(0.1f);
+                ScriptFrames.Frame(0.1f);
         }
 
         public static ScreenFadeOverlay[] Overlays(GameObject holder)
@@ -137,22 +116,15 @@ namespace MenusTests
             {
                 if (DateTime.UtcNow > end)
                     throw new AssertionException("waited in vain for " + what);
-                Frame(0.1f);
+                ScriptFrames.Frame(0.1f);
                 System.Threading.Thread.Sleep(5);
             }
-        }
-
-        public static Color32 Pixel(int x, int guiY)
-        {
-            Color32 pixel;
-            NativeDevice.ReadPixel(x, 479 - guiY, out pixel);
-            return pixel;
         }
 
         // The pixel at a GUI position after a repaint: "red", "green", "blue", "white", "black" or "other".
         public static string At(int x, int guiY)
         {
-            Color32 pixel = Pixel(x, guiY);
+            Color32 pixel = ScriptFrames.PixelAt(x, guiY);
             string[] names = { "black", "red", "green", "blue", "white" };
             Color32[] colours = { new Color32(0, 0, 0, 255), new Color32(255, 0, 0, 255), new Color32(0, 255, 0, 255),
                                   new Color32(0, 0, 255, 255), new Color32(255, 255, 255, 255) };
@@ -163,23 +135,12 @@ namespace MenusTests
             return "other " + pixel.r + "," + pixel.g + "," + pixel.b;
         }
 
-        // The built-in skin, from the test's data folder, for the labels the menus draw.
-        static void OpenBuiltinSkin()
-        {
-            string folder = Environment.GetEnvironmentVariable("TAVIK_TEST_DATA_FOLDER");
-            if (folder == null || !NativeData.Open(folder))
-                throw new AssertionException("cannot open the data folder " + folder);
-            NativeGUI.BindBuiltinSkinScript();
-        }
-
-        // Clears the surface to black and runs the GUI's repaint of every active GUI script.
+        // Clears the surface to black and runs the GUI's repaint of every active GUI script, with the
+        // built-in skin for the labels the menus draw.
         public static void Repaint()
         {
-            OpenBuiltinSkin();
-            Assert.IsTrue(NativeDevice.OpenDevice(), "the offscreen surface opens");
-            GL.Viewport(new Rect(0, 0, 320, 480));
-            GL.Clear(true, true, new Color(0, 0, 0, 1));
-            NativeGUI.Repaint();
+            ScriptFrames.OpenBuiltinSkin();
+            ScriptFrames.Repaint(new Color(0, 0, 0, 1));
         }
     }
 }

@@ -31,12 +31,12 @@ namespace MenusTests
             string url = NativeWeb.Url(remotePath);
             Assert.AreNotEqual("", url, "the local test server runs");
             menu.remoteUrl = url;
-            menu.backgroundTexture = MenuScene.Solid(MenuScene.Red);
-            menu.buttonHighlight = MenuScene.Solid(MenuScene.White);
-            menu.remoteOnIcon = MenuScene.Solid(MenuScene.Green);
-            menu.remoteOffIcon = MenuScene.Solid(MenuScene.Blue);
-            menu.remoteIconHighlight = MenuScene.Solid(MenuScene.White);
-            MenuScene.Frame(0.02f);
+            menu.backgroundTexture = ScriptFrames.Solid(MenuScene.Red);
+            menu.buttonHighlight = ScriptFrames.Solid(MenuScene.White);
+            menu.remoteOnIcon = ScriptFrames.Solid(MenuScene.Green);
+            menu.remoteOffIcon = ScriptFrames.Solid(MenuScene.Blue);
+            menu.remoteIconHighlight = ScriptFrames.Solid(MenuScene.White);
+            ScriptFrames.Frame(0.02f);
             return menu;
         }
 
@@ -295,7 +295,7 @@ namespace MenusTests
             NativeTouches.Clear();
             NativeTouches.Set(0, Ended, 300f, 50f);
             NativeTouches.Set(1, Ended, 260f, 80f);
-            MenuScene.Frame(0.1f);
+            ScriptFrames.Frame(0.1f);
             Assert.IsFalse(menu.remoteEnabled, "flipped twice");
             MenuScene.Wait(0.5f);
             Assert.AreEqual(0, menu.state, "idle again");
@@ -306,7 +306,7 @@ namespace MenusTests
             NativeTouches.Clear();
             NativeTouches.Set(0, Ended, 100f, 250f);
             NativeTouches.Set(1, Ended, 100f, 130f);
-            MenuScene.Frame(0.1f);
+            ScriptFrames.Frame(0.1f);
             Assert.AreEqual(1, menu.transform.childCount, "help opened");
             Assert.AreEqual(-1, PlayerPrefs.GetInt(MenuLiterals.SelectedSlotKey, -1), "no quick match");
             TavikEngine.Object.DestroyImmediate(prefab);
@@ -334,26 +334,26 @@ namespace MenusTests
         {
             GUIMainMenu menu = NewTitle();
             MenuScene.RemoveOverlays(menu.gameObject);
-            menu.buttonHighlight = MenuScene.Solid(new Color(1f, 1f, 1f, 0.5f));
+            menu.buttonHighlight = ScriptFrames.Solid(new Color(1f, 1f, 1f, 0.5f));
             MenuScene.Touch(Moved, 100f, 250f);
             MenuScene.Repaint();
             // background, quick-match highlight, custom-match button unlit, switch icon (on)
             Assert.AreEqual("red", MenuScene.At(5, 100), "background");
             Assert.AreEqual("red", MenuScene.At(100, 280), "custom match unlit");
             Assert.AreEqual("green", MenuScene.At(300, 418), "on icon");
-            int once = MenuScene.Pixel(100, 220).g;
+            int once = ScriptFrames.PixelAt(100, 220).g;
             Assert.IsTrue(once > 100 && once < 160, "a half-transparent highlight over red: " + once);
 
             // Two fingers: the highlight is blended over itself; the switch's highlight covers the icon.
             NativeTouches.Set(1, Moved, 300f, 50f);
-            MenuScene.Frame(0.1f);
+            ScriptFrames.Frame(0.1f);
             menu.remoteEnabled = false;
             MenuScene.Repaint();
-            int twice = MenuScene.Pixel(100, 220).g;
+            int twice = ScriptFrames.PixelAt(100, 220).g;
             Assert.IsTrue(twice > once + 40, "blended twice: " + twice + " after " + once);
             Assert.AreEqual("white", MenuScene.At(300, 418), "switch highlight");
             NativeTouches.Clear();
-            MenuScene.Frame(0.1f);
+            ScriptFrames.Frame(0.1f);
             MenuScene.Repaint();
             Assert.AreEqual("blue", MenuScene.At(300, 418), "off icon");
             Assert.AreEqual("red", MenuScene.At(100, 220), "no finger, no highlight");

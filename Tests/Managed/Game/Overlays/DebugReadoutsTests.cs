@@ -14,7 +14,7 @@ namespace OverlayTests
         public void ThePointerLabelsFollowItAndMeasureBackToTheLastRelease()
         {
             OverlayFrames.ClearScene();
-            OverlayFrames.OpenBuiltinSkin();
+            ScriptFrames.OpenBuiltinSkin();
             GameObject holder = new GameObject("event debug");
             GUIEventDebug debug = (GUIEventDebug)holder.AddComponent("GUIEventDebug");
             string seen = "";
@@ -30,7 +30,7 @@ namespace OverlayTests
             // The pointer moves to (100, 200); the repaint follows at the same place.
             NativeGUI.Queue((int)EventType.MouseMove, 100, 200);
             NativeGUI.SendQueuedEvents();
-            OverlayFrames.Repaint(Color.black);
+            ScriptFrames.Repaint(Color.black);
             Assert.AreEqual("(-60.0, -140.0)", OverlayFrames.LastSharedText(), "the way back to (40, 60)");
             Assert.IsTrue(OverlayFrames.PixelsWhere(IsLit, 115, 185, 100, 50) > 30, "labels right of the pointer");
             Assert.AreEqual(0, OverlayFrames.PixelsWhere(IsLit, 0, 0, 110, 480), "nothing left of them");
@@ -42,22 +42,22 @@ namespace OverlayTests
         public void ThePanelDrawsAWhiteTitleAndTheSharedGreenLines()
         {
             OverlayFrames.ClearScene();
-            OverlayFrames.OpenBuiltinSkin();
+            ScriptFrames.OpenBuiltinSkin();
             GameObject holder = new GameObject("text panel");
             GUITextPanel panel = (GUITextPanel)holder.AddComponent("GUITextPanel");
             OverlayFrames.Restart();
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.IsFalse(panel.useGUILayout, "no layout pass");
             // A new board is empty: nothing is drawn and nothing fails.
             NativeLog.TakeReports();
-            OverlayFrames.Repaint(Color.black);
+            ScriptFrames.Repaint(Color.black);
             Assert.AreEqual(0, OverlayFrames.PixelsWhere(IsLit, 0, 0, 320, 480), "an empty board");
             Assert.AreEqual("", NativeLog.TakeReports());
 
             panel.title = "TITLE";
             for (int i = 0; i < 7; ++i)
                 GUITextPanel.lines[i] = "LINE " + i;
-            OverlayFrames.Repaint(Color.black);
+            ScriptFrames.Repaint(Color.black);
             string seen = "";
             // Bands: the title (15), the five lines from 35, the gap where 110 and 125 would be, the two low lines.
             int[,] bands = { { 15, 20 }, { 35, 80 }, { 115, 150 }, { 270, 35 }, { 305, 175 } };
@@ -73,15 +73,15 @@ namespace OverlayTests
         public void TheFrameRateAtASteadyThirtyShowsAfterHalfASecond()
         {
             OverlayFrames.ClearScene();
-            OverlayFrames.OpenBuiltinSkin();
+            ScriptFrames.OpenBuiltinSkin();
             GameObject holder = new GameObject("frame rate");
             FrameRateDisplay display = (FrameRateDisplay)holder.AddComponent("FrameRateDisplay");
             OverlayFrames.Restart();
             string seen = "";
             for (int frame = 1; frame <= 16; ++frame)
             {
-                OverlayFrames.Step(1.0 / 30.0);
-                OverlayFrames.Repaint(Color.black);
+                ScriptFrames.Frame(1.0 / 30.0);
+                ScriptFrames.Repaint(Color.black);
                 if (frame == 1 || frame == 14 || frame == 16)
                     seen += (frame == 1 ? "" : " ") + display.text + (frame == 16 ? "" : "/" + display.frameCount);
             }
@@ -98,7 +98,7 @@ namespace OverlayTests
         public void AMarkerFollowsItsFingerAndALiftedFingerClearsItsLine()
         {
             OverlayFrames.ClearScene();
-            OverlayFrames.OpenBuiltinSkin();
+            ScriptFrames.OpenBuiltinSkin();
             GameObject cameraObject = OverlayFrames.MainCamera();
             GameObject holder = new GameObject("touch debug");
             TouchWorldDebug debug = (TouchWorldDebug)holder.AddComponent("TouchWorldDebug");
@@ -116,13 +116,13 @@ namespace OverlayTests
                 NativeTouches.Set(0, frames[i, 0], frames[i, 1], frames[i, 2]);
                 // A finger without an entry is skipped.
                 NativeTouches.Set(7, 1, 10, 10);
-                OverlayFrames.Step(0.1);
+                ScriptFrames.Frame(0.1);
                 Vector3 at = marker.transform.position;
                 seen += (i == 0 ? "" : " | ") + debug.touchTexts[0] + " @ " + at.x.ToString("F2") + "," +
                         at.y.ToString("F2") + "," + at.z.ToString("F2");
                 if (i == 1)
                 {
-                    OverlayFrames.Repaint(Color.black);
+                    ScriptFrames.Repaint(Color.black);
                     Assert.IsTrue(OverlayFrames.PixelsWhere(IsGreen, 20, 35, 300, 15) > 20, "the first line, green");
                     Assert.AreEqual(0, OverlayFrames.PixelsWhere(IsLit, 0, 60, 320, 420), "no other line");
                 }

@@ -22,7 +22,7 @@ namespace OverlayTests
         public void TheAccelerometerTestLogsItsArrayAndItsButtonLogsAndFlashes()
         {
             OverlayFrames.ClearScene();
-            OverlayFrames.OpenBuiltinSkin();
+            ScriptFrames.OpenBuiltinSkin();
             GameObject helper = new GameObject("helper");
             LogHelper logHelper = (LogHelper)helper.AddComponent("LogHelper");
             GameObject holder = new GameObject("accelerometer test");
@@ -31,7 +31,7 @@ namespace OverlayTests
             iPhoneSettings.verticalOrientation = true;
             NativeLog.TakeReports();
             OverlayFrames.Restart();
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.AreSame(logHelper, test.logHelper);
             Assert.IsFalse(iPhoneSettings.verticalOrientation, "landscape");
             Assert.AreEqual("(0.0, 1.0, 0.0),(0.0, 0.0, 0.0),(0.3, 0.2, 0.1),(0.0, 0.0, 0.0)",
@@ -40,10 +40,10 @@ namespace OverlayTests
             // The first finger's position while there is one.
             Assert.AreEqual("Input test", test.text);
             NativeTouches.Set(0, 1, 30, 40);
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.AreEqual("(30.0, 40.0)", test.text);
             NativeTouches.Clear();
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.AreEqual("(30.0, 40.0)", test.text, "kept without a finger");
 
             // The toggle at (120, 10, 100, 40); the button at (10, 10, 100, 40).
@@ -74,7 +74,7 @@ namespace OverlayTests
             TouchTrailTest test = (TouchTrailTest)holder.AddComponent("TouchTrailTest");
             test.markerPrefab = markerPrefab.transform;
             OverlayFrames.Restart();
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.AreSame(panel, test.panel);
             Assert.IsFalse(test.useGUILayout, "no layout pass");
             string seen = "";
@@ -93,7 +93,7 @@ namespace OverlayTests
             // Finger 1 down in the middle of the screen: its marker 75 units ahead emits; finger 6 has no marker.
             NativeTouches.Set(1, 0, 160, 240);
             NativeTouches.Set(6, 0, 10, 10);
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.IsTrue(panel.title.StartsWith("Touches: 2  Accel: "), panel.title);
             Assert.AreEqual("|1: Began, (160.0, 240.0)|||", string.Join("|", GUITextPanel.lines, 0, 5));
             Assert.AreEqual("0.00,0.00,75.00 True False", Show(test.markers[1].transform.position) + " " +
@@ -101,7 +101,7 @@ namespace OverlayTests
             // Lifted: the line clears, the marker stays and stops emitting.
             NativeTouches.Clear();
             NativeTouches.Set(1, 3, 300, 100);
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.AreEqual("||||", string.Join("|", GUITextPanel.lines, 0, 5));
             Assert.AreEqual("0.00,0.00,75.00 False", Show(test.markers[1].transform.position) + " " +
                             test.markers[1].particleEmitter.emit);
@@ -124,7 +124,7 @@ namespace OverlayTests
             test.markerPrefab = markerPrefab.transform;
             test.linePrefab = prefabLine;
             OverlayFrames.Restart();
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
 
             // Start and end x, y; frames of 0.15 s between the finger going down and lifting.
             float[,] swipes = {
@@ -138,14 +138,14 @@ namespace OverlayTests
             for (int i = 0; i < swipes.GetLength(0); ++i)
             {
                 NativeTouches.Set(0, 0, swipes[i, 0], swipes[i, 1]);
-                OverlayFrames.Step(0.15);
+                ScriptFrames.Frame(0.15);
                 for (int frame = 1; frame < (int)swipes[i, 4]; ++frame)
                 {
                     NativeTouches.Set(0, 2, swipes[i, 0], swipes[i, 1]);
-                    OverlayFrames.Step(0.15);
+                    ScriptFrames.Frame(0.15);
                 }
                 NativeTouches.Set(0, 3, swipes[i, 2], swipes[i, 3]);
-                OverlayFrames.Step(0.15);
+                ScriptFrames.Frame(0.15);
                 NativeTouches.Clear();
                 seen += (i == 0 ? "" : " ") + (TavikEngine.Object.FindObjectsOfType(typeof(LineRenderer)).Length - 1);
             }

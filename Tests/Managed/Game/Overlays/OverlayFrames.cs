@@ -12,53 +12,21 @@ namespace OverlayTests
         public static void Restart()
         {
             Time.timeScale = 1f;
-            NativeClock.ResetTime();
-            NativeClock.NextFrame();
-            NativeClock.NextFrame();
-        }
-
-        // One frame of the given length: time, the scripts' Update (Start before the first), then the delayed
-        // pass that carries out destruction.
-        public static void Step(double seconds)
-        {
-            NativeClock.AdvanceRealTime(seconds);
-            NativeClock.NextFrame();
-            NativeClock.UpdateBehaviours();
-            NativeClock.RunDelayedCalls();
+            ScriptFrames.RestartClock();
         }
 
         // A frame in which game time stands still (time scale 0): its frame time is 0.
         public static void StepFrozen(double seconds)
         {
             Time.timeScale = 0f;
-            Step(seconds);
+            ScriptFrames.Frame(seconds);
             Time.timeScale = 1f;
-        }
-
-        // Clears the surface to the colour, then runs the GUI scripts' repaint pass over it.
-        public static void Repaint(Color background)
-        {
-            Assert.IsTrue(NativeDevice.OpenDevice(), "the offscreen surface opens");
-            GL.Viewport(new Rect(0, 0, 320, 480));
-            GL.Clear(true, true, background);
-            NativeGUI.Repaint();
         }
 
         // The green channel of the pixel at a GUI position (y down).
         public static int Green(int x, int guiY)
         {
-            Color32 pixel;
-            NativeDevice.ReadPixel(x, 479 - guiY, out pixel);
-            return pixel.g;
-        }
-
-        // The built-in skin, from the test's data folder, for scripts that draw labels and buttons.
-        public static void OpenBuiltinSkin()
-        {
-            string folder = Environment.GetEnvironmentVariable("TAVIK_TEST_DATA_FOLDER");
-            if (folder == null || !NativeData.Open(folder))
-                throw new AssertionException("cannot open the data folder " + folder);
-            NativeGUI.BindBuiltinSkinScript();
+            return ScriptFrames.PixelAt(x, guiY).g;
         }
 
         // How many pixels of the GUI rectangle differ from the colour by more than a step of the surface.
@@ -77,9 +45,7 @@ namespace OverlayTests
             for (int y = top; y < top + height; ++y)
                 for (int x = left; x < left + width; ++x)
                 {
-                    Color32 pixel;
-                    NativeDevice.ReadPixel(x, 479 - y, out pixel);
-                    if (test(pixel))
+                    if (test(ScriptFrames.PixelAt(x, y)))
                         ++count;
                 }
             return count;
@@ -90,16 +56,6 @@ namespace OverlayTests
         {
             FieldInfo field = typeof(GUIContent).GetField("s_Text", BindingFlags.NonPublic | BindingFlags.Static);
             return ((GUIContent)field.GetValue(null)).text;
-        }
-
-        // A 1 x 1 texture of the colour, on the device.
-        public static Texture2D Solid(Color colour)
-        {
-            Assert.IsTrue(NativeDevice.OpenDevice(), "the offscreen surface opens");
-            Texture2D texture = new Texture2D(1, 1);
-            texture.SetPixel(0, 0, colour);
-            texture.Apply();
-            return texture;
         }
 
         // The main camera: at the origin, looking along z with a 60 degree view of the 320 x 480 screen.

@@ -29,7 +29,7 @@ namespace OverlayTests
                 if (frame == 0)
                     OverlayFrames.StepFrozen(0.3);
                 else
-                    OverlayFrames.Step(frame);
+                    ScriptFrames.Frame(frame);
                 seen += (seen.Length == 0 ? "" : " ") + (overlay == null ? "gone" : overlay.level.ToString("F2"));
             }
             return seen;
@@ -95,15 +95,15 @@ namespace OverlayTests
             ScreenFadeOverlay overlay = Add(holder, 0, 1, 0, 1, 0, 0);
             overlay.labelText = null;
             OverlayFrames.Restart();
-            OverlayFrames.Step(0.3);
+            ScriptFrames.Frame(0.3);
             holder.active = false;
-            OverlayFrames.Step(0.3);
-            OverlayFrames.Step(0.3);
+            ScriptFrames.Frame(0.3);
+            ScriptFrames.Frame(0.3);
             Assert.AreEqual("0.30", overlay.level.ToString("F2"), "paused");
-            OverlayFrames.Repaint(Color.white);
+            ScriptFrames.Repaint(Color.white);
             Assert.AreEqual(255, OverlayFrames.Green(160, 240), "not drawn");
             holder.active = true;
-            OverlayFrames.Step(0.3);
+            ScriptFrames.Frame(0.3);
             Assert.AreEqual("0.60", overlay.level.ToString("F2"), "resumed where it stopped");
             OverlayFrames.Destroy(holder.transform);
         }
@@ -121,12 +121,12 @@ namespace OverlayTests
             whole.labelText = null;
             whole.drawRect = new Rect(0, 0, 200, 0.5f);
             OverlayFrames.Restart();
-            OverlayFrames.Step(0.3);
+            ScriptFrames.Frame(0.3);
             Assert.AreEqual(new Rect(10, 20, 100, 50), partial.drawRect, "a set rectangle is kept");
             Assert.AreEqual(new Rect(0, 0, 320, 480), whole.drawRect, "one lower than a pixel becomes the screen");
 
             // Black at 0.3 over white leaves 0.7 x 255 = 178; inside the rectangle both cover it: 0.49 x 255 = 125.
-            OverlayFrames.Repaint(Color.white);
+            ScriptFrames.Repaint(Color.white);
             string seen = "";
             int[,] points = { { 300, 400 }, { 5, 45 }, { 60, 45 }, { 60, 75 } };
             int[] expected = { 178, 178, 125, 178 };
@@ -148,11 +148,11 @@ namespace OverlayTests
             Assert.AreEqual(1, made.width);
             Assert.AreEqual(new Color(0, 0, 0, 1), made.GetPixel(0, 0), "opaque black");
 
-            Texture2D green = OverlayFrames.Solid(new Color(0, 1, 0, 1));
+            Texture2D green = ScriptFrames.Solid(new Color(0, 1, 0, 1));
             overlay.fadeTexture = green;
             overlay.fadeColour = new Color(1, 0, 0, 1);
             OverlayFrames.Restart();
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.AreSame(green, overlay.fadeTexture);
             Assert.AreEqual(new Color(0, 1, 0, 1), green.GetPixel(0, 0));
 
@@ -161,7 +161,7 @@ namespace OverlayTests
             ScreenFadeOverlay remade = (ScreenFadeOverlay)second.AddComponent("ScreenFadeOverlay");
             TavikEngine.Object.DestroyImmediate(remade.fadeTexture);
             remade.fadeColour = new Color(1, 0, 0, 1);
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.IsTrue(remade.fadeTexture != null);
             Assert.AreEqual(new Color(1, 0, 0, 1), remade.fadeTexture.GetPixel(0, 0));
             OverlayFrames.Destroy(holder.transform);
@@ -172,7 +172,7 @@ namespace OverlayTests
         public void ItsLabelShowsAtTheBottomLeftUnlessItsTextIsNull()
         {
             OverlayFrames.ClearScene();
-            OverlayFrames.OpenBuiltinSkin();
+            ScriptFrames.OpenBuiltinSkin();
             string[] texts = { "Loading...", "", null };
             string seen = "";
             foreach (string text in texts)
@@ -182,8 +182,8 @@ namespace OverlayTests
                 if (text != "Loading...")
                     overlay.labelText = text;
                 OverlayFrames.Restart();
-                OverlayFrames.Step(0.1);
-                OverlayFrames.Repaint(Color.white);
+                ScriptFrames.Frame(0.1);
+                ScriptFrames.Repaint(Color.white);
                 // Opaque black everywhere but for the label's text, at (5, 457, 100, 20).
                 int label = OverlayFrames.PixelsOtherThan(new Color32(0, 0, 0, 255), 5, 457, 100, 20);
                 int elsewhere = OverlayFrames.PixelsOtherThan(new Color32(0, 0, 0, 255), 110, 400, 100, 70) +
@@ -203,16 +203,16 @@ namespace OverlayTests
             overlay.labelText = null;
             GameObject menu = new GameObject("menu");
             OverlayTestPainter painter = (OverlayTestPainter)menu.AddComponent(typeof(OverlayTestPainter));
-            painter.picture = OverlayFrames.Solid(new Color(1, 0, 0, 1));
+            painter.picture = ScriptFrames.Solid(new Color(1, 0, 0, 1));
             OverlayFrames.Restart();
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             // A pass orders the scripts by the depths they set in the one before.
-            OverlayFrames.Repaint(Color.white);
-            OverlayFrames.Repaint(Color.white);
+            ScriptFrames.Repaint(Color.white);
+            ScriptFrames.Repaint(Color.white);
             Assert.AreEqual(0, OverlayFrames.PixelsOtherThan(new Color32(0, 0, 0, 255), 0, 0, 320, 480), "black on top");
             painter.guiDepth = -10;
-            OverlayFrames.Repaint(Color.white);
-            OverlayFrames.Repaint(Color.white);
+            ScriptFrames.Repaint(Color.white);
+            ScriptFrames.Repaint(Color.white);
             Assert.AreEqual(0, OverlayFrames.PixelsOtherThan(new Color32(255, 0, 0, 255), 0, 0, 320, 480),
                             "a script deeper still paints over it");
             OverlayFrames.ClearScene();

@@ -16,7 +16,7 @@ namespace OverlayTests
                 if (frame == frozenFrame)
                     OverlayFrames.StepFrozen(0.3);
                 else
-                    OverlayFrames.Step(0.3);
+                    ScriptFrames.Frame(0.3);
                 int now = overlay == null ? 4 : overlay.phase;
                 if (now != phase)
                     seen += (seen.Length == 0 ? "" : " ") + frame;
@@ -33,7 +33,7 @@ namespace OverlayTests
             ScreenFadeOverlayB overlay = (ScreenFadeOverlayB)holder.AddComponent("ScreenFadeOverlayB");
             OverlayFrames.Restart();
             for (int frame = 0; frame < 8; ++frame)
-                OverlayFrames.Step(0.3);
+                ScriptFrames.Frame(0.3);
             Assert.AreEqual("0.48", overlay.level.ToString("F2"), "2.4 s into the 5 s rise");
             // Progress 0.06 a frame: each 5 s phase ends in its 17th frame.
             Assert.AreEqual("9 26 43", PhaseFrames(overlay, 0));
@@ -63,11 +63,11 @@ namespace OverlayTests
             GameObject holder = new GameObject("fade holder");
             ScreenFadeOverlayB made = (ScreenFadeOverlayB)holder.AddComponent("ScreenFadeOverlayB");
             ScreenFadeOverlayB given = (ScreenFadeOverlayB)holder.AddComponent("ScreenFadeOverlayB");
-            Texture2D green = OverlayFrames.Solid(new Color(0, 1, 0, 1));
+            Texture2D green = ScriptFrames.Solid(new Color(0, 1, 0, 1));
             given.fadeTexture = green;
             made.fadeColour = new Color(1, 0, 0, 1);
             OverlayFrames.Restart();
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.AreEqual(new Color(1, 0, 0, 1), made.fadeTexture.GetPixel(0, 0), "made at start in its colour");
             Assert.AreSame(green, given.fadeTexture);
             Assert.AreEqual(new Color(0, 1, 0, 1), green.GetPixel(0, 0), "not recoloured");
@@ -81,24 +81,24 @@ namespace OverlayTests
             NativeLog.TakeReports();
             GameObject holder = new GameObject("background holder");
             GUIBackground background = (GUIBackground)holder.AddComponent("GUIBackground");
-            background.backgroundTexture = OverlayFrames.Solid(new Color(1, 0, 0, 1));
+            background.backgroundTexture = ScriptFrames.Solid(new Color(1, 0, 0, 1));
             OverlayFrames.Restart();
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.IsFalse(background.useGUILayout, "no layout pass");
             string seen = "";
-            OverlayFrames.Repaint(Color.white);
+            ScriptFrames.Repaint(Color.white);
             seen += OverlayFrames.PixelsOtherThan(new Color32(255, 0, 0, 255), 0, 0, 320, 480);
             background.backgroundTexture = null;
-            OverlayFrames.Repaint(Color.white);
+            ScriptFrames.Repaint(Color.white);
             seen += " " + OverlayFrames.PixelsOtherThan(new Color32(255, 255, 255, 255), 0, 0, 320, 480);
             OverlayFrames.Destroy(holder.transform);
 
             holder = new GameObject("fade holder");
             ScreenFadeOverlayB fade = (ScreenFadeOverlayB)holder.AddComponent("ScreenFadeOverlayB");
-            OverlayFrames.Step(0.1);
+            ScriptFrames.Frame(0.1);
             Assert.IsFalse(fade.useGUILayout, "no layout pass");
             fade.level = 0.5f;
-            OverlayFrames.Repaint(Color.white);
+            ScriptFrames.Repaint(Color.white);
             seen += " " + OverlayFrames.PixelsOtherThan(new Color32(128, 128, 128, 255), 0, 0, 320, 480);
             Assert.AreEqual("0 0 0", seen, "pixels off red, then off white without a picture, then off grey");
             Assert.AreEqual("", NativeLog.TakeReports(), "a missing picture is no error");
@@ -112,7 +112,7 @@ namespace OverlayTests
             NativeLog.TakeReports();
             GameObject holder = new GameObject("splash holder");
             TimedSplash splash = (TimedSplash)holder.AddComponent("TimedSplash");
-            splash.splashTexture = OverlayFrames.Solid(new Color(0, 0, 1, 1));
+            splash.splashTexture = ScriptFrames.Solid(new Color(0, 0, 1, 1));
             TimedSplash bare = (TimedSplash)holder.AddComponent("TimedSplash");
             bare.guiDepth = 10;
             OverlayFrames.Restart();
@@ -120,8 +120,8 @@ namespace OverlayTests
             // Started at 0.22 s: 1.5 s later is 1.72, passed in the ninth frame (1.82 s).
             for (int frame = 1; frame <= 9; ++frame)
             {
-                OverlayFrames.Step(0.2);
-                OverlayFrames.Repaint(Color.white);
+                ScriptFrames.Frame(0.2);
+                ScriptFrames.Repaint(Color.white);
                 if (frame == 1)
                     Assert.AreEqual("0.22", splash.startTime.ToString("F2"), "started in its first frame");
                 seen += (frame == 1 ? "" : " ") + (splash == null ? "gone" : "shown") + "/" +

@@ -13,9 +13,7 @@ namespace RockTests
                 NativeTags.Register(tag);
             NativeTouches.Clear();
             // The two frames after a reset step by a fixed amount; later ones follow the real clock.
-            NativeClock.ResetTime();
-            NativeClock.NextFrame();
-            NativeClock.NextFrame();
+            ScriptFrames.RestartClock();
         }
 
         // The object carrying the match controller, found by its tag, with what the rock scripts reach

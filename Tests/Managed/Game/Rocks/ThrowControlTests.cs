@@ -224,22 +224,10 @@ namespace RockTests
             }
         }
 
-        static Texture2D Solid(Color colour)
-        {
-            Texture2D texture = new Texture2D(4, 4);
-            Color[] pixels = new Color[16];
-            for (int i = 0; i < pixels.Length; ++i)
-                pixels[i] = colour;
-            texture.SetPixels(pixels);
-            texture.Apply();
-            return texture;
-        }
-
         // The colour at a GUI position of the offscreen surface: "black", "red", "blue" or "other".
         static string At(int x, int guiY)
         {
-            Color32 pixel;
-            NativeDevice.ReadPixel(x, 479 - guiY, out pixel);
+            Color32 pixel = ScriptFrames.PixelAt(x, guiY);
             if (pixel.r > 200 && pixel.g < 50 && pixel.b < 50)
                 return "red";
             if (pixel.r < 50 && pixel.g < 50 && pixel.b > 200)
@@ -249,9 +237,7 @@ namespace RockTests
 
         static string Repainted(int[,] points)
         {
-            GL.Viewport(new Rect(0, 0, 320, 480));
-            GL.Clear(true, true, new Color(0, 0, 0, 1));
-            NativeGUI.Repaint();
+            ScriptFrames.Repaint(new Color(0, 0, 0, 1));
             string seen = "";
             for (int i = 0; i < points.GetLength(0); ++i)
                 seen += (i == 0 ? "" : " ") + At(points[i, 0], points[i, 1]);
@@ -266,8 +252,8 @@ namespace RockTests
             {
                 Marker marker = Make(scene, new Vector3(5, 0, 0));
                 ThrowControl control = marker.control;
-                control.gaugeTexture = Solid(new Color(1, 0, 0, 1));
-                control.gaugeMarkTexture = Solid(new Color(0, 0, 1, 1));
+                control.gaugeTexture = ScriptFrames.Solid(new Color(1, 0, 0, 1));
+                control.gaugeMarkTexture = ScriptFrames.Solid(new Color(0, 0, 1, 1));
                 control.enabled = true;
                 // Gauge (81, 25, 239, 262); the mark at GUI row 480 - 300 + 6 = 186, 12 rows high.
                 int[,] points = { { 82, 26 }, { 79, 100 }, { 150, 24 }, { 150, 286 }, { 150, 288 },
