@@ -30,16 +30,9 @@ public static class MatchScreenSupport
     // Fills every slot of the texture array with a new 1 x 1 texture of the colour at the same index.
     public static void MakeColourTextures(Texture2D[] textures, Color[] colours)
     {
+        Color[] pixels;
         for (int i = 0; i < textures.Length; ++i)
-        {
-            Texture2D texture = new Texture2D(1, 1);
-            Color[] pixels = texture.GetPixels();
-            for (int p = 0; p < pixels.Length; ++p)
-                pixels[p] = colours[i];
-            texture.SetPixels(pixels);
-            texture.Apply();
-            textures[i] = texture;
-        }
+            textures[i] = OverlayFadeSteps.MakeTexture(colours[i], out pixels);
     }
 
     // A picture stretched over the area with alpha blending; a missing picture (a resource that did not
