@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Tests/Support/BundlePlay.h"
 #include "Tests/Support/Player/TestLevelLoadBehaviour.h"
 #include "Tests/Support/RunProcess.h"
 #include "Tests/Support/TestBundle.h"
@@ -66,11 +67,7 @@ protected:
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("tavik-e2e-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = FreshTestFolder("tavik-e2e");
     }
     void TearDown() override { fs::remove_all(root); }
 };

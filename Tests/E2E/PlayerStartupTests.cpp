@@ -1,6 +1,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Tests/Support/BundlePlay.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/FakeComponentClass.h"
 #include "Tests/Support/RunProcess.h"
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -35,11 +35,7 @@ protected:
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("tavik-e2e-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = FreshTestFolder("tavik-e2e");
     }
     void TearDown() override { fs::remove_all(root); }
 

@@ -1,12 +1,12 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Tests/Support/BundlePlay.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tests/Support/RunProcess.h"
 #include "Tests/Support/TestBundle.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -42,10 +42,7 @@ protected:
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("tavik-scene-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = FreshTestFolder("tavik-scene");
         fs::create_directories(root / "Data");
     }
     void TearDown() override { fs::remove_all(root); }

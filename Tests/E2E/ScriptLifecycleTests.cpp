@@ -1,3 +1,4 @@
+#include "Tests/Support/BundlePlay.h"
 #include "Tests/Support/RunProcess.h"
 #include "Tests/Support/ScenarioBundle.h"
 #include "Tests/Support/TestBundle.h"
@@ -20,10 +21,7 @@ protected:
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("tavik-scripts-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = FreshTestFolder("tavik-scripts");
         const fs::path data = root / "Data";
         // The tool loads the assemblies from the output folder to give the script components their scripts.
         fs::create_directories(data);

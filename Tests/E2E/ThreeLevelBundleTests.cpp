@@ -1,9 +1,9 @@
+#include "Tests/Support/BundlePlay.h"
 #include "Tests/Support/RunProcess.h"
 #include "Tests/Support/TestBundle.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,10 +27,7 @@ protected:
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("tavik-levels-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = FreshTestFolder("tavik-levels");
         bundle = root / "bundle";
         const fs::path data = bundle / "Data";
         fs::create_directories(data);
