@@ -8,6 +8,7 @@
 #include "PlatformDependent/Linux/AudioCapture.h"
 #include "PlatformDependent/Linux/PlatformClock.h"
 #include "PlatformDependent/Linux/PlayerOptions.h"
+#include "PlatformDependent/Linux/PlayerPrefsFile.h"
 #include "PlatformDependent/Linux/PngWriter.h"
 #include "PlatformDependent/Linux/Replay.h"
 #include "PlatformDependent/Linux/SyntheticAccelerometer.h"
@@ -146,6 +147,7 @@ bool CaptureScreenshot(const std::string& path)
         std::fprintf(stderr, "tavik_player: screenshot '%s' failed: %s\n", path.c_str(), error.c_str());
         return false;
     }
+    std::fprintf(stderr, "tavik_player: screenshot written to %s\n", path.c_str());
     return true;
 }
 } // namespace
@@ -161,18 +163,9 @@ void InstallStopSignals()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-int ApplicationMain(const PlayerOptions& options)
+int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> replay)
 {
-    RunLoop loop{options, {}, {}, 0, false};
-    if (!options.replayPath.empty())
-    {
-        std::string error;
-        if (!LoadReplayFile(options.replayPath, loop.replay, error))
-        {
-            std::fprintf(stderr, "tavik_player: %s\n", error.c_str());
-            return 2;
-        }
-    }
+    RunLoop loop{options, {}, std::move(replay), 0, false};
 
     // Without a display to open a window on (and no video driver chosen), the player runs headless.
     const auto isSet = [](const char* name) {
@@ -238,6 +231,9 @@ int ApplicationMain(const PlayerOptions& options)
             status = 1;
         }
     }
+    std::string prefsError;
+    if (!SavePlayerPrefsFile(prefsError))
+        std::fprintf(stderr, "tavik_player: the preferences were not kept: %s\n", prefsError.c_str());
     AppControllerDealloc();
     SDL_Quit();
     return status;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -45,10 +47,24 @@ int main(int argc, char** argv)
         screenshot.path = std::filesystem::absolute(screenshot.path, failure).string();
     if (!options.audioCapturePath.empty())
         options.audioCapturePath = std::filesystem::absolute(options.audioCapturePath, failure).string();
-    // Start-up reports a missing mainData in its own words, which do not say where it looked.
+    // A bundle or a replay file that is not there is refused before anything starts.
     const std::filesystem::path mainData = std::filesystem::path(options.bundlePath) / "Data" / "mainData";
+    if (!std::filesystem::is_directory(options.bundlePath, failure))
+    {
+        std::fprintf(stderr, "tavik_player: no bundle folder: '%s' does not exist\n", options.bundlePath.c_str());
+        return 2;
+    }
     if (!std::filesystem::is_regular_file(mainData, failure))
+    {
         std::fprintf(stderr, "tavik_player: no data folder: '%s' does not exist\n", mainData.c_str());
+        return 2;
+    }
+    std::vector<ReplayEvent> replay;
+    if (!options.replayPath.empty() && !LoadReplayFile(options.replayPath, replay, error))
+    {
+        std::fprintf(stderr, "tavik_player: %s\n", error.c_str());
+        return 2;
+    }
 
     RegisterAnimationClasses();
     RegisterAudioClasses();
@@ -62,5 +78,5 @@ int main(int argc, char** argv)
     // Assemblies are compiled by the runtime's JIT here; there are no precompiled images to register.
     std::fprintf(stderr, "-> registered mono modules\n");
 
-    return ApplicationMain(options);
+    return ApplicationMain(options, std::move(replay));
 }

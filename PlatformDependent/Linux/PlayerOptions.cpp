@@ -132,6 +132,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         if (!valid)
         {
             error = "invalid value '" + value + "' for " + option;
+            if (option == "--screenshot")
+                error += ": expected FRAME:PATH, a frame number from 1 and a file (e.g. 30:shot.png)";
             return false;
         }
     }

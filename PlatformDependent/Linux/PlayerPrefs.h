@@ -2,7 +2,8 @@
 
 #include <string>
 
-// The key-value store for small settings. Values live in memory for the run only.
+// The key-value store for small settings. The player keeps it between runs in a file of the
+// bundle's (PlayerPrefsFile.h); the store itself lives in memory.
 namespace PlayerPrefs
 {
 bool SetInt(const std::string& key, int value);
@@ -14,4 +15,9 @@ std::string GetString(const std::string& key, const std::string& defaultValue = 
 bool HasKey(const std::string& key);
 void DeleteKey(const std::string& key);
 void DeleteAll();
+
+// The whole store as text, and back. FromText replaces the store; on damaged text it leaves the store
+// empty and says what is wrong.
+std::string ToText();
+bool FromText(const std::string& text, std::string& error);
 } // namespace PlayerPrefs

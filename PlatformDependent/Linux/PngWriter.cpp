@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
 
+#include <cerrno>
 #include <cstring>
 
 bool WritePngRGBA(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
@@ -24,9 +25,10 @@ bool WritePngRGBA(const std::string& path, int width, int height, const std::vec
     for (int row = 0; row < height; ++row)
         std::memcpy(image.GetImageData() + static_cast<size_t>(height - 1 - row) * rowBytes,
                     pixels.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
+    errno = 0;
     if (!ConvertImageToPNGFile(image, path))
     {
-        error = "cannot write '" + path + "'";
+        error = "cannot write " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
         return false;
     }
     return true;

@@ -3,7 +3,9 @@
 #include "Runtime/Input/KeyNames.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -162,7 +164,7 @@ bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>& events, s
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
-        error = "cannot open replay file '" + path + "'";
+        error = "cannot open replay file '" + path + "': " + std::strerror(errno);
         return false;
     }
     std::ostringstream contents;

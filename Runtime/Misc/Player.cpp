@@ -1,9 +1,12 @@
 #include "Runtime/Misc/Player.h"
 
+#include "PlatformDependent/Linux/PlayerPrefsFile.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -29,6 +32,18 @@ bool MainDataStoresTheScriptManager()
     const int storedClassID =
         persistent.GetSerializedClassID(persistent.GetInstanceIDFromPathAndFileID(kMainData, slot + 1));
     return Object::IsDerivedFromClassID(storedClassID, GetManagerContext().m_ManagerClassIDs[slot]);
+}
+
+// The bundle's kept preferences, read before the settings that look at them load. The product name comes
+// from the stored player settings.
+void LoadKeptPreferences()
+{
+    const int32_t settingsID =
+        GetPersistentManager().GetInstanceIDFromPathAndFileID(kMainData, ManagerContext::kPlayerSettings + 1);
+    const PlayerSettings* settings = ResolveInstanceIDAs<PlayerSettings>(settingsID, false);
+    const std::string error = LoadPlayerPrefsFile(PlayerPrefsPath(settings != nullptr ? settings->productName : ""));
+    if (!error.empty())
+        printf_console("%s\n", error.c_str());
 }
 } // namespace
 
@@ -157,6 +172,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         printf_console("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    LoadKeptPreferences();
     const std::string error = PlayerLoadSettingsAndInput(kMainData);
     if (!error.empty())
     {

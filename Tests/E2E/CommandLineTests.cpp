@@ -6,13 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 
 namespace
 {
-namespace fs = std::filesystem;
-
 // Each tool's --help exits 0 and names every option or command its parser's table holds.
 TEST(CommandLine, HelpOfEachToolNamesEveryOptionOfItsParser)
 {
@@ -38,25 +34,6 @@ TEST(CommandLine, HelpOfEachToolNamesEveryOptionOfItsParser)
             EXPECT_NE(result.output.find("  " + name + " "), std::string::npos)
                 << tool.path << " --help does not explain " << name << ":\n" << result.output;
     }
-}
-
-// Start-up's own lines for a missing mainData do not say where the player looked; one line before
-// them does, and the start-up lines stay as they are.
-TEST(CommandLine, BundleWithoutMainDataNamesThePathItLookedAt)
-{
-    const fs::path root = fs::temp_directory_path() / ("tavik-nomain-" + std::to_string(getpid()));
-    fs::create_directories(root / "Data");
-    const ProcessResult result = RunProcess(TAVIK_PLAYER_PATH, {"--bundle", root.string(), "--headless"},
-                                            {"SDL_AUDIODRIVER=dummy"});
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_NE(result.errors.find("tavik_player: no data folder: '" + (root / "Data" / "mainData").string() +
-                                 "' does not exist\n"),
-              std::string::npos)
-        << result.errors;
-    EXPECT_NE(result.output.find("No mainData file was found, quitting player!\n   engine intialization failed\n"),
-              std::string::npos)
-        << result.output;
-    fs::remove_all(root);
 }
 
 TEST(CommandLine, WithoutADisplayThePlayerSaysItRunsHeadless)

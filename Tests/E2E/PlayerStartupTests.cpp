@@ -83,15 +83,32 @@ protected:
     }
 };
 
-TEST_F(PlayerStartup, MissingMainDataStopsWithExitStatus1)
+// A bundle or replay file that is not there is refused in one line before anything starts.
+TEST_F(PlayerStartup, AMissingBundleOrReplayIsRefusedBeforeStartUp)
 {
-    fs::create_directories(root / "bundle" / "Data");
-    const ProcessResult result = Player({"--bundle", (root / "bundle").string(), "--headless"});
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(AfterClassLinking(result.output), "-> applicationDidFinishLaunching()\n"
-                             "Player: init engine\n"
-                             "No mainData file was found, quitting player!\n"
-                             "   engine intialization failed\n");
+    fs::create_directories(root / "empty" / "Data");
+    const std::string bundle = Bundle().string();
+    const std::string missingReplay = (root / "none.replay").string();
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"--bundle", (root / "none").string()}, "no bundle folder: '" + (root / "none").string() + "' does not exist"},
+        {{"--bundle", (root / "empty").string()},
+         "no data folder: '" + (root / "empty" / "Data" / "mainData").string() + "' does not exist"},
+        {{"--bundle", bundle, "--replay", missingReplay},
+         "cannot open replay file '" + missingReplay + "': No such file or directory"},
+    };
+    for (const auto& refused : cases)
+    {
+        std::vector<std::string> arguments = refused.arguments;
+        arguments.insert(arguments.end(), {"--headless", "--frames", "2"});
+        const ProcessResult result = Player(arguments);
+        EXPECT_EQ(result.exitStatus, 2) << refused.line;
+        EXPECT_EQ(result.errors, "tavik_player: " + refused.line + "\n");
+        EXPECT_EQ(result.output, "") << refused.line;
+    }
 }
 
 TEST_F(PlayerStartup, StartupFailuresStopWithTheirMessages)
@@ -197,6 +214,8 @@ TEST_F(PlayerStartup, ScreenshotOfTheClearedSurface)
     ASSERT_EQ(result.exitStatus, 0) << result.output << result.errors;
     EXPECT_EQ(AfterClassLinking(result.output).rfind("-> applicationDidFinishLaunching()\nPlayer: init engine\n", 0), 0u)
         << result.output;
+    EXPECT_NE(result.errors.find("tavik_player: screenshot written to " + shot.string() + "\n"), std::string::npos)
+        << result.errors;
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -211,6 +230,25 @@ TEST_F(PlayerStartup, ScreenshotOfTheClearedSurface)
         ASSERT_EQ(pixels[i] | pixels[i + 1] | pixels[i + 2], 0) << "pixel " << i / 4;
         ASSERT_EQ(pixels[i + 3], 255) << "pixel " << i / 4;
     }
+}
+
+TEST_F(PlayerStartup, AScreenshotWithoutItsFrameOrThatCannotBeWrittenSaysWhy)
+{
+    const ProcessResult noFrame = Player({"--bundle", Bundle().string(), "--headless", "--screenshot", "foo.png"});
+    EXPECT_EQ(noFrame.exitStatus, 2);
+    EXPECT_NE(noFrame.errors.find("tavik_player: invalid value 'foo.png' for --screenshot: expected FRAME:PATH"),
+              std::string::npos)
+        << noFrame.errors;
+
+    const std::string shot = (root / "missing" / "x.png").string();
+    const ProcessResult unwritable =
+        Player({"--bundle", Bundle().string(), "--headless", "--frames", "2", "--screenshot", "1:" + shot});
+    EXPECT_EQ(unwritable.exitStatus, 1);
+    EXPECT_NE(unwritable.errors.find("tavik_player: screenshot '" + shot + "' failed: cannot write " + shot +
+                                     ": No such file or directory\n"),
+              std::string::npos)
+        << unwritable.errors;
+    EXPECT_EQ(unwritable.errors.find("written"), std::string::npos) << unwritable.errors;
 }
 
 TEST_F(PlayerStartup, AClosedOutputPipeDoesNotStopThePlayer)

@@ -1,10 +1,14 @@
 #include "Tests/Support/RunProcess.h"
 
+#include "Tests/Support/RunDataFolder.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -24,9 +28,19 @@ void Drain(int fd, std::string& into, bool& open)
 } // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment, int timeoutSeconds,
+                         const std::vector<std::string>& givenEnvironment, int timeoutSeconds,
                          int signalNumber, const std::string& signalAfterText)
 {
+    std::vector<std::string> environment = givenEnvironment;
+    const bool dataHomeGiven = std::any_of(environment.begin(), environment.end(), [](const std::string& entry) {
+        return entry.rfind("XDG_DATA_HOME=", 0) == 0;
+    });
+    std::optional<RunDataFolder> dataFolder;
+    if (!dataHomeGiven)
+    {
+        dataFolder.emplace();
+        environment.push_back("XDG_DATA_HOME=" + dataFolder->path);
+    }
     ProcessResult result;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0)

@@ -47,3 +47,56 @@ TEST_F(PlayerPrefsTest, DefaultsAndDeletion)
     EXPECT_FALSE(PlayerPrefs::HasKey("Screenmanager Resolution Width"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(PlayerPrefsTest, TheTextGivesBackEveryKeyAndValue)
+{
+    const std::string oddKey = std::string("line\nbreak s 3 4\0zero", 21);
+    PlayerPrefs::SetInt("Screenmanager Resolution Width", 320);
+    PlayerPrefs::SetFloat("volume", -0.75f);
+    PlayerPrefs::SetString(oddKey, std::string("value\n\0with i 1 2", 17));
+    PlayerPrefs::SetString("", "");
+    const std::string text = PlayerPrefs::ToText();
+    PlayerPrefs::DeleteAll();
+
+    std::string error;
+    ASSERT_TRUE(PlayerPrefs::FromText(text, error)) << error;
+    EXPECT_EQ(PlayerPrefs::GetInt("Screenmanager Resolution Width"), 320);
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), -0.75f);
+    EXPECT_EQ(PlayerPrefs::GetString(oddKey), std::string("value\n\0with i 1 2", 17));
+    EXPECT_TRUE(PlayerPrefs::HasKey(""));
+    EXPECT_EQ(PlayerPrefs::ToText(), text);
+}
+
+struct DamagedText
+{
+    const char* what;
+    std::string text;
+};
+
+TEST_F(PlayerPrefsTest, DamagedTextLeavesTheStoreEmptyAndSaysWhy)
+{
+    const std::string header = "tavik preferences 1\n";
+    const DamagedText cases[] = {
+        {"no header", "i 1 5\na\n"},
+        {"unknown kind", header + "x 1 5\na\n"},
+        {"cut key", header + "s 5 1\nab"},
+        {"missing end of entry", header + "i 1 5\naX"},
+        {"length beyond the text", header + "s 99999999999 1\na"},
+        {"negative length", header + "s -1 1\na"},
+        {"word not a number", header + "i 1 five\na\n"},
+        {"key twice", header + "i 1 5\na\ns 1 1\nab\n"},
+        {"cut after a good entry", header + "i 1 5\na\ni"},
+    };
+    for (const DamagedText& damaged : cases)
+    {
+        PlayerPrefs::SetString("before", "x");
+        std::string error;
+        EXPECT_FALSE(PlayerPrefs::FromText(damaged.text, error)) << damaged.what;
+        EXPECT_FALSE(error.empty()) << damaged.what;
+        EXPECT_FALSE(PlayerPrefs::HasKey("before")) << damaged.what;
+        EXPECT_FALSE(PlayerPrefs::HasKey("a")) << damaged.what;
+    }
+}
+} // namespace

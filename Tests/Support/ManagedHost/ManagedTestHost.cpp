@@ -63,6 +63,7 @@
 #include "Tests/Support/ManagedHost/NativeShaders.h"
 #include "Tests/Support/ManagedHost/WebHost.h"
 #include "Runtime/Mono/MainThreadReleases.h"
+#include "Tests/Support/RunDataFolder.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <cstdint>
@@ -452,6 +453,9 @@ int main(int argc, char** argv)
     }
     const std::string assemblyPath = argv[1];
     const std::string filter = argc == 3 ? argv[2] : "";
+    // What the code under test keeps (preferences, the device identifier) goes to a data folder of this run's.
+    static const RunDataFolder dataFolder;
+    setenv("XDG_DATA_HOME", dataFolder.path.c_str(), 1);
 
     EnsureClassesRegistered();
     if (!InstallAudio())
