@@ -4,8 +4,10 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mono/ScriptReferences.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Tools/Pack/ScriptClassCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <charconv>
@@ -14,6 +16,28 @@
 
 namespace
 {
+// Field names compared without their "m_" prefix and case: "mass" is near "m_Mass".
+std::string PlainFieldName(const std::string& name)
+{
+    std::string plain = name.rfind("m_", 0) == 0 ? name.substr(2) : name;
+    for (char& c : plain)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return plain;
+}
+
+// "; did you mean "m_Mass"?" for the node's field nearest to the unknown name; empty when none is near.
+std::string FieldSuggestion(const std::string& name, const TypeTree& node)
+{
+    std::vector<std::string> plain;
+    for (const TypeTree& child : node.m_Children)
+        plain.push_back(PlainFieldName(child.m_Name));
+    const std::string nearest = NearestName(PlainFieldName(name), plain);
+    for (const TypeTree& child : node.m_Children)
+        if (!nearest.empty() && PlainFieldName(child.m_Name) == nearest)
+            return "; did you mean \"" + child.m_Name + "\"?";
+    return std::string();
+}
+
 enum class LeafKind
 {
     Bool,
@@ -196,7 +220,9 @@ public:
             for (const TypeTree& child : node.m_Children)
                 known = known || child.m_Name == name;
             if (!known)
-                return Fail(ChildPath(path, name), "unknown field (class or struct " + node.m_Type + " has no such field)",
+                return Fail(ChildPath(path, name),
+                            "unknown field (class or struct " + node.m_Type + " has no such field)" +
+                                FieldSuggestion(name, node),
                             member);
         }
         for (const TypeTree& child : node.m_Children)

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Tools/Pack/FileFields.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,49 +16,6 @@
 
 namespace
 {
-std::string At(const JsonValue& value)
-{
-    return " (line " + std::to_string(value.line) + ", column " + std::to_string(value.column) + ")";
-}
-
-JsonValue Number(int64_t number, const JsonValue& at)
-{
-    JsonValue value;
-    value.kind = JsonValue::Kind::Number;
-    value.text = std::to_string(number);
-    value.line = at.line;
-    value.column = at.column;
-    return value;
-}
-
-// An integer field of the description, when it is given as one.
-bool ReadInteger(const JsonValue* value, int64_t* number)
-{
-    if (value == nullptr || value->kind != JsonValue::Kind::Number)
-        return false;
-    const char* end = value->text.data() + value->text.size();
-    return std::from_chars(value->text.data(), end, *number).ptr == end;
-}
-
-// The picture's file: its bytes, or the reason it cannot be read, naming the path as written.
-bool ReadPicture(const std::filesystem::path& path, const std::string& shown, std::vector<uint8_t>* bytes,
-                 std::string* error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        *error = "cannot open '" + shown + "': " + std::strerror(errno);
-        return false;
-    }
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-    {
-        *error = "cannot read '" + shown + "'";
-        return false;
-    }
-    return true;
-}
-
 struct TextureDeleter
 {
     void operator()(Texture2D* texture) const { DestroyObject(texture); }
@@ -94,23 +52,6 @@ void SwapToBigEndian(TextureFormat format, std::vector<uint8_t>& bytes)
         std::reverse(bytes.begin() + static_cast<ptrdiff_t>(at), bytes.begin() + static_cast<ptrdiff_t>(at + width));
 }
 
-// A field the picture decides: taken from it when left out, refused when it disagrees.
-bool AgreeOrFill(JsonValue& fields, const char* name, int64_t actual, const char* what, const JsonValue& at,
-                 std::string* error)
-{
-    const JsonValue* given = fields.Find(name);
-    if (given == nullptr)
-    {
-        fields.members.emplace_back(name, Number(actual, at));
-        return true;
-    }
-    int64_t number = 0;
-    if (ReadInteger(given, &number) && number == actual)
-        return true;
-    *error = std::string("field ") + name + ": " + given->text + " disagrees with the picture's " + what + " " +
-             std::to_string(actual) + At(*given);
-    return false;
-}
 } // namespace
 
 bool ExpandImageFile(JsonValue& fields, const std::filesystem::path& folder, const std::filesystem::path& builtFolder,
@@ -121,16 +62,11 @@ bool ExpandImageFile(JsonValue& fields, const std::filesystem::path& folder, con
         data->members[0].first != "imageFile")
         return true;
     const JsonValue name = data->members[0].second;
-    constexpr std::string_view kBuiltPrefix = "build:";
-    const bool built = name.text.starts_with(kBuiltPrefix);
-    const std::filesystem::path relative(built ? name.text.substr(kBuiltPrefix.size()) : name.text);
-    if (name.kind != JsonValue::Kind::String || name.text.empty() || relative.is_absolute())
-    {
-        *error = "field image data: \"imageFile\" must be a path relative to the description" + At(name);
+    std::filesystem::path path;
+    if (!ResolveNamedFile(name, "image data", "imageFile", folder, builtFolder, &path, error))
         return false;
-    }
     std::vector<uint8_t> bytes;
-    if (!ReadPicture((built ? builtFolder : folder) / relative, name.text, &bytes, error))
+    if (!ReadNamedFile(path, name.text, &bytes, error))
     {
         *error = "field image data: " + *error + At(name);
         return false;
@@ -182,25 +118,20 @@ bool ExpandImageFile(JsonValue& fields, const std::filesystem::path& folder, con
         converted->RebuildMipMap();
     const TextureRepresentation& pixels = converted->GetSourceRepresentation();
 
-    if (!AgreeOrFill(fields, "m_Width", width, "width", name, error) ||
-        !AgreeOrFill(fields, "m_Height", height, "height", name, error) ||
-        !AgreeOrFill(fields, "m_ImageCount", 1, "image count", name, error) ||
-        !AgreeOrFill(fields, "m_CompleteImageSize", pixels.imageSize, "byte count", name, error))
+    if (!AgreeOrFill(fields, "m_Width", width, "picture", "width", name, error) ||
+        !AgreeOrFill(fields, "m_Height", height, "picture", "height", name, error) ||
+        !AgreeOrFill(fields, "m_ImageCount", 1, "picture", "image count", name, error) ||
+        !AgreeOrFill(fields, "m_CompleteImageSize", pixels.imageSize, "picture", "byte count", name, error))
         return false;
     if (fields.Find("m_TextureFormat") == nullptr)
         fields.members.emplace_back("m_TextureFormat", Number(format, name));
     // A picture is a two-dimensional texture.
     if (fields.Find("m_TextureDimension") == nullptr)
         fields.members.emplace_back("m_TextureDimension", Number(2, name));
-    JsonValue block;
-    block.kind = JsonValue::Kind::String;
-    block.byteBlock = true;
-    block.line = name.line;
-    block.column = name.column;
     std::vector<uint8_t> stored(pixels.data, pixels.data + pixels.imageSize);
     if (bigEndian)
         SwapToBigEndian(static_cast<TextureFormat>(format), stored);
-    block.text.assign(stored.begin(), stored.end());
+    JsonValue block = ByteBlock(stored, name);
     *fields.Find("image data") = std::move(block); // members may have moved as fields were added
     return true;
 }

@@ -1,3 +1,4 @@
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/Pack/AudioFile.h"
 #include "Tools/Pack/PackChecks.h"
 #include "Tools/Pack/ImageFile.h"
 #include "Tools/Pack/PackCommands.h"
@@ -112,12 +114,14 @@ bool InlineFiles(JsonValue& value, const std::filesystem::path& folder, std::str
     return true;
 }
 
-// Takes in the files an object's fields name: texts, JSON values and a texture's picture.
+// Takes in the files an object's fields name: texts, JSON values, a texture's picture and a clip's sound.
 bool InlineObjectFiles(const DescribedFile& file, DescribedObject& object, const std::filesystem::path& folder,
                        std::string* error)
 {
     if (!InlineFiles(object.fields, folder, error))
         return false;
+    if (Object::IsDerivedFromClassID(object.classID, AudioClip::GetClassIDStatic()))
+        return ExpandAudioFile(object.fields, folder, TAVIK_PACK_BUILD_FOLDER, file.bigEndian, error);
     if (!Object::IsDerivedFromClassID(object.classID, Texture2D::GetClassIDStatic()))
         return true;
     return ExpandImageFile(object.fields, folder, TAVIK_PACK_BUILD_FOLDER, file.bigEndian, error);
@@ -194,14 +198,16 @@ bool BuildFields(std::string_view source, JsonValue& fields, std::string* error)
     return true;
 }
 
-// Whether fields may name files ({"textFile"}, {"jsonFile"}, {"imageFile"}): the names as written, or escaped.
+// Whether fields may name files ({"textFile"}, {"jsonFile"}, {"imageFile"}, {"audioFile"}): the names as
+// written, or escaped.
 bool MayNameFiles(std::string_view source, const JsonValue& fields)
 {
     if (!fields.unbuilt)
         return true;
     const std::string_view text = source.substr(fields.sourceBegin, fields.sourceEnd - fields.sourceBegin);
     return text.find("textFile") != std::string_view::npos || text.find("jsonFile") != std::string_view::npos ||
-           text.find("imageFile") != std::string_view::npos || text.find('\\') != std::string_view::npos;
+           text.find("imageFile") != std::string_view::npos || text.find("audioFile") != std::string_view::npos ||
+           text.find('\\') != std::string_view::npos;
 }
 
 struct Produced
@@ -285,8 +291,8 @@ bool NameComponentClasses(JsonValue& fields, std::string* problem)
         const int classID = Object::StringToClassID(first->text);
         if (classID < 0)
         {
-            *problem = "field m_Component[" + std::to_string(index) + "].first: unknown class \"" + first->text +
-                       "\"" + At(*first);
+            *problem = "field m_Component[" + std::to_string(index) + "].first: " + UnknownClassProblem(first->text) +
+                       At(*first);
             return false;
         }
         first->kind = JsonValue::Kind::Number;

@@ -14,5 +14,6 @@ inline constexpr PackCommandInfo kPackCommands[] = {
      "make the data files of a JSON description (and its scripts' game assembly) in FOLDER"},
     {"dump", "FILE", 1, "print a data file's header, type trees, object table and external references"},
     {"verify", "FILE", 1, "check a data file and read every object back"},
+    {"fields", "CLASS", 1, "print the stored fields of a class, their types and defaults"},
     {"--help", "", 0, "print this help and exit"},
 };

@@ -19,3 +19,10 @@ int VerifyDataFile(const std::string& path);
 // objects, fills their fields, checks what the loader relies on and writes one data file per described
 // file into outputFolder. Returns 0, or 1 with a message on standard error and nothing written.
 int BuildDataFolder(const std::string& descriptionPath, const std::string& outputFolder);
+
+// Prints the stored fields of a class, with their types and the values a new object stores, from the
+// class's type tree (the one builds fill). Returns 0, or 1 with a message for an unknown or abstract class.
+int PrintClassFields(const std::string& className);
+
+// "unknown class "X"", with the nearest registered class name when one is close.
+std::string UnknownClassProblem(const std::string& className);

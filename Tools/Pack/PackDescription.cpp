@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Tools/Pack/PackCommands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -80,7 +81,7 @@ bool ReadObject(JsonValue& value, const std::string& fileName, DescribedObject* 
     object->className = className->text;
     object->classID = Object::StringToClassID(className->text);
     if (object->classID < 0)
-        return Refuse(error, named + ": unknown class \"" + className->text + "\"", *className);
+        return Refuse(error, named + ": " + UnknownClassProblem(className->text), *className);
     const Object::RTTI* rtti = Object::ClassIDToRTTI(object->classID);
     if (rtti == nullptr || rtti->factory == nullptr || rtti->isAbstract)
         return Refuse(error, named + ": class \"" + className->text + "\" is abstract", *className);

@@ -18,6 +18,7 @@ namespace
 const char* const kUsage = "usage: tavik_pack build DESCRIPTION -o FOLDER\n"
                            "       tavik_pack dump FILE\n"
                            "       tavik_pack verify FILE\n"
+                           "       tavik_pack fields CLASS\n"
                            "       tavik_pack --help\n";
 
 int RunHelp(char**)
@@ -60,10 +61,16 @@ int RunVerify(char** arguments)
     return VerifyDataFile(arguments[0]);
 }
 
+int RunFields(char** arguments)
+{
+    return PrintClassFields(arguments[0]);
+}
+
 const Command kCommands[] = {
     {"build", &RunBuild},
     {"dump", &RunDump},
     {"verify", &RunVerify},
+    {"fields", &RunFields},
     {"--help", &RunHelp},
 };
 static_assert(std::size(kCommands) == std::size(kPackCommands));
