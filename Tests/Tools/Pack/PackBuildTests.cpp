@@ -1,3 +1,4 @@
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Scene.h"
@@ -18,7 +19,9 @@
 #include "Tests/Runtime/Graphics/ImageFixtures.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
 #include "Tests/Support/RecordingGL.h"
+#include "Tests/Support/OggVorbisEncoder.h"
 #include "Tests/Support/RunProcess.h"
+#include "Tests/Support/WavWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -759,6 +762,12 @@ TEST_F(PackBuildTest, ScriptsPicturesAndBuiltinNamesThatDoNotFitAreRefusedWithNo
          Describe(DescriptionParts().MainData(R"(, {"class": "Transform", "fields": {"m_LocalRotation": {"euler": [0, 45]}}})")),
          {"field m_LocalRotation.euler: expected an array of three angles in degrees"}},
         {"defaultManagers not a boolean", R"({"defaultManagers": 1, "files": []})", {"\"defaultManagers\" must be true or false"}},
+        {"field without its prefix", Describe(DescriptionParts().MainData(R"(, {"class": "Rigidbody", "fields": {"mass": 2}})")),
+         {"field mass: unknown field (class or struct Rigidbody has no such field); did you mean \"m_Mass\"? (line"}},
+        {"misspelt field", Describe(DescriptionParts().MainData(R"(, {"class": "Rigidbody", "fields": {"m_UseGravty": true}})")),
+         {"did you mean \"m_UseGravity\"?"}},
+        {"misspelt class", Describe(DescriptionParts().MainData(R"(, {"class": "Rigidbdy"})")),
+         {"unknown class \"Rigidbdy\"; did you mean \"Rigidbody\"?"}},
     };
     for (const Case& refused : cases)
     {
@@ -856,4 +865,106 @@ TEST_F(PackBuildTest, CompiledScriptsFillTheScriptManagerAndTheirComponentsTakeS
     const ProcessResult dump = RunProcess(kPackTool, {"dump", Output() + "/mainData"});
     ASSERT_EQ(dump.exitStatus, 0) << dump.errors;
     EXPECT_NE(dump.output.find("float speed"), std::string::npos) << dump.output;
+}
+
+namespace
+{
+std::string ClipNamed(const std::string& file, const std::string& fields = "")
+{
+    return Describe(DescriptionParts().MainData(R"(, {"class": "AudioClip", "fields": {)" + fields +
+                                                R"("audio data": {"audioFile": ")" + file + R"("}}})"));
+}
+} // namespace
+
+TEST_F(PackBuildTest, AudioClipsTakeTheirSoundAndItsFieldsFromOggVorbisAndWavFiles)
+{
+    const std::vector<uint8_t> ogg = EncodeOggTone(440, 0.25, 2, 22050);
+    SaveBytes(m_Folder + "/tone.ogg", ogg);
+    SaveBytes(m_Folder + "/mono8.wav", ToneWav(440, 0.1, 1, 8, 8000));
+    const std::vector<uint8_t> stereo16 = ToneWav(440, 0.05, 2, 16, 44100);
+    SaveBytes(m_Folder + "/stereo16.wav", stereo16);
+    const std::string clip = R"({"class": "AudioClip", "fields": {"audio data": {"audioFile": ")";
+    const std::string files = R"(, {"name": "little", "objects": [)" + clip + R"(tone.ogg"}}}, )" + clip +
+                              R"(mono8.wav"}}}, )" + clip + R"(stereo16.wav"}}}]},
+        {"name": "big", "byteOrder": "big", "objects": [)" + clip + R"(stereo16.wav"}}}]})";
+    const ProcessResult result = Build(Describe(DescriptionParts().Files(files)));
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+
+    const struct
+    {
+        const char* file;
+        int fileID;
+        int format;
+        int frequency;
+        float length;
+        size_t size;
+        std::vector<uint8_t> firstBytes;
+    } expected[] = {
+        {"little", 1, kAudioClipVorbis, 22050, 0.25f, ogg.size(), {'O', 'g', 'g', 'S'}},
+        {"little", 2, 1, 8000, 0.1f, 800, {128}},
+        {"little", 3, 4, 44100, 0.05f, 2205 * 4, {0, 0, 0, 0, stereo16[48], stereo16[49]}},
+        {"big", 1, 4, 44100, 0.05f, 2205 * 4, {0, 0, 0, 0, stereo16[48], stereo16[49]}},
+    };
+    DataFolderLoad load(Output());
+    for (const auto& clipFile : expected)
+    {
+        const std::string what = std::string(clipFile.file) + " " + std::to_string(clipFile.fileID);
+        ASSERT_EQ(load.m_Manager->LoadFileCompletely(clipFile.file, nullptr, -1), 0) << what;
+        const AudioClip* loaded = load.Load<AudioClip>(clipFile.file, clipFile.fileID);
+        ASSERT_NE(loaded, nullptr) << what;
+        EXPECT_EQ(loaded->GetFormat(), clipFile.format) << what;
+        EXPECT_EQ(loaded->GetFrequency(), clipFile.frequency) << what;
+        EXPECT_NEAR(loaded->GetLength(), clipFile.length, 1e-4) << what;
+        ASSERT_EQ(static_cast<size_t>(loaded->GetSize()), clipFile.size) << what;
+        ASSERT_NE(loaded->GetData(), nullptr) << what;
+        EXPECT_EQ(std::vector<uint8_t>(loaded->GetData(), loaded->GetData() + clipFile.firstBytes.size()),
+                  clipFile.firstBytes)
+            << what;
+    }
+}
+
+TEST_F(PackBuildTest, SoundFilesThatAClipCannotHoldAreRefusedWithTheirNameAndReason)
+{
+    const std::vector<uint8_t> ogg = EncodeOggTone(440, 0.5, 1, 22050);
+    SaveBytes(m_Folder + "/tone.ogg", ogg);
+    std::vector<uint8_t> garbled = ogg;
+    for (size_t at = garbled.size() / 2; at < garbled.size(); at += 7)
+        garbled[at] ^= 0x5a;
+    SaveBytes(m_Folder + "/garbled.ogg", garbled);
+    SaveBytes(m_Folder + "/header.ogg", std::vector<uint8_t>(ogg.begin(), ogg.begin() + 40));
+    SaveBytes(m_Folder + "/surround.wav", ToneWav(440, 0.1, 6, 16, 8000));
+    SaveBytes(m_Folder + "/float.wav", ToneWav(440, 0.1, 1, 16, 8000, 3));
+    SaveBytes(m_Folder + "/wide.wav", ToneWav(440, 0.1, 1, 24, 8000));
+    SaveBytes(m_Folder + "/silent.wav", ToneWav(440, 0.1, 1, 16, 0));
+    std::vector<uint8_t> cut = ToneWav(440, 0.1, 1, 16, 8000);
+    cut.resize(cut.size() - 10);
+    SaveBytes(m_Folder + "/cut.wav", cut);
+    std::ofstream(m_Folder + "/notes.txt") << "not a sound";
+
+    const struct
+    {
+        std::string description;
+        std::string message;
+    } cases[] = {
+        {ClipNamed("missing.ogg"), "field audio data: cannot open 'missing.ogg': No such file or directory (line"},
+        {ClipNamed("notes.txt"), "cannot take 'notes.txt': it is neither an Ogg Vorbis nor a WAV file (line"},
+        {ClipNamed("header.ogg"), "cannot take 'header.ogg': it is not a readable Ogg Vorbis stream"},
+        {ClipNamed("garbled.ogg"), "cannot take 'garbled.ogg': "},
+        {ClipNamed("surround.wav"), "cannot take 'surround.wav': it has 6 channels; a clip holds 1 or 2"},
+        {ClipNamed("float.wav"), "cannot take 'float.wav': its samples are not PCM (encoding 3)"},
+        {ClipNamed("wide.wav"), "cannot take 'wide.wav': its samples have 24 bits; a clip holds 8 or 16"},
+        {ClipNamed("silent.wav"), "cannot take 'silent.wav': its sample rate is 0"},
+        {ClipNamed("cut.wav"), "cannot take 'cut.wav': its chunk \"data\" is cut"},
+        {ClipNamed("tone.ogg", R"("m_Frequency": 44100, )"),
+         "field m_Frequency: 44100 disagrees with the sound's frequency 22050"},
+        {ClipNamed("/tmp/tone.ogg"), "field audio data: \"audioFile\" must be a path relative to the description"},
+    };
+    for (const auto& refused : cases)
+    {
+        const ProcessResult result = Build(refused.description);
+        EXPECT_EQ(result.exitStatus, 1) << refused.message << "\n" << result.errors;
+        EXPECT_NE(result.errors.find(refused.message), std::string::npos)
+            << "expected \"" << refused.message << "\" in\n" << result.errors;
+        EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Bundle")) << refused.message;
+    }
 }

@@ -152,3 +152,41 @@ TEST_F(PackToolTest, RefusedFilesAndBadArguments)
     EXPECT_EQ(RunProcess(kPackTool, {"frobnicate", path}).exitStatus, 2);
     EXPECT_EQ(RunProcess(kPackTool, {}).exitStatus, 2);
 }
+
+namespace
+{
+// The fields a description can give, from the tree builds fill them by; an unknown class is refused
+// with the nearest name.
+TEST(PackFieldsTest, FieldsOfAClassListTheirTypesAndDefaults)
+{
+    const ProcessResult body = RunProcess(kPackTool, {"fields", "Rigidbody"});
+    ASSERT_EQ(body.exitStatus, 0) << body.errors;
+    EXPECT_EQ(body.output.rfind("Rigidbody (class ID 54): field, type, default\n", 0), 0u) << body.output;
+    for (const char* line : {"\n  m_GameObject: PPtr<GameObject> = null\n", "\n  m_Mass: float = 1\n",
+                             "\n  m_Drag: float = 0\n", "\n  m_UseGravity: bool = true\n"})
+        EXPECT_NE(body.output.find(line), std::string::npos) << line << " in\n" << body.output;
+
+    const ProcessResult transform = RunProcess(kPackTool, {"fields", "Transform"});
+    ASSERT_EQ(transform.exitStatus, 0) << transform.errors;
+    EXPECT_NE(transform.output.find("\n  m_LocalScale: Vector3f = {x: 1, y: 1, z: 1}\n"), std::string::npos)
+        << transform.output;
+    EXPECT_NE(transform.output.find("\n  m_Children: vector = []\n"), std::string::npos) << transform.output;
+
+    const struct
+    {
+        const char* className;
+        std::string message;
+    } refused[] = {
+        {"Rigidbdy", "tavik_pack: unknown class \"Rigidbdy\"; did you mean \"Rigidbody\"?\n"},
+        {"Frobnicator", "tavik_pack: unknown class \"Frobnicator\"\n"},
+        {"Collider", "tavik_pack: class \"Collider\" is abstract\n"},
+    };
+    for (const auto& unknown : refused)
+    {
+        const ProcessResult result = RunProcess(kPackTool, {"fields", unknown.className});
+        EXPECT_EQ(result.exitStatus, 1) << unknown.className;
+        EXPECT_EQ(result.errors, unknown.message);
+        EXPECT_EQ(result.output, "") << unknown.className;
+    }
+}
+} // namespace
