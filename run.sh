@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the player on the game's bundle (or, with --sample as the
 # first argument, on the sample bundle): in a window when a display is available, otherwise headless for
-# a bounded number of frames. Further arguments go to the player.
+# a bounded number of frames. Further arguments go to the player. It builds only what it runs: the
+# player, the tools that make the bundles, and both bundles (test.sh builds the rest).
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/build.sh
+./tools/build.sh tavik_player tavik_pack tavik_fontbuild tavik_default_bundle tavik_game_bundle
 
 build_dir=${TAVIK_BUILD_DIR:-build}
 bundle="$build_dir/game-bundle"

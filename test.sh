@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, then runs every default test (unit, e2e, fuzz; benchmarks are
+# Installs what is missing, builds everything (tests and benchmarks too), then runs every default test (unit, e2e, fuzz; benchmarks are
 # run with: ctest --test-dir build -L bench).
 set -euo pipefail
 cd "$(dirname "$0")"
