@@ -181,7 +181,10 @@ namespace AnimationTests
                     a.Play("Walk");
                     AnimationState queued = a.CrossFadeQueued("Walk", 0.2F, QueueMode.AfterOthers);
                     Assert.AreEqual("Walk - Queued Clone", queued.name, "a queued clone");
-                    Assert.AreEqual(2, a.GetStateCount(), "beside the state it copies");
+                    int states = 0;
+                    foreach (AnimationState state in a)
+                        ++states;
+                    Assert.AreEqual(2, states, "beside the state it copies");
                 },
                 (a, c) => {
                     a.RemoveClip(c);
