@@ -171,53 +171,22 @@ TEST(MessageIdentifiers, ConflictingDeclarationsAreReportedAndTheFirstKept)
     EXPECT_EQ(sorted.begin()->second.options, MessageIdentifier::kSendToScripts);
 }
 
-// The player's identifier list: every module's messages, the modules in their initialisation order,
-// repeats included (the script component's module declares four messages of other modules again).
+// The player's identifier list is the table above: every module's messages, the modules in their
+// initialisation order, repeats included (the script component's module declares four messages of
+// other modules again).
 TEST(MessageIdentifiers, ModulesDeclareTheirMessagesInModuleOrder)
 {
     EnsureMessagesNumbered();
-    constexpr auto kScripts = MessageIdentifier::kSendToScripts;
-    constexpr auto kEngine = MessageIdentifier::kDontSendToScripts;
-    const std::string none;
-    const std::string collision = MessageParameterTypeName<Collision*>();
-    const std::string collider = MessageParameterTypeName<Collider*>();
-    const std::string component = MessageParameterTypeName<Tavik::Component*>();
-    struct Declared
-    {
-        std::string name;
-        int options;
-        std::string parameter;
-    };
-    const std::vector<Declared> expected = {
-        {"OnPreCull", kScripts, none}, {"OnPostRender", kScripts, none}, {"OnPreRender", kScripts, none},
-        {"OnControllerColliderHit", kScripts, kMonoObjectPtrType},
-        {"OnControllerControllerHit", kScripts, kMonoObjectPtrType},
-        {"ForceRecreateCollider", kEngine, none},
-        {"OnBecameVisible", kScripts, none}, {"OnBecameInvisible", kScripts, none},
-        {"OnWillRenderObject", kScripts, none},
-        {"OnLayersChanged", kEngine, none}, {"OnDestroyedComponent", MessageIdentifier::kUseNotificationManager, none},
-        {"OnDidAddComponent", kEngine, component}, {"OnDidRemoveComponent", kEngine, component},
-        {"OnDidModifyMeshValidity", kEngine, none}, {"OnDidModifyMeshDelete", kEngine, none},
-        {"OnDidModifyMeshBounds", kEngine, none}, {"OnDidModifyMesh", kEngine, none},
-        {"OnCollisionEnter", kScripts, collision}, {"OnCollisionExit", kScripts, collision},
-        {"OnCollisionStay", kScripts, collision}, {"OnWillRenderObject", kScripts, none},
-        {"OnTriggerEnter", kScripts, collider}, {"OnTriggerExit", kScripts, collider},
-        {"OnTriggerStay", kScripts, collider}, {"OnCollisionEnter", kScripts, collision},
-        {"OnCollisionExit", kScripts, collision}, {"OnCollisionStay", kScripts, collision},
-        {"OnJointBreak", kScripts, MessageParameterTypeName<float>()},
-        {"OnLevelWasLoaded", kScripts, MessageParameterTypeName<int>()},
-        {"OnApplicationPause", kScripts, MessageParameterTypeName<bool>()}, {"OnApplicationQuit", kScripts, none},
-        {"OnTransformChanged", kEngine, MessageParameterTypeName<int>()},
-        {"OnParticleCollision", kScripts, MessageParameterTypeName<Tavik::GameObject*>()},
+    const auto text = [](const char* name, int options, const char* parameterType) {
+        return std::string(name) + " " + std::to_string(options) + " " + (parameterType != nullptr ? parameterType : "");
     };
     std::vector<std::string> declared;
     for (const MessageIdentifier* identifier : MessageIdentifier::GetRegisteredMessages())
-        declared.push_back(std::string(identifier->messageName) + " " + std::to_string(identifier->options) + " " +
-                           (identifier->parameterClassName != nullptr ? identifier->parameterClassName : ""));
-    std::vector<std::string> wanted;
-    for (const Declared& entry : expected)
-        wanted.push_back(entry.name + " " + std::to_string(entry.options) + " " + entry.parameter);
-    EXPECT_EQ(declared, wanted);
+        declared.push_back(text(identifier->messageName, identifier->options, identifier->parameterClassName));
+    std::vector<std::string> expected;
+    for (const Declaration& declaration : PlayerDeclarations())
+        expected.push_back(text(declaration.name, declaration.options, declaration.parameterType));
+    EXPECT_EQ(declared, expected);
     EXPECT_STREQ(Tavik::kDidAddComponent.parameterClassName, "PN5Tavik9ComponentE");
     EXPECT_STREQ(kTransformChanged.parameterClassName, "i");
     const MessageHandler& handler = GameObject::GetMessageHandler();
