@@ -8,21 +8,25 @@ namespace GUITests
     // Calls a script gets wrong fail with words that say what it did.
     public class GUIMisuseTests
     {
-        // The message of what the call raises in a repaint pass, "" when it raises nothing.
+        // The message of what the call raises in a repaint pass, "" when it raises nothing. The call runs
+        // in the layout pass before it as well, so that layout groups find what the layout made.
         static string RaisedInRepaint(Action call)
         {
             string raised = null;
             ControlRun.Start(delegate {
-                if (Event.current.type != EventType.Repaint)
+                EventType type = Event.current.type;
+                if (type != EventType.Repaint && type != EventType.Layout)
                     return;
                 try
                 {
                     call();
-                    raised = "";
+                    if (type == EventType.Repaint)
+                        raised = "";
                 }
                 catch (Exception error)
                 {
-                    raised = error.GetType().Name + ": " + error.Message;
+                    if (type == EventType.Repaint)
+                        raised = error.GetType().Name + ": " + error.Message;
                 }
             });
             NativeGUI.Repaint();
