@@ -137,13 +137,16 @@ namespace TavikEngine
     {
         public PhysicMaterial()
         {
-            INTERNAL_CALL_Internal_CreateDynamicsMaterial(this, null);
+            Internal_CreateDynamicsMaterial(this, null);
         }
 
         public PhysicMaterial(string name)
         {
-            INTERNAL_CALL_Internal_CreateDynamicsMaterial(this, name);
+            Internal_CreateDynamicsMaterial(this, name);
         }
+
+        // Creates the native material with its defaults and the name (null: empty) and binds mat to it.
+        private static void Internal_CreateDynamicsMaterial(PhysicMaterial mat, string name) { INTERNAL_CALL_Internal_CreateDynamicsMaterial(mat, name); }
 
         public Vector3 frictionDirection
         {

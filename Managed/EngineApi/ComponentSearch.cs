@@ -8,7 +8,7 @@ namespace TavikEngine
         // A game object with the components of the types; a type that cannot be added is logged and skipped.
         public GameObject(string name, params Type[] components)
         {
-            INTERNAL_CALL_Internal_CreateGameObject(this, name);
+            Internal_CreateGameObject(this, name);
             int count = components.Length;
             for (int index = 0; index < count; ++index)
                 AddComponent(components[index]);

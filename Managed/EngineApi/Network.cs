@@ -81,7 +81,7 @@ namespace TavikEngine
             get
             {
                 NetworkPlayer result;
-                result.index = INTERNAL_CALL_Internal_GetPlayer();
+                result.index = Internal_GetPlayer();
                 return result;
             }
         }
@@ -89,9 +89,12 @@ namespace TavikEngine
         public static NetworkViewID AllocateViewID()
         {
             NetworkViewID viewID;
-            INTERNAL_CALL_Internal_AllocateViewID(out viewID);
+            Internal_AllocateViewID(out viewID);
             return viewID;
         }
+
+        static int Internal_GetPlayer() { return INTERNAL_CALL_Internal_GetPlayer(); }
+        static void Internal_AllocateViewID(out NetworkViewID viewID) { INTERNAL_CALL_Internal_AllocateViewID(out viewID); }
 
         public static Object Instantiate(Object prefab, Vector3 position, Quaternion rotation, int group)
         {
@@ -166,23 +169,28 @@ namespace TavikEngine
 
         public static void SetSendingEnabled(int group, bool enabled)
         {
-            INTERNAL_CALL_Internal_SetSendingGlobal(group, enabled);
+            Internal_SetSendingGlobal(group, enabled);
         }
 
         public static void SetSendingEnabled(NetworkPlayer player, int group, bool enabled)
         {
-            INTERNAL_CALL_Internal_SetSendingSpecific(ref player, group, enabled);
+            Internal_SetSendingSpecific(player, group, enabled);
         }
+
+        static void Internal_SetSendingGlobal(int group, bool enabled) { INTERNAL_CALL_Internal_SetSendingGlobal(group, enabled); }
+        static void Internal_SetSendingSpecific(NetworkPlayer player, int group, bool enabled) { INTERNAL_CALL_Internal_SetSendingSpecific(ref player, group, enabled); }
 
         public static double time
         {
             get
             {
                 double t;
-                INTERNAL_CALL_Internal_GetTime(out t);
+                Internal_GetTime(out t);
                 return t;
             }
         }
+
+        static void Internal_GetTime(out double t) { INTERNAL_CALL_Internal_GetTime(out t); }
 
         public static ConnectionTesterStatus TestConnection()
         {

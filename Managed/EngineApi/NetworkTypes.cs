@@ -118,19 +118,19 @@ namespace TavikEngine
         int b;
         int c;
 
-        public bool isMine { get { return INTERNAL_CALL_Internal_IsMine(ref this); } }
+        public bool isMine { get { return Internal_IsMine(this); } }
 
         public NetworkPlayer owner
         {
             get
             {
                 NetworkPlayer player;
-                INTERNAL_CALL_Internal_GetOwner(ref this, out player);
+                Internal_GetOwner(this, out player);
                 return player;
             }
         }
 
-        public override string ToString() { return INTERNAL_CALL_Internal_GetString(ref this); }
+        public override string ToString() { return Internal_GetString(this); }
 
         public override int GetHashCode() { return a ^ b ^ c; }
 
@@ -138,19 +138,23 @@ namespace TavikEngine
         {
             if (!(other is NetworkViewID))
                 return false;
-            NetworkViewID rhs = (NetworkViewID)other;
-            return INTERNAL_CALL_Internal_Compare(ref this, ref rhs);
+            return Internal_Compare(this, (NetworkViewID)other);
         }
 
         public static bool operator ==(NetworkViewID lhs, NetworkViewID rhs)
         {
-            return INTERNAL_CALL_Internal_Compare(ref lhs, ref rhs);
+            return Internal_Compare(lhs, rhs);
         }
 
         public static bool operator !=(NetworkViewID lhs, NetworkViewID rhs)
         {
-            return !INTERNAL_CALL_Internal_Compare(ref lhs, ref rhs);
+            return !Internal_Compare(lhs, rhs);
         }
+
+        static bool Internal_IsMine(NetworkViewID value) { return INTERNAL_CALL_Internal_IsMine(ref value); }
+        static void Internal_GetOwner(NetworkViewID value, out NetworkPlayer player) { INTERNAL_CALL_Internal_GetOwner(ref value, out player); }
+        static string Internal_GetString(NetworkViewID value) { return INTERNAL_CALL_Internal_GetString(ref value); }
+        static bool Internal_Compare(NetworkViewID lhs, NetworkViewID rhs) { return INTERNAL_CALL_Internal_Compare(ref lhs, ref rhs); }
     }
 
     // What a remote call or a synchronisation tells its receiver about the message.

@@ -10,12 +10,12 @@ namespace TavikEngine
 
         public void RPC(string name, RPCMode mode, params object[] args)
         {
-            INTERNAL_CALL_Internal_RPC(this, name, mode, args);
+            Internal_RPC(this, name, mode, args);
         }
 
         public void RPC(string name, NetworkPlayer target, params object[] args)
         {
-            INTERNAL_CALL_Internal_RPC_Target(this, name, ref target, args);
+            Internal_RPC_Target(this, name, target, args);
         }
 
         public NetworkViewID viewID
@@ -23,11 +23,16 @@ namespace TavikEngine
             get
             {
                 NetworkViewID id;
-                INTERNAL_CALL_Internal_GetViewID(this, out id);
+                Internal_GetViewID(this, out id);
                 return id;
             }
-            set { INTERNAL_CALL_Internal_SetViewID(this, ref value); }
+            set { Internal_SetViewID(this, value); }
         }
+
+        static void Internal_RPC(NetworkView view, string name, RPCMode mode, object[] args) { INTERNAL_CALL_Internal_RPC(view, name, mode, args); }
+        static void Internal_RPC_Target(NetworkView view, string name, NetworkPlayer target, object[] args) { INTERNAL_CALL_Internal_RPC_Target(view, name, ref target, args); }
+        static void Internal_GetViewID(NetworkView view, out NetworkViewID viewID) { INTERNAL_CALL_Internal_GetViewID(view, out viewID); }
+        static void Internal_SetViewID(NetworkView view, NetworkViewID viewID) { INTERNAL_CALL_Internal_SetViewID(view, ref viewID); }
 
         public bool isMine { get { return viewID.isMine; } }
 

@@ -27,11 +27,13 @@ namespace TavikEngine
         public static Object[] FindObjectsOfTypeAll(Type type) { return INTERNAL_CALL_FindObjectsOfTypeAll(type); }
 
         // A reference to an object that is gone equals null.
-        public static bool operator ==(Object x, Object y) { return INTERNAL_CALL_CompareBaseObjects(x, y); }
-        public static bool operator !=(Object x, Object y) { return !INTERNAL_CALL_CompareBaseObjects(x, y); }
-        public static implicit operator bool(Object exists) { return !INTERNAL_CALL_CompareBaseObjects(exists, null); }
+        public static bool operator ==(Object x, Object y) { return CompareBaseObjects(x, y); }
+        public static bool operator !=(Object x, Object y) { return !CompareBaseObjects(x, y); }
+        public static implicit operator bool(Object exists) { return !CompareBaseObjects(exists, null); }
 
-        public override bool Equals(object other) { return INTERNAL_CALL_CompareBaseObjects(this, other as Object); }
+        public override bool Equals(object other) { return CompareBaseObjects(this, other as Object); }
+
+        private static bool CompareBaseObjects(Object lhs, Object rhs) { return INTERNAL_CALL_CompareBaseObjects(lhs, rhs); }
         public override int GetHashCode() { return m_InstanceID; }
         // Answers for a destroyed object too.
         public int GetInstanceID() { return m_InstanceID; }
@@ -39,8 +41,11 @@ namespace TavikEngine
 
     public sealed partial class GameObject
     {
-        public GameObject() { INTERNAL_CALL_Internal_CreateGameObject(this, null); }
-        public GameObject(string name) { INTERNAL_CALL_Internal_CreateGameObject(this, name); }
+        public GameObject() { Internal_CreateGameObject(this, null); }
+        public GameObject(string name) { Internal_CreateGameObject(this, name); }
+
+        // Creates the native game object with its transform and binds self to it.
+        private static void Internal_CreateGameObject(GameObject self, string name) { INTERNAL_CALL_Internal_CreateGameObject(self, name); }
 
         // Adds a native component by class name or a script component by script class name.
         public Component AddComponent(string className) { return INTERNAL_CALL_AddComponent(this, className); }

@@ -23,7 +23,7 @@ namespace TavikEngine
 
         private void Internal_ReleaseRefCounted()
         {
-            INTERNAL_CALL_Internal_ReleaseRefCounted();
+            INTERNAL_CALL_Internal_ReleaseRefCounted(this);
         }
 
         public override bool Equals(object other)

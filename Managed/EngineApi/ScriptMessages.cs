@@ -50,9 +50,12 @@ namespace TavikEngine
         public void Invoke(string methodName, float time) { INTERNAL_CALL_Invoke(this, methodName, time); }
         // The same, then again every repeatRate seconds until cancelled.
         public void InvokeRepeating(string methodName, float time, float repeatRate) { INTERNAL_CALL_InvokeRepeating(this, methodName, time, repeatRate); }
-        public void CancelInvoke() { INTERNAL_CALL_Internal_CancelInvokeAll(this); }
+        public void CancelInvoke() { Internal_CancelInvokeAll(); }
         public void CancelInvoke(string methodName) { INTERNAL_CALL_CancelInvoke(this, methodName); }
-        public bool IsInvoking() { return INTERNAL_CALL_Internal_IsInvokingAll(this); }
+        public bool IsInvoking() { return Internal_IsInvokingAll(); }
         public bool IsInvoking(string methodName) { return INTERNAL_CALL_IsInvoking(this, methodName); }
+
+        private void Internal_CancelInvokeAll() { INTERNAL_CALL_Internal_CancelInvokeAll(this); }
+        private bool Internal_IsInvokingAll() { return INTERNAL_CALL_Internal_IsInvokingAll(this); }
     }
 }

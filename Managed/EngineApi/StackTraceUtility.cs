@@ -26,6 +26,8 @@ namespace TavikEngine
         // The host's own ways into script code end a trace.
         const string InvokeTail = "TavikEngine.SetupCoroutine:Invoke";
         const string ReflectionTail = "System.Reflection.";
+        // Window functions are called from the GUI's window pass.
+        const string WindowPassTail = "TavikEngine.GUI:EndWindows";
 
         public static void SetProjectFolder(string folder)
         {
@@ -157,6 +159,10 @@ namespace TavikEngine
                 lines.RemoveAt(lines.Count - 1);
                 while (lines.Count != 0 && ((string)lines[lines.Count - 1]).StartsWith(ReflectionTail))
                     lines.RemoveAt(lines.Count - 1);
+            }
+            else if (lines.Count != 0 && ((string)lines[lines.Count - 1]).StartsWith(WindowPassTail))
+            {
+                lines.RemoveAt(lines.Count - 1);
             }
             for (int i = 0; i < lines.Count; ++i)
             {

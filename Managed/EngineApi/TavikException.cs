@@ -7,9 +7,10 @@ namespace TavikEngine
     [Serializable]
     public class TavikException : SystemException
     {
-        const int Result = unchecked((int)0x80004003);
+        internal const int Result = unchecked((int)0x80004003);
+        internal const string DefaultMessage = "A Tavik Runtime error occurred!";
 
-        public TavikException() : base("A Tavik Runtime error occurred!")
+        public TavikException() : base(DefaultMessage)
         {
             HResult = Result;
         }

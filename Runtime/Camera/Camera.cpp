@@ -608,8 +608,8 @@ void InitializeCameraModule()
     RegisterInitializeClassCallback(Camera::GetClassIDStatic(), &Camera::RegisterClass, &Camera::InitializeClass,
                                     &Camera::CleanupClass);
     DeclareMessage(kPreCull, "OnPreCull", MessageIdentifier::kSendToScripts);
-    DeclareMessage(kPreRender, "OnPreRender", MessageIdentifier::kSendToScripts);
     DeclareMessage(kPostRender, "OnPostRender", MessageIdentifier::kSendToScripts);
+    DeclareMessage(kPreRender, "OnPreRender", MessageIdentifier::kSendToScripts);
 }
 
 const ModuleInitializerRegistration gCameraModule("Camera", &InitializeCameraModule);

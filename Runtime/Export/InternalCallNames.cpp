@@ -1,13 +1,14 @@
 #include "Runtime/Export/InternalCallNames.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string_view>
 
 namespace
 {
-// The names of the engine's interface descriptions for the script-hosting calls whose native
-// names drifted once; a new binding of these classes is checked against them.
+// Native names of the calls whose names drifted once, kept here so that a new binding of these
+// classes cannot drift again.
 const InternalCallNativeName kNativeNames[] = {
     {"TavikEngine.MonoBehaviour::INTERNAL_CALL_Invoke", "MonoBehaviour_CUSTOM_Invoke"},
     {"TavikEngine.MonoBehaviour::INTERNAL_CALL_InvokeRepeating", "MonoBehaviour_CUSTOM_InvokeRepeating"},
@@ -44,7 +45,91 @@ const InternalCallNativeName kNativeNames[] = {
     {"TavikEngine.Component::INTERNAL_CALL_SendMessage", "Component_CUSTOM_SendMessage"},
     {"TavikEngine.Component::INTERNAL_CALL_SendMessageUpwards", "Component_CUSTOM_SendMessageUpwards"},
     {"TavikEngine.Component::INTERNAL_CALL_BroadcastMessage", "Component_CUSTOM_BroadcastMessage"},
+    {"TavikEngine.CharacterController::INTERNAL_CALL_SimpleMove", "CharacterController_SimpleMove"},
+    {"TavikEngine.CharacterController::INTERNAL_CALL_Move", "CharacterController_Move"},
+    {"TavikEngine.CharacterController::get_isGrounded", "CharacterController_IsGrounded"},
+    {"TavikEngine.CharacterController::get_velocity", "CharacterController_GetVelocity"},
+    {"TavikEngine.CharacterController::get_collisionFlags", "CharacterController_GetCollisionFlags"},
+    {"TavikEngine.CharacterController::get_radius", "CharacterController_GetRadius"},
+    {"TavikEngine.CharacterController::set_radius", "CharacterController_SetRadius"},
+    {"TavikEngine.CharacterController::get_height", "CharacterController_GetHeight"},
+    {"TavikEngine.CharacterController::set_height", "CharacterController_SetHeight"},
+    {"TavikEngine.CharacterController::get_center", "CharacterController_GetCenter"},
+    {"TavikEngine.CharacterController::set_center", "CharacterController_SetCenter"},
+    {"TavikEngine.CharacterController::get_slopeLimit", "CharacterController_GetSlopeLimit"},
+    {"TavikEngine.CharacterController::set_slopeLimit", "CharacterController_SetSlopeLimit"},
+    {"TavikEngine.CharacterController::get_stepOffset", "CharacterController_GetStepOffset"},
+    {"TavikEngine.CharacterController::set_stepOffset", "CharacterController_SetStepOffset"},
+    {"TavikEngine.CharacterController::get_detectCollisions", "CharacterController_GetDetectCollisions"},
+    {"TavikEngine.CharacterController::set_detectCollisions", "CharacterController_SetDetectCollisions"},
+    {"TavikEngine.WWW::get_movie", "WWW_Get_Custom_PropMovie"},
 };
+
+// The binding units in registration order, the calls each registers and its classes in table order.
+// Handles registers one call more than the fourteen of its two classes' interfaces: the event's
+// finalizer frees the command name the engine copied into it.
+const InternalCallUnitShape kUnitShapes[] = {
+    {"BaseClass", 282, "Object GameObject Component Behaviour Transform MonoBehaviour Input Time LayerMask Application "
+                       "AudioClip AudioListener AudioSource Debug Random PlayerPrefs SystemInfo Coroutine "
+                       "ScriptableObject AssetUtility RefCounted Resources AssetBundle"},
+    {"Animations", 86, "AnimationEvent AnimationClip AnimationCurve Animation AnimationState"},
+    {"Graphics", 498, "Light RenderSettings QualitySettings Camera Shader Texture Texture2D Cubemap MeshFilter Mesh "
+                      "SkinnedMeshRenderer Material LensFlare Renderer Projector Skybox TextMesh ParticleEmitter "
+                      "ParticleAnimator TrailRenderer ParticleRenderer LineRenderer MaterialPropertyBlock Graphics "
+                      "LightmapSettings GeometryUtility Screen RenderTexture MovieTexture GL GUIElement GUITexture "
+                      "GUIText Font GUILayer"},
+    {"GUI", 4, "GUI"},
+    {"GUIUtility", 44, "GUIUtility GUIStyle GUISettings GUIClip"},
+    {"Handles", 15, "Gizmos Event"},
+    {"Math", 26, "Vector3 Quaternion Matrix4x4 Bounds Mathf"},
+    {"Networking", 107, "NetworkPlayer NetworkViewID Ping NetworkView Network BitStream MasterServer"},
+    {"NewDynamics", 281, "Physics Rigidbody Joint HingeJoint SpringJoint CharacterJoint ConfigurableJoint ConstantForce "
+                         "Collider BoxCollider SphereCollider MeshCollider CapsuleCollider RaycastCollider "
+                         "WheelCollider RaycastHit PhysicMaterial CharacterController"},
+    {"ScriptAssets", 2, "TextAsset"},
+    {"Utils", 18, "WWW"},
+    {"iPhoneInput", 17, "iPhoneInput iPhoneSettings"},
+};
+
+std::string ClassOf(const char* managedName)
+{
+    const std::string_view name(managedName);
+    const std::string_view fullClass = name.substr(0, name.find("::"));
+    return std::string(fullClass.substr(fullClass.rfind('.') + 1));
+}
+
+// A unit as the registry registers it: its calls and its classes in order, a class named once per
+// run of calls.
+struct RegisteredUnit
+{
+    std::string unit;
+    int calls = 0;
+    std::string classes;
+};
+
+std::vector<RegisteredUnit> RegisteredUnits(const InternalCallRegistryTable& registry)
+{
+    std::vector<RegisteredUnit> units;
+    std::string lastClass;
+    for (int i = 0; i < registry.callCount; ++i)
+    {
+        const InternalCallDescription& call = registry.calls[i];
+        if (call.nativeFunction == nullptr)
+            continue;
+        if (units.empty() || units.back().unit != call.unit)
+        {
+            units.push_back({call.unit, 0, ""});
+            lastClass.clear();
+        }
+        RegisteredUnit& unit = units.back();
+        ++unit.calls;
+        const std::string klass = ClassOf(call.managedName);
+        if (klass != lastClass)
+            unit.classes += (unit.classes.empty() ? "" : " ") + klass;
+        lastClass = klass;
+    }
+    return units;
+}
 
 const InternalCallDescription* FindCall(const InternalCallRegistryTable& registry, const char* managedName)
 {
@@ -74,5 +159,36 @@ std::vector<std::string> VerifyInternalCallNames(const InternalCallRegistryTable
             std::string_view(registry.calls[i].nativeFunction).find("_CUSTOM_INTERNAL_CALL_") != std::string_view::npos)
             problems.push_back(std::string(registry.calls[i].managedName) + " has the native name " +
                                registry.calls[i].nativeFunction + ", which repeats INTERNAL_CALL_");
+    return problems;
+}
+
+std::vector<std::string> VerifyInternalCallUnits(const InternalCallRegistryTable& registry)
+{
+    std::vector<std::string> problems;
+    const std::vector<RegisteredUnit> units = RegisteredUnits(registry);
+    const size_t expectedCount = std::size(kUnitShapes);
+    for (size_t i = 0; i < std::max(units.size(), expectedCount); ++i)
+    {
+        const std::string position = "unit " + std::to_string(i + 1);
+        if (i >= units.size())
+        {
+            problems.push_back(position + " " + kUnitShapes[i].unit + " registers nothing");
+            continue;
+        }
+        if (i >= expectedCount)
+        {
+            problems.push_back(position + " " + units[i].unit + " is not a binding unit");
+            continue;
+        }
+        const InternalCallUnitShape& shape = kUnitShapes[i];
+        if (units[i].unit != shape.unit)
+            problems.push_back(position + " is " + units[i].unit + ", expected " + shape.unit);
+        if (units[i].calls != shape.calls)
+            problems.push_back(units[i].unit + " registers " + std::to_string(units[i].calls) + " calls, expected " +
+                               std::to_string(shape.calls));
+        if (units[i].classes != shape.classes)
+            problems.push_back(units[i].unit + " registers its classes in the order " + units[i].classes +
+                               ", expected " + shape.classes);
+    }
     return problems;
 }

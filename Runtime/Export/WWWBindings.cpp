@@ -206,6 +206,12 @@ MonoObject* WWW_Get_Custom_PropAudioClip(MonoObject* self)
     return ObjectToMonoObjectImpl(new AudioClip(kCreateObjectDefault, &download));
 }
 
+// No movie playback on this device: a download is never a movie, even a disposed one.
+MonoObject* WWW_Get_Custom_PropMovie(MonoObject*)
+{
+    return nullptr;
+}
+
 // The downloaded bytes as an Ogg Vorbis clip named after the URL's last path component; null when
 // they are no Ogg Vorbis stream.
 MonoObject* WWW_Get_Custom_PropOggVorbis(MonoObject* self)

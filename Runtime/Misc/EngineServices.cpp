@@ -24,7 +24,7 @@
 
 namespace
 {
-// Built subsystems serve their own slots; the rest hold their not-built forms until they arrive.
+// Every slot is served by its own subsystem from start-up; tests swap single slots for doubles.
 EngineServices StartUpServices()
 {
     EngineServices services;

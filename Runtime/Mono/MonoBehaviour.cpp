@@ -436,12 +436,26 @@ void ForceInclude_MonoBehaviour()
 {
 }
 
+class Collision;
+
 namespace
 {
+// Messages of other modules that scripts answer, declared by the script component's module as well;
+// the numbered list keeps one entry per name.
+MessageIdentifier kScriptCollisionEnter;
+MessageIdentifier kScriptCollisionExit;
+MessageIdentifier kScriptCollisionStay;
+MessageIdentifier kScriptWillRenderObject;
+
 void InitializeMonoBehaviourModule()
 {
     RegisterInitializeClassCallback(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
                                     &MonoBehaviour::InitializeClass, nullptr);
+    const char* collision = MessageParameterTypeName<Collision*>();
+    DeclareMessage(kScriptCollisionEnter, "OnCollisionEnter", MessageIdentifier::kSendToScripts, collision);
+    DeclareMessage(kScriptCollisionExit, "OnCollisionExit", MessageIdentifier::kSendToScripts, collision);
+    DeclareMessage(kScriptCollisionStay, "OnCollisionStay", MessageIdentifier::kSendToScripts, collision);
+    DeclareMessage(kScriptWillRenderObject, "OnWillRenderObject", MessageIdentifier::kSendToScripts);
 }
 
 const ModuleInitializerRegistration gMonoBehaviourModule("MonoBehaviour", &InitializeMonoBehaviourModule);

@@ -62,8 +62,8 @@ namespace TavikEngine
         public static string TextField(string text, params GUILayoutOption[] options) { return DoTextField(text, -1, false, GUI.skin.textField, options); }
         public static string TextField(string text, int maxLength, params GUILayoutOption[] options) { return DoTextField(text, maxLength, false, GUI.skin.textField, options); }
         public static string TextField(string text, GUIStyle style, params GUILayoutOption[] options) { return DoTextField(text, -1, false, style, options); }
-        // Unlike the other single-line forms, this one takes line breaks.
-        public static string TextField(string text, int maxLength, GUIStyle style, params GUILayoutOption[] options) { return DoTextField(text, maxLength, true, style, options); }
+        // Single-line like every other field form; a field that took line breaks would not be one.
+        public static string TextField(string text, int maxLength, GUIStyle style, params GUILayoutOption[] options) { return DoTextField(text, maxLength, false, style, options); }
 
         public static string TextArea(string text, params GUILayoutOption[] options) { return DoTextField(text, -1, true, GUI.skin.textArea, options); }
         public static string TextArea(string text, int maxLength, params GUILayoutOption[] options) { return DoTextField(text, maxLength, true, GUI.skin.textArea, options); }
@@ -156,8 +156,8 @@ namespace TavikEngine
         public static void BeginHorizontal(GUIStyle style, params GUILayoutOption[] options) { BeginGroup(style, options, false); }
         public static void BeginVertical(params GUILayoutOption[] options) { BeginGroup(GUIStyle.none, options, true); }
         public static void BeginVertical(GUIStyle style, params GUILayoutOption[] options) { BeginGroup(style, options, true); }
-        public static void EndHorizontal() { GUILayoutUtility.EndLayoutGroup(); }
-        public static void EndVertical() { GUILayoutUtility.EndLayoutGroup(); }
+        public static void EndHorizontal() { GUILayoutUtility.EndLayoutGroup("EndHorizontal", "BeginHorizontal"); }
+        public static void EndVertical() { GUILayoutUtility.EndLayoutGroup("EndVertical", "BeginVertical"); }
 
         static void BeginGroup(GUIStyle style, GUILayoutOption[] options, bool vertical)
         {
@@ -210,7 +210,7 @@ namespace TavikEngine
             GUIUtility.CheckOnGUI();
             if (Event.current.type == EventType.Used)
                 return;
-            GUILayoutUtility.EndLayoutGroup();
+            GUILayoutUtility.EndLayoutGroup("EndArea", "BeginArea");
             GUI.EndGroup();
         }
 
@@ -392,7 +392,7 @@ namespace TavikEngine
 
         public static void EndScrollView()
         {
-            GUILayoutUtility.EndLayoutGroup();
+            GUILayoutUtility.EndLayoutGroup("EndScrollView", "BeginScrollView");
             GUI.EndScrollView();
         }
     }

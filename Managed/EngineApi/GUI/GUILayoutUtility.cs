@@ -210,8 +210,11 @@ namespace TavikEngine
             s_TopLevel = g;
         }
 
-        internal static void EndLayoutGroup()
+        // The bottom group is the pass's own: ending it means the script ended more groups than it began.
+        internal static void EndLayoutGroup(string end, string begin)
         {
+            if (s_LayoutGroups.Count <= 1)
+                throw new InvalidOperationException(end + " without a matching " + begin);
             s_LayoutGroups.Pop();
             s_TopLevel = s_LayoutGroups.Peek();
         }

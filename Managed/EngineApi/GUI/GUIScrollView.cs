@@ -171,6 +171,8 @@ namespace TavikEngine
 
         public static void EndScrollView()
         {
+            if (scrollViewStates.Count == 0)
+                throw new System.InvalidOperationException("EndScrollView without a matching BeginScrollView");
             ScrollViewState state = (ScrollViewState)scrollViewStates.Peek();
             if (state.hasScrollTo)
                 ApplyScrollTo(state);

@@ -19,6 +19,8 @@ namespace TavikEngine
             return TextFieldString(position, text, false, -1, style);
         }
 
+        // Every field form is single-line and every area form multi-line, the forms with a length and a
+        // style included.
         public static string TextField(Rect position, string text, int maxLength, GUIStyle style)
         {
             return TextFieldString(position, text, false, maxLength, style);
@@ -188,7 +190,8 @@ namespace TavikEngine
         }
 
         // Over the limit, the characters just inserted before the cursor go first; the text after the
-        // cursor is never cut for them.
+        // cursor is never cut for them. A full field thus refuses what is typed wherever the cursor is,
+        // rather than keeping the first maxLength characters and dropping text already typed.
         static void CutToLength(TextEditor editor, int maxLength)
         {
             string text = editor.content.text;

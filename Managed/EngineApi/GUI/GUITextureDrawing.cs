@@ -84,6 +84,8 @@ namespace TavikEngine
         {
             if (Event.current.type != EventType.Repaint)
                 return;
+            if (image == null)
+                throw new System.NullReferenceException("DrawTexture: the texture is null");
             if (imageAspect == 0f)
                 imageAspect = (float)image.width / (float)image.height;
             Material material = alphaBlend ? blendMaterial : blitMaterial;

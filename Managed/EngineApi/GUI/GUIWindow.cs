@@ -143,6 +143,10 @@ namespace TavikEngine
                                       bool forceRect)
         {
             GUIUtility.CheckOnGUI();
+            // The window passes walk the windows while their functions run.
+            if (_Window.current != null)
+                throw new InvalidOperationException("Window " + id + " opened inside the function of window " +
+                                                    _Window.current.id + ": a window function cannot open windows");
             _Window window;
             if (!_Window.windows.TryGetValue(id, out window))
             {

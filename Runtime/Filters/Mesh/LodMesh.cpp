@@ -195,10 +195,10 @@ namespace
 void InitializeMeshModule()
 {
     RegisterInitializeClassCallback(Mesh::GetClassIDStatic(), &Mesh::RegisterClass, nullptr, nullptr);
-    DeclareMessage(kDidModifyMesh, "OnDidModifyMesh", MessageIdentifier::kDontSendToScripts);
-    DeclareMessage(kDidModifyBounds, "OnDidModifyMeshBounds", MessageIdentifier::kDontSendToScripts);
-    DeclareMessage(kDidDeleteMesh, "OnDidModifyMeshDelete", MessageIdentifier::kDontSendToScripts);
     DeclareMessage(kDidModifyValidity, "OnDidModifyMeshValidity", MessageIdentifier::kDontSendToScripts);
+    DeclareMessage(kDidDeleteMesh, "OnDidModifyMeshDelete", MessageIdentifier::kDontSendToScripts);
+    DeclareMessage(kDidModifyBounds, "OnDidModifyMeshBounds", MessageIdentifier::kDontSendToScripts);
+    DeclareMessage(kDidModifyMesh, "OnDidModifyMesh", MessageIdentifier::kDontSendToScripts);
 }
 
 const ModuleInitializerRegistration gMeshModule("LodMesh", &InitializeMeshModule);

@@ -168,5 +168,87 @@ namespace AnimationTests
             Assert.AreEqual(0.5F, held.weight, "still readable and writable");
             NativeScene.DestroyGameObjectOf(animation.transform);
         }
+
+        // Calls that reach the component only through the binding: each changes what its name says, and
+        // each resolves its receiver (a destroyed component raises).
+        [Test]
+        public void BindingCallsActOnTheComponent()
+        {
+            string[] names = { "CrossFadeQueued", "RemoveClip(clip)", "RemoveClip(name)", "playAutomatically",
+                               "animatePhysics", "Rewind(name)", "Rewind()", "SyncLayer" };
+            Action<Animation, AnimationClip>[] calls = {
+                (a, c) => {
+                    a.Play("Walk");
+                    AnimationState queued = a.CrossFadeQueued("Walk", 0.2F, QueueMode.AfterOthers);
+                    Assert.AreEqual("Walk - Queued Clone", queued.name, "a queued clone");
+                    int states = 0;
+                    foreach (AnimationState state in a)
+                        ++states;
+                    Assert.AreEqual(2, states, "beside the state it copies");
+                },
+                (a, c) => {
+                    a.RemoveClip(c);
+                    Assert.AreEqual(0, a.GetClipCount());
+                    Assert.IsNull(a["Walk"]);
+                },
+                (a, c) => {
+                    a.RemoveClip("Walk");
+                    Assert.AreEqual(0, a.GetClipCount());
+                    Assert.IsNull(a["Walk"]);
+                },
+                (a, c) => {
+                    a.playAutomatically = false;
+                    Assert.IsFalse(a.playAutomatically);
+                    a.playAutomatically = true;
+                    Assert.IsTrue(a.playAutomatically);
+                },
+                (a, c) => {
+                    a.animatePhysics = true;
+                    Assert.IsTrue(a.animatePhysics);
+                    a.animatePhysics = false;
+                    Assert.IsFalse(a.animatePhysics);
+                },
+                (a, c) => {
+                    a["Walk"].time = 1.5F;
+                    a.Rewind("Walk");
+                    Assert.AreEqual(0F, a["Walk"].time);
+                },
+                (a, c) => {
+                    a["Walk"].time = 1.5F;
+                    a.Rewind();
+                    Assert.AreEqual(0F, a["Walk"].time);
+                },
+                (a, c) => {
+                    a.AddClip(c, "Run");
+                    foreach (string state in new[] { "Walk", "Run" })
+                    {
+                        a[state].enabled = true;
+                        a[state].weight = 1F;
+                    }
+                    a["Run"].time = 1F;
+                    a.SyncLayer(0);
+                    NativeClock.ResetTime();
+                    NativeScene.UpdateAnimation(a, 0.01);
+                    Assert.IsTrue(Math.Abs(a["Walk"].time - a["Run"].time) < 1e-4F,
+                                  "in step: " + a["Walk"].time + " and " + a["Run"].time);
+                    Assert.IsTrue(a["Walk"].time > 0.4F, "at the mean time");
+                },
+            };
+            for (int i = 0; i < calls.Length; ++i)
+            {
+                AnimationClip clip;
+                Animation animation = Animated(out clip);
+                try
+                {
+                    calls[i](animation, clip);
+                }
+                catch (AssertionException failure)
+                {
+                    throw new AssertionException(names[i] + ": " + failure.Message);
+                }
+                NativeScene.DestroyGameObjectOf(animation.transform);
+                Assert.Throws<NullReferenceException>(() => calls[i](animation, clip));
+            }
+        }
     }
 }

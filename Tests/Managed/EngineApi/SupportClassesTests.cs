@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Reflection;
 using System.Runtime.CompilerServices;
 using TavikEngine;
@@ -15,6 +16,12 @@ namespace EngineApiTests
 
     [RequiredComponents(typeof(Required0))]
     class RequiringScript : RequiringBase { }
+
+    [RequiredComponents(typeof(Required0))]
+    class DirectScript : MonoBehaviour { }
+    class ScriptBase : MonoBehaviour { }
+    [RequiredComponents(typeof(Required0))]
+    class DeeperScript : ScriptBase { }
 
     [EditorScript]
     class EditorBase { }
@@ -34,6 +41,26 @@ namespace EngineApiTests
         {
             Type type = typeof(TavikEngine.Object).Assembly.GetType("TavikEngine." + className, true);
             return type.GetMethod(method, BindingFlags.Public | BindingFlags.Static).Invoke(null, arguments);
+        }
+
+        static object CallInternal(string className, string method, params object[] arguments)
+        {
+            Type type = typeof(TavikEngine.Object).Assembly.GetType("TavikEngine." + className, true);
+            return type.GetMethod(method, BindingFlags.NonPublic | BindingFlags.Static).Invoke(null, arguments);
+        }
+
+        static string ProjectFolder
+        {
+            get
+            {
+                FieldInfo field = typeof(StackTraceUtility).GetField("projectFolder", BindingFlags.NonPublic | BindingFlags.Static);
+                return (string)field.GetValue(null);
+            }
+        }
+
+        static string Trimmed(params string[] lines)
+        {
+            return CallInternal("StackTraceUtility", "TrimFrameList", new ArrayList(lines)).ToString();
         }
 
         [MethodImpl(MethodImplOptions.NoInlining)]
@@ -121,6 +148,121 @@ namespace EngineApiTests
             TavikException error = Assert.Throws<TavikException>(() => { throw new TavikException("bad"); });
             Assert.AreEqual("bad", error.Message);
             Assert.AreEqual(unchecked((int)0x80004003), error.HResult);
+        }
+
+        [Test]
+        void ADirectScriptWithOneAttributeGetsAllThreeSlots()
+        {
+            Type[] direct = (Type[])CallHostHelper("AttributeHelperEngine", "GetRequiredComponents", typeof(DirectScript));
+            Assert.AreEqual(3, direct.Length);
+            Assert.AreEqual(typeof(Required0), direct[0]);
+            Assert.IsNull(direct[1]);
+            Assert.IsNull(direct[2]);
+            Type[] deeper = (Type[])CallHostHelper("AttributeHelperEngine", "GetRequiredComponents", typeof(DeeperScript));
+            Assert.AreEqual(1, deeper.Length, "one level further down");
+            Assert.AreEqual(typeof(Required0), deeper[0]);
+            Assert.IsNull(CallHostHelper("AttributeHelperEngine", "GetRequiredComponents", typeof(ScriptBase)));
+        }
+
+        [Test]
+        void ProjectFolderGetsASlashUnlessEmpty()
+        {
+            string kept = ProjectFolder;
+            try
+            {
+                string[,] cases = { { "", "" }, { "/work/game", "/work/game/" }, { "/work/game/", "/work/game//" } };
+                for (int row = 0; row < cases.GetLength(0); ++row)
+                {
+                    StackTraceUtility.SetProjectFolder(cases[row, 0]);
+                    Assert.AreEqual(cases[row, 1], ProjectFolder, "folder \"" + cases[row, 0] + "\"");
+                }
+            }
+            finally
+            {
+                typeof(StackTraceUtility).GetField("projectFolder", BindingFlags.NonPublic | BindingFlags.Static).SetValue(null, kept);
+            }
+        }
+
+        [Test]
+        void RunsOfRuntimeFramesKeepTheirLastFrame()
+        {
+            string text = Trimmed("Game.Script:Update()",
+                                  "System.Reflection.MonoMethod:Invoke(Object, Object[])",
+                                  "System.RuntimeType:InvokeMember(String)",
+                                  "System.Delegate:DynamicInvoke(Object[])",
+                                  "System.MulticastDelegate:Invoke()",
+                                  "System.Runtime.Remoting:Call()",
+                                  "Game.Caller:Run()");
+            Assert.AreEqual("Game.Script:Update()\nSystem.Runtime.Remoting:Call()\nGame.Caller:Run()\n", text);
+        }
+
+        [Test]
+        void TheHostsWaysIntoScriptsEndATrace()
+        {
+            string[,] cases = {
+                { "TavikEngine.SetupCoroutine:InvokeMember(Object, String, Object)", "Game.Script:Update()\n" },
+                { "TavikEngine.GUI:EndWindows()", "Game.Script:Update()\nGame.Window:Draw(Int32)\n" },
+                { "Game.Caller:Run()", "Game.Script:Update()\nGame.Window:Draw(Int32)\nGame.Caller:Run()\n" },
+            };
+            for (int row = 0; row < cases.GetLength(0); ++row)
+            {
+                string[] lines = row == 0
+                    ? new[] { "Game.Script:Update()", "System.Reflection.MonoMethod:Invoke(Object)", "System.Reflection.MethodBase:Invoke(Object)", cases[row, 0] }
+                    : new[] { "Game.Script:Update()", "Game.Window:Draw(Int32)", cases[row, 0] };
+                Assert.AreEqual(cases[row, 1], Trimmed(lines), cases[row, 0]);
+            }
+        }
+
+        [Test]
+        void EngineExceptionsShareTavikExceptionsShape()
+        {
+            Type[] types = { typeof(TavikException), typeof(DestroyedObjectException), typeof(AbsentComponentException),
+                             typeof(EmptyFieldException) };
+            Exception inner = new InvalidOperationException("inner");
+            foreach (Type type in types)
+            {
+                Exception plain = (Exception)Activator.CreateInstance(type);
+                Exception withMessage = (Exception)Activator.CreateInstance(type, "bad");
+                Exception withInner = (Exception)Activator.CreateInstance(type, "worse", inner);
+                Assert.AreEqual("A Tavik Runtime error occurred!", plain.Message, type.Name);
+                Assert.AreEqual("bad", withMessage.Message, type.Name);
+                Assert.AreSame(inner, withInner.InnerException, type.Name);
+                foreach (Exception each in new[] { plain, withMessage, withInner })
+                    Assert.AreEqual(unchecked((int)0x80004003), each.HResult, type.Name);
+                Assert.IsTrue(type.IsSubclassOf(typeof(SystemException)), type.Name);
+                Assert.AreEqual(0, type.GetFields(BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic |
+                                                  BindingFlags.DeclaredOnly).Length, type.Name + " adds no fields");
+            }
+        }
+
+        [Test]
+        void ReferencedAssembliesAreNamedOnceWithoutTheRoot()
+        {
+            Assembly tests = typeof(SupportClassesTests).Assembly;
+            string[] names = ReferencedAssemblyCollector.GetReferencedAssemblyNames(tests);
+            ArrayList list = new ArrayList(names);
+            Assert.IsTrue(list.Contains("TavikEngine"), string.Join(",", names));
+            Assert.IsTrue(list.Contains("mscorlib"), string.Join(",", names));
+            Assert.IsFalse(list.Contains(tests.GetName().Name), "the root is left out");
+            Assert.AreEqual(list.Count, new Hashtable(CountByName(names)).Count, "each once");
+
+            ArrayList collected = new ArrayList();
+            ReferencedAssemblyCollector.CollectReferences(null, collected);
+            Assert.AreEqual(0, collected.Count, "null adds nothing");
+            ReferencedAssemblyCollector.CollectReferences(typeof(object).Assembly, collected);
+            int count = collected.Count;
+            Assert.IsTrue(count >= 1);
+            Assert.AreSame(typeof(object).Assembly, collected[0]);
+            ReferencedAssemblyCollector.CollectReferences(typeof(object).Assembly, collected);
+            Assert.AreEqual(count, collected.Count, "an assembly already listed adds nothing");
+        }
+
+        static Hashtable CountByName(string[] names)
+        {
+            Hashtable table = new Hashtable();
+            foreach (string name in names)
+                table[name] = table.ContainsKey(name) ? (int)table[name] + 1 : 1;
+            return table;
         }
     }
 }

@@ -171,21 +171,22 @@ TEST(MessageIdentifiers, ConflictingDeclarationsAreReportedAndTheFirstKept)
     EXPECT_EQ(sorted.begin()->second.options, MessageIdentifier::kSendToScripts);
 }
 
+// The player's identifier list is the table above: every module's messages, the modules in their
+// initialisation order, repeats included (the script component's module declares four messages of
+// other modules again).
 TEST(MessageIdentifiers, ModulesDeclareTheirMessagesInModuleOrder)
 {
     EnsureMessagesNumbered();
-    std::vector<std::string> names;
+    const auto text = [](const char* name, int options, const char* parameterType) {
+        return std::string(name) + " " + std::to_string(options) + " " + (parameterType != nullptr ? parameterType : "");
+    };
+    std::vector<std::string> declared;
     for (const MessageIdentifier* identifier : MessageIdentifier::GetRegisteredMessages())
-        names.emplace_back(identifier->messageName);
-    const std::vector<std::string> expected = {"OnLayersChanged",    "OnDestroyedComponent", "OnDidAddComponent",
-                                               "OnDidRemoveComponent", "OnLevelWasLoaded",    "OnApplicationPause",
-                                               "OnApplicationQuit",   "OnTransformChanged"};
-    // Modules not built yet add nothing; the ones built here appear in this relative order.
-    std::vector<std::string> ours;
-    for (const std::string& name : names)
-        if (std::find(expected.begin(), expected.end(), name) != expected.end())
-            ours.push_back(name);
-    EXPECT_EQ(ours, expected);
+        declared.push_back(text(identifier->messageName, identifier->options, identifier->parameterClassName));
+    std::vector<std::string> expected;
+    for (const Declaration& declaration : PlayerDeclarations())
+        expected.push_back(text(declaration.name, declaration.options, declaration.parameterType));
+    EXPECT_EQ(declared, expected);
     EXPECT_STREQ(Tavik::kDidAddComponent.parameterClassName, "PN5Tavik9ComponentE");
     EXPECT_STREQ(kTransformChanged.parameterClassName, "i");
     const MessageHandler& handler = GameObject::GetMessageHandler();

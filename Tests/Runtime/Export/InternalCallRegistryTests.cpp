@@ -3,8 +3,10 @@
 #include "Runtime/Export/InternalCallVerifier.h"
 #include "Tests/Support/MonoTestRuntime.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -43,9 +45,9 @@ TEST(InternalCallRegistry, OnlyTheTerrainClassesStayUnregistered)
     EXPECT_EQ(unregisteredClasses, (std::set<std::string>{"TavikEngine.TerrainCollider", "TavikEngine.TerrainData"}));
 }
 
-// The native functions carry the names of the interface descriptions, so a later binding cannot
-// drift from them; a registry that does is told line by line.
-TEST(InternalCallRegistry, NativeFunctionsCarryTheDescribedNames)
+// The calls whose native names drifted once keep their names; a registry that drifts is told line
+// by line.
+TEST(InternalCallRegistry, NativeFunctionsKeepTheirNames)
 {
     const InternalCallRegistryTable& registry = GetTavikEngineInternalCallRegistry();
     const std::vector<std::string> problems = VerifyInternalCallNames(registry);
@@ -62,5 +64,39 @@ TEST(InternalCallRegistry, NativeFunctionsCarryTheDescribedNames)
               "Object_CUSTOM_Destroy\n"
               "TavikEngine.Object::INTERNAL_CALL_Destroy has the native name Object_CUSTOM_INTERNAL_CALL_Destroy, which "
               "repeats INTERNAL_CALL_\n");
+}
+// The units register in their order, each its number of calls, its classes' calls standing together in
+// the classes' order.
+TEST(InternalCallRegistry, UnitsRegisterTheirClassesInOrder)
+{
+    const InternalCallRegistryTable& registry = GetTavikEngineInternalCallRegistry();
+    EXPECT_EQ(Lines(VerifyInternalCallUnits(registry)), "");
+}
+
+// A unit that misses a call, or whose class stands apart from its other calls, is told by unit.
+TEST(InternalCallRegistry, AMissingOrMovedCallIsToldByUnit)
+{
+    const InternalCallRegistryTable& registry = GetTavikEngineInternalCallRegistry();
+    const auto find = [](std::vector<InternalCallDescription>& calls, const std::string& name) {
+        return std::find_if(calls.begin(), calls.end(), [&name](const InternalCallDescription& call) {
+            return call.managedName != nullptr && name == call.managedName;
+        });
+    };
+    std::vector<InternalCallDescription> missing(registry.calls, registry.calls + registry.callCount + 1);
+    missing.erase(find(missing, "TavikEngine.WWW::get_movie"));
+    InternalCallRegistryTable missingRegistry = registry;
+    missingRegistry.calls = missing.data();
+    missingRegistry.callCount = registry.callCount - 1;
+    EXPECT_EQ(Lines(VerifyInternalCallUnits(missingRegistry)), "Utils registers 17 calls, expected 18\n");
+
+    std::vector<InternalCallDescription> moved(registry.calls, registry.calls + registry.callCount + 1);
+    const InternalCallDescription move = *find(moved, "TavikEngine.CharacterController::INTERNAL_CALL_Move");
+    moved.erase(find(moved, "TavikEngine.CharacterController::INTERNAL_CALL_Move"));
+    moved.insert(find(moved, "TavikEngine.Physics::get_gravity"), move);
+    InternalCallRegistryTable movedRegistry = registry;
+    movedRegistry.calls = moved.data();
+    EXPECT_THAT(Lines(VerifyInternalCallUnits(movedRegistry)),
+                testing::StartsWith("NewDynamics registers its classes in the order CharacterController Physics "
+                                    "Rigidbody"));
 }
 } // namespace

@@ -29,10 +29,23 @@ namespace GUITests
         // One GUI pass of the event through the body; returns the event's type afterwards.
         static EventType Pass(Event evt, Action body)
         {
+            return Pass(evt, body, false);
+        }
+
+        // With layout, a layout pass goes first, as the engine runs one before each event.
+        static EventType Pass(Event evt, Action body, bool useLayout)
+        {
+            if (useLayout)
+                Pass(new Event { type = EventType.Layout }, body, true, true);
+            return Pass(evt, body, useLayout, true);
+        }
+
+        static EventType Pass(Event evt, Action body, bool useLayout, bool once)
+        {
             const BindingFlags flags = BindingFlags.NonPublic | BindingFlags.Static;
             BeginPass begin = (BeginPass)Delegate.CreateDelegate(typeof(BeginPass), typeof(GUIUtility).GetMethod("BeginGUI", flags));
             EndPass end = (EndPass)Delegate.CreateDelegate(typeof(EndPass), typeof(GUIUtility).GetMethod("EndGUI", flags));
-            begin(evt, 0, 4242, false);
+            begin(evt, 0, 4242, useLayout);
             try
             {
                 GUI.skin.settings.selectWordOnDoubleClick = true;
@@ -41,7 +54,7 @@ namespace GUITests
             }
             finally
             {
-                end(false, false);
+                end(useLayout, false);
             }
             return evt.type;
         }
@@ -176,6 +189,95 @@ namespace GUITests
             Pass(Typed('!', KeyCode.Exclaim), fields);
             Unfocus();
             Assert.AreEqual("one two!", first + " " + second);
+        }
+
+        struct Overload
+        {
+            public string name;
+            public bool layout;
+            public bool multiline;
+            public Func<Rect, string, string> call;
+
+            public Overload(string name, bool layout, bool multiline, Func<Rect, string, string> call)
+            {
+                this.name = name;
+                this.layout = layout;
+                this.multiline = multiline;
+                this.call = call;
+            }
+        }
+
+        // Fields take no line break and areas do, in every overload of both GUI and GUIAutoLayout.
+        [Test]
+        public void FieldsAreSingleLineAndAreasMultiLineInEveryOverload()
+        {
+            Overload[] overloads = {
+                new Overload("GUI.TextField(r, t)", false, false, (r, t) => GUI.TextField(r, t)),
+                new Overload("GUI.TextField(r, t, n)", false, false, (r, t) => GUI.TextField(r, t, 10)),
+                new Overload("GUI.TextField(r, t, s)", false, false, (r, t) => GUI.TextField(r, t, Style())),
+                new Overload("GUI.TextField(r, t, n, s)", false, false, (r, t) => GUI.TextField(r, t, 10, Style())),
+                new Overload("GUI.TextArea(r, t)", false, true, (r, t) => GUI.TextArea(r, t)),
+                new Overload("GUI.TextArea(r, t, n)", false, true, (r, t) => GUI.TextArea(r, t, 10)),
+                new Overload("GUI.TextArea(r, t, s)", false, true, (r, t) => GUI.TextArea(r, t, Style())),
+                new Overload("GUI.TextArea(r, t, n, s)", false, true, (r, t) => GUI.TextArea(r, t, 10, Style())),
+                new Overload("GUIAutoLayout.TextField(t)", true, false, (r, t) => GUIAutoLayout.TextField(t)),
+                new Overload("GUIAutoLayout.TextField(t, n)", true, false, (r, t) => GUIAutoLayout.TextField(t, 10)),
+                new Overload("GUIAutoLayout.TextField(t, s)", true, false, (r, t) => GUIAutoLayout.TextField(t, Style())),
+                new Overload("GUIAutoLayout.TextField(t, n, s)", true, false,
+                             (r, t) => GUIAutoLayout.TextField(t, 10, Style())),
+                new Overload("GUIAutoLayout.TextArea(t)", true, true, (r, t) => GUIAutoLayout.TextArea(t)),
+                new Overload("GUIAutoLayout.TextArea(t, n)", true, true, (r, t) => GUIAutoLayout.TextArea(t, 10)),
+                new Overload("GUIAutoLayout.TextArea(t, s)", true, true, (r, t) => GUIAutoLayout.TextArea(t, Style())),
+                new Overload("GUIAutoLayout.TextArea(t, n, s)", true, true,
+                             (r, t) => GUIAutoLayout.TextArea(t, 10, Style())),
+            };
+            foreach (Overload overload in overloads)
+            {
+                string text = "ab";
+                Rect placed = new Rect();
+                Action body = delegate {
+                    text = overload.call(kField, text);
+                    placed = overload.layout ? GUILayoutUtility.GetLastRect() : kField;
+                };
+                Pass(new Event { type = EventType.Repaint }, body, overload.layout);
+                Vector2 inside = new Vector2(placed.x + 1.2f, placed.y + placed.height / 2);
+                Pass(Mouse(EventType.MouseDown, inside.x, inside.y, 1), body, overload.layout);
+                Pass(Mouse(EventType.MouseUp, inside.x, inside.y, 1), body, overload.layout);
+                Assert.AreNotEqual(0, GUIUtility.keyboardControl, overload.name + " takes the focus");
+                EventType after = Pass(Typed('\n', KeyCode.Return), body, overload.layout);
+                Unfocus();
+                if (overload.multiline)
+                {
+                    Assert.AreEqual(3, text.Length, overload.name + " takes the line break");
+                    Assert.IsTrue(text.Contains("\n"), overload.name + " takes the line break");
+                    Assert.AreEqual(EventType.Used, after, overload.name);
+                }
+                else
+                {
+                    Assert.AreEqual("ab", text, overload.name + " takes no line break");
+                    Assert.AreEqual(EventType.KeyDown, after, overload.name + " leaves the key to others");
+                }
+            }
+        }
+
+        // A full field refuses the typed character wherever the cursor is; nothing typed before is lost.
+        [Test]
+        public void AFullFieldRefusesTheTypedCharacterAtStartMiddleAndEnd()
+        {
+            float[] places = { 0.1f, 1.2f, 50f };
+            string[] names = { "start", "middle", "end" };
+            for (int i = 0; i < places.Length; ++i)
+            {
+                string text = "abc";
+                Action field = delegate { text = GUI.TextField(kField, text, 3, Style()); };
+                ClickInto(field, places[i], 1);
+                Pass(Typed('x', KeyCode.X), field);
+                TextEditor editor = EditorOfFocus();
+                int cursor = editor.cursorIndex;
+                Unfocus();
+                Assert.AreEqual("abc", text, names[i]);
+                Assert.AreEqual(new[] { 0, 1, 3 }[i], cursor, names[i] + ": the cursor stays");
+            }
         }
     }
 }

@@ -78,8 +78,15 @@ namespace MeshTests
         [Test]
         public void RenderWithoutAGraphicsDeviceDrawsNothingAndDoesNotFail()
         {
-            Renderer renderer = Drawn("immediate").renderer;
-            renderer.Render(0);
+            GameObject drawn = Drawn("immediate");
+            Renderer renderer = drawn.renderer;
+            NativeLog.TakeReports();
+            foreach (int material in new[] { 0, 1, -1 })
+                renderer.Render(material);
+            Assert.AreEqual("", NativeLog.TakeReports(), "nothing reported");
+            Assert.IsTrue(renderer.enabled, "the renderer is left as it was");
+            TavikEngine.Object.DestroyImmediate(drawn);
+            Assert.Throws<NullReferenceException>(() => renderer.Render(0));
         }
 
         [Test]

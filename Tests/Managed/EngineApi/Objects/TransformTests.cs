@@ -181,5 +181,50 @@ namespace ObjectTests
             Assert.IsNull(arm.parent);
             Assert.AreSame(arm, hand.parent, "only the direct children are detached");
         }
+
+        // Calls that reach the transform only through the binding, on a child of a moved, turned and
+        // uniformly scaled parent; a destroyed transform raises.
+        [Test]
+        public void BindingCallsAnswerForTheTransform()
+        {
+            string[] names = { "lossyScale", "TransformDirection", "InverseTransformDirection", "InverseTransformPoint",
+                               "localToWorldMatrix", "worldToLocalMatrix", "GetChildCount", "RotateAroundLocal" };
+            Func<Transform, Transform, object>[] calls = {
+                (p, c) => c.lossyScale,
+                (p, c) => p.TransformDirection(new Vector3(0, 0, 1)),
+                (p, c) => p.InverseTransformDirection(new Vector3(1, 0, 0)),
+                (p, c) => p.InverseTransformPoint(new Vector3(1, 2, 1)),
+                (p, c) => p.localToWorldMatrix.MultiplyPoint(new Vector3(1, 0, 0)),
+                (p, c) => p.worldToLocalMatrix.MultiplyPoint(new Vector3(1, 2, 1)),
+                (p, c) => p.GetChildCount(),
+                (p, c) => {
+                    c.localRotation = Quaternion.identity;
+                    c.RotateAroundLocal(new Vector3(0, 2, 0), (float)(Math.PI / 2));
+                    return c.localRotation;
+                },
+            };
+            object[] expected = { new Vector3(2, 6, 1), new Vector3(1, 0, 0), new Vector3(0, 0, 1), new Vector3(1, 0, 0),
+                                  new Vector3(1, 2, 1), new Vector3(1, 0, 0), 1, Quaternion.Euler(0, 90, 0) };
+            for (int i = 0; i < calls.Length; ++i)
+            {
+                Transform parent = NativeScene.CreateTransform("parent");
+                parent.position = new Vector3(1, 2, 3);
+                parent.rotation = Quaternion.Euler(0, 90, 0);
+                parent.localScale = new Vector3(2, 2, 2);
+                Transform child = NativeScene.CreateTransform("child");
+                child.parent = parent;
+                child.localScale = new Vector3(1, 3, 0.5f);
+                object result = calls[i](parent, child);
+                if (expected[i] is Vector3)
+                    Near((Vector3)expected[i], (Vector3)result, names[i]);
+                else if (expected[i] is Quaternion)
+                    SameRotation((Quaternion)expected[i], (Quaternion)result, names[i]);
+                else
+                    Assert.AreEqual(expected[i], result, names[i]);
+                NativeScene.DestroyGameObjectOf(child);
+                NativeScene.DestroyGameObjectOf(parent);
+                Assert.Throws<NullReferenceException>(() => calls[i](parent, child), names[i] + " of a destroyed transform");
+            }
+        }
     }
 }

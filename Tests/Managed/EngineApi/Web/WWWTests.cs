@@ -94,6 +94,16 @@ namespace WebTests
         }
 
         [Test]
+        public void ThereIsNeverAMovieNotEvenAfterDispose()
+        {
+            WWW request = new WWW(Served.File("movie.ogv", new byte[] { 1, 2, 3 }));
+            Served.WaitUntilDone(request);
+            Assert.IsNull(request.movie, "a finished download");
+            request.Dispose();
+            Assert.IsNull(request.movie, "a disposed one raises nothing");
+        }
+
+        [Test]
         public void AZeroByteEndsTheTextButNotTheBytes()
         {
             WWW request = new WWW(Served.File("zero.txt", new byte[] { (byte)'a', (byte)'b', 0, (byte)'c' }));

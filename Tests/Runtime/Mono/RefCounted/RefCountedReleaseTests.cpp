@@ -82,10 +82,19 @@ TEST_F(RefCountedReleaseTest, TheLastScriptReleaseLeavesARecordTheEngineStillHol
 
 TEST_F(RefCountedReleaseTest, AHandleWithoutARecordReleasesNothing)
 {
+    const int before = TrackedRecord::Live();
+    auto* record = new TrackedRecord();
+    MonoObject* kept = KeptHandle(record, 0);
     MonoObject* empty = mono_object_new(mono_domain_get(), RefCountedClass());
     RefCounted_CUSTOM_Internal_ReleaseRefCounted(empty);
     ReleaseFinalizedObjects();
-    SUCCEED();
+    EXPECT_EQ(record->GetScriptRefCount(), 1) << "another handle's record keeps its count";
+    EXPECT_EQ(record->GetRefCount(), 1);
+    EXPECT_EQ(TrackedRecord::Live(), before + 1);
+    Finalise(kept);
+    ReleaseFinalizedObjects();
+    record->Release();
+    EXPECT_EQ(TrackedRecord::Live(), before);
 }
 
 TEST_F(RefCountedReleaseTest, CollectedHandlesAreReleasedByTheMainThreadNotTheFinalizer)
