@@ -183,8 +183,8 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
         std::fprintf(stderr, "tavik_player: cannot start the event system: %s\n", SDL_GetError());
         return 1;
     }
-    if (options.fixedDeltaTime > 0.0)
-        UseFixedClock(options.fixedDeltaTime);
+    if (!options.fixedFrameTimes.empty())
+        UseFixedClock(options.fixedFrameTimes);
 
     const bool captureAudio = !options.audioCapturePath.empty();
     if (captureAudio)
@@ -196,10 +196,11 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
     int64_t nextTick = PlatformClockNow() + kTickNanoseconds;
     for (int frame = 1; !loop.windowClosed && !gStopRequested; ++frame)
     {
+        double frameTime = 0.0;
         if (IsClockFixed())
         {
             PumpEvents(loop);
-            AdvanceFixedClock();
+            frameTime = AdvanceFixedClock();
         }
         else
         {
@@ -213,7 +214,7 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
         DeliverReplayEvents(loop, frame);
         Repaint();
         if (captureAudio)
-            RenderAudioCapture(options.fixedDeltaTime);
+            RenderAudioCapture(frameTime);
         for (const PlayerScreenshot& screenshot : options.screenshots)
             if (frame == screenshot.frame && !CaptureScreenshot(screenshot.path))
                 status = 1;

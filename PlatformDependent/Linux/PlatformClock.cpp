@@ -15,7 +15,14 @@ int64_t MonotonicNow()
 
 // Download threads read the clock while the main thread advances it.
 std::atomic<int64_t> gFixedNow{0};
-std::atomic<int64_t> gFixedStep{0};
+
+// Main thread only: the steps of the fixed clock and the next one to take.
+struct FixedSteps
+{
+    std::vector<double> seconds;
+    size_t next = 0;
+};
+FixedSteps gFixedSteps;
 
 int64_t FixedNow()
 {
@@ -59,14 +66,24 @@ double PlatformSecondsSinceStart()
 
 void UseFixedClock(double stepSeconds)
 {
-    gFixedStep = static_cast<int64_t>(std::llround(stepSeconds * 1e9));
+    UseFixedClock(std::vector<double>{stepSeconds});
+}
+
+void UseFixedClock(const std::vector<double>& stepSeconds)
+{
+    gFixedSteps = FixedSteps{stepSeconds, 0};
     gFixedNow = 0;
     ChangeSource(FixedNow);
 }
 
-void AdvanceFixedClock()
+double AdvanceFixedClock()
 {
-    gFixedNow += gFixedStep;
+    if (gFixedSteps.seconds.empty())
+        return 0.0;
+    const double step = gFixedSteps.seconds[gFixedSteps.next];
+    gFixedSteps.next = (gFixedSteps.next + 1) % gFixedSteps.seconds.size();
+    gFixedNow += static_cast<int64_t>(std::llround(step * 1e9));
+    return step;
 }
 
 bool IsClockFixed()

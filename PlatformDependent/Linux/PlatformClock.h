@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The platform's absolute clock in ticks; the timebase is 1/1, so a tick is a nanosecond.
 struct ClockTimebase
@@ -15,9 +16,11 @@ ClockTimebase PlatformClockTimebase();
 // the time base of touch and accelerometer timestamps, so they keep their resolution after long uptimes.
 double PlatformSecondsSinceStart();
 
-// Deterministic runs: the clock stands still and moves by the step on every AdvanceFixedClock.
+// Deterministic runs: the clock stands still and moves by the step on every AdvanceFixedClock; with
+// several steps, by each in turn, starting over after the last. AdvanceFixedClock returns the step taken.
 void UseFixedClock(double stepSeconds);
-void AdvanceFixedClock();
+void UseFixedClock(const std::vector<double>& stepSeconds);
+double AdvanceFixedClock();
 bool IsClockFixed();
 
 // Tests: every reading returns the function's value.

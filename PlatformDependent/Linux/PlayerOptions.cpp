@@ -7,14 +7,14 @@
 #include <cstring>
 
 const char* const kPlayerUsage =
-    "usage: tavik_player [--bundle DIR] [--headless] [--frames N] [--fixed-dt S] [--replay FILE]\n"
+    "usage: tavik_player [--bundle DIR] [--headless] [--frames N] [--fixed-dt S[,S...]] [--replay FILE]\n"
     "                    [--screenshot FRAME:PATH]... [--audio-capture PATH] [--help]\n";
 
 const PlayerOptionInfo kPlayerOptionTable[] = {
     {"--bundle", "DIR", "the bundle: a folder holding Data/ with mainData (default: the executable's folder)"},
     {"--headless", "", "no window: an offscreen OpenGL ES 1.1 context, same pixels"},
     {"--frames", "N", "exit 0 after N frames"},
-    {"--fixed-dt", "S", "deterministic run: the clock moves S seconds per frame, without sleeping"},
+    {"--fixed-dt", "S[,S...]", "deterministic run: the clock moves S seconds per frame (several: each in turn, repeated), without sleeping"},
     {"--replay", "FILE", "feed the scripted touches, keys and accelerometer samples of FILE per frame"},
     {"--screenshot", "FRAME:PATH", "write frame FRAME (from 1) as a PNG to PATH; may be repeated"},
     {"--audio-capture", "PATH", "render the sound of each frame (needs --fixed-dt) and write it as a WAV file to PATH at exit"},
@@ -60,6 +60,27 @@ bool ParsePositiveSeconds(const std::string& text, double& value)
     if (errno != 0 || *end != '\0' || !std::isfinite(parsed) || parsed <= 0.0 || parsed > 3600.0)
         return false;
     value = parsed;
+    return true;
+}
+
+// "S" or "S,S,...": every frame time positive.
+bool ParseFrameTimes(const std::string& text, PlayerOptions& options)
+{
+    std::vector<double> times;
+    std::string::size_type start = 0;
+    for (;;)
+    {
+        const std::string::size_type comma = text.find(',', start);
+        double seconds = 0.0;
+        if (!ParsePositiveSeconds(text.substr(start, comma - start), seconds))
+            return false;
+        times.push_back(seconds);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    options.fixedFrameTimes = times;
+    options.fixedDeltaTime = times.front();
     return true;
 }
 
@@ -116,7 +137,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         else if (option == "--frames")
             valid = ParsePositiveInt(value, options.frameLimit);
         else if (option == "--fixed-dt")
-            valid = ParsePositiveSeconds(value, options.fixedDeltaTime);
+            valid = ParseFrameTimes(value, options);
         else if (option == "--audio-capture")
         {
             options.audioCapturePath = value;

@@ -15,7 +15,8 @@ struct PlayerOptions
     bool headless = false;
     bool help = false;
     int frameLimit = 0; // 0: run until the window closes or a signal arrives
-    double fixedDeltaTime = 0.0; // 0: real time
+    double fixedDeltaTime = 0.0; // the first frame time of --fixed-dt; 0: real time
+    std::vector<double> fixedFrameTimes; // every frame time of --fixed-dt, taken in turn and repeated
     std::string replayPath;
     std::vector<PlayerScreenshot> screenshots; // in command-line order
     std::string audioCapturePath; // empty: sound goes to the default device

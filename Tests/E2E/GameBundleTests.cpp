@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class GameBundle : public testing::Test
 {
 protected:
     fs::path root;
+    // The player's frame times, taken in turn.
+    std::vector<double> frameTimes = {0.033};
 
     void SetUp() override
     {
@@ -41,8 +44,11 @@ protected:
                        int timeoutSeconds = 120)
     {
         std::ofstream(root / "touches.replay") << replay;
+        std::ostringstream times;
+        for (size_t i = 0; i < frameTimes.size(); ++i)
+            times << (i == 0 ? "" : ",") << frameTimes[i];
         std::vector<std::string> arguments = {"--bundle", (root / "bundle").string(), "--headless", "--fixed-dt",
-                                              "0.033",    "--frames", std::to_string(frames), "--replay",
+                                              times.str(), "--frames", std::to_string(frames), "--replay",
                                               (root / "touches.replay").string()};
         for (const int frame : shotFrames)
             arguments.insert(arguments.end(), {"--screenshot", std::to_string(frame) + ":" + Shot(frame).string()});
@@ -53,6 +59,75 @@ protected:
 
     static std::vector<uint8_t> Pixels(const fs::path& shot) { return ReadScreenshot(shot, kWidth, kHeight); }
 };
+
+// A replay written by game time: each event goes to the first frame whose clock reaches its time, and the
+// touches of one gesture go to consecutive frames.
+class TimedReplay
+{
+public:
+    explicit TimedReplay(const std::vector<double>& frameTimes) : times(frameTimes) {}
+
+    // The frame (from 1) at whose start the clock first reaches `seconds`.
+    int FrameAt(double seconds) const
+    {
+        double clock = 0.0;
+        int frame = 1;
+        for (; clock + 1e-9 < seconds; ++frame)
+            clock += times[static_cast<size_t>(frame - 1) % times.size()];
+        return frame;
+    }
+
+    // A finger put down and lifted a frame later.
+    TimedReplay& Tap(double seconds, int x, int y, int finger = 1)
+    {
+        const int frame = FrameAt(seconds);
+        Add(frame, "began", finger, x, y);
+        Add(frame + 1, "ended", finger, x, y);
+        return *this;
+    }
+
+    // A finger put down at the first point, moved through the others a frame each, lifted at the last.
+    TimedReplay& Drag(double seconds, const std::vector<std::pair<int, int>>& points, int finger = 1)
+    {
+        int frame = FrameAt(seconds);
+        for (size_t i = 0; i < points.size(); ++i)
+            Add(frame++, i == 0 ? "began" : "moved", finger, points[i].first, points[i].second);
+        Add(frame, "ended", finger, points.back().first, points.back().second);
+        return *this;
+    }
+
+    // The throw gesture: up from the throw box, lifted about 110 pixels from the top, where it reaches the
+    // target. Returns the frame in which the finger drags through the middle of the screen.
+    int Throw(double seconds)
+    {
+        Drag(seconds, {{200, 380}, {200, 335}, {200, 290}, {200, 245}, {200, 200}, {200, 155}, {200, 110}});
+        return FrameAt(seconds) + 5;
+    }
+
+    const std::string& Text() const { return text; }
+
+private:
+    void Add(int frame, const char* phase, int finger, int x, int y)
+    {
+        text += std::to_string(frame) + " touch " + phase + " " + std::to_string(finger) + " " + std::to_string(x) +
+                " " + std::to_string(y) + "\n";
+    }
+
+    std::vector<double> times;
+    std::string text;
+};
+
+// Frame times the time-dependent runs are played at: a physics step (0.02 s) in every frame, frames shorter
+// than the step, and frames of changing length around it.
+struct FramePace
+{
+    const char* name;
+    std::vector<double> seconds;
+};
+const FramePace kFramePaces[] = {
+    {"Frames33ms", {0.033}}, {"Frames16ms", {0.0165}}, {"ChangingFrames", {0.0165, 0.045, 0.007, 0.033}}};
+
+std::string PaceName(const testing::TestParamInfo<FramePace>& info) { return info.param.name; }
 
 const uint8_t* At(const std::vector<uint8_t>& pixels, int x, int y)
 {
@@ -132,22 +207,47 @@ TEST_F(GameBundle, TheTitleMenuShowsAndStaysForATapOffItsButtons)
                                    {8, 0.005}));
 }
 
+// Parametrised by the frame times the player runs at.
+class GameBundleAtPace : public GameBundle, public testing::WithParamInterface<FramePace>
+{
+protected:
+    void SetUp() override
+    {
+        GameBundle::SetUp();
+        frameTimes = GetParam().seconds;
+    }
+};
+
+// After a throw that reached the target: the red rock left the spawn point, the blue rock waits there, and
+// far down the ice the red rock adds to the red of the target's inner ring.
+void ExpectTheRockReachedTheTarget(const std::vector<uint8_t>& ready, const std::vector<uint8_t>& next)
+{
+    EXPECT_EQ(CountIn(next, 100, 260, 220, 380, IsRedRock), 0) << "the red rock left the spawn point";
+    EXPECT_GT(CountIn(next, 100, 260, 220, 380, IsBlueRock), 2000) << "the blue rock at the spawn point";
+    EXPECT_GE(CountIn(next, 100, 55, 220, 100, IsRedRock), CountIn(ready, 100, 55, 220, 100, IsRedRock) + 12)
+        << "the red rock at the target";
+}
+
 // A tap on the quick-match button loads a match level; a tap skips its opening; the controller spawns the
 // first (red) rock and hands it to the aiming marker; a throw gesture, up from the throw box and lifted
 // above the middle, sends the rock down the ice to the target, where it comes to rest; the controller
-// then spawns the next (blue) rock and the heads-up line shows the second throw of the round.
-TEST_F(GameBundle, AQuickMatchThrowSendsTheRockToTheTargetAndTheNextRockComes)
+// then spawns the next (blue) rock and the heads-up line shows the second throw of the round. Frames shorter
+// than the physics step, or of changing length, do not stop the sliding rock.
+TEST_P(GameBundleAtPace, AQuickMatchThrowSendsTheRockToTheTargetAndTheNextRockComes)
 {
-    const std::string replay = "10 touch began 1 160 226\n11 touch ended 1 160 226\n"
-                               "60 touch began 1 160 240\n61 touch ended 1 160 240\n"
-                               "80 touch began 1 200 380\n81 touch moved 1 200 360\n82 touch moved 1 200 330\n"
-                               "83 touch moved 1 200 300\n84 touch moved 1 200 270\n85 touch moved 1 200 240\n"
-                               "86 touch moved 1 200 210\n87 touch moved 1 200 180\n88 touch ended 1 200 180\n";
-    const ProcessResult play = Play(500, {75, 86, 350, 500}, replay);
+    TimedReplay replay(frameTimes);
+    replay.Tap(0.33, 160, 226).Tap(1.98, 160, 240);
+    replay.Drag(2.64, {{200, 380}, {200, 360}, {200, 330}, {200, 300}, {200, 270}, {200, 240}, {200, 210},
+                       {200, 180}});
+    const int readyFrame = replay.FrameAt(2.475);
+    const int dragFrame = replay.FrameAt(2.64) + 6;
+    const int nextFrame = replay.FrameAt(11.55);
+    const int lastFrame = replay.FrameAt(16.5);
+    const ProcessResult play = Play(lastFrame, {readyFrame, dragFrame, nextFrame, lastFrame}, replay.Text());
     ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
     ExpectCleanRun(play);
 
-    const std::vector<uint8_t> ready = Pixels(Shot(75));
+    const std::vector<uint8_t> ready = Pixels(Shot(readyFrame));
     EXPECT_FALSE(NearColour(At(ready, 45, 226), 190, 220, 245)) << "the title menu is gone";
     EXPECT_GT(CountIn(ready, 0, 150, 320, 450, IsIce), 30000) << "the ice fills the lower screen";
     EXPECT_GT(CountIn(ready, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock at the spawn point";
@@ -156,15 +256,12 @@ TEST_F(GameBundle, AQuickMatchThrowSendsTheRockToTheTargetAndTheNextRockComes)
               20);
 
     // While the finger drags, the force gauge is drawn at the right.
-    const std::vector<uint8_t> dragging = Pixels(Shot(86));
+    const std::vector<uint8_t> dragging = Pixels(Shot(dragFrame));
     EXPECT_GT(CountIn(dragging, 240, 30, 320, 280, [](const uint8_t* p) { return p[1] > 150 && p[2] < 110; }), 500);
 
-    const std::vector<uint8_t> next = Pixels(Shot(350));
-    const std::vector<uint8_t> later = Pixels(Shot(500));
-    EXPECT_EQ(CountIn(next, 100, 260, 220, 380, IsRedRock), 0) << "the red rock left the spawn point";
-    EXPECT_GT(CountIn(next, 100, 260, 220, 380, IsBlueRock), 2000) << "the blue rock at the spawn point";
-    // Far down the ice, at the target, the red rock adds to the red of the target's inner ring.
-    EXPECT_GE(CountIn(next, 100, 55, 220, 100, IsRedRock), CountIn(ready, 100, 55, 220, 100, IsRedRock) + 12);
+    const std::vector<uint8_t> next = Pixels(Shot(nextFrame));
+    const std::vector<uint8_t> later = Pixels(Shot(lastFrame));
+    ExpectTheRockReachedTheTarget(ready, next);
     // At rest: resting bodies still settle by a few pixels' worth, a sliding rock moves thousands.
     EXPECT_LT(DifferingIn(next, later, 0, 24, 320, 456), 50) << "everything on the ice at rest";
     // The score line (round 1 of 2) stays; the progress line moves on by one throw.
@@ -174,35 +271,88 @@ TEST_F(GameBundle, AQuickMatchThrowSendsTheRockToTheTargetAndTheNextRockComes)
     EXPECT_GT(DifferingIn(ready, next, 200, 458, 320, 480), 10);
 }
 
-// A whole quick match, played by a throw gesture every 100 frames (each lifted high enough to reach the
-// target) and a tap on the match-result panel's continue band every 100 frames from frame 4,050: the
-// rounds end with their result screens (closed by the next lifted finger), the match ends with the
-// winner's panel, and the continue band brings the title menu back. A tie adds a round; the match takes
-// about 4,700 frames, 7,500 with one tie.
-TEST_F(GameBundle, AQuickMatchPlayedToItsEndReturnsToTheTitleMenu)
+// A whole quick match, played by a throw gesture every 3.3 s (each lifted high enough to reach the target)
+// and a tap on the match-result panel's continue band every 3.3 s from 132 s on: the rounds end with their
+// result screens (closed by the next lifted finger), the match ends with the winner's panel, and the
+// continue band brings the title menu back. A tie adds a round; the match takes about 155 s, 250 s with
+// one tie.
+TEST_P(GameBundleAtPace, AQuickMatchPlayedToItsEndReturnsToTheTitleMenu)
 {
-    std::string replay = "10 touch began 1 160 226\n11 touch ended 1 160 226\n"
-                         "60 touch began 1 160 240\n61 touch ended 1 160 240\n";
-    for (int frame = 80; frame < 12000; frame += 100)
+    TimedReplay replay(frameTimes);
+    replay.Tap(0.33, 160, 226).Tap(1.98, 160, 240);
+    for (double at = 2.64; at < 396; at += 3.3)
     {
-        replay += std::to_string(frame) + " touch began 1 200 380\n";
-        for (int step = 1; step <= 6; ++step)
-            replay += std::to_string(frame + step) + " touch moved 1 200 " + std::to_string(380 - 45 * step) + "\n";
-        replay += std::to_string(frame + 7) + " touch ended 1 200 110\n";
-        if (frame >= 4000)
-            replay += std::to_string(frame + 50) + " touch began 2 160 455\n" + std::to_string(frame + 51) +
-                      " touch ended 2 160 455\n";
+        replay.Throw(at);
+        if (at >= 132)
+            replay.Tap(at + 1.65, 160, 455, 2);
     }
-    // About 15 s here; slower machines get room.
-    const ProcessResult play = Play(14000, {14000}, replay, 400);
+    const int lastFrame = replay.FrameAt(462);
+    // About 15 s at 0.033 s a frame here; slower machines get room.
+    const ProcessResult play = Play(lastFrame, {lastFrame}, replay.Text(), 600);
     const std::string log = play.output + play.errors;
     ASSERT_EQ(play.exitStatus, 0) << log;
     ExpectCleanRun(play);
     // The title menu, the match level and the title menu again.
     EXPECT_EQ(Count(log, "End Load File completely"), 3U) << log;
-    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(14000)), kWidth, kHeight,
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(lastFrame)), kWidth, kHeight,
                                    {8, 0.005}));
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleAtPace, testing::ValuesIn(kFramePaces), PaceName);
+
+// A match level reached through the custom-match menu: the level carousel swiped left that many times in the
+// first layout, or, for the fourth level, in the second layout (the first layout's back button pages to it);
+// each level has a sky colour of its own.
+struct MatchLevel
+{
+    const char* name;
+    int swipes;
+    bool secondLayout;
+    int sky[3];
+};
+const MatchLevel kMatchLevels[] = {{"Level1", 0, false, {25, 36, 64}},
+                                   {"Level2", 1, false, {56, 31, 66}},
+                                   {"Level3", 2, false, {20, 51, 36}},
+                                   {"Level4", 1, true, {5, 8, 20}}};
+
+class GameBundleLevel : public GameBundle, public testing::WithParamInterface<MatchLevel>
+{
+};
+
+std::string LevelName(const testing::TestParamInfo<MatchLevel>& info) { return info.param.name; }
+
+// Each match level loads from the menus and a throw reaches its target, at frame times of changing length.
+TEST_P(GameBundleLevel, LoadsAndAThrowReachesTheTarget)
+{
+    const MatchLevel& level = GetParam();
+    frameTimes = kFramePaces[2].seconds;
+    TimedReplay replay(frameTimes);
+    replay.Tap(0.33, 160, 284);
+    // Past the second layout's fade-in: it opens from the first layout's back button at the top left.
+    const double menuReady = level.secondLayout ? 3.96 : 1.98;
+    if (level.secondLayout)
+        replay.Tap(1.98, 20, 25);
+    const int swipeY = level.secondLayout ? 150 : 200;
+    for (int swipe = 0; swipe < level.swipes; ++swipe)
+        replay.Drag(menuReady + 0.66 * swipe, {{250, swipeY}, {150, swipeY}, {100, swipeY}});
+    const double start = menuReady + 1.32;
+    replay.Tap(start, 160, 440).Tap(start + 2.31, 160, 240);
+    replay.Throw(start + 2.97);
+    const int readyFrame = replay.FrameAt(start + 2.8);
+    const int nextFrame = replay.FrameAt(start + 11.9);
+    const ProcessResult play = Play(nextFrame, {readyFrame, nextFrame}, replay.Text());
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    ExpectCleanRun(play);
+    EXPECT_EQ(Count(log, "End Load File completely"), 2U) << log;
+    const std::vector<uint8_t> ready = Pixels(Shot(readyFrame));
+    EXPECT_TRUE(NearColour(At(ready, 300, 40), level.sky[0], level.sky[1], level.sky[2])) << "the level's sky";
+    EXPECT_GT(CountIn(ready, 0, 150, 320, 450, IsIce), 30000) << "the ice fills the lower screen";
+    EXPECT_GT(CountIn(ready, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock at the spawn point";
+    ExpectTheRockReachedTheTarget(ready, Pixels(Shot(nextFrame)));
+}
+
+INSTANTIATE_TEST_SUITE_P(MatchLevels, GameBundleLevel, testing::ValuesIn(kMatchLevels), LevelName);
 
 // The help button opens the help pages over the title menu; a tap on their close band brings the title
 // menu back.

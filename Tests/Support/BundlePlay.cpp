@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 fs::path FreshTestFolder(const std::string& prefix)
 {
-    const fs::path folder = fs::temp_directory_path() /
-                            (prefix + "-" + std::to_string(getpid()) + "-" +
-                             testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Parametrised tests are named "Test/Parameter": one folder, not two.
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    const fs::path folder = fs::temp_directory_path() / (prefix + "-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

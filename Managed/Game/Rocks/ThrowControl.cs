@@ -58,6 +58,9 @@ public class ThrowControl : MonoBehaviour
         foreach (iPhoneTouch touch in iPhoneInput.touches)
         {
             int finger = touch.fingerId;
+            // Five fingers are tracked; a sixth simultaneous one is ignored.
+            if (!ReadoutText.HasEntry(finger, touchStarts.Length))
+                continue;
             Vector2 position = touch.position;
             if (touch.phase == iPhoneTouchPhase.Began)
             {

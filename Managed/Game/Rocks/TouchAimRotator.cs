@@ -26,6 +26,9 @@ public class TouchAimRotator : MonoBehaviour
             return;
         foreach (iPhoneTouch touch in iPhoneInput.touches)
         {
+            // Five fingers are tracked; a sixth simultaneous one is ignored.
+            if (!ReadoutText.HasEntry(touch.fingerId, CameraSelector.fingerOnThrowBox.Length))
+                continue;
             // The throwing finger drags the aim point; only the others turn the dial.
             if (CameraSelector.fingerOnThrowBox[touch.fingerId])
                 continue;

@@ -27,6 +27,9 @@ public class TouchDragMover : MonoBehaviour
             return;
         foreach (iPhoneTouch touch in iPhoneInput.touches)
         {
+            // Five fingers are tracked; a sixth simultaneous one is ignored.
+            if (!ReadoutText.HasEntry(touch.fingerId, CameraSelector.fingerOnThrowBox.Length))
+                continue;
             if (!CameraSelector.fingerOnThrowBox[touch.fingerId])
                 continue;
             if (touch.phase != iPhoneTouchPhase.Moved && touch.phase != iPhoneTouchPhase.Ended)

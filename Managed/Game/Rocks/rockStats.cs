@@ -24,6 +24,8 @@ public class rockStats : MonoBehaviour
     public int side;
     public bool isProtected = false;
     public float startTime = 0f;
+    // A physics step ran since the last comparison of x: a frame without one leaves the rock where it was.
+    public bool steppedSinceCompare = false;
 
     public void Awake()
     {
@@ -40,16 +42,27 @@ public class rockStats : MonoBehaviour
         started = true;
     }
 
+    // Runs before each physics step that moves the rock.
+    public void FixedUpdate()
+    {
+        steppedSinceCompare = true;
+    }
+
     public void Update()
     {
         if (!inPlay)
             return;
-        // Only x is compared, exactly: a rock moving purely along y or z counts as still.
-        float x = transform.position.x;
-        movedThisFrame = x != lastX;
+        // Only x is compared, exactly: a rock moving purely along y or z counts as still. A frame without a
+        // physics step keeps the last comparison, so a sliding rock does not read as still between steps.
+        if (steppedSinceCompare)
+        {
+            float x = transform.position.x;
+            movedThisFrame = x != lastX;
+            lastX = x;
+            steppedSinceCompare = false;
+        }
         if (movedThisFrame)
             controller.motionReports += 1;
-        lastX = x;
     }
 
     public float DistanceTo(Vector3 point)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -34,6 +35,21 @@ TEST(PlayerOptions, ReadsEveryOption)
     EXPECT_TRUE(options.help);
 }
 
+TEST(PlayerOptions, FixedDtTakesAListOfFrameTimes)
+{
+    // value, frame times
+    const std::vector<std::pair<const char*, std::vector<double>>> cases = {
+        {"0.033", {0.033}}, {"0.0165,0.045", {0.0165, 0.045}}, {"0.01,0.05,0.01", {0.01, 0.05, 0.01}}};
+    for (const auto& [value, times] : cases)
+    {
+        PlayerOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse({"--fixed-dt", value}, options, error)) << value << ": " << error;
+        EXPECT_EQ(options.fixedFrameTimes, times) << value;
+        EXPECT_DOUBLE_EQ(options.fixedDeltaTime, times.front()) << value;
+    }
+}
+
 TEST(PlayerOptions, RefusesBadCommandLines)
 {
     const std::vector<std::vector<const char*>> cases = {
@@ -41,6 +57,8 @@ TEST(PlayerOptions, RefusesBadCommandLines)
         {"--fixed-dt", "0"},    {"--fixed-dt", "nan"},      {"--fixed-dt", "inf"},      {"--screenshot", "2"},
         {"--screenshot", ":a"}, {"--screenshot", "0:a"},    {"--screenshot", "2:"},     {"--bogus"},
         {"--bundle", ""},       {"--frames", "2", "--screenshot", "3:x.png"},
+        {"--fixed-dt", "0.02,"}, {"--fixed-dt", ",0.02"},   {"--fixed-dt", "0.02,,0.03"}, {"--fixed-dt", "0.02,0"},
+        {"--fixed-dt", "0.02;0.03"},
         {"--frames", "3", "--screenshot", "1:a.png", "--screenshot", "4:b.png"},
     };
     for (const auto& arguments : cases)

@@ -103,6 +103,37 @@ namespace RockTests
         }
 
         [Test]
+        public void BothHelpersIgnoreASixthFinger()
+        {
+            using (RockScene scene = new RockScene())
+            {
+                TouchAimRotator dial = Dial(scene);
+                scene.Make("rock", Vector3.zero).tag = RockTags.InPlay;
+                TouchDragMover mover = (TouchDragMover)scene.Make("aim", new Vector3(4, 2, 1), "TouchDragMover")
+                                           .GetComponent("TouchDragMover");
+                mover.enabled = false;
+                mover.Start();
+                // Fingers 0 to 4 down: the first marked as throwing, the others turning the dial to the left;
+                // the sixth (id 5) would turn it right and drag the aim point.
+                CameraSelector.fingerOnThrowBox[0] = true;
+                NativeTouches.Set(0, Moved, 200f, 100f);
+                for (int finger = 1; finger < 5; ++finger)
+                    NativeTouches.Set(finger, Moved, 100f, 114f);
+                NativeTouches.Set(5, Moved, 300f, 114f);
+                dial.Update();
+                mover.Update();
+                RockCheck.Near(-90f, dial.dialAngle, 0.01f, "the five fingers turn the dial");
+                Assert.AreEqual(1f, mover.transform.position.z, "the throwing finger keeps the aim point");
+                NativeTouches.Clear();
+                NativeTouches.Set(5, Ended, 320f, 114f);
+                dial.Update();
+                mover.Update();
+                RockCheck.Near(-90f, dial.dialAngle, 0.01f, "the sixth finger alone");
+                Assert.AreEqual(1f, mover.transform.position.z, "the sixth finger alone");
+            }
+        }
+
+        [Test]
         public void TheThrowingFingerMovesTheAimPointSideways()
         {
             using (RockScene scene = new RockScene())

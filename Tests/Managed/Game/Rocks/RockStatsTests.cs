@@ -58,14 +58,100 @@ namespace RockTests
                 for (int row = 0; row < cases.GetLength(0); ++row)
                 {
                     rock.transform.position = (Vector3)cases[row, 0];
+                    rock.FixedUpdate();
                     rock.Update();
                     Assert.AreEqual((bool)cases[row, 1], rock.movedThisFrame, "row " + row);
                     Assert.AreEqual((int)cases[row, 2], controller.motionReports, "row " + row);
                 }
                 rock.inPlay = false;
                 rock.transform.position = new Vector3(9, 0, 0);
+                rock.FixedUpdate();
                 rock.Update();
                 Assert.AreEqual(2, controller.motionReports, "out of play: no report");
+            }
+        }
+
+        [Test]
+        public void AFrameWithoutAPhysicsStepKeepsTheLastComparison()
+        {
+            using (RockScene scene = new RockScene())
+            {
+                GameControlScript controller = scene.Controller();
+                rockStats rock = Started(scene, RockTags.SideA, new Vector3(1, 0, 0));
+                // moved by the step before the frame (none: no step ran), moved, reports so far
+                object[,] cases = {
+                    { 0.5f, true, 1 }, { null, true, 2 }, { null, true, 3 }, { 0f, false, 3 }, { null, false, 3 },
+                    { 0.25f, true, 4 },
+                };
+                for (int row = 0; row < cases.GetLength(0); ++row)
+                {
+                    if (cases[row, 0] != null)
+                    {
+                        rock.transform.position += new Vector3((float)cases[row, 0], 0, 0);
+                        rock.FixedUpdate();
+                    }
+                    rock.Update();
+                    Assert.AreEqual((bool)cases[row, 1], rock.movedThisFrame, "row " + row);
+                    Assert.AreEqual((int)cases[row, 2], controller.motionReports, "row " + row);
+                }
+            }
+        }
+
+        // Frames of the player loop at a repeating pattern of frame times: the fixed steps that are due (one
+        // every 0.02 s of game time), then the rock's and the controller's frame updates.
+        static void PlayFrames(GameControlScript controller, rockStats rock, double[] frameTimes,
+                               ref double time, int frames, System.Action<int> check)
+        {
+            for (int frame = 0; frame < frames; ++frame)
+            {
+                int before = (int)System.Math.Floor(time / 0.02 + 1e-9);
+                time += frameTimes[frame % frameTimes.Length];
+                int steps = (int)System.Math.Floor(time / 0.02 + 1e-9) - before;
+                if (steps > 0)
+                    NativePhysics.Step(steps);
+                rock.Update();
+                controller.Update();
+                NativeClock.RunDelayedCalls();
+                check(frame);
+            }
+        }
+
+        [Test]
+        public void ASlidingRockStaysInPlayAndKeepsTheControllerWaitingAtEveryFrameTime()
+        {
+            NativeShaders.AddShaderNamed(FadedShader, RockColourMaterial.OutOfPlayShaderName);
+            double[][] patterns = { new double[] { 0.033 }, new double[] { 0.0165 }, new double[] { 0.0165, 0.045, 0.007 } };
+            foreach (double[] frameTimes in patterns)
+            {
+                string what = "frame times " + string.Join(", ", System.Array.ConvertAll(frameTimes, t => t.ToString()));
+                using (RockScene scene = new RockScene())
+                {
+                    GameControlScript controller = scene.Controller();
+                    // The rock slides along x through a stop zone that holds its whole path.
+                    controller.stopZoneA.isTrigger = true;
+                    controller.stopZoneA.transform.position = new Vector3(3, 0, 0);
+                    controller.stopZoneA.transform.localScale = new Vector3(20, 4, 4);
+                    rockStats rock = Started(scene, RockTags.SideB, new Vector3(1, 0, 0));
+                    rock.rigidbody.velocity = new Vector3(2, 0, 0);
+                    controller.paused = false;
+                    controller.state = 3;
+                    controller.boostZone = (TouchForceZone)controller.gameObject.AddComponent("TouchForceZone");
+                    controller.boostZone.enabled = false;
+                    double time = 0;
+                    PlayFrames(controller, rock, frameTimes, ref time, 30, frame => {
+                        Assert.IsTrue(rock.inPlay, "sliding, frame " + frame + ", " + what);
+                        Assert.AreEqual(3, controller.state, "the controller waits, frame " + frame + ", " + what);
+                        Assert.IsTrue(controller.boostZone != null, "the boost zone stays, frame " + frame + ", " + what);
+                    });
+                    Assert.IsTrue(rock.transform.position.x > 1.5f, "it slid, " + what);
+
+                    // Once it stops it leaves play and the controller opens the waiting window.
+                    rock.rigidbody.velocity = Vector3.zero;
+                    PlayFrames(controller, rock, frameTimes, ref time, 12, frame => { });
+                    Assert.IsFalse(rock.inPlay, "at rest in the stop zone, " + what);
+                    Assert.AreEqual(4, controller.state, "all still, " + what);
+                    Assert.IsTrue(controller.boostZone == null, "the boost zone is gone, " + what);
+                }
             }
         }
 

@@ -200,6 +200,36 @@ namespace RockTests
         }
 
         [Test]
+        public void ASixthFingerIsIgnoredAndTheFirstFiveStillThrow()
+        {
+            using (RockScene scene = new RockScene())
+            {
+                Marker marker = Make(scene, new Vector3(5, 0, 0));
+                ThrowControl control = marker.control;
+                for (int finger = 0; finger < 6; ++finger)
+                    NativeTouches.Set(finger, Began, 200, 100);
+                control.Update();
+                for (int finger = 0; finger < 5; ++finger)
+                    Assert.IsTrue(CameraSelector.fingerOnThrowBox[finger], "finger " + finger + " marked");
+
+                NativeTouches.Clear();
+                NativeTouches.Set(5, Moved, 200, 420);
+                NativeTouches.Set(4, Moved, 200, 350);
+                control.Update();
+                Assert.AreEqual(350f, control.dragHeight, "the sixth finger does not drag");
+
+                NativeTouches.Clear();
+                NativeTouches.Set(5, Ended, 200, 450);
+                control.Update();
+                Assert.IsFalse(control.releasePending, "the sixth finger does not throw");
+                NativeTouches.Set(4, Ended, 200, 300);
+                control.Update();
+                Assert.IsTrue(control.releasePending, "the fifth finger throws");
+                Assert.AreEqual(300f, control.releaseHeight);
+            }
+        }
+
+        [Test]
         public void BlockedTouchesAreIgnoredAndTheTestKeyThrowsWithARandomForce()
         {
             using (RockScene scene = new RockScene())
