@@ -84,10 +84,13 @@ namespace TavikEngine
         {
             if (Event.current.type != EventType.Repaint)
                 return;
-            if (image == null)
-                throw new System.NullReferenceException("DrawTexture: the texture is null");
             if (imageAspect == 0f)
+            {
+                // The aspect comes from the texture; with a given aspect the drawing itself reports a null one.
+                if (image == null)
+                    throw new System.NullReferenceException("DrawTexture: the texture is null");
                 imageAspect = (float)image.width / (float)image.height;
+            }
             Material material = alphaBlend ? blendMaterial : blitMaterial;
             float destAspect = position.width / position.height;
             switch (scaleMode)

@@ -322,7 +322,7 @@ namespace GUITests
                 row.isVertical = false;
                 Rect a = GUILayoutUtility.GetRect(20, 10);
                 Rect b = GUILayoutUtility.GetRect(30, 10);
-                end.Invoke(null, null);
+                end.Invoke(null, new object[] { "EndHorizontal", "BeginHorizontal" });
                 Rect c = GUILayoutUtility.GetRect(40, 40, 15, 15, Options(Option(GUILayoutOption.Type.maxWidth, 40f)));
                 Rect last = GUILayoutUtility.GetLastRect();
                 Rect grid = GUILayoutGridEntry.GetRect(new GUIContent[0], 1, GUIStyle.none, null);

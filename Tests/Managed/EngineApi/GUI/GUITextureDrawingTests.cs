@@ -156,6 +156,7 @@ namespace GUITests
                 catch (NullReferenceException e) { thrown = e; }
             });
             Assert.IsNotNull(thrown, "without an aspect a null texture fails");
+            Assert.AreEqual("DrawTexture: the texture is null", thrown.Message);
         }
     }
 }
