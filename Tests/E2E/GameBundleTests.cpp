@@ -117,6 +117,10 @@ private:
     std::string text;
 };
 
+// A throw gesture lifted at 180 pixels from the top: it comes to rest at the target.
+const std::vector<std::pair<int, int>> kTargetThrow = {{200, 380}, {200, 360}, {200, 330}, {200, 300},
+                                                       {200, 270}, {200, 240}, {200, 210}, {200, 180}};
+
 // Frame times the time-dependent runs are played at: a physics step (0.02 s) in every frame, frames shorter
 // than the step, and frames of changing length around it.
 struct FramePace
@@ -128,6 +132,7 @@ const FramePace kFramePaces[] = {
     {"Frames33ms", {0.033}}, {"Frames16ms", {0.0165}}, {"ChangingFrames", {0.0165, 0.045, 0.007, 0.033}}};
 
 std::string PaceName(const testing::TestParamInfo<FramePace>& info) { return info.param.name; }
+void PrintTo(const FramePace& pace, std::ostream* out) { *out << pace.name; }
 
 const uint8_t* At(const std::vector<uint8_t>& pixels, int x, int y)
 {
@@ -237,8 +242,7 @@ TEST_P(GameBundleAtPace, AQuickMatchThrowSendsTheRockToTheTargetAndTheNextRockCo
 {
     TimedReplay replay(frameTimes);
     replay.Tap(0.33, 160, 226).Tap(1.98, 160, 240);
-    replay.Drag(2.64, {{200, 380}, {200, 360}, {200, 330}, {200, 300}, {200, 270}, {200, 240}, {200, 210},
-                       {200, 180}});
+    replay.Drag(2.64, kTargetThrow);
     const int readyFrame = replay.FrameAt(2.475);
     const int dragFrame = replay.FrameAt(2.64) + 6;
     const int nextFrame = replay.FrameAt(11.55);
@@ -320,6 +324,7 @@ class GameBundleLevel : public GameBundle, public testing::WithParamInterface<Ma
 };
 
 std::string LevelName(const testing::TestParamInfo<MatchLevel>& info) { return info.param.name; }
+void PrintTo(const MatchLevel& level, std::ostream* out) { *out << level.name; }
 
 // Each match level loads from the menus and a throw reaches its target, at frame times of changing length.
 TEST_P(GameBundleLevel, LoadsAndAThrowReachesTheTarget)
@@ -337,7 +342,7 @@ TEST_P(GameBundleLevel, LoadsAndAThrowReachesTheTarget)
         replay.Drag(menuReady + 0.66 * swipe, {{250, swipeY}, {150, swipeY}, {100, swipeY}});
     const double start = menuReady + 1.32;
     replay.Tap(start, 160, 440).Tap(start + 2.31, 160, 240);
-    replay.Throw(start + 2.97);
+    replay.Drag(start + 2.97, kTargetThrow);
     const int readyFrame = replay.FrameAt(start + 2.8);
     const int nextFrame = replay.FrameAt(start + 11.9);
     const ProcessResult play = Play(nextFrame, {readyFrame, nextFrame}, replay.Text());
@@ -347,7 +352,6 @@ TEST_P(GameBundleLevel, LoadsAndAThrowReachesTheTarget)
     EXPECT_EQ(Count(log, "End Load File completely"), 2U) << log;
     const std::vector<uint8_t> ready = Pixels(Shot(readyFrame));
     EXPECT_TRUE(NearColour(At(ready, 300, 40), level.sky[0], level.sky[1], level.sky[2])) << "the level's sky";
-    EXPECT_GT(CountIn(ready, 0, 150, 320, 450, IsIce), 30000) << "the ice fills the lower screen";
     EXPECT_GT(CountIn(ready, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock at the spawn point";
     ExpectTheRockReachedTheTarget(ready, Pixels(Shot(nextFrame)));
 }

@@ -133,11 +133,16 @@ namespace RockTests
                     controller.stopZoneA.transform.localScale = new Vector3(20, 4, 4);
                     rockStats rock = Started(scene, RockTags.SideB, new Vector3(1, 0, 0));
                     rock.rigidbody.velocity = new Vector3(2, 0, 0);
+                    // The controller's start (it pauses until the opening ends), then the sliding state.
+                    NativeClock.RunDelayedCalls();
                     controller.paused = false;
                     controller.state = 3;
                     controller.boostZone = (TouchForceZone)controller.gameObject.AddComponent("TouchForceZone");
                     controller.boostZone.enabled = false;
-                    double time = 0;
+                    // The frame of the release: the step that applied the throw moved the rock.
+                    NativePhysics.Step(1);
+                    rock.Update();
+                    double time = 0.02;
                     PlayFrames(controller, rock, frameTimes, ref time, 30, frame => {
                         Assert.IsTrue(rock.inPlay, "sliding, frame " + frame + ", " + what);
                         Assert.AreEqual(3, controller.state, "the controller waits, frame " + frame + ", " + what);
