@@ -119,6 +119,7 @@ std::string PlayerPrefs::ToText()
 bool PlayerPrefs::FromText(const std::string& text, std::string& error)
 {
     DeleteAll();
+    error.clear();
     if (text.rfind(kTextHeader, 0) != 0)
     {
         error = "it does not start with \"" + std::string(kTextHeader, sizeof(kTextHeader) - 2) + "\"";
@@ -130,8 +131,9 @@ bool PlayerPrefs::FromText(const std::string& text, std::string& error)
         const bool known = kind == 'i' || kind == 's';
         if (!known || in.get() != ' ' || !ReadEntry(in, static_cast<char>(kind), text.size(), error))
         {
-            if (!known)
-                error = "entry " + std::to_string(gIntKeys.size() + gStringKeys.size() + 1) + " has no known kind";
+            if (error.empty())
+                error = "entry " + std::to_string(gIntKeys.size() + gStringKeys.size() + 1) +
+                        (known ? " is cut or malformed" : " has no known kind");
             DeleteAll();
             return false;
         }

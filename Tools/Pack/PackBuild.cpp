@@ -744,9 +744,17 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
         return 1;
     }
 
+    // A script manager loads the engine's assemblies even when the description has no scripts.
+    const int scriptManagerClassID = Object::StringToClassID("MonoManager");
+    const bool holdsScriptManager =
+        std::any_of(description.files.begin(), description.files.end(), [&](const DescribedFile& file) {
+            return std::any_of(file.objects.begin(), file.objects.end(),
+                               [&](const DescribedObject& object) { return object.classID == scriptManagerClassID; });
+        });
     ScriptStage stage(std::filesystem::absolute(outputFolder).lexically_normal().string());
-    if (!description.scripts.empty() &&
-        !stage.CompileGameAssembly(descriptionFolder.string(), description.scripts, &error))
+    if ((!description.scripts.empty() &&
+         !stage.CompileGameAssembly(descriptionFolder.string(), description.scripts, &error)) ||
+        (holdsScriptManager && !stage.Prepare(&error)))
     {
         std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(), error.c_str());
         return 1;

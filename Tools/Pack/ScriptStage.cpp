@@ -30,13 +30,26 @@ bool IsAssemblyFile(const fs::path& path)
     return endsWith(".dll") || endsWith(".dll.mdb");
 }
 
-// Copies the assembly files of a folder into the stage; false when the folder cannot be listed.
-bool CopyAssemblies(const fs::path& from, const fs::path& to, std::vector<std::string>* copied, std::string* error)
+// The assemblies the engine loads for every script manager, with their symbol files: what a bundle takes
+// from the build (the build's game assembly is no part of another bundle).
+bool IsEngineAssemblyFile(const fs::path& path)
+{
+    const std::string name = path.filename().string();
+    for (const char* engine : {kEngineAssemblyName, "TavikScript.Lang.dll", "Boo.Lang.dll"})
+        if (name == engine || name == std::string(engine) + ".mdb")
+            return true;
+    return false;
+}
+
+// Copies the assembly files of a folder (those the filter takes) into the stage; false when the folder
+// cannot be listed.
+bool CopyAssemblies(const fs::path& from, const fs::path& to, std::vector<std::string>* copied, std::string* error,
+                    bool (*takes)(const fs::path&) = &IsAssemblyFile)
 {
     std::error_code code;
     for (fs::directory_iterator entry(from, code), end; !code && entry != end; entry.increment(code))
     {
-        if (!entry->is_regular_file() || !IsAssemblyFile(entry->path()))
+        if (!entry->is_regular_file() || !takes(entry->path()))
             continue;
         fs::copy_file(entry->path(), to / entry->path().filename(), fs::copy_options::overwrite_existing, code);
         if (code)
@@ -75,7 +88,7 @@ bool ScriptStage::Prepare(std::string* error)
         return true;
     // An output folder without the engine's assemblies gets those of the build the tool belongs to.
     if (*kBuildManagedFolder != '\0' && fs::exists(fs::path(kBuildManagedFolder) / kEngineAssemblyName) &&
-        !CopyAssemblies(kBuildManagedFolder, m_Folder, &m_NewFiles, error))
+        !CopyAssemblies(kBuildManagedFolder, m_Folder, &m_NewFiles, error, &IsEngineAssemblyFile))
         return false;
     if (!fs::exists(fs::path(m_Folder) / kEngineAssemblyName))
     {

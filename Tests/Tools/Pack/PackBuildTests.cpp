@@ -968,3 +968,21 @@ TEST_F(PackBuildTest, SoundFilesThatAClipCannotHoldAreRefusedWithTheirNameAndRea
         EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Bundle")) << refused.message;
     }
 }
+
+// A bundle whose mainData holds a script manager gets the engine's assemblies, scripts or not; the
+// build's game assembly belongs to no other bundle.
+TEST_F(PackBuildTest, AScriptManagerBringsTheEngineAssembliesAndNoOtherBundlesGame)
+{
+    std::ofstream(m_Folder + "/Spinner.cs") << kSpinnerSource;
+    const std::string descriptions[] = {Describe(DescriptionParts()),
+                                        ScriptedDescription(R"("scripts": ["Spinner.cs"], )", "Spinner")};
+    for (const std::string& description : descriptions)
+    {
+        std::filesystem::remove_all(m_Folder + "/Bundle");
+        const ProcessResult result = Build(description);
+        ASSERT_EQ(result.exitStatus, 0) << result.errors;
+        for (const char* file : {"TavikEngine.dll", "TavikEngine.dll.mdb", "TavikScript.Lang.dll", "Boo.Lang.dll"})
+            EXPECT_TRUE(std::filesystem::exists(Output() + "/" + file)) << file << "\n" << description;
+        EXPECT_FALSE(std::filesystem::exists(Output() + "/TavikGame.dll")) << description;
+    }
+}
