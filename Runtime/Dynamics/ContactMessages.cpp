@@ -77,6 +77,10 @@ Tavik::Component* Receiver(Rigidbody* body, Collider* collider)
 }
 } // namespace
 
+// Polled, not installed: Bullet has no begin, stay or end events to hand to report objects during
+// the step, so the kit diffs each step's touching pairs and trigger overlaps and tests the joints
+// for breaks once the step is done, and keeps the results until they are taken here. Taken right
+// after the step, they are what report objects would have recorded, in the same order.
 void PhysicsManager::RecordReports()
 {
     kit::Scene* scene = GetDynamicsScene();

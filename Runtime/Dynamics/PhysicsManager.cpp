@@ -83,12 +83,25 @@ kit::Scene* GetInactiveDynamicsScene()
     return gInactivePhysicsScene;
 }
 
-void ReportInvalidPhysicsParameter(const char* call)
+namespace
 {
-    const std::string message = std::string(call) + ": invalid parameter (not a finite number, or out of range)";
+void ReportRefusal(const std::string& message)
+{
     if (gPhysicsSDK != nullptr)
         kit::ReportError(*gPhysicsSDK, kit::kErrorInvalidParameter, message.c_str(), "Runtime/Dynamics/PhysicsManager",
                          __LINE__);
+}
+} // namespace
+
+void ReportInvalidPhysicsParameter(const char* call)
+{
+    ReportRefusal(std::string(call) + ": invalid parameter (not a finite number, or out of range)");
+}
+
+void ReportInvalidPhysicsParameter(const char* call, const Object& object, const std::string& value)
+{
+    ReportRefusal(std::string(call) + ": invalid parameter (not a finite number, or out of range) for '" +
+                  object.GetName() + "': " + value + "; the object keeps its old value");
 }
 
 void CreateDynamicsScene()
@@ -102,7 +115,8 @@ void CreateDynamicsScene()
     if (gPhysicsScene == nullptr)
         return;
     kit::Scene& scene = *gPhysicsScene;
-    kit::SetGravity(scene, kDefaultGravity);
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    kit::SetGravity(scene, manager != nullptr ? manager->GetGravity() : kDefaultGravity);
     kit::SetTiming(scene, 1.0f, 8, kit::kTimeStepVariable);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -185,12 +199,11 @@ void PhysicsManager::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)
 {
-    if (gPhysicsScene == nullptr)
-        return;
-    // The kit refuses a gravity that is not finite; the field keeps the old one as well.
-    kit::SetGravity(*gPhysicsScene, gravity);
-    if (!(kit::GetGravity(*gPhysicsScene) == gravity))
-        return;
+    if (!IsFinite(gravity))
+        return ReportInvalidPhysicsParameter("Physics.gravity");
+    // Without an active scene the value waits for the next one, which starts with it.
+    if (gPhysicsScene != nullptr)
+        kit::SetGravity(*gPhysicsScene, gravity);
     m_Gravity = gravity;
     SetDirty();
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 class Collider;
@@ -48,6 +49,8 @@ void CreateDynamicsScene();
 // Refuses a value that is not a finite number (or otherwise out of its range) through the kit's
 // error stream: an "invalid parameter" error.
 void ReportInvalidPhysicsParameter(const char* call);
+// The same refusal, naming the object the value was given to and the value.
+void ReportInvalidPhysicsParameter(const char* call, const Object& object, const std::string& value);
 
 // The world-wide physics settings of "mainData" (global manager, context slot 10). Gravity, the
 // default material and the solver count are its own fields; the other settings live in the kit

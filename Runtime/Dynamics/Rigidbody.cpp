@@ -8,10 +8,13 @@
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 template class TransferRedirects<Rigidbody, Tavik::Component>;
@@ -33,6 +36,112 @@ int ActorGroupFor(int supportedMessages)
     if ((supportedMessages & kSupportsCollisionStay) != 0)
         return 2;
     return (supportedMessages & kSupportsCollisionEnterExit) != 0 ? 1 : 0;
+}
+
+// How far a body may be made to travel in one step (m). Bullet takes a moving body whose bounds
+// over a step span a million metres for broken and stops simulating it for good.
+const float kMaxStepTravel = 1e5f;
+
+float FixedStep()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr && time->GetFixedDeltaTime() > 0.0f ? time->GetFixedDeltaTime() : 0.02f;
+}
+
+// The fastest a body may be made to move (m/s; rad/s alike, though the kit limits turning anyway).
+float MaxSpeed()
+{
+    return kMaxStepTravel / FixedStep();
+}
+
+bool IsUsableSpeed(const Vector3f& velocity)
+{
+    return IsFinite(velocity) && Magnitude(velocity) <= MaxSpeed();
+}
+
+// Finite, and finite once squared: normalising it or taking its length does not overflow.
+bool Normalises(const Quaternionf& rotation)
+{
+    return IsFinite(rotation) && std::isfinite(Dot(rotation, rotation));
+}
+
+bool SquaresFinite(const Vector3f& value)
+{
+    return IsFinite(value) && std::isfinite(Dot(value, value));
+}
+
+// The speed one unit of force in the mode gives a body of the mass over a step of dt.
+float SpeedPerUnitForce(int mode, float mass, float dt)
+{
+    switch (mode)
+    {
+    case kit::kForceModeForce:
+        return dt / mass;
+    case kit::kForceModeImpulse:
+    case kit::kForceModeSmoothImpulse:
+        return 1.0f / mass;
+    case kit::kForceModeAcceleration:
+        return dt;
+    default:
+        return 1.0f;
+    }
+}
+
+// A force whose speed change in one step stays within the speed a step can integrate.
+bool IsUsableForce(const Vector3f& force, int mode, float mass)
+{
+    return IsFinite(force) && Magnitude(force) * SpeedPerUnitForce(mode, mass, FixedStep()) <= MaxSpeed();
+}
+
+struct ForceAtPosition
+{
+    Vector3f force;
+    Vector3f position;
+};
+
+std::string Text(float value)
+{
+    return Format("%g", value);
+}
+
+std::string Text(const Vector3f& value)
+{
+    return Format("(%g, %g, %g)", value.x, value.y, value.z);
+}
+
+std::string Text(const Quaternionf& value)
+{
+    return Format("(%g, %g, %g, %g)", value.x, value.y, value.z, value.w);
+}
+
+std::string Text(const kit::Pose& pose)
+{
+    return Text(pose.position) + " " + Text(pose.rotation);
+}
+
+std::string Text(const ForceAtPosition& value)
+{
+    return Text(value.force) + " at " + Text(value.position);
+}
+
+// A pose without what a body that went bad lost: parts that are not finite start over.
+kit::Pose Recovered(kit::Pose pose)
+{
+    if (!IsFinite(pose.position))
+        pose.position = Vector3f();
+    if (!IsFinite(pose.rotation))
+        pose.rotation = Quaternionf::identity();
+    return pose;
+}
+
+// The pose with the parts (kPositionChanged, kRotationChanged) that `parts` names taken from `from`.
+kit::Pose WithParts(kit::Pose pose, const kit::Pose& from, int parts)
+{
+    if ((parts & kPositionChanged) != 0)
+        pose.position = from.position;
+    if ((parts & kRotationChanged) != 0)
+        pose.rotation = from.rotation;
+    return pose;
 }
 
 uint32_t BodyFlagsOf(bool useGravity, bool kinematic, bool freezeRotation)
@@ -64,11 +173,12 @@ kit::Scene* Rigidbody::GetActorScene() const
     return m_InActiveScene ? GetDynamicsScene() : GetInactiveDynamicsScene();
 }
 
-kit::Scene* Rigidbody::SceneFor(bool valueIsFinite, const char* call) const
+template <class T>
+kit::Scene* Rigidbody::SceneFor(bool valueIsUsable, const char* call, const T& value) const
 {
-    if (!valueIsFinite)
+    if (!valueIsUsable)
     {
-        ReportInvalidPhysicsParameter(call);
+        ReportInvalidPhysicsParameter(call, *this, Text(value));
         return nullptr;
     }
     return GetActorScene();
@@ -115,6 +225,12 @@ void Rigidbody::Create(bool active)
 
 void Rigidbody::Cleanup()
 {
+    // A scene released meanwhile (the physics class's clean-up) took the actor along.
+    if (m_Actor != kit::kNoId && GetActorScene() == nullptr)
+    {
+        m_Actor = kit::kNoId;
+        m_Interpolation.reset();
+    }
     if (m_Actor != kit::kNoId)
     {
         m_Releasing = true;
@@ -159,6 +275,18 @@ void Rigidbody::UpdateSortedBody()
         manager->AddBody(GetTransformDepth(*transform), m_DepthNode);
 }
 
+void Rigidbody::PlacePose(kit::Scene& scene, const kit::Pose& pose, int parts, bool teleport)
+{
+    const kit::Pose current = Recovered(kit::GetActorPose(scene, m_Actor));
+    if (!m_IsKinematic)
+        return kit::SetActorPose(scene, m_Actor, WithParts(current, pose, parts));
+    // Each move of a step changes its own part of the target: a position and a rotation both arrive.
+    const kit::Pose target = WithParts(Recovered(kit::GetActorTarget(scene, m_Actor)), pose, parts);
+    if (teleport)
+        kit::SetActorPose(scene, m_Actor, WithParts(current, pose, parts));
+    kit::MoveActorPose(scene, m_Actor, target);
+}
+
 void Rigidbody::Teleported()
 {
     if (m_Interpolation != nullptr)
@@ -171,8 +299,8 @@ void Rigidbody::FetchPoseFromTransform()
     if (scene == nullptr || QueryComponent<Transform>() == nullptr)
         return;
     const kit::Pose pose = TransformPose();
-    if (!IsFinite(pose.position) || !IsFinite(pose.rotation))
-        return ReportInvalidPhysicsParameter("Rigidbody pose");
+    if (!IsFinite(pose.position) || !Normalises(pose.rotation))
+        return ReportInvalidPhysicsParameter("Rigidbody pose", *this, Text(pose));
     kit::SetActorPose(*scene, m_Actor, pose);
     if (m_IsKinematic)
     {
@@ -186,26 +314,20 @@ void Rigidbody::TransformChanged(int mask)
     kit::Scene* scene = GetActorScene();
     if (scene == nullptr)
         return;
-    const Transform& transform = *QueryComponent<Transform>();
-    kit::Pose pose = kit::GetActorPose(*scene, m_Actor);
     const bool full = (mask & 3) == 3 || (mask & kScaleChanged) != 0;
-    if (full || (mask & kRotationChanged) != 0)
-        pose.rotation = transform.GetRotation();
-    if (full || (mask & kPositionChanged) != 0)
-        pose.position = transform.GetPosition();
-    if (!full && (mask & (kRotationChanged | kPositionChanged)) == 0)
+    const int parts = full ? kPositionChanged | kRotationChanged : mask & (kPositionChanged | kRotationChanged);
+    if (parts == 0)
         return;
-    if (!IsFinite(pose.position) || !IsFinite(pose.rotation))
-        return ReportInvalidPhysicsParameter("Rigidbody pose");
+    const kit::Pose pose = TransformPose();
+    if (!IsFinite(pose.position) || !Normalises(pose.rotation))
+        return ReportInvalidPhysicsParameter("Rigidbody pose", *this, Text(pose));
     if (m_IsKinematic)
     {
-        if ((mask & kAnimatePhysicsBit) == 0)
-            kit::SetActorPose(*scene, m_Actor, pose);
-        kit::MoveActorPose(*scene, m_Actor, pose);
+        PlacePose(*scene, pose, parts, (mask & kAnimatePhysicsBit) == 0);
         m_TransformDriven = 1;
         return;
     }
-    kit::SetActorPose(*scene, m_Actor, pose);
+    PlacePose(*scene, pose, parts, true);
     Teleported();
 }
 
@@ -283,7 +405,7 @@ void Rigidbody::Deactivate(Tavik::DeactivateOperation operation)
 void Rigidbody::SetMass(float mass)
 {
     if (!std::isfinite(mass))
-        return ReportInvalidPhysicsParameter("Rigidbody.mass");
+        return ReportInvalidPhysicsParameter("Rigidbody.mass", *this, Text(mass));
     SetDirty();
     m_Mass = mass;
     kit::Scene* scene = GetActorScene();
@@ -306,7 +428,7 @@ float Rigidbody::GetMass() const
 
 void Rigidbody::SetDrag(float drag)
 {
-    kit::Scene* scene = SceneFor(std::isfinite(drag), "Rigidbody.drag");
+    kit::Scene* scene = SceneFor(std::isfinite(drag), "Rigidbody.drag", drag);
     if (!std::isfinite(drag))
         return;
     if (scene != nullptr)
@@ -323,7 +445,7 @@ float Rigidbody::GetDrag() const
 
 void Rigidbody::SetAngularDrag(float drag)
 {
-    kit::Scene* scene = SceneFor(std::isfinite(drag), "Rigidbody.angularDrag");
+    kit::Scene* scene = SceneFor(std::isfinite(drag), "Rigidbody.angularDrag", drag);
     if (!std::isfinite(drag))
         return;
     if (scene != nullptr)
@@ -394,7 +516,7 @@ void Rigidbody::SetInterpolation(RigidbodyInterpolation interpolation)
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    if (kit::Scene* scene = SceneFor(IsFinite(velocity), "Rigidbody.velocity"))
+    if (kit::Scene* scene = SceneFor(IsUsableSpeed(velocity), "Rigidbody.velocity", velocity))
         kit::SetLinearVelocity(*scene, m_Actor, velocity);
 }
 
@@ -406,7 +528,7 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
-    if (kit::Scene* scene = SceneFor(IsFinite(velocity), "Rigidbody.angularVelocity"))
+    if (kit::Scene* scene = SceneFor(IsUsableSpeed(velocity), "Rigidbody.angularVelocity", velocity))
         kit::SetAngularVelocity(*scene, m_Actor, velocity);
 }
 
@@ -430,7 +552,7 @@ Vector3f Rigidbody::GetRelativePointVelocity(const Vector3f& localPoint) const
 
 void Rigidbody::SetCenterOfMass(const Vector3f& center)
 {
-    if (kit::Scene* scene = SceneFor(IsFinite(center), "Rigidbody.centerOfMass"))
+    if (kit::Scene* scene = SceneFor(IsFinite(center), "Rigidbody.centerOfMass", center))
     {
         kit::SetMassLocalPosition(*scene, m_Actor, center);
         m_AutomaticMass = false;
@@ -451,7 +573,7 @@ Vector3f Rigidbody::GetWorldCenterOfMass() const
 
 void Rigidbody::SetInertiaTensor(const Vector3f& inertia)
 {
-    if (kit::Scene* scene = SceneFor(IsFinite(inertia), "Rigidbody.inertiaTensor"))
+    if (kit::Scene* scene = SceneFor(IsFinite(inertia), "Rigidbody.inertiaTensor", inertia))
     {
         kit::SetMassSpaceInertiaTensor(*scene, m_Actor, inertia);
         m_AutomaticMass = false;
@@ -466,7 +588,7 @@ Vector3f Rigidbody::GetInertiaTensor() const
 
 void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
 {
-    if (kit::Scene* scene = SceneFor(IsFinite(rotation), "Rigidbody.inertiaTensorRotation"))
+    if (kit::Scene* scene = SceneFor(Normalises(rotation), "Rigidbody.inertiaTensorRotation", rotation))
     {
         kit::SetMassLocalOrientation(*scene, m_Actor, rotation);
         m_AutomaticMass = false;
@@ -481,13 +603,13 @@ Quaternionf Rigidbody::GetInertiaTensorRotation() const
 
 void Rigidbody::SetDensity(float density)
 {
-    if (kit::Scene* scene = SceneFor(std::isfinite(density), "Rigidbody.SetDensity"))
+    if (kit::Scene* scene = SceneFor(std::isfinite(density), "Rigidbody.SetDensity", density))
         kit::UpdateMassFromShapes(*scene, m_Actor, density, 0.0f);
 }
 
 void Rigidbody::SetMaxAngularVelocity(float velocity)
 {
-    if (kit::Scene* scene = SceneFor(std::isfinite(velocity), "Rigidbody.maxAngularVelocity"))
+    if (kit::Scene* scene = SceneFor(std::isfinite(velocity), "Rigidbody.maxAngularVelocity", velocity))
         kit::SetMaxAngularVelocity(*scene, m_Actor, velocity);
 }
 
@@ -514,7 +636,7 @@ int Rigidbody::GetSolverIterationCount() const
 
 void Rigidbody::SetSleepVelocity(float velocity)
 {
-    if (kit::Scene* scene = SceneFor(std::isfinite(velocity), "Rigidbody.sleepVelocity"))
+    if (kit::Scene* scene = SceneFor(std::isfinite(velocity), "Rigidbody.sleepVelocity", velocity))
         kit::SetSleepLinearVelocity(*scene, m_Actor, velocity);
 }
 
@@ -530,7 +652,7 @@ float Rigidbody::GetSleepVelocity() const
 
 void Rigidbody::SetSleepAngularVelocity(float velocity)
 {
-    if (kit::Scene* scene = SceneFor(std::isfinite(velocity), "Rigidbody.sleepAngularVelocity"))
+    if (kit::Scene* scene = SceneFor(std::isfinite(velocity), "Rigidbody.sleepAngularVelocity", velocity))
         kit::SetSleepAngularVelocity(*scene, m_Actor, velocity);
 }
 
@@ -588,35 +710,36 @@ bool Rigidbody::GetUseConeFriction() const
 
 void Rigidbody::AddForce(const Vector3f& force, int mode)
 {
-    kit::Scene* scene = SceneFor(IsFinite(force), "Rigidbody.AddForce");
+    kit::Scene* scene = SceneFor(IsUsableForce(force, mode, GetMass()), "Rigidbody.AddForce", force);
     if (scene != nullptr && !m_IsKinematic)
         kit::AddForce(*scene, m_Actor, force, mode, false);
 }
 
 void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 {
-    kit::Scene* scene = SceneFor(IsFinite(force), "Rigidbody.AddRelativeForce");
+    kit::Scene* scene = SceneFor(IsUsableForce(force, mode, GetMass()), "Rigidbody.AddRelativeForce", force);
     if (scene != nullptr && !m_IsKinematic)
         kit::AddForce(*scene, m_Actor, force, mode, true);
 }
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 {
-    kit::Scene* scene = SceneFor(IsFinite(torque), "Rigidbody.AddTorque");
+    kit::Scene* scene = SceneFor(SquaresFinite(torque), "Rigidbody.AddTorque", torque);
     if (scene != nullptr && !m_IsKinematic)
         kit::AddTorque(*scene, m_Actor, torque, mode, false);
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
 {
-    kit::Scene* scene = SceneFor(IsFinite(torque), "Rigidbody.AddRelativeTorque");
+    kit::Scene* scene = SceneFor(SquaresFinite(torque), "Rigidbody.AddRelativeTorque", torque);
     if (scene != nullptr && !m_IsKinematic)
         kit::AddTorque(*scene, m_Actor, torque, mode, true);
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)
 {
-    kit::Scene* scene = SceneFor(IsFinite(force) && IsFinite(position), "Rigidbody.AddForceAtPosition");
+    kit::Scene* scene = SceneFor(IsUsableForce(force, mode, GetMass()) && IsFinite(position), "Rigidbody.AddForceAtPosition",
+                                   ForceAtPosition{force, position});
     if (scene != nullptr && !m_IsKinematic)
         kit::AddForceAtPosition(*scene, m_Actor, force, position, mode);
 }
@@ -659,7 +782,9 @@ void Rigidbody::ClosestPointOnBounds(const Vector3f& position, Vector3f& closest
 void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int mode)
 {
     if (!std::isfinite(force) || !IsFinite(position) || !std::isfinite(radius) || !std::isfinite(upwardsModifier))
-        return ReportInvalidPhysicsParameter("Rigidbody.AddExplosionForce");
+        return ReportInvalidPhysicsParameter("Rigidbody.AddExplosionForce", *this,
+                                             Text(force) + " at " + Text(position) + " radius " + Text(radius) +
+                                                 " upwards " + Text(upwardsModifier));
     const Vector3f origin(position.x, position.y - upwardsModifier, position.z);
     Vector3f closest;
     float squaredDistance = 0.0f;
@@ -698,70 +823,42 @@ Quaternionf Rigidbody::GetRotation() const
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
-    kit::Scene* scene = SceneFor(IsFinite(position), "Rigidbody.position");
+    kit::Scene* scene = SceneFor(IsFinite(position), "Rigidbody.position", position);
     if (scene == nullptr)
         return;
-    kit::Pose pose = kit::GetActorPose(*scene, m_Actor);
-    pose.position = position;
-    if (m_IsKinematic)
-    {
-        kit::SetActorPose(*scene, m_Actor, pose);
-        kit::MoveActorPose(*scene, m_Actor, pose);
-        m_TransformDriven = 0;
-        return;
-    }
-    Teleported();
-    kit::SetActorPose(*scene, m_Actor, pose);
+    if (!m_IsKinematic)
+        Teleported();
+    PlacePose(*scene, kit::Pose{position, Quaternionf()}, kPositionChanged, true);
+    m_TransformDriven = 0;
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
-    kit::Scene* scene = SceneFor(IsFinite(rotation), "Rigidbody.rotation");
+    kit::Scene* scene = SceneFor(Normalises(rotation), "Rigidbody.rotation", rotation);
     if (scene == nullptr)
         return;
-    kit::Pose pose = kit::GetActorPose(*scene, m_Actor);
-    pose.rotation = NormalizeSafe(rotation);
-    if (m_IsKinematic)
-    {
-        kit::SetActorPose(*scene, m_Actor, pose);
-        kit::MoveActorPose(*scene, m_Actor, pose);
-        m_TransformDriven = 0;
-        return;
-    }
-    Teleported();
-    kit::SetActorPose(*scene, m_Actor, pose);
+    if (!m_IsKinematic)
+        Teleported();
+    PlacePose(*scene, kit::Pose{Vector3f(), NormalizeSafe(rotation)}, kRotationChanged, true);
+    m_TransformDriven = 0;
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
-    kit::Scene* scene = SceneFor(IsFinite(position), "Rigidbody.MovePosition");
+    kit::Scene* scene = SceneFor(IsFinite(position), "Rigidbody.MovePosition", position);
     if (scene == nullptr)
         return;
-    kit::Pose pose = kit::GetActorPose(*scene, m_Actor);
-    pose.position = position;
-    if (m_IsKinematic)
-    {
-        kit::MoveActorPose(*scene, m_Actor, pose);
-        m_TransformDriven = 0;
-    }
-    else
-        kit::SetActorPose(*scene, m_Actor, pose);
+    PlacePose(*scene, kit::Pose{position, Quaternionf()}, kPositionChanged, false);
+    m_TransformDriven = 0;
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
-    kit::Scene* scene = SceneFor(IsFinite(rotation), "Rigidbody.MoveRotation");
+    kit::Scene* scene = SceneFor(Normalises(rotation), "Rigidbody.MoveRotation", rotation);
     if (scene == nullptr)
         return;
-    kit::Pose pose = kit::GetActorPose(*scene, m_Actor);
-    pose.rotation = NormalizeSafe(rotation);
-    if (m_IsKinematic)
-    {
-        kit::MoveActorPose(*scene, m_Actor, pose);
-        m_TransformDriven = 0;
-    }
-    else
-        kit::SetActorPose(*scene, m_Actor, pose);
+    PlacePose(*scene, kit::Pose{Vector3f(), NormalizeSafe(rotation)}, kRotationChanged, false);
+    m_TransformDriven = 0;
 }
 
 void Rigidbody::RegisterClass()

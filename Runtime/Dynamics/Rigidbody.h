@@ -67,7 +67,9 @@ public:
         transfer.Transfer(m_FreezeRotation, "m_FreezeRotation");
     }
 
-    // Values that are not finite numbers are refused with an error; the old ones stay.
+    // Values that are not finite numbers are refused with an error; the old ones stay. So are
+    // speeds and forces that would make a body faster than a step can integrate, and rotations
+    // that do not normalise.
     void SetMass(float mass);
     float GetMass() const;
     void SetDrag(float drag);
@@ -161,9 +163,14 @@ private:
     void UpdateInterpolationNode();
     void UpdateSortedBody();
     void Teleported();
-    // The actor when there is one and the value is acceptable; otherwise null (refused values are
-    // reported).
-    kit::Scene* SceneFor(bool valueIsFinite, const char* call) const;
+    // Puts the parts of the pose that `parts` names (kPositionChanged, kRotationChanged) on the
+    // actor. A kinematic body takes them as its target's parts, keeping the target's other part, and
+    // teleports there first when asked; any other body teleports.
+    void PlacePose(kit::Scene& scene, const kit::Pose& pose, int parts, bool teleport);
+    // The actor's scene when there is one and the value is usable; otherwise null (a refused value
+    // is reported with this object and the value).
+    template <class T>
+    kit::Scene* SceneFor(bool valueIsUsable, const char* call, const T& value) const;
     kit::Pose TransformPose() const;
 
     ListNode<Rigidbody> m_DepthNode;

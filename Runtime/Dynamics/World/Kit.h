@@ -252,6 +252,8 @@ void SetActorPose(Scene& scene, ActorId actor, const Pose& pose);
 // A kinematic body's target for the next step, which it reaches with the velocity that takes it
 // there, pushing what lies in its way. Other actors teleport.
 void MoveActorPose(Scene& scene, ActorId actor, const Pose& pose);
+// The target a kinematic body moves to in the next step; its pose when none is pending.
+Pose GetActorTarget(const Scene& scene, ActorId actor);
 bool IsDynamic(const Scene& scene, ActorId actor);
 void* GetActorUserData(const Scene& scene, ActorId actor);
 void SetActorGroup(Scene& scene, ActorId actor, int group);

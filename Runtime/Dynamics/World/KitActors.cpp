@@ -565,7 +565,10 @@ void SetActorPose(Scene& scene, ActorId id, const Pose& pose)
     actor->object->setWorldTransform(ToBullet(pose) * actor->massLocal);
     actor->hasTarget = false;
     if (btRigidBody* body = Body(*actor))
+    {
         body->setInterpolationWorldTransform(body->getWorldTransform());
+        ForgetNonFiniteMotion(*actor);
+    }
     if (actor->object->getBroadphaseHandle() != nullptr)
         scene.world->updateSingleAabb(actor->object.get());
     PlaceTriggers(scene, *actor);
@@ -586,6 +589,14 @@ void MoveActorPose(Scene& scene, ActorId id, const Pose& pose)
     }
     actor->target = ToBullet(pose);
     actor->hasTarget = true;
+}
+
+Pose GetActorTarget(const Scene& scene, ActorId id)
+{
+    const Actor* actor = scene.actors.Find(id);
+    if (actor == nullptr)
+        return Pose{};
+    return FromBullet(actor->hasTarget ? actor->target : ActorFrame(*actor));
 }
 
 bool IsDynamic(const Scene& scene, ActorId id)

@@ -369,6 +369,7 @@ void SetLinearVelocity(Scene& scene, ActorId id, const Vector3f& velocity)
     if (!IsFinite(velocity))
         return ReportInvalidParameter(*scene.sdk, "SetLinearVelocity");
     Body(*actor)->setLinearVelocity(ToBullet(velocity));
+    ForgetNonFiniteMotion(*actor);
     if (!IsKinematic(*actor))
         WakeUp(scene, id, kDefaultWakeCounter);
 }
@@ -387,6 +388,7 @@ void SetAngularVelocity(Scene& scene, ActorId id, const Vector3f& velocity)
     if (!IsFinite(velocity))
         return ReportInvalidParameter(*scene.sdk, "SetAngularVelocity");
     Body(*actor)->setAngularVelocity(ToBullet(velocity));
+    ForgetNonFiniteMotion(*actor);
     if (!IsKinematic(*actor))
         WakeUp(scene, id, kDefaultWakeCounter);
 }
@@ -538,6 +540,31 @@ float GetWakeCounter(const Scene& scene, ActorId id)
     if (actor == nullptr || actor->object->getActivationState() == ISLAND_SLEEPING)
         return 0.0f;
     return std::max(0.0f, gDeactivationTime - actor->object->getDeactivationTime());
+}
+
+void ForgetNonFiniteMotion(Actor& actor)
+{
+    btRigidBody* body = Body(actor);
+    if (body == nullptr)
+        return;
+    const auto finite = [](const btVector3& v) {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    };
+    const btVector3 zero(0, 0, 0);
+    if (!finite(body->getLinearVelocity()))
+        body->setLinearVelocity(zero);
+    if (!finite(body->getAngularVelocity()))
+        body->setAngularVelocity(zero);
+    if (!finite(body->getTotalForce()) || !finite(body->getTotalTorque()))
+        body->clearForces();
+    if (!finite(actor.smoothForce) || !finite(actor.smoothTorque))
+    {
+        actor.smoothForce = zero;
+        actor.smoothTorque = zero;
+    }
+    // Bullet stops simulating a body whose bounds went out of range.
+    if (body->getActivationState() == DISABLE_SIMULATION)
+        body->forceActivationState(IsKinematic(actor) ? DISABLE_DEACTIVATION : ACTIVE_TAG);
 }
 
 void PrepareBodies(Scene& scene, float dt)

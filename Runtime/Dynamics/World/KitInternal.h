@@ -281,6 +281,9 @@ void PlaceTriggers(Scene& scene, Actor& actor);
 // Body work before a step of dt: kinematic targets, forces spread over the step, damping and
 // the angular velocity limits.
 void PrepareBodies(Scene& scene, float dt);
+// A body that went bad (velocities or forces that are not finite, or simulation stopped for bounds
+// out of range) loses that, so that placing it or giving it a velocity brings it back.
+void ForgetNonFiniteMotion(Actor& actor);
 // Body work after a step: triggers follow their actors.
 void FinishBodies(Scene& scene);
 Shape* ShapeOfChild(const btCollisionObject& object, int childIndex);

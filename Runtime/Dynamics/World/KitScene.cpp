@@ -38,7 +38,8 @@ const Actor* ActorOf(const btCollisionObject& object)
 }
 
 // Actors whose collisions are switched off meet nothing, so they neither touch nor wake; an
-// actor's triggers do not meet the actor itself.
+// actor's triggers do not meet the actor itself; two static actors never meet, so that level
+// geometry makes no touch or trigger reports among itself.
 struct ActorPairFilter final : btOverlapFilterCallback
 {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
@@ -50,7 +51,7 @@ struct ActorPairFilter final : btOverlapFilterCallback
         const Actor* b = ActorOf(*static_cast<const btCollisionObject*>(proxy1->m_clientObject));
         if (a == nullptr || b == nullptr)
             return true;
-        return a != b && ((a->flags | b->flags) & kActorDisableCollision) == 0;
+        return a != b && (a->dynamic || b->dynamic) && ((a->flags | b->flags) & kActorDisableCollision) == 0;
     }
 };
 ActorPairFilter gActorPairFilter;

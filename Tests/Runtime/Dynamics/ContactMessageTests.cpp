@@ -239,3 +239,37 @@ TEST_F(ContactMessageTest, AColliderDeactivatedMidTouchSendsNoExit)
     EXPECT_EQ(Count("Ground", "OnCollisionExit"), 0);
 }
 } // namespace
+
+namespace
+{
+using Tavik::GameObject;
+
+// Level geometry without bodies: a static trigger overlapping static colliders hears nothing of
+// them, while a body that falls into it is reported on both sides.
+TEST_F(ContactMessageTest, StaticCollidersMakeNoReportsWithEachOtherNotEvenThroughATrigger)
+{
+    for (const float step : {0.02f, 0.0125f})
+    {
+        time->SetFixedDeltaTime(step);
+        GameObject& ground = Ground();
+        GameObject& wall = Make("Wall", {"BoxCollider", "ContactRecorder"}, Vector3f(0, 0.5f, 0));
+        GameObject& zone = Make("Zone", {"BoxCollider", "ContactRecorder"}, Vector3f(0, 0, 0));
+        Get<BoxCollider>(zone).SetSize(Vector3f(4, 2, 4));
+        Get<BoxCollider>(zone).SetIsTrigger(true);
+        Steps(5);
+        EXPECT_TRUE(ContactRecorder::log.empty()) << step << ": " << ContactRecorder::log.front().receiver << " "
+                                                  << ContactRecorder::log.front().message;
+
+        GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider", "ContactRecorder"}, Vector3f(1.5f, 1.5f, 0));
+        StepUntilMessage(100);
+        EXPECT_EQ(Count("Zone", "OnTriggerEnter"), 1) << step;
+        EXPECT_EQ(Count("Ball", "OnTriggerEnter"), 1) << step;
+        for (const ContactRecorder::Entry& entry : ContactRecorder::log)
+            EXPECT_TRUE(entry.receiver == "Ball" || entry.otherCollider == &Get<SphereCollider>(ball))
+                << step << ": " << entry.receiver << " " << entry.message;
+        ContactRecorder::log.clear();
+        for (GameObject* object : {&ground, &wall, &zone, &ball})
+            DestroyObject(object);
+    }
+}
+} // namespace

@@ -160,6 +160,18 @@ TEST_F(PhysicsManagerTest, GravityThatIsNotFiniteIsRefused)
     EXPECT_EQ(kit::GetGravity(Scene()), Vector3f(0, -3, 0));
 }
 
+TEST_F(PhysicsManagerTest, GravitySetWithoutAnActiveSceneIsKeptAndTheNextSceneStartsWithIt)
+{
+    PhysicsManager::CleanupClass();
+    ASSERT_EQ(GetDynamicsScene(), nullptr);
+    manager->SetGravity(Vector3f(0, -2, 1));
+    EXPECT_EQ(manager->GetGravity(), Vector3f(0, -2, 1));
+    PhysicsManager::InitializeClass();
+    ASSERT_NE(GetDynamicsScene(), nullptr);
+    EXPECT_EQ(kit::GetGravity(Scene()), Vector3f(0, -2, 1));
+    EXPECT_EQ(manager->GetGravity(), Vector3f(0, -2, 1));
+}
+
 TEST_F(PhysicsManagerTest, TheSceneReportsAndSeparatesByGroup)
 {
     const uint32_t expected[3][3] = {{0, 6, 14}, {6, 6, 14}, {14, 14, 14}};

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -239,5 +241,196 @@ TEST_F(RigidbodyTest, AnExplosionWithoutRadiusPushesWithItsFullForce)
     body.AddExplosionForce(50.0f, Vector3f(), 0.0f, 0.0f, kit::kForceModeVelocityChange);
     EXPECT_NEAR(Magnitude(body.GetVelocity()), 50.0f, 1e-3f);
     EXPECT_GT(body.GetVelocity().z, 49.0f);
+}
+} // namespace
+
+namespace
+{
+using Tavik::GameObject;
+
+class RigidbodyPoseTest : public PhysicsTestWorld
+{
+};
+
+// Each pose call changes its own part of a kinematic body's target: two calls in one step both
+// arrive, in either order, whatever the step's length.
+TEST_F(RigidbodyPoseTest, APositionAndARotationInOneStepBothReachAKinematicBody)
+{
+    const Vector3f position(1, 0, 0);
+    const Quaternionf rotation = AxisAngleToQuaternion(Vector3f(0, 1, 0), 3.1415927f / 2);
+    using Call = void (*)(Rigidbody&, const Vector3f&, const Quaternionf&);
+    const struct
+    {
+        const char* name;
+        Call first;
+        Call second;
+    } cases[] = {
+        {"MovePosition, MoveRotation", [](Rigidbody& b, const Vector3f& p, const Quaternionf&) { b.MovePosition(p); },
+         [](Rigidbody& b, const Vector3f&, const Quaternionf& r) { b.MoveRotation(r); }},
+        {"MoveRotation, MovePosition", [](Rigidbody& b, const Vector3f&, const Quaternionf& r) { b.MoveRotation(r); },
+         [](Rigidbody& b, const Vector3f& p, const Quaternionf&) { b.MovePosition(p); }},
+        {"MoveRotation, SetPosition", [](Rigidbody& b, const Vector3f&, const Quaternionf& r) { b.MoveRotation(r); },
+         [](Rigidbody& b, const Vector3f& p, const Quaternionf&) { b.SetPosition(p); }},
+        {"MovePosition, SetRotation", [](Rigidbody& b, const Vector3f& p, const Quaternionf&) { b.MovePosition(p); },
+         [](Rigidbody& b, const Vector3f&, const Quaternionf& r) { b.SetRotation(r); }},
+    };
+    for (const float step : {0.02f, 0.0125f})
+        for (const auto& c : cases)
+        {
+            time->SetFixedDeltaTime(step);
+            GameObject& paddle = Make("Paddle", {"Rigidbody", "BoxCollider"});
+            Rigidbody& body = Get<Rigidbody>(paddle);
+            body.SetIsKinematic(true);
+            c.first(body, position, rotation);
+            c.second(body, position, rotation);
+            Steps(1);
+            EXPECT_NEAR(body.GetPosition().x, 1.0f, 1e-5f) << c.name << " at " << step;
+            EXPECT_NEAR(std::fabs(Dot(body.GetRotation(), rotation)), 1.0f, 1e-5f) << c.name << " at " << step;
+            EXPECT_NEAR(TransformOf(paddle).GetPosition().x, 1.0f, 1e-5f) << c.name << " at " << step;
+            DestroyObject(&paddle);
+        }
+}
+
+// A pending rotation survives a Transform that moves the body's position only.
+TEST_F(RigidbodyPoseTest, AnAnimatedPositionKeepsThePendingRotation)
+{
+    GameObject& paddle = Make("Paddle", {"Rigidbody", "BoxCollider"});
+    Rigidbody& body = Get<Rigidbody>(paddle);
+    body.SetIsKinematic(true);
+    const Quaternionf rotation = AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.0f);
+    body.MoveRotation(rotation);
+    TransformOf(paddle).SetPositionWithoutNotification(Vector3f(0, 2, 0));
+    body.TransformChanged(kPositionChanged | Rigidbody::kAnimatePhysicsBit);
+    Steps(1);
+    EXPECT_NEAR(body.GetPosition().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(Dot(body.GetRotation(), rotation)), 1.0f, 1e-5f);
+}
+
+// Destroying a body after the physics class released its scenes touches no released scene.
+TEST_F(RigidbodyPoseTest, ABodyDestroyedAfterThePhysicsCleanUpIsDroppedQuietly)
+{
+    GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider"});
+    Get<Rigidbody>(ball).SetInterpolation(kInterpolate);
+    PhysicsManager::CleanupClass();
+    DestroyObject(&ball);
+    PhysicsManager::InitializeClass();
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(GetDynamicsScene(), nullptr);
+    EXPECT_EQ(kit::GetActorCount(*GetDynamicsScene()), 0);
+    EXPECT_TRUE(manager->GetInterpolatedBodies().empty());
+}
+} // namespace
+
+namespace
+{
+using Tavik::GameObject;
+
+class RigidbodyRefusalTest : public PhysicsTestWorld
+{
+protected:
+    static bool IsFinitePose(const kit::Pose& pose) { return IsFinite(pose.position) && IsFinite(pose.rotation); }
+    static int Lines(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+// Values whose use would overflow the step are refused with one line naming the body and the
+// value; the body is left as it was and goes on falling, at either step length.
+TEST_F(RigidbodyRefusalTest, ValuesThatWouldOverflowTheStepAreRefusedAndTheBodyKeepsItsState)
+{
+    const float huge = 1e38f;
+    const struct
+    {
+        const char* call;
+        const char* value;
+        std::function<void(Rigidbody&)> use;
+    } cases[] = {
+        {"Rigidbody.velocity", "(1e+38, 0, 0)", [&](Rigidbody& b) { b.SetVelocity(Vector3f(huge, 0, 0)); }},
+        {"Rigidbody.velocity", "(0, 1e+07, 0)", [](Rigidbody& b) { b.SetVelocity(Vector3f(0, 1e7f, 0)); }},
+        {"Rigidbody.angularVelocity", "(0, 0, 1e+38)", [&](Rigidbody& b) { b.SetAngularVelocity(Vector3f(0, 0, huge)); }},
+        {"Rigidbody.MoveRotation", "(1e+38, 1e+38, 1e+38, 1e+38)",
+         [&](Rigidbody& b) { b.MoveRotation(Quaternionf(huge, huge, huge, huge)); }},
+        {"Rigidbody.rotation", "(0, 1e+38, 0, 1e+38)", [&](Rigidbody& b) { b.SetRotation(Quaternionf(0, huge, 0, huge)); }},
+        {"Rigidbody.AddForce", "(0, 1e+37, 0)", [](Rigidbody& b) { b.AddForce(Vector3f(0, 1e37f, 0)); }},
+        {"Rigidbody.AddForce", "(3e+38, 0, 0)", [](Rigidbody& b) { b.AddForce(Vector3f(3e38f, 0, 0), 2); }},
+        {"Rigidbody.AddRelativeForce", "(0, 0, 1e+12)", [](Rigidbody& b) { b.AddRelativeForce(Vector3f(0, 0, 1e12f), 1); }},
+        {"Rigidbody.AddForceAtPosition", "(1e+37, 0, 0) at (0, 0, 0)",
+         [](Rigidbody& b) { b.AddForceAtPosition(Vector3f(1e37f, 0, 0), Vector3f()); }},
+        {"Rigidbody.AddTorque", "(1e+38, 1e+38, 0)", [&](Rigidbody& b) { b.AddTorque(Vector3f(huge, huge, 0)); }},
+    };
+    for (const float step : {0.02f, 0.0125f})
+        for (const auto& c : cases)
+        {
+            time->SetFixedDeltaTime(step);
+            GameObject& ball = Make("Stone", {"Rigidbody", "SphereCollider"}, Vector3f(0, 10, 0));
+            Rigidbody& body = Get<Rigidbody>(ball);
+            body.SetAngularVelocity(Vector3f(0, 1, 0));
+            Steps(2);
+            const kit::Pose pose = body.GetPose();
+            const Vector3f velocity = body.GetVelocity();
+            const std::string output = CaptureStdout([&] { c.use(body); });
+            EXPECT_EQ(Lines(output, "invalid parameter"), 1) << c.call << " at " << step << ": " << output;
+            EXPECT_NE(output.find(std::string(c.call) + ": invalid parameter"), std::string::npos) << output;
+            EXPECT_NE(output.find("'Stone'"), std::string::npos) << output;
+            EXPECT_NE(output.find(c.value), std::string::npos) << output;
+            EXPECT_EQ(body.GetPose().position, pose.position) << c.call;
+            EXPECT_EQ(body.GetVelocity(), velocity) << c.call;
+            Steps(3);
+            EXPECT_TRUE(IsFinitePose(body.GetPose())) << c.call << " at " << step;
+            EXPECT_LT(body.GetPosition().y, pose.position.y) << c.call << " at " << step;
+            EXPECT_LT(Magnitude(body.GetVelocity()), 10.0f) << c.call << " at " << step;
+            DestroyObject(&ball);
+        }
+}
+
+// Fast but sound values still work.
+TEST_F(RigidbodyRefusalTest, FastValuesWithinWhatAStepIntegratesAreTaken)
+{
+    GameObject& ball = Make("Stone", {"Rigidbody", "SphereCollider"});
+    Rigidbody& body = Get<Rigidbody>(ball);
+    body.SetUseGravity(false);
+    const std::string output = CaptureStdout([&] {
+        body.SetVelocity(Vector3f(1e6f, 0, 0));
+        body.AddForce(Vector3f(0, 1e4f, 0), 1);
+        body.MoveRotation(Quaternionf(0, 1e18f, 0, 1e18f));
+    });
+    EXPECT_EQ(output, "");
+    Steps(1);
+    EXPECT_NEAR(body.GetPosition().x, 1e6f * 0.02f, 1.0f);
+    EXPECT_NEAR(body.GetVelocity().y, 1e4f, 1.0f);
+    EXPECT_TRUE(IsFinitePose(body.GetPose()));
+}
+
+// A body that went bad (here through the kit, which checks only that values are finite) comes
+// back when its position and velocity are set, and moves again.
+TEST_F(RigidbodyRefusalTest, APositionSetRecoversABodyThatWentBad)
+{
+    for (const float step : {0.02f, 0.0125f})
+    {
+        time->SetFixedDeltaTime(step);
+        GameObject& ball = Make("Stone", {"Rigidbody", "SphereCollider"}, Vector3f(0, 10, 0));
+        Rigidbody& body = Get<Rigidbody>(ball);
+        kit::SetLinearVelocity(Scene(), body.GetActor(), Vector3f(1e38f, 1e38f, 0));
+        kit::SetAngularVelocity(Scene(), body.GetActor(), Vector3f(1e38f, 0, 1e38f));
+        CaptureStdout([&] { Steps(3); });
+        // Lost: not finite, or stopped by Bullet for bounds out of range.
+        const float y = body.GetPosition().y;
+        CaptureStdout([&] { Steps(1); });
+        ASSERT_FALSE(IsFinitePose(body.GetPose()) && Magnitude(body.GetVelocity()) < 1e6f &&
+                     body.GetPosition().y != y)
+            << step;
+        body.SetPosition(Vector3f(0, 5, 0));
+        body.SetVelocity(Vector3f(1, 0, 0));
+        Steps(5);
+        EXPECT_TRUE(IsFinitePose(body.GetPose())) << step;
+        EXPECT_NEAR(body.GetPosition().x, 5 * step, 1e-3f) << step;
+        EXPECT_LT(body.GetPosition().y, 5.0f) << step;
+        EXPECT_GT(body.GetPosition().y, 4.0f) << step;
+        DestroyObject(&ball);
+    }
 }
 } // namespace

@@ -40,6 +40,28 @@ namespace PhysicsTests
         }
 
         // Only the flag's own byte is read, whatever the padding holds, and it comes back as 0 or 1.
+        // Each switch through its binding: on, then off, each read back.
+        [Test]
+        public void HingeSwitchesRoundTrip()
+        {
+            using (SceneObjects scene = new SceneObjects())
+            {
+                HingeJoint hinge = (HingeJoint)scene.Make("hinge", Vector3.zero, "Rigidbody", "HingeJoint").GetComponent("HingeJoint");
+                var cases = new[] {
+                    new { name = "useLimits", write = (Action<bool>)(v => hinge.useLimits = v), read = (Func<bool>)(() => hinge.useLimits) },
+                    new { name = "useSpring", write = (Action<bool>)(v => hinge.useSpring = v), read = (Func<bool>)(() => hinge.useSpring) },
+                    new { name = "useMotor", write = (Action<bool>)(v => hinge.useMotor = v), read = (Func<bool>)(() => hinge.useMotor) },
+                };
+                foreach (var row in cases)
+                    foreach (bool value in new[] { true, false, true })
+                    {
+                        row.write(value);
+                        Assert.AreEqual(value, row.read(), row.name + " " + value);
+                    }
+                Assert.IsTrue(hinge.useLimits && hinge.useSpring && hinge.useMotor, "each switch is its own");
+            }
+        }
+
         [Test]
         public void TheFreeSpinFlagIsReadAsItsByteAndWrittenAsZeroOrOne()
         {

@@ -1,3 +1,4 @@
+using System;
 using TavikEngine;
 using TavikTests;
 
@@ -170,6 +171,37 @@ namespace PhysicsTests
                 NativePhysics.Step(1);
                 Assert.IsTrue(body.velocity.z > 0, "pushed by the step");
                 Assert.IsTrue(body.angularVelocity.y > 0, "turned by the step");
+            }
+        }
+
+        // Each row: a call through its binding, then what the body shows after one step.
+        [Test]
+        public void MovesAndMassFramesReachTheBody()
+        {
+            using (SceneObjects scene = new SceneObjects())
+            {
+                Rigidbody body = scene.Body("body", Vector3.zero, 2);
+                body.isKinematic = true;
+                Quaternion turn = Quaternion.AngleAxis(90, Vector3.up);
+                var cases = new[] {
+                    new { name = "MovePosition", call = (Action)(() => body.MovePosition(new Vector3(1, 2, 3))),
+                          shown = (Func<bool>)(() => Vector3.Distance(body.position, new Vector3(1, 2, 3)) < 1e-4f) },
+                    new { name = "MoveRotation", call = (Action)(() => body.MoveRotation(turn)),
+                          shown = (Func<bool>)(() => Quaternion.Angle(body.rotation, turn) < 0.1f) },
+                    new { name = "centerOfMass", call = (Action)(() => body.centerOfMass = new Vector3(0, 0.25f, 0)),
+                          shown = (Func<bool>)(() => body.centerOfMass == new Vector3(0, 0.25f, 0)) },
+                    new { name = "inertiaTensor", call = (Action)(() => body.inertiaTensor = new Vector3(1, 2, 3)),
+                          shown = (Func<bool>)(() => body.inertiaTensor == new Vector3(1, 2, 3)) },
+                };
+                foreach (var row in cases)
+                {
+                    row.call();
+                    NativePhysics.Step(1);
+                    Assert.IsTrue(row.shown(), row.name);
+                }
+                // The moves of one step both arrive, and the mass frame set last stays.
+                PhysicsCheck.Near(new Vector3(1, 2, 3), body.position, "position after the rotation");
+                PhysicsCheck.Near(new Vector3(0, 0.25f, 0), body.centerOfMass, "centre of mass after the tensor");
             }
         }
 
