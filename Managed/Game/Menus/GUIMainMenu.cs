@@ -7,9 +7,9 @@ using ScriptArray = TavikScript.Lang.Array;
 // menu, open the help screen or switch the downloaded one-line text on and off.
 public class GUIMainMenu : MonoBehaviour
 {
-    // The remote text is a file beside the folder that holds the data path, where the switch file lies too:
-    // Awake makes its absolute file address from the data path; Start appends RemoteDeviceSeparator and the
-    // device identifier, which a file address ignores.
+    // The remote text is a file in the folder that the data path's last folder lies in, where the switch file
+    // lies too: Awake makes its absolute file address from the data path; Start appends RemoteDeviceSeparator
+    // and the device identifier, which a file address ignores.
     public const string RemoteTextFile = "TitleLine.txt";
     public const string RemoteDeviceSeparator = "?device=";
     // Preferences key of the cached remote text, also the text shown before the first download.
@@ -60,7 +60,7 @@ public class GUIMainMenu : MonoBehaviour
         remoteUrl = RemoteTextAddress(Application.dataPath);
     }
 
-    // The file address of the remote text for a data path: beside the data path's last folder.
+    // The file address of the remote text for a data path: beside the data path's last folder ("Data").
     internal static string RemoteTextAddress(string dataPath)
     {
         return "file://" + Path.GetFullPath(Path.Combine(Path.GetDirectoryName(dataPath), RemoteTextFile));
