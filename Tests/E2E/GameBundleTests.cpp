@@ -104,6 +104,16 @@ int DifferingIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, in
     return count;
 }
 
+// A throw gesture from `frame` on: a finger down in the throw box, dragged up in six steps and lifted about
+// 110 pixels from the top, high enough to reach the target.
+std::string ThrowGesture(int frame)
+{
+    std::string lines = std::to_string(frame) + " touch began 1 200 380\n";
+    for (int step = 1; step <= 6; ++step)
+        lines += std::to_string(frame + step) + " touch moved 1 200 " + std::to_string(380 - 45 * step) + "\n";
+    return lines + std::to_string(frame + 7) + " touch ended 1 200 110\n";
+}
+
 size_t Count(const std::string& text, const std::string& what)
 {
     size_t count = 0;
@@ -194,10 +204,7 @@ TEST_F(GameBundle, AQuickMatchPlayedToItsEndReturnsToTheTitleMenu)
                          "60 touch began 1 160 240\n61 touch ended 1 160 240\n";
     for (int frame = 80; frame < 12000; frame += 100)
     {
-        replay += std::to_string(frame) + " touch began 1 200 380\n";
-        for (int step = 1; step <= 6; ++step)
-            replay += std::to_string(frame + step) + " touch moved 1 200 " + std::to_string(380 - 45 * step) + "\n";
-        replay += std::to_string(frame + 7) + " touch ended 1 200 110\n";
+        replay += ThrowGesture(frame);
         if (frame >= 4000)
             replay += std::to_string(frame + 50) + " touch began 2 160 455\n" + std::to_string(frame + 51) +
                       " touch ended 2 160 455\n";
@@ -297,17 +304,11 @@ TEST_F(GameBundle, TheCustomMatchMenuShowsTheRandomChoiceAndNamesItsSteppers)
 // round-result panel, drawn from x 76 at 249 pixels wide, closes its frame inside the screen.
 TEST_F(GameBundle, TheRoundResultPanelLiesInsideTheScreen)
 {
-    std::string replay = "10 touch began 1 160 284\n11 touch ended 1 160 284\n"
-                         "80 touch began 1 175 370\n81 touch ended 1 175 370\n"
-                         "100 touch began 1 160 440\n101 touch ended 1 160 440\n"
-                         "170 touch began 1 160 240\n171 touch ended 1 160 240\n";
-    for (const int frame : {250, 600})
-    {
-        replay += std::to_string(frame) + " touch began 1 200 380\n";
-        for (int step = 1; step <= 6; ++step)
-            replay += std::to_string(frame + step) + " touch moved 1 200 " + std::to_string(380 - 45 * step) + "\n";
-        replay += std::to_string(frame + 7) + " touch ended 1 200 110\n";
-    }
+    const std::string replay = "10 touch began 1 160 284\n11 touch ended 1 160 284\n"
+                               "80 touch began 1 175 370\n81 touch ended 1 175 370\n"
+                               "100 touch began 1 160 440\n101 touch ended 1 160 440\n"
+                               "170 touch began 1 160 240\n171 touch ended 1 160 240\n" +
+                               ThrowGesture(250) + ThrowGesture(600);
     const ProcessResult play = Play(950, {950}, replay);
     ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
     ExpectCleanRun(play);
