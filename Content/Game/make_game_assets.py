@@ -88,6 +88,17 @@ class Picture:
             for x in range(max(0, x0), min(self.width, x1)):
                 self.pixels[y * self.width + x] = list(colour)
 
+    def blend(self, x0, y0, x1, y1, colour):
+        # The colour laid over what is there (source over).
+        a = colour[3] / 255
+        for y in range(max(0, y0), min(self.height, y1)):
+            for x in range(max(0, x0), min(self.width, x1)):
+                under = self.pixels[y * self.width + x]
+                alpha = a + under[3] / 255 * (1 - a)
+                rgb = [round((c * a + u * under[3] / 255 * (1 - a)) / alpha) if alpha else 0
+                       for c, u in zip(colour[:3], under[:3])]
+                self.pixels[y * self.width + x] = rgb + [round(alpha * 255)]
+
     def frame(self, x0, y0, x1, y1, thickness, colour):
         self.fill(x0, y0, x1, y0 + thickness, colour)
         self.fill(x0, y1 - thickness, x1, y1, colour)
@@ -100,7 +111,7 @@ class Picture:
                 if (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius and 0 <= x < self.width and 0 <= y < self.height:
                     self.pixels[y * self.width + x] = list(colour)
 
-    def text(self, x, y, words, scale, colour):
+    def text(self, x, y, words, scale, colour, advance=None):
         for character in words.upper():
             rows = GLYPHS[character]
             for row, bits in enumerate(rows):
@@ -108,7 +119,7 @@ class Picture:
                     if bit == "#":
                         self.fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
                                   y + (row + 1) * scale, colour)
-            x += 6 * scale
+            x += advance or 6 * scale
 
     def centred_text(self, x0, x1, y, words, scale, colour):
         width = len(words) * 6 * scale - scale
@@ -168,24 +179,41 @@ def custom_background():
         picture.frame(left, 340, right, 400, 2, ICE)
     for x, mark in ((8, "-"), (131, "+"), (170, "-"), (298, "+")):
         picture.text(x, 364, mark, 2, ICE)
+    # The steppers' names beside the numbers the menu draws from x 75 and x 222: "ROUNDS 2", "12 ROCKS".
+    picture.text(4, 347, "ROUNDS", 2, ICE, advance=11)
+    picture.text(252, 347, "ROCKS", 2, ICE, advance=11)
     picture.fill(37, 413, 290, 469, ICE)
     picture.centred_text(37, 290, 431, "PLAY", 3, INK)
     return picture
 
 
+LEVEL_SHADES = [(120, 180, 230, 255), (150, 200, 170, 255), (210, 190, 150, 255)]
+
+
+def target(picture, cx, cy, radius):
+    picture.disc(cx, cy, radius, RED)
+    picture.disc(cx, cy, radius * 2 / 3, WHITE)
+    picture.disc(cx, cy, radius / 3, BLUE)
+
+
+# Drawn stretched over 320 x 280 pixels of the custom-match menu.
 def level_image(number):
-    shades = [(120, 180, 230, 255), (150, 200, 170, 255), (210, 190, 150, 255), (190, 160, 220, 255)]
-    picture = Picture(128, 96, shades[number - 1])
-    picture.disc(96, 48, 30, RED)
-    picture.disc(96, 48, 20, WHITE)
-    picture.disc(96, 48, 10, BLUE)
-    picture.text(10, 40, "L" + str(number), 3, INK)
+    picture = Picture(128, 128, LEVEL_SHADES[number - 1])
+    target(picture, 96, 64, 30)
+    picture.text(10, 54, "L" + str(number), 3, INK)
     return picture
 
 
 def random_level_image():
-    picture = Picture(128, 96, (70, 90, 130, 255))
-    picture.centred_text(0, 128, 34, "???", 4, WHITE)
+    # The three levels side by side under a question mark: the match picks one of them.
+    picture = Picture(128, 128, (70, 90, 130, 255))
+    picture.centred_text(0, 128, 8, "RANDOM", 2, WHITE)
+    for index, shade in enumerate(LEVEL_SHADES):
+        left = 4 + index * 41
+        picture.fill(left, 30, left + 38, 80, shade)
+        target(picture, left + 19, 47, 11)
+        picture.centred_text(left, left + 38, 64, str(index + 1), 2, INK)
+    picture.centred_text(0, 128, 90, "?", 4, YELLOW)
     return picture
 
 
@@ -202,11 +230,33 @@ def gauge_mark():
     return Picture(64, 8, YELLOW)
 
 
+# Where a throw gesture must begin: x 158 to 243, 327 to 422 pixels from the top (the throw control's box).
+THROW_BOX = (158, 327, 243, 422)
+
+
+def throw_area(picture, box=THROW_BOX):
+    # A yellow frame over a faint fill, an arrow pointing up and the words of the gesture.
+    x0, y0, x1, y1 = box
+    picture.blend(x0, y0, x1, y1, (250, 210, 60, 50))
+    picture.frame(x0, y0, x1, y1, 2, YELLOW)
+    middle = (x0 + x1) // 2
+    for row in range(12):
+        picture.fill(middle - row, y0 + 10 + row, middle + row + 1, y0 + 11 + row, YELLOW)
+    picture.fill(middle - 3, y0 + 22, middle + 4, y0 + 48, YELLOW)
+    picture.centred_text(x0, x1, y0 + 58, "DRAG", 2, YELLOW)
+    picture.centred_text(x0, x1, y0 + 76, "UP", 2, YELLOW)
+
+
 def hud_frame():
+    # The top bar with the pause button, the throw area, and the bottom band: the labels of the score line
+    # (left, from x 3) and of the throws' line (right, ending 5 pixels from the edge) above the lines.
     picture = Picture(320, 480, CLEAR)
     picture.fill(0, 0, 320, 24, (0, 0, 0, 140))
-    picture.fill(0, 456, 320, 480, (0, 0, 0, 140))
     picture.text(6, 6, "II", 2, WHITE)
+    throw_area(picture)
+    picture.fill(0, 438, 320, 480, (0, 0, 0, 160))
+    picture.text(4, 442, "SCORE", 2, ICE)
+    picture.text(315 - len("THROWS") * 12 + 2, 442, "THROWS", 2, ICE)
     return picture
 
 
@@ -217,9 +267,12 @@ def pause_down():
 
 
 def round_panel():
-    # Open where the round-result screen draws the winner's band and the two side boxes beneath it.
-    picture = Picture(249, 149, (10, 20, 50, 220))
-    picture.frame(0, 0, 249, 149, 3, WHITE)
+    # Open where the round-result screen draws the winner's band and the two side boxes beneath it. The
+    # panel is drawn from x 76, so its right 5 pixels lie past the screen's edge: they stay clear, and the
+    # frame closes 5 pixels in.
+    picture = Picture(249, 149, CLEAR)
+    picture.fill(0, 0, 244, 149, (10, 20, 50, 220))
+    picture.frame(0, 0, 244, 149, 3, WHITE)
     for x0, y0, x1, y1 in ((27, 54, 222, 80), (85, 94, 119, 120), (132, 94, 166, 120)):
         picture.fill(x0, y0, x1, y1, CLEAR)
     return picture
@@ -273,6 +326,14 @@ def help_page(number, lines):
     return picture
 
 
+def throw_help_page(lines):
+    # The first page shows the throw area as the match draws it, on a dark patch like the ice's shade.
+    picture = help_page(1, lines)
+    picture.fill(98, 220, 223, 335, (110, 125, 140, 255))
+    throw_area(picture, (118, 230, 203, 325))
+    return picture
+
+
 PICTURES = {
     "TitleBackground": title_background,
     "ButtonHighlight": lambda: highlight(253, 61),
@@ -295,8 +356,8 @@ PICTURES = {
     "FoulNotice": foul_notice,
     "IngameBackground": ingame_background,
     "HelpBackground": help_background,
-    "HelpPage1": lambda: help_page(1, ["PUT A FINGER ON", "THE BOX BELOW THE", "ROCK, PULL IT UP", "AND LIFT IT.",
-                                       "HIGHER IS FASTER."]),
+    "HelpPage1": lambda: throw_help_page(["PUT A FINGER IN THE", "YELLOW BOX UNDER", "THE ROCK, DRAG IT UP",
+                                       "AND LIFT IT.", "HIGHER IS FASTER."]),
     "HelpPage2": lambda: help_page(2, ["DRAG SIDEWAYS TO", "AIM. A SECOND", "FINGER LOW ON THE", "SCREEN TURNS THE",
                                        "SPIN DIAL."]),
     "HelpPage3": lambda: help_page(3, ["ROCKS NEAREST THE", "TARGET SCORE: ONE", "POINT EACH ONE", "NEARER THAN THE",

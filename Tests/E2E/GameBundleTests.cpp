@@ -21,7 +21,8 @@ constexpr int kHeight = 480;
 
 // The game's bundle (Content/Game): the title menu, and a match level that the quick-match button loads. Each
 // test plays a bundle folder of its own that links to the built data folder: the title menu keeps its text
-// file beside the bundle folder, in the test's temporary folder then, out of the way of tests run beside it.
+// file beside the bundle folder, in the test's temporary folder then, out of the way of tests run beside it,
+// and reads its remote text from there, linked to the built one.
 class GameBundle : public testing::Test
 {
 protected:
@@ -34,6 +35,7 @@ protected:
         root = FreshTestFolder("tavik-game");
         fs::create_directories(root / "bundle");
         fs::create_directory_symlink(TAVIK_BINARY_DIR "/game-bundle/Data", root / "bundle" / "Data");
+        fs::create_symlink(TAVIK_BINARY_DIR "/TitleLine.txt", root / "TitleLine.txt");
     }
 
     void TearDown() override { fs::remove_all(root); }
@@ -167,6 +169,10 @@ bool IsIce(const uint8_t* pixel)
 }
 // Text of the heads-up lines: white glyphs over the dark strip along the bottom.
 bool IsHudText(const uint8_t* pixel) { return pixel[0] > 180 && pixel[1] > 180 && pixel[2] > 180; }
+// The throw area's frame (250, 210, 60): red and green high, blue low.
+bool IsThrowAreaYellow(const uint8_t* pixel) { return pixel[0] > 200 && pixel[1] > 160 && pixel[2] < 110; }
+// The labels' ice (190, 220, 245) over the dark band.
+bool IsLabelIce(const uint8_t* pixel) { return NearColour(pixel, 190, 220, 245); }
 
 // Pixels in [x0, x1) x [y0, y1) whose colour differs between the two pictures.
 int DifferingIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0, int y0, int x1, int y1)
@@ -176,6 +182,16 @@ int DifferingIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, in
         for (int x = x0; x < x1; ++x)
             count += std::equal(At(a, x, y), At(a, x, y) + 3, At(b, x, y)) ? 0 : 1;
     return count;
+}
+
+// A throw gesture from `frame` on: a finger down in the throw box, dragged up in six steps and lifted about
+// 110 pixels from the top, high enough to reach the target.
+std::string ThrowGesture(int frame)
+{
+    std::string lines = std::to_string(frame) + " touch began 1 200 380\n";
+    for (int step = 1; step <= 6; ++step)
+        lines += std::to_string(frame + step) + " touch moved 1 200 " + std::to_string(380 - 45 * step) + "\n";
+    return lines + std::to_string(frame + 7) + " touch ended 1 200 110\n";
 }
 
 size_t Count(const std::string& text, const std::string& what)
@@ -192,6 +208,9 @@ void ExpectCleanRun(const ProcessResult& play)
     EXPECT_EQ(log.find("couldn't be found"), std::string::npos) << log;
     EXPECT_EQ(log.find("Couldn't load the script"), std::string::npos) << log;
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    // The title menu's remote text is read from beside the bundle folder, without a download error.
+    EXPECT_EQ(log.find("error when downloading"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed to connect"), std::string::npos) << log;
 }
 
 // The title screen: its picture with the three buttons and the remote-text switch showing on. A tap off
@@ -392,6 +411,19 @@ TEST_F(GameBundle, TheCustomMatchMenuStartsAMatch)
     const std::vector<uint8_t> match = Pixels(Shot(200));
     EXPECT_GT(CountIn(match, 0, 150, 320, 450, IsIce), 30000);
     EXPECT_GT(CountIn(match, 100, 260, 220, 380, IsRedRock), 2000);
+    // The match view: the yellow throw area where a throw must begin (x 158 to 243, y 327 to 422) and the
+    // labels over the score and throws' lines.
+    EXPECT_GT(CountIn(match, 158, 327, 243, 422, IsThrowAreaYellow), 600);
+    EXPECT_EQ(CountIn(match, 0, 327, 150, 422, IsThrowAreaYellow), 0);
+    EXPECT_GT(CountIn(match, 0, 440, 70, 456, IsLabelIce), 60) << "the score line's label";
+    EXPECT_GT(CountIn(match, 240, 440, 320, 456, IsLabelIce), 60) << "the throws' line's label";
+    // The rock comes turned at random about its axis: its part of the view is blanked before the comparison.
+    std::vector<uint8_t> view = match;
+    for (int y = 250; y < 375; ++y)
+        for (int x = 95; x < 225; ++x)
+            std::copy_n(std::begin({uint8_t{0}, uint8_t{0}, uint8_t{0}, uint8_t{255}}), 4,
+                        view.begin() + (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4);
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameMatchView.png", view, kWidth, kHeight, {8, 0.005}));
 }
 
 // In a match, the pause button at the top left opens the in-game menu over the ice; its leave button
@@ -411,5 +443,36 @@ TEST_F(GameBundle, TheInGameMenuLeavesTheMatchForTheTitleMenu)
     EXPECT_EQ(Count(log, "End Load File completely"), 3U) << log;
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(260)), kWidth, kHeight,
                                    {8, 0.005}));
+}
+
+// The custom-match menu with settings slot 2 chosen, whose level is the random choice: the random choice's
+// picture of the three levels, and the two steppers named beside their numbers.
+TEST_F(GameBundle, TheCustomMatchMenuShowsTheRandomChoiceAndNamesItsSteppers)
+{
+    const ProcessResult play = Play(140, {140}, "10 touch began 1 160 284\n11 touch ended 1 160 284\n"
+                                               "80 touch began 1 158 30\n81 touch ended 1 158 30\n");
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    ExpectCleanRun(play);
+    const std::vector<uint8_t> menu = Pixels(Shot(140));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameCustomMatchMenu.png", menu, kWidth, kHeight, {8, 0.005}));
+}
+
+// A match of two rocks a round (the rock stepper's minimum) played to the end of its first round: the
+// round-result panel, drawn from x 76 at 249 pixels wide, closes its frame inside the screen.
+TEST_F(GameBundle, TheRoundResultPanelLiesInsideTheScreen)
+{
+    const std::string replay = "10 touch began 1 160 284\n11 touch ended 1 160 284\n"
+                               "80 touch began 1 175 370\n81 touch ended 1 175 370\n"
+                               "100 touch began 1 160 440\n101 touch ended 1 160 440\n"
+                               "170 touch began 1 160 240\n171 touch ended 1 160 240\n" +
+                               ThrowGesture(250) + ThrowGesture(600);
+    const ProcessResult play = Play(950, {950}, replay);
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    ExpectCleanRun(play);
+    const std::vector<uint8_t> result = Pixels(Shot(950));
+    // The panel's white frame: its right side 5 pixels in from the panel's right end, on the screen.
+    EXPECT_GT(CountIn(result, 316, 40, 320, 170, [](const uint8_t* p) { return NearColour(p, 255, 255, 255); }), 300);
+    EXPECT_GT(CountIn(result, 76, 29, 79, 178, [](const uint8_t* p) { return NearColour(p, 255, 255, 255); }), 300);
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameRoundResult.png", result, kWidth, kHeight, {8, 0.005}));
 }
 } // namespace

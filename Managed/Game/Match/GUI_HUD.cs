@@ -6,13 +6,16 @@ using TavikScript.Lang;
 // pause button that opens the in-game menu as a child of the display.
 public class GUI_HUD : MonoBehaviour
 {
-    // Glyphs of the progress line (one 12-pixel column each) and of the score line.
-    public const string ProgressDone = "|";
-    public const string ProgressNow = "o";
-    public const string ProgressLater = ".";
+    // Glyphs of the throws' line (one 12-pixel column each): thrown rocks crossed out, the rock in play
+    // large, the rocks still to come small.
+    public const string ProgressDone = "x";
+    public const string ProgressNow = "O";
+    public const string ProgressLater = "o";
+    // Glyphs of the score line: the scoring side's underline in its colour, the round in play, the
+    // rounds still to come. The frame picture labels both lines.
     public const string ScoreMark = "_";
     public const string ScoreGap = " ";
-    public const string ScoreNow = "?";
+    public const string ScoreNow = "*";
     public const string ScoreLater = ".";
 
     // Slot 0 is kept for the throw and round results; slot 9 is the drawn message line.

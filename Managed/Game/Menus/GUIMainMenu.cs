@@ -1,4 +1,5 @@
 using System.Collections;
+using System.IO;
 using TavikEngine;
 using ScriptArray = TavikScript.Lang.Array;
 
@@ -6,8 +7,10 @@ using ScriptArray = TavikScript.Lang.Array;
 // menu, open the help screen or switch the downloaded one-line text on and off.
 public class GUIMainMenu : MonoBehaviour
 {
-    // The remote text's address: this first part, then RemoteDeviceSeparator and the device identifier.
-    public const string RemoteAddress = "http://localhost/tavik/remote-text";
+    // The remote text is a file in the folder that the data path's last folder lies in, where the switch file
+    // lies too: Awake makes its absolute file address from the data path; Start appends RemoteDeviceSeparator
+    // and the device identifier, which a file address ignores.
+    public const string RemoteTextFile = "TitleLine.txt";
     public const string RemoteDeviceSeparator = "?device=";
     // Preferences key of the cached remote text, also the text shown before the first download.
     public const string RemoteTextKey = "RemoteText";
@@ -23,7 +26,7 @@ public class GUIMainMenu : MonoBehaviour
     const float DownloadPeriod = 20f;
 
     public Texture backgroundTexture;
-    public string remoteUrl = RemoteAddress;
+    public string remoteUrl;
     public string remoteText = RemoteTextKey;
     public GameObject customMatchMenu;
     public GameObject helpPrefab;
@@ -54,6 +57,13 @@ public class GUIMainMenu : MonoBehaviour
     public void Awake()
     {
         TextFileStore.GetFolderPath();
+        remoteUrl = RemoteTextAddress(Application.dataPath);
+    }
+
+    // The file address of the remote text for a data path: beside the data path's last folder ("Data").
+    internal static string RemoteTextAddress(string dataPath)
+    {
+        return "file://" + Path.GetFullPath(Path.Combine(Path.GetDirectoryName(dataPath), RemoteTextFile));
     }
 
     public void Start()

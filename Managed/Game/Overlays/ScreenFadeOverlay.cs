@@ -5,7 +5,8 @@ using TavikEngine;
 public class ScreenFadeOverlay : MonoBehaviour
 {
     public Texture2D fadeTexture;
-    public string labelText = "Loading...";
+    // No text of its own: most fades load nothing. A creator may set one.
+    public string labelText = null;
     public Color[] fadePixels;
     public Color fadeColour = new Color(0f, 0f, 0f, 1f);
     public float startLevel;

@@ -24,10 +24,10 @@ namespace GameMatchTests
             using (MatchRig rig = new MatchRig(8, 2))
             {
                 object[,] cases = {
-                    { 3, 8, "||o....." },
-                    { 1, 1, "o" },
-                    { 8, 8, "|||||||o" },
-                    { 0, 3, "o..." }, // nothing done, the current glyph first, then all the later ones
+                    { 3, 8, "xxOooooo" },
+                    { 1, 1, "O" },
+                    { 8, 8, "xxxxxxxO" },
+                    { 0, 3, "Oooo" }, // nothing done, the current glyph first, then all the later ones
                 };
                 for (int row = 0; row < cases.GetLength(0); ++row)
                 {
@@ -47,14 +47,14 @@ namespace GameMatchTests
             using (MatchRig rig = new MatchRig(8, 2))
             {
                 rig.hud.SetScores(3, 8, Array.CreateFromItems(2, 0, -1, 5));
-                Assert.AreEqual("20-1?....", rig.hud.scoreText);
+                Assert.AreEqual("20-1*....", rig.hud.scoreText);
                 Assert.AreEqual("  _ ", rig.hud.sideAText);
                 Assert.AreEqual("_   ", rig.hud.sideBText);
                 Assert.AreEqual(3, rig.hud.scoreCount);
                 Assert.AreEqual(8, rig.hud.scoreTotal);
 
                 rig.hud.SetScores(0, 1, new Array());
-                Assert.AreEqual("?", rig.hud.scoreText, "nothing played of one round");
+                Assert.AreEqual("*", rig.hud.scoreText, "nothing played of one round");
                 Assert.AreEqual(" ", rig.hud.sideAText);
 
                 Assert.Throws<ArgumentOutOfRangeException>(() => rig.hud.SetScores(2, 4, Array.CreateFromItems(1)),

@@ -40,7 +40,7 @@ namespace GameMatchTests
                     Assert.AreEqual(new Vector3(0, 0, 20), rig.controller.targetPoint, what);
                     Assert.AreSame(rig.orbit, rig.controller.orbitCamera, what);
                     Assert.IsTrue(rig.controller.paused, what);
-                    Assert.AreEqual("?..", rig.hud.scoreText, what);
+                    Assert.AreEqual("*..", rig.hud.scoreText, what);
                     rig.Frame();
                     Assert.AreEqual(0, rig.controller.state, "paused: nothing happens");
                 }
@@ -57,7 +57,7 @@ namespace GameMatchTests
                 controller.paused = false;
                 rig.Frame();
                 Assert.AreEqual(1, controller.state, "aiming");
-                Assert.AreEqual("o.......", rig.hud.progressText);
+                Assert.AreEqual("Oooooooo", rig.hud.progressText);
                 rockStats first = rig.Rock(0);
                 Transform body = rig.Body(0);
                 Assert.AreSame(body.gameObject, first.gameObject, "the body's state");
@@ -104,7 +104,7 @@ namespace GameMatchTests
                 rig.Frame();
                 Assert.AreEqual(1, rig.Rock(1).side, "the other side's rock");
                 Assert.AreEqual(1, rig.Rock(1).index);
-                Assert.AreEqual("|o......", rig.hud.progressText);
+                Assert.AreEqual("xOoooooo", rig.hud.progressText);
             }
         }
 
@@ -308,7 +308,7 @@ namespace GameMatchTests
                 Assert.AreEqual(new Vector3(0, 0, 1), controller.historyOffsetsArray[0]);
                 Assert.AreEqual(0, controller.historyRoundsArray[0]);
                 Assert.AreEqual(-1, controller.historySidesArray[0]);
-                Assert.AreEqual("-1?", rig.hud.scoreText, "the display shows the finished round");
+                Assert.AreEqual("-1*", rig.hud.scoreText, "the display shows the finished round");
             }
         }
 
@@ -336,7 +336,7 @@ namespace GameMatchTests
                 Assert.AreEqual(1, GameControlScript.roundScores[1]);
                 Assert.AreEqual("Final score 0 : 1", GUI_HUD.statusText);
                 Assert.AreEqual(7, controller.state);
-                Assert.AreEqual("0?", rig.hud.scoreText, "the display keeps the last round open");
+                Assert.AreEqual("0*", rig.hud.scoreText, "the display keeps the last round open");
                 Assert.IsTrue(controller.paused, "paused until the match-result panel is left");
 
                 GameClock.Reset();

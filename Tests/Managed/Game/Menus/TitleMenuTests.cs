@@ -131,6 +131,37 @@ namespace MenusTests
         }
 
         [Test]
+        public void TheRemoteTextIsAFileBesideTheDataPathsFolderReadWithoutAnError()
+        {
+            string[,] cases = {
+                { "/var/app/Data", "file:///var/app/TitleLine.txt" },
+                { "/var/app/Game.app/../Data", "file:///var/app/TitleLine.txt" },
+                { "/Data", "file:///TitleLine.txt" },
+            };
+            for (int i = 0; i < cases.GetLength(0); ++i)
+                Assert.AreEqual(cases[i, 1], GUIMainMenu.RemoteTextAddress(cases[i, 0]), cases[i, 0]);
+            GameObject holder = new GameObject("title");
+            GUIMainMenu made = (GUIMainMenu)holder.AddComponent(typeof(GUIMainMenu));
+            Assert.AreEqual(GUIMainMenu.RemoteTextAddress(Application.dataPath), made.remoteUrl, "made on creation");
+            TavikEngine.Object.DestroyImmediate(holder);
+
+            // The switch starts off, so nothing is fetched at the start; then the file's text is fetched with
+            // the device's part appended, as the start appends it.
+            GUIMainMenu menu = NewTitle("OFF", "/echo");
+            string data = Path.Combine(s_Folder, "Data");
+            File.WriteAllText(Path.Combine(s_Folder, GUIMainMenu.RemoteTextFile), "a line from the file");
+            menu.remoteUrl = GUIMainMenu.RemoteTextAddress(data) + GUIMainMenu.RemoteDeviceSeparator +
+                             iPhoneSettings.uniqueIdentifier;
+            menu.remoteEnabled = true;
+            NativeLog.TakeReports();
+            menu.StartCoroutine_Auto(menu.RemoteFetchRoutine());
+            MenuScene.WaitUntil(() => menu.remoteText != GUIMainMenu.RemoteOffText, "the remote text");
+            Assert.AreEqual("a line from the file", menu.remoteText);
+            Assert.AreEqual("", NativeLog.TakeReports(), "nothing logged");
+            Done(menu);
+        }
+
+        [Test]
         public void AFingerLightsItsAreaAndActsOnlyWhenLiftedInside()
         {
             GUIMainMenu menu = NewTitle();

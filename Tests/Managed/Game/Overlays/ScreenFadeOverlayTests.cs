@@ -169,17 +169,19 @@ namespace OverlayTests
         }
 
         [Test]
-        public void ItsLabelShowsAtTheBottomLeftUnlessItsTextIsNull()
+        public void ItsLabelShowsAtTheBottomLeftOnlyWhenACreatorGivesItAText()
         {
             OverlayFrames.ClearScene();
             ScriptFrames.OpenBuiltinSkin();
-            string[] texts = { "Loading...", "", null };
+            // The first overlay keeps the class's own label, which is none: most fades load nothing.
+            const string ClassDefault = "class default";
+            string[] texts = { ClassDefault, "Starting", "", null };
             string seen = "";
             foreach (string text in texts)
             {
                 GameObject holder = new GameObject("fade holder");
                 ScreenFadeOverlay overlay = Add(holder, 1, 1, 1, 1, 1, 1);
-                if (text != "Loading...")
+                if (text != ClassDefault)
                     overlay.labelText = text;
                 OverlayFrames.Restart();
                 ScriptFrames.Frame(0.1);
@@ -191,7 +193,7 @@ namespace OverlayTests
                 seen += (seen.Length == 0 ? "" : " ") + (label > 20) + "/" + elsewhere;
                 OverlayFrames.Destroy(holder.transform);
             }
-            Assert.AreEqual("True/0 False/0 False/0", seen, "text drawn / stray pixels");
+            Assert.AreEqual("False/0 True/0 False/0 False/0", seen, "text drawn / stray pixels");
         }
 
         [Test]
