@@ -62,7 +62,11 @@ void AudioClip::CheckConsistency()
 {
     Super::CheckConsistency();
     if (m_Format < 0 || m_Format >= kAudioClipFormatCount)
+    {
+        const std::string reason = Format("its format %d is unknown", m_Format);
         m_Format = 0;
+        ReportCannotPlay(reason.c_str());
+    }
 }
 
 void AudioClip::AwakeFromLoadThreaded()
@@ -75,8 +79,41 @@ void AudioClip::AwakeFromLoadThreaded()
 void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // Streamed clips make no buffer: their data is checked here; the others when their buffer is made.
+    if (GetStreamType() == kStreamTypeVorbis)
+        ReportCannotPlay();
     if ((mode & 2) == 0 && !m_DownloadBound && GetStreamType() != kStreamTypeVorbis)
         GetBufferID();
+}
+
+std::string AudioClip::FindPlayProblem() const
+{
+    // Bytes of one sample frame by PCM format.
+    static constexpr int kFrameBytes[kAudioClipVorbis] = {0, 1, 2, 2, 4};
+    if (m_DownloadBound)
+        return {};
+    if (m_Format == kAudioClipVorbis)
+        return VorbisStream::FindProblem(m_Data.get(), m_Size);
+    if (m_Format <= 0 || m_Format > kAudioClipVorbis)
+        return "it has no sample format";
+    if (m_Frequency <= 0)
+        return Format("its frequency is %d", m_Frequency);
+    if (m_Size <= 0 || m_Data == nullptr)
+        return "it has no sample data";
+    if (m_Size % kFrameBytes[m_Format] != 0)
+        return Format("its %d bytes are not a whole number of %d-byte samples", m_Size, kFrameBytes[m_Format]);
+    return {};
+}
+
+void AudioClip::ReportCannotPlay(const char* fallback)
+{
+    if (m_CannotPlayReported)
+        return;
+    std::string problem = fallback != nullptr ? std::string(fallback) : FindPlayProblem();
+    if (problem.empty())
+        return;
+    m_CannotPlayReported = true;
+    ErrorStringObject(Format("Audio clip '%s' cannot play: %s", GetName().c_str(), problem.c_str()), this);
 }
 
 int AudioClip::GetStreamType() const
@@ -95,7 +132,13 @@ ALuint AudioClip::GetBufferID()
     // A format outside the table has no buffer, as format 0 has none.
     const bool known = m_Format >= 0 && m_Format < kAudioClipFormatCount && kFormat[m_Format] != 0;
     if (!known && !IsDecodedVorbis())
+    {
+        if (!m_DownloadBound)
+            ReportCannotPlay();
         return 0;
+    }
+    if (!IsDecodedVorbis())
+        ReportCannotPlay();
     alGenBuffers(1, &m_Buffer);
     SetAudioBufferData();
     return m_Buffer;
@@ -109,7 +152,11 @@ bool AudioClip::SetAudioBufferData()
         ALenum format = 0;
         int frequency = 0;
         if (!VorbisStream::Decompress(m_Data.get(), m_Size, pcm, format, frequency))
+        {
+            const std::string problem = FindPlayProblem();
+            ReportCannotPlay(problem.empty() ? "its Ogg Vorbis data could not be decoded" : problem.c_str());
             return false;
+        }
         if (m_Buffer == 0)
             return true;
         alBufferData(m_Buffer, format, pcm.data(), static_cast<ALsizei>(pcm.size()), frequency);

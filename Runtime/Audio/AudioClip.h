@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 class WWW;
@@ -54,6 +55,10 @@ public:
     // False, leaving the clip as it is, when the bytes are no Ogg Vorbis stream.
     bool SetOggVorbis(const void* data, int size);
     bool ReadyToPlay() const;
+    // Why the clip cannot play, in words for a log line; empty when it can (or plays from a download).
+    std::string FindPlayProblem() const;
+    // Logs the clip's name and why it cannot play, once per clip; fallback names a failure found on decoding.
+    void ReportCannotPlay(const char* fallback = nullptr);
 
     int GetFormat() const { return m_Format; }
     int GetSize() const { return m_Size; }
@@ -86,6 +91,7 @@ private:
     bool m_DownloadBound = false;
     WWW* m_Download = nullptr;
     int m_StreamLengthEstimate = -1;
+    bool m_CannotPlayReported = false;
 };
 
 // Logs a stored data block that disagrees with the clip's size, and a stored format outside 0..5.

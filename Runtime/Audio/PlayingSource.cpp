@@ -75,6 +75,7 @@ bool PlayingSource::Setup(AudioClip* clip, bool loop)
         if (!m_Stream.Init(clip->GetData(), clip->GetSize()))
         {
             Cleanup();
+            clip->ReportCannotPlay();
             return false;
         }
         alGenBuffers(kStreamBufferCount, m_StreamBuffers);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace
@@ -30,7 +31,7 @@ public:
         m_Open = true;
         const vorbis_info* info = ov_info(&m_File, -1);
         m_Channels = info != nullptr ? info->channels : 0;
-        m_Frequency = info != nullptr ? static_cast<int>(info->rate) : 0;
+        m_Frequency = info != nullptr ? static_cast<int64_t>(info->rate) : 0;
         return true;
     }
 
@@ -44,7 +45,7 @@ public:
     double GetTimePosition() override { return ov_time_tell(&m_File); }
     void SetTimePosition(double seconds) override { ov_time_seek(&m_File, seconds); }
     int GetChannels() const override { return m_Channels; }
-    int GetFrequency() const override { return m_Frequency; }
+    int64_t GetFrequency() const override { return m_Frequency; }
     int64_t GetFrameCount() override { return ov_pcm_total(&m_File, -1); }
 
 private:
@@ -83,7 +84,7 @@ private:
     OggVorbis_File m_File{};
     bool m_Open = false;
     int m_Channels = 0;
-    int m_Frequency = 0;
+    int64_t m_Frequency = 0;
 };
 
 std::unique_ptr<VorbisDecoder> MakeVorbisFileDecoder()
@@ -99,16 +100,30 @@ ALenum FormatForChannels(int channels)
     return channels == 1 ? AL_FORMAT_MONO16 : channels == 2 ? AL_FORMAT_STEREO16 : 0;
 }
 
-// An opened decoder whose PCM OpenAL can play; null otherwise.
-std::unique_ptr<VorbisDecoder> OpenDecoder(const void* data, int size)
+bool PlayableFrequency(int64_t frequency)
 {
+    return frequency > 0 && frequency <= std::numeric_limits<int>::max();
+}
+
+// An opened decoder whose PCM OpenAL can play; null otherwise, with the reason when asked for.
+std::unique_ptr<VorbisDecoder> OpenDecoder(const void* data, int size, std::string* problem = nullptr)
+{
+    std::string reason;
+    std::unique_ptr<VorbisDecoder> decoder;
     if (data == nullptr || size <= 0)
-        return nullptr;
-    std::unique_ptr<VorbisDecoder> decoder = MakeVorbisDecoder();
-    if (!decoder->Open(static_cast<const uint8_t*>(data), static_cast<size_t>(size)) ||
-        FormatForChannels(decoder->GetChannels()) == 0 || decoder->GetFrequency() <= 0)
-        return nullptr;
-    return decoder;
+        reason = "it has no Ogg Vorbis data";
+    else if (decoder = MakeVorbisDecoder(); !decoder->Open(static_cast<const uint8_t*>(data), static_cast<size_t>(size)))
+        reason = Format("its %d bytes are no readable Ogg Vorbis stream", size);
+    else if (FormatForChannels(decoder->GetChannels()) == 0)
+        reason = Format("its Ogg Vorbis stream has %d channels; 1 or 2 can play", decoder->GetChannels());
+    else if (!PlayableFrequency(decoder->GetFrequency()))
+        reason = Format("its Ogg Vorbis stream has a sample rate of %lld",
+                        static_cast<long long>(decoder->GetFrequency()));
+    if (reason.empty())
+        return decoder;
+    if (problem != nullptr)
+        *problem = reason;
+    return nullptr;
 }
 } // namespace
 
@@ -129,7 +144,7 @@ bool VorbisStream::Init(const void* data, int size)
     if (m_Decoder == nullptr)
         return false;
     m_Format = FormatForChannels(m_Decoder->GetChannels());
-    m_Frequency = m_Decoder->GetFrequency();
+    m_Frequency = static_cast<int>(m_Decoder->GetFrequency());
     return true;
 }
 
@@ -196,7 +211,7 @@ bool VorbisStream::Decompress(const void* data, int size, std::vector<uint8_t>& 
     }
     pcm.resize(filled);
     format = FormatForChannels(decoder->GetChannels());
-    frequency = decoder->GetFrequency();
+    frequency = static_cast<int>(decoder->GetFrequency());
     return true;
 }
 
@@ -208,7 +223,14 @@ bool VorbisStream::CalculateLengthAndFrequency(const void* data, int size, float
     const int64_t frames = decoder->GetFrameCount();
     if (frames < 0)
         return false;
-    frequency = decoder->GetFrequency();
+    frequency = static_cast<int>(decoder->GetFrequency());
     length = static_cast<float>(static_cast<double>(frames) / frequency);
     return true;
+}
+
+std::string VorbisStream::FindProblem(const void* data, int size)
+{
+    std::string problem;
+    OpenDecoder(data, size, &problem);
+    return problem;
 }

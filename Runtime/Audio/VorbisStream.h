@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // One decoder of an Ogg Vorbis block into interleaved 16-bit PCM: libvorbisfile's in the player,
@@ -20,7 +21,8 @@ public:
     virtual double GetTimePosition() = 0;
     virtual void SetTimePosition(double seconds) = 0;
     virtual int GetChannels() const = 0;
-    virtual int GetFrequency() const = 0;
+    // As the headers store it: an unsigned 32-bit rate.
+    virtual int64_t GetFrequency() const = 0;
     // Frames of the whole stream as its headers give them; negative when unknown.
     virtual int64_t GetFrameCount() = 0;
 };
@@ -47,6 +49,8 @@ public:
     // A whole block decoded at once into PCM.
     static bool Decompress(const void* data, int size, std::vector<uint8_t>& pcm, ALenum& format, int& frequency);
     static bool CalculateLengthAndFrequency(const void* data, int size, float& length, int& frequency);
+    // Why the block cannot be played, in words for a log line; empty when it can.
+    static std::string FindProblem(const void* data, int size);
 
 private:
     std::unique_ptr<VorbisDecoder> m_Decoder;

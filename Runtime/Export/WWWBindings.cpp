@@ -124,12 +124,13 @@ MonoString* WWW_Get_Custom_PropError(MonoObject* self)
     return error != nullptr ? MonoStringNew(error) : nullptr;
 }
 
-// Every read makes a new texture; data that cannot be read gives the decoder nothing.
+// Every read makes a new texture, once the download is known to be alive; data that cannot be read
+// gives the decoder nothing.
 MonoObject* WWW_Get_Custom_PropTexture(MonoObject* self)
 {
+    WWW& download = GetWWWChecked(self);
     Texture2D* texture = new Texture2D(kCreateObjectDefault);
     MonoObject* wrapper = ObjectToMonoObjectImpl(texture);
-    WWW& download = GetWWWChecked(self);
     if (download.HasDownloadedOrMayBlock())
     {
         const uint8_t* data = download.GetData();

@@ -314,6 +314,10 @@ void WWWCurl::RunWorker()
     m_Result = GetURL();
     if (!m_Abort.load() && m_Result == 0)
         FeedTavikWebStream(true);
+    // A failed body is never handed out; its bytes, up to the size limit, would stay unseen by the
+    // managed collector until the request is finalised. A cancelled one keeps what arrived.
+    if (!m_Abort.load() && m_Result != 0)
+        FreeReceived();
 
     // Nothing of the request may be touched after this unless the worker holds a reference.
     const int previous = m_WorkerState.exchange(kWorkerEnded, std::memory_order_acq_rel);
@@ -431,6 +435,16 @@ bool WWWCurl::AppendReceived(const char* bytes, size_t count)
     }
     m_ReceivedDataMutex.Unlock();
     return appended;
+}
+
+void WWWCurl::FreeReceived()
+{
+    m_ReceivedDataMutex.Lock();
+    std::free(m_ReceivedData);
+    m_ReceivedData = nullptr;
+    m_ReceivedCapacity = 0;
+    m_ReceivedSize.store(0, std::memory_order_release);
+    m_ReceivedDataMutex.Unlock();
 }
 
 size_t WWWCurl::WriteCallback(char* data, size_t size, size_t count, void* request)

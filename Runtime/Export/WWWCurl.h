@@ -53,6 +53,8 @@ public:
     // A server's error page is a complete body: readable next to the status error text.
     bool HasDownloadedOrMayBlock() override;
     void BlockUntilDone() override;
+    // Bytes held for the body, received or not.
+    int GetReceivedCapacity() const { return m_ReceivedCapacity; }
 
 private:
     // Who holds the worker's reference; changes hands exactly once per transfer.
@@ -72,6 +74,7 @@ private:
     void RunWorker();
     int GetURL();
     bool AppendReceived(const char* bytes, size_t count);
+    void FreeReceived();
 
     static size_t WriteCallback(char* data, size_t size, size_t count, void* request);
     static size_t HeaderCallback(char* data, size_t size, size_t count, void* request);

@@ -5,6 +5,7 @@
 #include "External/brisol/Library/TexEnv.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture2D.h"
 
@@ -16,6 +17,8 @@ const int kSize = 4;
 
 Rectf gGUIClipRect;
 PPtr<Texture2D> gClipTexture;
+// The device the texture was uploaded to: it goes with that device.
+GfxDevice* gClipTextureDevice = nullptr;
 Brisol::FastPropertyName gClipTextureName;
 Brisol::FastPropertyName gClipMatrixName;
 
@@ -60,6 +63,15 @@ Texture2D* MakeClipTexture()
     texture->UpdateImageDataDontTouchMipmap();
     return texture;
 }
+void ReleaseClipTexture(GfxDevice& device)
+{
+    if (&device != gClipTextureDevice)
+        return;
+    if (Texture2D* texture = gClipTexture)
+        DestroyObject(texture);
+    gClipTexture = PPtr<Texture2D>();
+    gClipTextureDevice = nullptr;
+}
 } // namespace
 
 Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect)
@@ -90,6 +102,8 @@ Texture2D* GetGUIClipTexture()
         return existing;
     Texture2D* texture = MakeClipTexture();
     gClipTexture = texture;
+    gClipTextureDevice = GetGfxDevice();
+    RegisterGfxDeviceReleaseCallback(&ReleaseClipTexture);
     Brisol::GlobalPropertySheet* globals = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
     if (Brisol::TexEnv* stage = globals != nullptr ? globals->SetTexture(gClipTextureName, texture) : nullptr)
     {

@@ -16,5 +16,5 @@ const Rectf& GetGUIClipRect();
 // The matrix that SetGUIClipRect stores for the rect.
 Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect);
 
-// Made and bound as the global "_GUIClipTexture" on first use; kept for the whole run.
+// Made and bound as the global "_GUIClipTexture" on first use; kept until its device is destroyed.
 Texture2D* GetGUIClipTexture();

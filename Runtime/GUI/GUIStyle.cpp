@@ -4,6 +4,7 @@
 #include "Runtime/Filters/Misc/TextMeshGenerator2.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDrawState.h"
+#include "Runtime/GUI/GUITextLimit.h"
 #include "Runtime/Graphics/Texture2D.h"
 
 #include <algorithm>
@@ -120,7 +121,8 @@ TextMeshGenerator2* GUIStyle::GetGenerator(const Rectf& rect, const GUITextSpan&
             wrapWidth -= RoundGUI(scale * imageSize.x);
         }
     }
-    return &TextMeshGenerator2::Get(text.data, text.length, GetCurrentFont(), m_Alignment, wrapWidth, kGUITabSize);
+    const GUITextSpan drawn = CutToDrawableText(text);
+    return &TextMeshGenerator2::Get(drawn.data, drawn.length, GetCurrentFont(), m_Alignment, wrapWidth, kGUITabSize);
 }
 
 Vector2f GUIStyle::CalcSize(const GUITextSpan& text, Texture* image) const
@@ -155,8 +157,9 @@ void GUIStyle::CalcMinMaxWidth(const GUITextSpan& text, Texture* image, float& m
         minWidth = maxWidth = m_FixedWidth;
         return;
     }
+    const GUITextSpan drawn = CutToDrawableText(text);
     const TextMeshGenerator2& layout =
-        TextMeshGenerator2::Get(text.data, text.length, GetCurrentFont(), m_Alignment, 0, kGUITabSize);
+        TextMeshGenerator2::Get(drawn.data, drawn.length, GetCurrentFont(), m_Alignment, 0, kGUITabSize);
     maxWidth = layout.m_Rect.width;
     minWidth = m_WordWrap ? std::min(maxWidth, kMinWrappedWidth) : maxWidth;
     if (image != nullptr)

@@ -22,9 +22,11 @@ namespace
 constexpr int kGUIMaterialHideFlags = 13;
 const Rectf kWholeTexture(0, 0, 1, 1);
 
-// Made on first use and kept for the run.
+// Made on first use and kept until the device they were made on is destroyed: their shaders' passes
+// hold texture set-ups of that device.
 Tavik::Material* gGUIMaterial = nullptr;
 Tavik::Material* gGUITextMaterial = nullptr;
+GfxDevice* gGUIMaterialDevice = nullptr;
 PPtr<Font> gBuiltinFont;
 
 ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
@@ -39,24 +41,47 @@ ColorRGBAf DimmedWhenDisabled(ColorRGBAf color)
     return color;
 }
 
-Tavik::Material* GUIMaterial()
+void ReleaseMaterial(Tavik::Material*& material)
 {
-    if (gGUIMaterial == nullptr)
+    if (material == nullptr)
+        return;
+    Object* shader = material->GetShader();
+    DestroyObject(material);
+    if (shader != nullptr)
+        DestroyObject(shader);
+    material = nullptr;
+}
+
+void ReleaseGUIMaterials(GfxDevice& device)
+{
+    if (&device != gGUIMaterialDevice)
+        return;
+    ReleaseMaterial(gGUIMaterial);
+    ReleaseMaterial(gGUITextMaterial);
+    gGUIMaterialDevice = nullptr;
+}
+
+// One of the GUI's materials, made on the current device.
+Tavik::Material* GUIMaterialFromText(Tavik::Material*& material, const char* shaderText)
+{
+    if (material == nullptr)
     {
         GetGUIClipTexture();
-        gGUIMaterial = Tavik::Material::CreateMaterial(kGUIClipShaderText, kGUIMaterialHideFlags);
+        material = Tavik::Material::CreateMaterial(shaderText, kGUIMaterialHideFlags);
+        gGUIMaterialDevice = GetGfxDevice();
+        RegisterGfxDeviceReleaseCallback(&ReleaseGUIMaterials);
     }
-    return gGUIMaterial;
+    return material;
+}
+
+Tavik::Material* GUIMaterial()
+{
+    return GUIMaterialFromText(gGUIMaterial, kGUIClipShaderText);
 }
 
 Tavik::Material* GUITextMaterial()
 {
-    if (gGUITextMaterial == nullptr)
-    {
-        GetGUIClipTexture();
-        gGUITextMaterial = Tavik::Material::CreateMaterial(kGUITextClipShaderText, kGUIMaterialHideFlags);
-    }
-    return gGUITextMaterial;
+    return GUIMaterialFromText(gGUITextMaterial, kGUITextClipShaderText);
 }
 
 void DrawClippedTexture(const Rectf& rect, Texture* texture, float left, float right, float top, float bottom,

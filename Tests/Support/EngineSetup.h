@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
+#include "Runtime/Audio/AudioManager.h"
+
+#include <cstdlib>
 
 // Runs the start-up steps the object model needs, once per process.
 inline void EnsureClassesRegistered()
@@ -25,4 +28,7 @@ inline void RebuildEngineMessageHandlers()
 {
     Object::CallInitializeClass();
     Tavik::GameObject::InitializeMessageHandlers();
+    // The class start-up opens the audio device: it is closed again before OpenAL's own exit.
+    static const bool closesAudio = [] { return std::atexit([] { AudioManager::CleanupClass(); }) == 0; }();
+    (void)closesAudio;
 }

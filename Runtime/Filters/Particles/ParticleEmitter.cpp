@@ -11,6 +11,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/SaturatingCast.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -117,6 +118,22 @@ void ParticleEmitter::RaiseCapacity(size_t wanted)
     m_Particles.reserve(static_cast<size_t>(capped));
 }
 
+size_t ParticleEmitter::FitUnderCap(uint64_t wanted)
+{
+    const size_t room = kMaxParticleCount - std::min<size_t>(m_Particles.size(), kMaxParticleCount);
+    if (wanted <= room)
+        return static_cast<size_t>(wanted);
+    if (!m_CapReported)
+    {
+        m_CapReported = true;
+        ErrorStringObject(Format("Particle emitter '%s' reached the limit of %d particles; further particles are "
+                                 "not emitted",
+                                 GetName().c_str(), kMaxParticleCount),
+                          this);
+    }
+    return room;
+}
+
 void ParticleEmitter::UpdateAllParticleSystems()
 {
     // Instance IDs, not nodes: an update may destroy or deactivate any emitter of the walk.
@@ -179,6 +196,8 @@ void ParticleEmitter::TimedEmit(float deltaTime)
         if (m_Particles.empty())
             count = RoundHalfAwayFromZero(ParticleLerp(maxEmission, minEmission, rand.GetFloat()));
     }
+    if (count > 0 && m_Capacity == kMaxParticleCount)
+        count = static_cast<int64_t>(FitUnderCap(static_cast<uint64_t>(count)));
     count = std::min<int64_t>(count, m_Capacity - GetParticleCount());
 
     if (m_SimulateInWorldspace)
@@ -206,7 +225,7 @@ void ParticleEmitter::Emit(unsigned count)
         m_ResetEmitterPosPending = false;
     }
     const size_t oldCount = m_Particles.size();
-    const size_t newCount = std::min<uint64_t>(uint64_t{oldCount} + count, kMaxParticleCount);
+    const size_t newCount = oldCount + FitUnderCap(count);
     if (newCount <= oldCount)
         return;
     m_ParticlePositions.resize(newCount);
@@ -222,7 +241,7 @@ void ParticleEmitter::Emit(unsigned count)
 void ParticleEmitter::Emit(const Vector3f& position, const Vector3f& velocity, float size, float energy,
                            const ColorRGBA32& color)
 {
-    if (GetParticleCount() >= kMaxParticleCount)
+    if (FitUnderCap(1) == 0)
         return;
     const int32_t stored = SecondsToEnergy(energy);
     // One step more than the stored life, without passing the int range.

@@ -113,6 +113,8 @@ private:
 
     void SyncActiveList();
     void RaiseCapacity(size_t wanted);
+    // How many of wanted new particles fit under the cap; says so the first time some do not.
+    size_t FitUnderCap(uint64_t wanted);
 
     ParticlePositions m_ParticlePositions;
     ParticleArray m_Particles;
@@ -120,6 +122,7 @@ private:
     float m_EmitAccumulator = 0.0f;
     bool m_Emit = true;
     bool m_ResetEmitterPosPending = true;
+    bool m_CapReported = false;
     ListNode<ParticleEmitter> m_ActiveNode{this};
 };
 

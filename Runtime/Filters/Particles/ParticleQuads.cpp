@@ -190,6 +190,48 @@ void WriteVertex(ParticleVertex& out, const Vector3f& position, const ColorRGBA3
 }
 } // namespace
 
+namespace
+{
+struct DepthEntry
+{
+    float key;
+    uint32_t index;
+};
+
+bool ByKey(const DepthEntry& a, const DepthEntry& b)
+{
+    return a.key < b.key;
+}
+
+// Stable sort of a run without NaN keys: insertion while the order is nearly right, a merge sort once
+// the moves pass a few per entry. Insertion keeps equal keys in their order, so the merge sort may
+// take over at any point.
+void SortRun(DepthEntry* first, DepthEntry* last)
+{
+    size_t budget = 4 * static_cast<size_t>(last - first) + 32;
+    for (DepthEntry* i = first + (first != last ? 1 : 0); i < last; ++i)
+    {
+        if (!(i[-1].key > i->key))
+            continue;
+        const DepthEntry moving = *i;
+        DepthEntry* j = i;
+        do
+        {
+            *j = j[-1];
+            --j;
+        } while (j > first && j[-1].key > moving.key);
+        *j = moving;
+        const size_t moves = static_cast<size_t>(i - j);
+        if (moves >= budget)
+        {
+            std::stable_sort(first, last, ByKey);
+            return;
+        }
+        budget -= moves;
+    }
+}
+} // namespace
+
 void SortParticlesByDepth(const Matrix4x4f& toCamera, std::vector<float>& keys, ParticlePositions& positions,
                           ParticleArray& particles)
 {
@@ -201,19 +243,40 @@ void SortParticlesByDepth(const Matrix4x4f& toCamera, std::vector<float>& keys, 
     const float m22 = toCamera.Get(2, 2);
     for (size_t i = 0; i < count; ++i)
         keys[i] = m20 * positions[i].x + m21 * positions[i].y + m22 * positions[i].z;
-    size_t i = 0;
-    while (i + 1 < count)
-    {
-        if (keys[i] > keys[i + 1])
+    size_t firstOutOfOrder = 0;
+    while (firstOutOfOrder + 1 < count && !(keys[firstOutOfOrder] > keys[firstOutOfOrder + 1]))
+        ++firstOutOfOrder;
+    if (firstOutOfOrder + 1 >= count)
+        return;
+
+    // The order of the exchange sort, which swaps neighbours on a strict "greater": stable, and a NaN
+    // key, greater and smaller than nothing, never moves, so the runs between NaN keys sort apart.
+    // Kept across frames so that a warm sort allocates nothing.
+    static std::vector<DepthEntry> entries;
+    static ParticlePositions sortedPositions;
+    static ParticleArray sortedParticles;
+    entries.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        entries[i] = DepthEntry{keys[i], static_cast<uint32_t>(i)};
+    size_t runStart = 0;
+    for (size_t i = 0; i <= count; ++i)
+        if (i == count || std::isnan(keys[i]))
         {
-            std::swap(keys[i], keys[i + 1]);
-            std::swap(positions[i], positions[i + 1]);
-            std::swap(particles[i], particles[i + 1]);
-            i = i == 0 ? 1 : i - 1;
+            SortRun(entries.data() + runStart, entries.data() + i);
+            runStart = i + 1;
         }
-        else
-            ++i;
+
+    sortedPositions.resize(count);
+    sortedParticles.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t from = entries[i].index;
+        keys[i] = entries[i].key;
+        sortedPositions[i] = positions[from];
+        sortedParticles[i] = particles[from];
     }
+    std::copy(sortedPositions.begin(), sortedPositions.end(), positions.begin());
+    std::copy(sortedParticles.begin(), sortedParticles.end(), particles.begin());
 }
 
 void WriteParticleQuads(const ParticleQuadSetup& setup, const ParticlePositions& positions,

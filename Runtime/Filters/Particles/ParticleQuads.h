@@ -56,8 +56,9 @@ struct ParticleQuadSetup
     bool swapRedBlue = false;
 };
 
-// Sorts the positions and particles farthest first by the depth row of toCamera, with an exchange sort
-// that takes about one pass over an array that is nearly sorted already. keys only grows.
+// Sorts the positions and particles farthest first by the depth row of toCamera, in the order an
+// exchange sort of neighbours gives (stable; NaN depths stay in place and split the sort), in about
+// one pass over an array that is nearly sorted already and O(n log n) otherwise. keys only grows.
 void SortParticlesByDepth(const Matrix4x4f& toCamera, std::vector<float>& keys, ParticlePositions& positions,
                           ParticleArray& particles);
 

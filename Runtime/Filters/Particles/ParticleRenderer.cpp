@@ -51,7 +51,8 @@ void ParticleRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void ParticleRenderer::Activate()
 {
-    Super::Activate();
+    // Skips the renderer's own queueing: the emitter queues this renderer every frame it updates.
+    Renderer::Super::Activate();
     GenerateUVFrames();
 }
 

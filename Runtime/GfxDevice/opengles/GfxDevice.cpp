@@ -143,8 +143,29 @@ GfxDevice::GfxDevice()
     m_Stats.ResetFrame();
 }
 
+namespace
+{
+std::vector<GfxDeviceReleaseCallback>& ReleaseCallbacks()
+{
+    static std::vector<GfxDeviceReleaseCallback> callbacks;
+    return callbacks;
+}
+} // namespace
+
+void RegisterGfxDeviceReleaseCallback(GfxDeviceReleaseCallback callback)
+{
+    std::vector<GfxDeviceReleaseCallback>& callbacks = ReleaseCallbacks();
+    if (std::find(callbacks.begin(), callbacks.end(), callback) == callbacks.end())
+        callbacks.push_back(callback);
+}
+
 GfxDevice::~GfxDevice()
 {
+    GfxDevice* const current = GetGfxDevice();
+    SetGfxDevice(this);
+    for (const GfxDeviceReleaseCallback callback : ReleaseCallbacks())
+        callback(*this);
+    SetGfxDevice(current != this ? current : nullptr);
     for (unsigned char* block : m_FreeAfterPresent)
         std::free(block);
 }

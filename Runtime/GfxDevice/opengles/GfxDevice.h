@@ -267,3 +267,7 @@ private:
 extern GfxDevice* g_CurrentGfxDevice;
 inline GfxDevice* GetGfxDevice() { return g_CurrentGfxDevice; }
 void SetGfxDevice(GfxDevice* device);
+// Called from a device's destructor, with that device current and its context still open, so that
+// what a module made on it (textures, passes) goes with it.
+using GfxDeviceReleaseCallback = void (*)(GfxDevice& device);
+void RegisterGfxDeviceReleaseCallback(GfxDeviceReleaseCallback callback);

@@ -45,7 +45,7 @@ public:
     double GetTimePosition() override { return 0.25; }
     void SetTimePosition(double) override {}
     int GetChannels() const override { return 2; }
-    int GetFrequency() const override { return kLoopbackFrequency; }
+    int64_t GetFrequency() const override { return kLoopbackFrequency; }
     int64_t GetFrameCount() override { return 0; }
 };
 

@@ -2,7 +2,7 @@
 // triangle surface and as a convex hull, and the re-cook of a scaled copy, next to the same work in
 // raw Bullet. The counters are the ratios of the times.
 #include "Runtime/Dynamics/World/KitCooking.h"
-#include "Tests/Runtime/Dynamics/BenchClock.h"
+#include "Tests/Support/BenchClock.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <LinearMath/btConvexHullComputer.h>

@@ -9,7 +9,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Support/BenchFailure.h"
 #include "Tests/Support/CountingNew.h"
-#include "Tests/Runtime/Dynamics/BenchClock.h"
+#include "Tests/Support/BenchClock.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // its rays per step (one per wheel), and the ratio of the two times.
 #include "Runtime/Dynamics/World/Kit.h"
 
-#include "Tests/Runtime/Dynamics/BenchClock.h"
+#include "Tests/Support/BenchClock.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>

@@ -138,7 +138,9 @@ TEST_F(WWWTest, PostEchoShowsBodyLengthAndHeadersInKeyOrder)
     ASSERT_NE(last, std::string::npos) << echo;
     EXPECT_LT(first, length);
     EXPECT_LT(length, last);
-    EXPECT_EQ(echo.find("999"), std::string::npos);
+    // The refused length appears in no Content-Length line: the body's is the only one.
+    EXPECT_EQ(echo.find("Content-Length:"), length) << echo;
+    EXPECT_EQ(echo.find("Content-Length:", length + 1), std::string::npos) << echo;
     EXPECT_EQ(echo.substr(echo.size() - body.size() - 2), "\n\n" + body);
 }
 
@@ -224,20 +226,32 @@ TEST_F(WWWTest, RedirectsAreLimitedToTenAndToHttp)
     }
 }
 
-TEST_F(WWWTest, TruncatedAndOversizedBodiesFail)
+// A failed body is freed as soon as the transfer ends, with the request still held.
+TEST_F(WWWTest, TruncatedAndOversizedBodiesFailAndFreeTheirBytes)
 {
+    const struct
     {
-        Request request(server.Url("/truncated?size=1000&sent=10"));
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"/truncated?size=100000&sent=70000", nullptr},
+        {"/plain/100000", "The download is larger than the size limit."},
+    };
+    for (const auto& [path, error] : cases)
+    {
+        SCOPED_TRACE(path);
+        SetWWWDownloadSizeLimit(80000);
+        Request request(server.Url(path));
+        SetWWWDownloadSizeLimit(kDefaultWWWDownloadSizeLimit);
         ASSERT_TRUE(request.WaitDone());
-        EXPECT_NE(request->GetError(), nullptr);
+        ASSERT_NE(request->GetError(), nullptr);
+        if (error != nullptr)
+        {
+            EXPECT_STREQ(request->GetError(), error);
+        }
+        EXPECT_EQ(request->GetSize(), 0);
+        EXPECT_EQ(dynamic_cast<WWWCurl&>(*request.www).GetReceivedCapacity(), 0);
     }
-    SetWWWDownloadSizeLimit(4096);
-    Request request(server.Url("/plain/5000"));
-    SetWWWDownloadSizeLimit(kDefaultWWWDownloadSizeLimit);
-    ASSERT_TRUE(request.WaitDone());
-    ASSERT_NE(request->GetError(), nullptr);
-    EXPECT_STREQ(request->GetError(), "The download is larger than the size limit.");
-    EXPECT_LE(request->GetSize(), 4096);
 }
 
 TEST_F(WWWTest, CancelStopsAStalledTransferPromptly)

@@ -1,8 +1,11 @@
 #include "Runtime/Filters/Misc/TextMeshGenerator2.h"
 #include "Runtime/GUI/GUIDrawState.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GUI/GUIStyle.h"
+#include "Runtime/GUI/GUITextLimit.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Runtime/GUI/GUIStyleTestSupport.h"
+#include "Tests/Support/CaptureOutput.h"
 
 #include <cmath>
 #include <memory>
@@ -153,5 +156,51 @@ TEST_F(GUIStyleMeasureTest, WithoutAnyFontLineHeightAndSizesAreZero)
     // The GUI's default font serves a style without its own.
     GUIStyle::SetDefaultFont(font.get());
     EXPECT_EQ(style.GetLineHeight(), 12);
+}
+} // namespace
+
+namespace
+{
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A text longer than one draw holds is measured and drawn cut to what it holds, and says so once for
+// all of its measures and repaints; a text that fits says nothing.
+TEST_F(GUIStyleMeasureTest, TextPastOneDrawIsCutAndSaysSoOnce)
+{
+    std::string longText = "Start of a long text ";
+    longText.resize(1 << 20, 'w');
+    const std::string fitting(kMaxGUITextLength, 'w');
+    const std::string line = "GUI text \"Start of a long text www...\" of 1048576 characters is cut to the first "
+                             "16383: one draw holds no more";
+    style.m_WordWrap = true;
+    for (const std::string* text : {static_cast<const std::string*>(&longText), &fitting})
+    {
+        const GUITextSpan span = Text(*text);
+        const TextMeshGenerator2* layout = nullptr;
+        const std::string output = CaptureStdout([&] {
+            for (int repaint = 0; repaint < 3; ++repaint)
+            {
+                style.CalcSize(span, nullptr);
+                float minWidth = 0;
+                float maxWidth = 0;
+                style.CalcMinMaxWidth(span, nullptr, minWidth, maxWidth);
+                style.CalcHeight(span, nullptr, 300);
+                style.GetCursorPixelPosition(Rectf(0, 0, 300, 40), span, nullptr, span.length);
+                layout = style.GetGenerator(Rectf(0, 0, 300, 40), span, nullptr);
+            }
+        });
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->m_Text.size(), static_cast<size_t>(kMaxGUITextLength));
+        ASSERT_NE(layout->GetMesh(), nullptr);
+        EXPECT_GT(layout->GetMesh()->GetVertexCount(), 0) << "the cut text fits one mesh";
+        EXPECT_EQ(Occurrences(output, "Mesh.vertices is too large"), 0u) << output;
+        EXPECT_EQ(Occurrences(output, line), text == &longText ? 1u : 0u) << output;
+    }
 }
 } // namespace

@@ -556,5 +556,6 @@ int main(int argc, char** argv)
     // The cached text layouts destroy their meshes through the instance-ID table, which static destruction
     // may already have taken down: they go while it stands.
     GetEngineServices().gui->FlushTextLayouts();
+    UninstallAudio();
     return failed == 0 && passed > 0 ? 0 : 1;
 }

@@ -70,6 +70,11 @@ bool InstallAudio()
     return AudioManager::HasAudio();
 }
 
+void UninstallAudio()
+{
+    AudioManager::CleanupClass();
+}
+
 void RegisterNativeAudio()
 {
     mono_add_internal_call("TavikTests.NativeAudio::NewClip", reinterpret_cast<const void*>(&NativeAudio_NewClip));

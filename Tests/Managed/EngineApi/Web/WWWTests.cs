@@ -63,10 +63,12 @@ namespace WebTests
         public void ADisposedRequestReportsCancellationAndRaisesOnEveryOtherRead()
         {
             int before = NativeWeb.LiveDownloads();
+            int textures = TavikEngine.Object.FindObjectsOfTypeAll(typeof(Texture2D)).Length;
             WWW request = new WWW(Served.Url("/stall?size=1000&first=10"));
             request.Dispose();
             Assert.AreEqual("WWW request was cancelled", request.error);
             Action[] reads = {
+                () => { Texture2D t = request.texture; },
                 () => { string d = request.data; },
                 () => { bool d = request.isDone; },
                 () => { byte[] b = request.bytes; },
@@ -76,6 +78,8 @@ namespace WebTests
             };
             foreach (Action read in reads)
                 Assert.AreEqual(DisposedMessage, Assert.Throws<NullReferenceException>(read).Message);
+            Assert.AreEqual(textures, TavikEngine.Object.FindObjectsOfTypeAll(typeof(Texture2D)).Length,
+                            "no texture is made for a disposed request");
             request.Dispose();
             Assert.IsTrue(Served.LiveDownloadsBecome(before), "the stalled transfer is stopped and freed");
         }

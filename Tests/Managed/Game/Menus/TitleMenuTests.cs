@@ -108,7 +108,8 @@ namespace MenusTests
             GUIMainMenu menu = NewTitle("ON", "/status/404");
             MenuScene.WaitUntil(() => menu.remoteText != GUIMainMenu.RemoteTextKey, "the remote text");
             Assert.AreEqual("status 404", menu.remoteText, "the failure's body");
-            Assert.IsTrue(NativeLog.TakeReports().Contains("404"), "the error is logged");
+            Assert.IsTrue(NativeLog.TakeReports().Contains("The requested URL returned error: 404"),
+                          "the error is logged");
             Assert.AreEqual("status 404", PlayerPrefs.GetString(GUIMainMenu.RemoteTextKey), "cached all the same");
             Done(menu);
 

@@ -1,17 +1,17 @@
 // A 20,000-point trail's ribbon built once per frame: vertices per second, and the time as a ratio to
-// copying the same 960,000 bytes with memcpy. A build slower than 1 ms fails the benchmark.
+// copying the same 960,000 bytes with memcpy, both in thread CPU time. A build slower than 1 ms fails the
+// benchmark.
 #include "Runtime/Filters/Misc/LineBuilder.h"
+#include "Tests/Support/BenchClock.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 constexpr int kPoints = 20000;
 
 void BM_TrailRibbon(benchmark::State& state)
@@ -36,23 +36,22 @@ void BM_TrailRibbon(benchmark::State& state)
     parameters.startWidth = 0.5f;
     parameters.endWidth = 0.0f;
 
-    Clock::duration build{};
-    Clock::duration peer{};
+    double build = 0;
+    double peer = 0;
     for (auto _ : state)
     {
-        const Clock::time_point start = Clock::now();
+        const double start = CpuSeconds();
         Build3DLine(parameters, points.data(), kPoints);
         benchmark::DoNotOptimize(vertices.data());
-        const Clock::time_point built = Clock::now();
+        const double built = CpuSeconds();
         std::memcpy(copy.data(), vertices.data(), vertices.size() * sizeof(LineVertex));
         benchmark::DoNotOptimize(copy.data());
-        peer += Clock::now() - built;
+        peer += CpuSeconds() - built;
         build += built - start;
     }
-    const double perBuild = std::chrono::duration<double>(build).count() / static_cast<double>(state.iterations());
+    const double perBuild = build / static_cast<double>(state.iterations());
     state.counters["vertices_per_second"] = 2.0 * kPoints / perBuild;
-    state.counters["ratio_to_memcpy"] =
-        std::chrono::duration<double>(build).count() / std::chrono::duration<double>(peer).count();
+    state.counters["ratio_to_memcpy"] = build / peer;
     state.counters["ms_per_build"] = perBuild * 1000.0;
     if (perBuild > 0.001)
         state.SkipWithError("building the 20,000-point ribbon took more than 1 ms");

@@ -147,22 +147,29 @@ void BM_ParticleSort(benchmark::State& state)
 }
 BENCHMARK(BM_ParticleSort)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// The peer moves what the engine moves: the depth with the position and the particle, sorted stably.
 void BM_ParticleSortStableSortPeer(benchmark::State& state)
 {
+    struct Sorted
+    {
+        float key;
+        Vector3f position;
+        Particle particle;
+    };
     const Order order = static_cast<Order>(state.range(0));
     ParticlePositions start;
     ParticleArray startParticles;
     MakeOrderedParticles(order, start, startParticles);
-    std::vector<float> startKeys(start.size());
+    std::vector<Sorted> startEntries(start.size());
     for (size_t i = 0; i < start.size(); ++i)
-        startKeys[i] = start[i].z;
-    std::vector<float> keys;
+        startEntries[i] = Sorted{start[i].z, start[i], startParticles[i]};
+    std::vector<Sorted> entries;
     for (auto _ : state)
     {
         state.PauseTiming();
-        keys = startKeys;
+        entries = startEntries;
         state.ResumeTiming();
-        std::stable_sort(keys.begin(), keys.end());
+        std::stable_sort(entries.begin(), entries.end(), [](const Sorted& a, const Sorted& b) { return a.key < b.key; });
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSortParticles);

@@ -97,6 +97,40 @@ TEST_F(ParticleEmitterTest, EmittingStopsAtTheParticleCap)
     EXPECT_EQ(m_Emitter->GetPositions().size(), m_Emitter->GetParticles().size());
 }
 
+// Each way of emitting past the cap says so once per emitter, naming it, and keeps the cap.
+TEST_F(ParticleEmitterTest, AnEmitterSaysOnceThatItReachedTheCap)
+{
+    const std::pair<const char*, void (*)(EllipsoidParticleEmitter&)> ways[] = {
+        {"a burst", [](EllipsoidParticleEmitter& emitter) { emitter.Emit(10000u); }},
+        {"one at a time",
+         [](EllipsoidParticleEmitter& emitter) {
+             for (int i = 0; i < 9000; ++i)
+                 emitter.Emit(Vector3f::zero, Vector3f::zero, 1.0f, 1.0f, ColorRGBA32(1, 2, 3, 4));
+         }},
+        {"the timed emission",
+         [](EllipsoidParticleEmitter& emitter) {
+             emitter.minEmission = emitter.maxEmission = 100000.0f;
+             emitter.minEnergy = emitter.maxEnergy = 100.0f;
+             emitter.TimedEmit(0.1f);
+         }},
+    };
+    for (const auto& [name, emit] : ways)
+    {
+        SCOPED_TRACE(name);
+        EllipsoidParticleEmitter& emitter = Get<EllipsoidParticleEmitter>(MakeSystem({"EllipsoidParticleEmitter"}));
+        std::string output = CaptureStdout([&] { emit(emitter); });
+        EXPECT_EQ(output, "") << "under the cap";
+        output = CaptureStdout([&] {
+            for (int frame = 0; frame < 3; ++frame)
+                emit(emitter);
+        });
+        const std::string line = "Particle emitter 'Particles' reached the limit of 16250 particles";
+        EXPECT_NE(output.find(line), std::string::npos) << output;
+        EXPECT_EQ(output.find(line), output.rfind(line)) << output;
+        EXPECT_EQ(emitter.GetParticleCount(), kMaxParticleCount);
+    }
+}
+
 TEST_F(ParticleEmitterTest, OddSettingsKeepEmissionWithinTheCap)
 {
     const float values[] = {-1.0f, 0.0f, 1e30f, std::numeric_limits<float>::quiet_NaN(),

@@ -5,6 +5,11 @@
 #include "Tests/Runtime/Filters/Particles/ParticleTestSupport.h"
 
 #include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -103,6 +108,20 @@ TEST_F(ParticleRendererTest, VisibilityFollowsTheParticleCountAndBoundsGrowByHal
     m_Renderer->GetWorldAABB(bounds);
     EXPECT_FLOAT_EQ(bounds.m_Center.x, 0.0f);
     EXPECT_FLOAT_EQ(bounds.m_Extent.x, 2.0f);
+}
+
+// Only the emitter's update queues the renderer, not its activation.
+TEST_F(ParticleRendererTest, ActivationDoesNotQueueTheRenderer)
+{
+    Tavik::GameObject& lone = MakeSystem({"ParticleRenderer"});
+    ParticleRenderer& renderer = Get<ParticleRenderer>(lone);
+    EXPECT_FALSE(renderer.IsWaitingForUpdate()) << "made active";
+    lone.Deactivate(Tavik::kNormalDeactivate);
+    lone.Activate();
+    EXPECT_FALSE(renderer.IsWaitingForUpdate()) << "activated again";
+    m_Emitter->Emit(3u);
+    m_Emitter->UpdateParticleSystem();
+    EXPECT_TRUE(m_Renderer->IsWaitingForUpdate()) << "queued by its emitter";
 }
 
 TEST_F(ParticleRendererTest, WithoutAnEmitterTheRendererLeavesTheUpdateListWithAnEmptyBox)
@@ -222,6 +241,86 @@ TEST_F(ParticleQuadsTest, TheSortDrawsTheFarthestFirstAndLeavesTheArraysSorted)
     EXPECT_EQ(m_Particles[0].energy, 200);
     EXPECT_EQ(m_Particles[2].energy, 100);
     EXPECT_GE(keys.size(), 3u);
+}
+
+// The exchange sort of neighbours the depth sort must match: swaps on a strict "greater" only.
+void ExchangeSort(std::vector<float>& keys, std::vector<int32_t>& tags)
+{
+    size_t i = 0;
+    while (i + 1 < keys.size())
+    {
+        if (keys[i] > keys[i + 1])
+        {
+            std::swap(keys[i], keys[i + 1]);
+            std::swap(tags[i], tags[i + 1]);
+            i = i == 0 ? 1 : i - 1;
+        }
+        else
+            ++i;
+    }
+}
+
+// Equal depths keep their order and NaN depths stay where they are, each splitting the particles into
+// runs sorted apart, in every order and size, nearly sorted or not.
+TEST(ParticleDepthSortTest, TheOrderIsTheExchangeSortsWithEqualAndNaNDepths)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::mt19937 random(11);
+    const struct
+    {
+        const char* name;
+        std::vector<float> depths;
+    } fixed[] = {
+        {"NaN in the middle", {5, 3, nan, 2, 1, 0}},
+        {"NaN first and last", {nan, 4, 1, 3, nan}},
+        {"only NaN", {nan, nan}},
+        {"equal depths and signed zeros", {2, 1, 2, 1, 0.0f, -0.0f, 0.0f, -0.0f}},
+        {"infinities", {inf, -inf, 1, nan, -inf, inf}},
+        {"one", {3}},
+        {"none", {}},
+    };
+    std::vector<std::pair<std::string, std::vector<float>>> cases;
+    for (const auto& [name, depths] : fixed)
+        cases.emplace_back(name, depths);
+    for (const size_t size : {40u, 3000u})
+        for (const int nanEvery : {0, 7, 500})
+            for (const bool nearlySorted : {false, true})
+            {
+                std::vector<float> depths(size);
+                for (size_t i = 0; i < size; ++i)
+                    depths[i] = nearlySorted ? static_cast<float>(i / 3) : static_cast<float>(random() % 50);
+                if (nearlySorted)
+                    for (size_t i = 0; i + 1 < size; i += 9)
+                        std::swap(depths[i], depths[i + 1]);
+                for (size_t i = 0; nanEvery != 0 && i < size; i += static_cast<size_t>(nanEvery) + random() % 5)
+                    depths[i] = nan;
+                cases.emplace_back("generated " + std::to_string(size) + " NaN every " + std::to_string(nanEvery) +
+                                       (nearlySorted ? " nearly sorted" : " random"),
+                                   depths);
+            }
+    for (const auto& [name, depths] : cases)
+    {
+        SCOPED_TRACE(name);
+        ParticlePositions positions;
+        ParticleArray particles;
+        std::vector<int32_t> expected;
+        for (size_t i = 0; i < depths.size(); ++i)
+        {
+            positions.push_back(Vector3f(static_cast<float>(i), 0, depths[i]));
+            particles.push_back(Particle{Vector3f::zero, 1.0f, static_cast<int32_t>(i), ColorRGBA32()});
+            expected.push_back(static_cast<int32_t>(i));
+        }
+        std::vector<float> expectedKeys = depths;
+        ExchangeSort(expectedKeys, expected);
+        std::vector<float> keys;
+        SortParticlesByDepth(Matrix4x4f(), keys, positions, particles);
+        for (size_t i = 0; i < depths.size(); ++i)
+        {
+            ASSERT_EQ(particles[i].energy, expected[i]) << "at " << i;
+            ASSERT_EQ(positions[i].x, static_cast<float>(expected[i])) << "at " << i;
+        }
+    }
 }
 
 TEST_F(ParticleQuadsTest, ARotationCurveTurnsTheQuadAtTheSameSize)
