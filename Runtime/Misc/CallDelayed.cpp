@@ -81,7 +81,18 @@ void CallDelayed(DelayedCall call, PPtr<Object> object, float delay, void* userD
     callback.mode = mode;
     callback.timeStamp = manager.m_TimeStamp;
     callback.order = manager.m_NextOrder++;
-    manager.Insert(callback);
+    if (manager.m_Walking)
+        manager.QueueDuringWalk(callback);
+    else
+        manager.Insert(callback);
+}
+
+void DelayedCallManager::QueueDuringWalk(const Callback& callback)
+{
+    if (!m_QueuedDuringWalk || RunsAfter(m_EarliestQueuedDuringWalk, callback))
+        m_EarliestQueuedDuringWalk = callback;
+    m_QueuedDuringWalk = true;
+    m_Passed.push_back(callback);
 }
 
 void DelayedCallManager::Insert(const Callback& callback)
@@ -103,6 +114,9 @@ void DelayedCallManager::Update(int modeMask)
     const float now = static_cast<float>(ActiveTime());
     const int frameCount = FrameCount();
     const int stamp = ++m_TimeStamp;
+    const bool outerWalk = m_Walking;
+    m_Walking = true;
+    m_QueuedDuringWalk = false;
 
     // The heap holds the calls ahead of the walk; the walk ends early when a callback ran an Update of
     // its own (that one put every passed call back).
@@ -137,13 +151,18 @@ void DelayedCallManager::Update(int modeMask)
             // The copy is queued anew: this walk meets it again only where it lands behind a call still
             // ahead of the walk.
             repeated.order = m_NextOrder++;
-            if (!m_CallObjects.empty() && RunsAfter(repeated, m_CallObjects.front()))
+            const Callback* ahead = m_CallObjects.empty() ? nullptr : &m_CallObjects.front();
+            if (m_QueuedDuringWalk && (ahead == nullptr || RunsAfter(*ahead, m_EarliestQueuedDuringWalk)))
+                ahead = &m_EarliestQueuedDuringWalk;
+            if (ahead != nullptr && RunsAfter(repeated, *ahead))
                 Insert(repeated);
             else
                 m_Passed.push_back(repeated);
             repeated.call(object, repeated.userData);
         }
     }
+    m_Walking = outerWalk;
+    m_QueuedDuringWalk = false;
     for (const Callback& passed : m_Passed)
         Insert(passed);
     m_Passed.clear();

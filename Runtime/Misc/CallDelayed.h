@@ -69,6 +69,8 @@ private:
     friend void CallDelayed(DelayedCall, PPtr<Object>, float, void*, float, CleanupUserData, int);
 
     void Insert(const Callback& callback);
+    // Queues a call while Update walks: it cannot run in this walk, so it waits beside the heap.
+    void QueueDuringWalk(const Callback& callback);
     Callback PopEarliest();
     // Removes, with clean-up, every queued call the predicate matches.
     template <class Matches>
@@ -78,6 +80,10 @@ private:
     // Calls the running Update walked past without running them (not selected, waiting, or queued behind
     // its walk): they go back into the heap, with their places, when the walk ends.
     Container m_Passed;
+    // The earliest call queued during the running walk, which the walk's cursor would have reached.
+    Callback m_EarliestQueuedDuringWalk;
+    bool m_QueuedDuringWalk = false;
+    bool m_Walking = false;
     uint64_t m_NextOrder = 0;
     int m_TimeStamp = 0;
 };
