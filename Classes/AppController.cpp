@@ -157,7 +157,10 @@ void Repaint()
         --gShell.frameCounter;
     }
 
-    const int64_t playerTime = (t1 - t0) - p.swapDelta - p.flushDelta - p.rcDelta;
+    // The parts subtracted all lie inside this tick's span: the draw time is this frame's (the one the
+    // present reported belongs to the frame before, whose span is over).
+    const int64_t drawTime = GetEngineServices().graphics->GetFrameDrawTime();
+    const int64_t playerTime = (t1 - t0) - p.swapDelta - p.flushDelta - drawTime;
     if (p.frameId == kTicksPerReport)
     {
         p.frameId = 0;

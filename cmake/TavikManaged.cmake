@@ -24,10 +24,26 @@ function(tavik_managed_assembly)
   if(TAVIK_WARNINGS_AS_ERRORS)
     set(warnings -warnaserror+)
   endif()
+  # The symbol file names the sources relative to the source tree (each top folder mapped to its
+  # name), so that stack traces read like native reports and do not carry the build machine's paths.
+  set(path_map "")
+  foreach(source ${ARG_SOURCES})
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    if(NOT relative MATCHES "^\\.\\./" AND relative MATCHES "^([^/]+)/")
+      list(APPEND path_map "${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1}=${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES path_map)
+  list(JOIN path_map "," path_map)
+  set(path_map_option "")
+  if(path_map)
+    set(path_map_option -pathmap:${path_map})
+  endif()
   # Named relative to the build folder so that the build's output is the same from any folder.
   file(RELATIVE_PATH shown_output ${CMAKE_BINARY_DIR} ${ARG_OUTPUT})
   add_custom_command(OUTPUT ${ARG_OUTPUT} ${ARG_OUTPUT}.mdb
-    COMMAND ${TAVIK_MCS} -nologo -debug -target:library ${warnings} -out:${ARG_OUTPUT} ${references} ${ARG_SOURCES}
+    COMMAND ${TAVIK_MCS} -nologo -debug -target:library ${warnings} ${path_map_option} -out:${ARG_OUTPUT} ${references}
+            ${ARG_SOURCES}
     DEPENDS ${ARG_SOURCES} ${ARG_REFERENCES} ${ARG_DEPENDS}
     COMMENT "Compiling managed assembly ${shown_output}"
     VERBATIM)

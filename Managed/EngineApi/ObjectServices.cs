@@ -15,11 +15,11 @@ namespace TavikEngine
         // Active scene objects of the type.
         public static Object[] FindObjectsOfType(Type type) { return INTERNAL_CALL_FindObjectsOfType(type); }
         public static Object[] FindSceneObjectsOfType(Type type) { return INTERNAL_CALL_FindSceneObjectsOfType(type); }
-        // The first of FindObjectsOfType, or null.
+        // The first of FindObjectsOfType, or null (also for a type that is not an engine object).
         public static Object FindObjectOfType(Type type)
         {
             Object[] objects = FindObjectsOfType(type);
-            return objects.Length > 0 ? objects[0] : null;
+            return objects != null && objects.Length > 0 ? objects[0] : null;
         }
         // Assets and inactive objects too.
         public static Object[] FindObjectsOfTypeIncludingAssets(Type type) { return INTERNAL_CALL_FindObjectsOfTypeIncludingAssets(type); }

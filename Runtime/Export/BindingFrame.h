@@ -77,6 +77,7 @@ struct BindingThunk<Function>
     {
         try
         {
+            ThrowIfNativeStackLow();
             if constexpr (std::is_void_v<Result>)
             {
                 Function(arguments...);

@@ -6,6 +6,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineServices.h"
 
+#include <algorithm>
+
 namespace
 {
 double ActiveTime()
@@ -20,6 +22,18 @@ int FrameCount()
     return time != nullptr ? time->GetFrameCount() : 0;
 }
 
+// Heap order: true when a runs after b (later time, or the same time and queued later).
+bool RunsAfter(const DelayedCallManager::Callback& a, const DelayedCallManager::Callback& b)
+{
+    return b.time < a.time || (!(a.time < b.time) && b.order < a.order);
+}
+
+void CleanUp(const DelayedCallManager::Callback& callback)
+{
+    if (callback.cleanup != nullptr && callback.userData != nullptr)
+        callback.cleanup(callback.userData);
+}
+
 bool Matches(const DelayedCallManager::Callback& callback, PPtr<Object> object, DelayedCall call,
              ShouldCancelCall shouldCancel, void* matchData)
 {
@@ -30,7 +44,6 @@ bool Matches(const DelayedCallManager::Callback& callback, PPtr<Object> object, 
 
 DelayedCallManager::DelayedCallManager(ObjectCreationMode mode) : GlobalGameManager(mode)
 {
-    m_NextIterator = m_CallObjects.end();
 }
 
 DelayedCallManager::~DelayedCallManager()
@@ -67,107 +80,149 @@ void CallDelayed(DelayedCall call, PPtr<Object> object, float delay, void* userD
     callback.object = object;
     callback.mode = mode;
     callback.timeStamp = manager.m_TimeStamp;
-    manager.m_CallObjects.insert(callback);
+    callback.order = manager.m_NextOrder++;
+    if (manager.m_Walking)
+        manager.QueueDuringWalk(callback);
+    else
+        manager.Insert(callback);
+}
+
+void DelayedCallManager::QueueDuringWalk(const Callback& callback)
+{
+    if (!m_QueuedDuringWalk || RunsAfter(m_EarliestQueuedDuringWalk, callback))
+        m_EarliestQueuedDuringWalk = callback;
+    m_QueuedDuringWalk = true;
+    m_Passed.push_back(callback);
+}
+
+void DelayedCallManager::Insert(const Callback& callback)
+{
+    m_CallObjects.push_back(callback);
+    std::push_heap(m_CallObjects.begin(), m_CallObjects.end(), RunsAfter);
+}
+
+DelayedCallManager::Callback DelayedCallManager::PopEarliest()
+{
+    std::pop_heap(m_CallObjects.begin(), m_CallObjects.end(), RunsAfter);
+    const Callback earliest = m_CallObjects.back();
+    m_CallObjects.pop_back();
+    return earliest;
 }
 
 void DelayedCallManager::Update(int modeMask)
 {
     const float now = static_cast<float>(ActiveTime());
     const int frameCount = FrameCount();
-    ++m_TimeStamp;
+    const int stamp = ++m_TimeStamp;
+    const bool outerWalk = m_Walking;
+    m_Walking = true;
+    m_QueuedDuringWalk = false;
 
-    Container::iterator it = m_CallObjects.begin();
-    while (it != m_CallObjects.end() && it->time <= now)
+    // The heap holds the calls ahead of the walk; the walk ends early when a callback ran an Update of
+    // its own (that one put every passed call back).
+    while (!m_CallObjects.empty() && m_CallObjects.front().time <= now && m_TimeStamp == stamp)
     {
-        m_NextIterator = std::next(it);
-        const Callback& callback = *it;
+        const Callback callback = PopEarliest();
         const bool selected = (callback.mode & modeMask) != 0;
         const bool waiting = callback.timeStamp == m_TimeStamp || frameCount < callback.frame;
-        if (selected && !waiting)
+        if (!selected || waiting)
         {
-            Object* object = callback.object;
-            if (object == nullptr)
-                Remove(callback, it);
-            else if (!callback.repeat)
-            {
-                const DelayedCall call = callback.call;
-                void* userData = callback.userData;
-                const CleanupUserData cleanup = callback.cleanup;
-                RemoveNoCleanup(callback, it);
-                call(object, userData);
-                if (cleanup != nullptr && userData != nullptr)
-                    cleanup(userData);
-            }
-            else
-            {
-                Callback repeated = callback;
-                repeated.time += repeated.repeatRate;
-                if ((repeated.mode & kWaitForNextFrame) != 0)
-                    repeated.frame = FrameCount() + 1;
-                m_CallObjects.insert(repeated);
-                RemoveNoCleanup(callback, it);
-                repeated.call(object, repeated.userData);
-            }
+            m_Passed.push_back(callback);
+            continue;
         }
-        it = m_NextIterator;
+        Object* object = callback.object;
+        if (object == nullptr)
+            CleanUp(callback);
+        else if (!callback.repeat)
+        {
+            callback.call(object, callback.userData);
+            CleanUp(callback);
+        }
+        else
+        {
+            Callback repeated = callback;
+            repeated.time += repeated.repeatRate;
+            // A rate too small to change the float time would meet the copy again in this walk,
+            // forever: such a copy waits for the next Update like a call added now.
+            if (!(repeated.time > callback.time))
+                repeated.timeStamp = m_TimeStamp;
+            if ((repeated.mode & kWaitForNextFrame) != 0)
+                repeated.frame = FrameCount() + 1;
+            // The copy is queued anew: this walk meets it again only where it lands behind a call still
+            // ahead of the walk.
+            repeated.order = m_NextOrder++;
+            const Callback* ahead = m_CallObjects.empty() ? nullptr : &m_CallObjects.front();
+            if (m_QueuedDuringWalk && (ahead == nullptr || RunsAfter(*ahead, m_EarliestQueuedDuringWalk)))
+                ahead = &m_EarliestQueuedDuringWalk;
+            if (ahead != nullptr && RunsAfter(repeated, *ahead))
+                Insert(repeated);
+            else
+                m_Passed.push_back(repeated);
+            repeated.call(object, repeated.userData);
+        }
     }
-    m_NextIterator = m_CallObjects.end();
+    m_Walking = outerWalk;
+    m_QueuedDuringWalk = false;
+    for (const Callback& passed : m_Passed)
+        Insert(passed);
+    m_Passed.clear();
 }
 
-void DelayedCallManager::Remove(const Callback& callback, Container::iterator position)
+template <class Match>
+void DelayedCallManager::RemoveMatching(Match matches)
 {
-    const CleanupUserData cleanup = callback.cleanup;
-    void* userData = callback.userData;
-    RemoveNoCleanup(callback, position);
-    if (cleanup != nullptr && userData != nullptr)
-        cleanup(userData);
-}
-
-void DelayedCallManager::RemoveNoCleanup(const Callback&, Container::iterator position)
-{
-    if (position == m_NextIterator)
-        ++m_NextIterator;
-    m_CallObjects.erase(position);
+    std::vector<Callback> removed;
+    for (Container* queue : {&m_CallObjects, &m_Passed})
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < queue->size(); ++i)
+        {
+            if (matches((*queue)[i]))
+                removed.push_back((*queue)[i]);
+            else
+                (*queue)[kept++] = (*queue)[i];
+        }
+        queue->resize(kept);
+    }
+    if (removed.empty())
+        return;
+    std::make_heap(m_CallObjects.begin(), m_CallObjects.end(), RunsAfter);
+    for (const Callback& callback : removed)
+        CleanUp(callback);
 }
 
 void DelayedCallManager::CancelCallDelayed(PPtr<Object> object, DelayedCall call, ShouldCancelCall shouldCancel,
                                            void* matchData)
 {
-    for (Container::iterator it = m_CallObjects.begin(); it != m_CallObjects.end();)
-    {
-        Container::iterator current = it++;
-        if (Matches(*current, object, call, shouldCancel, matchData))
-            Remove(*current, current);
-    }
+    RemoveMatching([&](const Callback& callback) { return Matches(callback, object, call, shouldCancel, matchData); });
 }
 
 void DelayedCallManager::CancelCallDelayed2(PPtr<Object> object, DelayedCall callA, DelayedCall callB)
 {
-    for (Container::iterator it = m_CallObjects.begin(); it != m_CallObjects.end();)
-    {
-        Container::iterator current = it++;
-        if (current->object == object && (current->call == callA || current->call == callB))
-            Remove(*current, current);
-    }
+    RemoveMatching([&](const Callback& callback) {
+        return callback.object == object && (callback.call == callA || callback.call == callB);
+    });
 }
 
 bool DelayedCallManager::HasDelayedCall(PPtr<Object> object, DelayedCall call, ShouldCancelCall shouldCancel,
                                         void* matchData)
 {
-    for (const Callback& callback : m_CallObjects)
-        if (Matches(callback, object, call, shouldCancel, matchData))
-            return true;
+    for (const Container* queue : {&m_CallObjects, &m_Passed})
+        for (const Callback& callback : *queue)
+            if (Matches(callback, object, call, shouldCancel, matchData))
+                return true;
     return false;
 }
 
 void DelayedCallManager::ClearAll()
 {
     Container calls;
+    Container passed;
     calls.swap(m_CallObjects);
-    m_NextIterator = m_CallObjects.end();
-    for (const Callback& callback : calls)
-        if (callback.cleanup != nullptr && callback.userData != nullptr)
-            callback.cleanup(callback.userData);
+    passed.swap(m_Passed);
+    for (const Container* queue : {&calls, &passed})
+        for (const Callback& callback : *queue)
+            CleanUp(callback);
 }
 
 void DelayedDestroyCallback(Object* object, void*)

@@ -3,7 +3,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
-#include <set>
+#include <cstdint>
+#include <vector>
 
 using DelayedCall = void (*)(Object* object, void* userData);
 using CleanupUserData = void (*)(void* userData);
@@ -39,11 +40,11 @@ public:
         PPtr<Object> object;
         int mode = 0;
         int timeStamp = 0;
-
-        bool operator<(const Callback& other) const { return time < other.time; }
+        uint64_t order = 0; // insertion number: equal times run in the order they were queued
     };
-    using Container = std::multiset<Callback>;
-
+    // A binary heap over a vector (earliest time, then earliest insertion, first): once its storage
+    // has grown, queuing and running calls allocates nothing.
+    using Container = std::vector<Callback>;
     explicit DelayedCallManager(ObjectCreationMode mode);
     ~DelayedCallManager() override;
 
@@ -56,10 +57,8 @@ public:
     void CancelCallDelayed2(PPtr<Object> object, DelayedCall callA, DelayedCall callB);
     bool HasDelayedCall(PPtr<Object> object, DelayedCall call, ShouldCancelCall shouldCancel, void* matchData);
     void ClearAll();
-    void Remove(const Callback& callback, Container::iterator position);
-    void RemoveNoCleanup(const Callback& callback, Container::iterator position);
 
-    size_t GetQueuedCallCount() const { return m_CallObjects.size(); }
+    size_t GetQueuedCallCount() const { return m_CallObjects.size() + m_Passed.size(); }
 
     static int GetClassIDStatic() { return 98; }
     static const char* GetTypeString() { return "DelayedCallManager"; }
@@ -69,8 +68,23 @@ public:
 private:
     friend void CallDelayed(DelayedCall, PPtr<Object>, float, void*, float, CleanupUserData, int);
 
+    void Insert(const Callback& callback);
+    // Queues a call while Update walks: it cannot run in this walk, so it waits beside the heap.
+    void QueueDuringWalk(const Callback& callback);
+    Callback PopEarliest();
+    // Removes, with clean-up, every queued call the predicate matches.
+    template <class Matches>
+    void RemoveMatching(Matches matches);
+
     Container m_CallObjects;
-    Container::iterator m_NextIterator;
+    // Calls the running Update walked past without running them (not selected, waiting, or queued behind
+    // its walk): they go back into the heap, with their places, when the walk ends.
+    Container m_Passed;
+    // The earliest call queued during the running walk, which the walk's cursor would have reached.
+    Callback m_EarliestQueuedDuringWalk;
+    bool m_QueuedDuringWalk = false;
+    bool m_Walking = false;
+    uint64_t m_NextOrder = 0;
     int m_TimeStamp = 0;
 };
 

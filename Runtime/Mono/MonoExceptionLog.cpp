@@ -23,11 +23,27 @@ bool ExtractLineAndPath(const std::string& text, unsigned long& position, int& l
     return true;
 }
 
+namespace
+{
+// The engine's own assemblies name their sources relative to the source tree: they are not scripts.
+const char* const kEngineSourceFolders[] = {"Managed/EngineApi/", "Managed/BooLang/", "Managed/ScriptLang/"};
+
+bool IsRelativeScriptPath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return false;
+    for (const char* folder : kEngineSourceFolders)
+        if (path.starts_with(folder))
+            return false;
+    return true;
+}
+} // namespace
+
 bool IsScriptAssetPath(const std::string& path)
 {
     if (path.compare(0, File::GetCurrentDirectory().size(), File::GetCurrentDirectory()) == 0)
         return true;
-    return !path.empty() && path[0] != '/';
+    return IsRelativeScriptPath(path);
 }
 
 bool ExceptionToLineAndPath(const std::string& text, int& line, std::string& path)
@@ -43,7 +59,7 @@ bool ExceptionToLineAndPath(const std::string& text, int& line, std::string& pat
         return false;
     while (ExtractLineAndPath(text, position, foundLine, foundPath))
     {
-        if (!foundPath.empty() && foundPath[0] == '/')
+        if (!IsRelativeScriptPath(foundPath))
             continue;
         line = foundLine;
         path = foundPath;

@@ -10,10 +10,10 @@ typedef struct _MonoException MonoException;
 void LogException(MonoException* exception, const Object* context, const std::string& prefix);
 
 // Picks the script's file and line out of an exception text's "(at path:line)" entries: the first
-// entry when it points into the project, else the first later entry with a relative path (the
-// first entry when there is none). False when the first entry is kept as it is or there is none.
+// entry when it points into the project, else the first later entry with a relative path outside the
+// engine's own managed sources (the first entry when there is none). False when the first entry is kept as it is or there is none.
 bool ExceptionToLineAndPath(const std::string& text, int& line, std::string& path);
 // Reads the next "(at path:line" entry at or after position; position ends at its ":".
 bool ExtractLineAndPath(const std::string& text, unsigned long& position, int& line, std::string& path);
-// Under the current directory, or relative.
+// Under the current directory, or relative and not one of the engine's own managed sources.
 bool IsScriptAssetPath(const std::string& path);

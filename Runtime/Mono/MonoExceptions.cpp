@@ -36,6 +36,8 @@ MonoException* CreateManagedException(const ManagedExceptionRequest& request)
         return mono_exception_from_name_msg(corlib, "System", "NullReferenceException", request.message.c_str());
     case ManagedExceptionRequest::Kind::IndexOutOfRange:
         return mono_exception_from_name_msg(corlib, "System", "IndexOutOfRangeException", request.message.c_str());
+    case ManagedExceptionRequest::Kind::StackOverflow:
+        return mono_exception_from_name_msg(corlib, "System", "StackOverflowException", request.message.c_str());
     case ManagedExceptionRequest::Kind::Engine:
         break;
     }

@@ -15,6 +15,7 @@ struct ManagedExceptionRequest
     {
         NullReference,
         IndexOutOfRange,
+        StackOverflow,
         Engine,
     };
     Kind kind;

@@ -3,7 +3,9 @@
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <pthread.h>
 
 namespace
 {
@@ -129,6 +131,38 @@ bool CallScriptThunkBool(const ScriptThunk& thunk, MonoObject* instance, MonoObj
     return GuardedCall<bool>(thunk.method, exception, false, [&] {
         return reinterpret_cast<BoolEntry>(thunk.entry)(instance, reinterpret_cast<MonoException**>(exception)) != 0;
     });
+}
+
+thread_local constinit uintptr_t tEngineCallStackFloor = UINTPTR_MAX;
+
+namespace
+{
+// The calling thread's stack bottom plus the reserve; 0 (never refuse) when the stack is not known.
+uintptr_t StackFloorOfThisThread()
+{
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return 0;
+    void* bottom = nullptr;
+    size_t size = 0;
+    const bool known = pthread_attr_getstack(&attributes, &bottom, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!known || bottom == nullptr)
+        return 0;
+    return reinterpret_cast<uintptr_t>(bottom) + std::min(kEngineCallStackReserve, size / 4);
+}
+} // namespace
+
+void ThrowIfStackBelowFloor(uintptr_t address)
+{
+    if (tEngineCallStackFloor == UINTPTR_MAX)
+    {
+        tEngineCallStackFloor = StackFloorOfThisThread();
+        if (address >= tEngineCallStackFloor)
+            return;
+    }
+    throw ManagedExceptionRequest{ManagedExceptionRequest::Kind::StackOverflow,
+                                  "Too little stack left for an engine call (endless recursion?)"};
 }
 
 int GetScriptCallDepth()

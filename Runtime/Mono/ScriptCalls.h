@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -52,3 +53,21 @@ int GetScriptCallDepth();
 // Throws the refusal of a script call made since the last check as a managed-exception request;
 // the binding thunk of every engine call runs it once the binding returned.
 void ThrowIfScriptCallRefused();
+
+// Engine calls from scripts run only with this much native stack left (a quarter of a smaller
+// stack): a script's runaway recursion through the engine then ends in a StackOverflowException in
+// the script instead of overflowing inside native code.
+constexpr size_t kEngineCallStackReserve = 256 * 1024;
+
+// The lowest stack address an engine call may start below; the maximum until the thread's stack is
+// known, 0 where it cannot be known.
+extern thread_local constinit uintptr_t tEngineCallStackFloor;
+void ThrowIfStackBelowFloor(uintptr_t address);
+
+// Throws the stack-overflow request when the calling thread has less than the reserve left.
+inline void ThrowIfNativeStackLow()
+{
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (here < tEngineCallStackFloor) [[unlikely]]
+        ThrowIfStackBelowFloor(here);
+}

@@ -313,10 +313,14 @@ bool Material::GetRequiresRenderToTexture() const
 
 bool Material::SetPass(int pass)
 {
+    Shader* shader = m_Shader;
+    // A refused pass is reported and not recorded: the current pass stays.
+    Shader* const target = shader != nullptr ? shader : Shader::GetDefault();
+    if (!target->HasPass(0, pass))
+        return target->SetPass(0, pass);
     s_CurrentMaterial = this;
     s_CurrentSubshaderIndex = 0;
     s_CurrentPassIndex = pass;
-    Shader* shader = m_Shader;
     if (shader != nullptr)
     {
         Brisol::PropertySheet& sheet = GetOrBuildProperties();
@@ -334,6 +338,8 @@ bool Material::SetPass(int pass)
 
 bool Material::SetPassWithShader(int pass, Shader* shader, int subShader)
 {
+    if (!shader->HasPass(subShader, pass))
+        return shader->SetPass(subShader, pass);
     s_CurrentMaterial = this;
     s_CurrentShader = shader;
     s_CurrentSubshaderIndex = subShader;

@@ -273,20 +273,26 @@ void Shader::BecameInvisible()
             pass->BecameInvisible();
 }
 
+bool Shader::HasPass(int subShaderIndex, int passIndex) const
+{
+    const std::vector<Brisol::SubShader*>* subShaders = m_IntShader != nullptr ? &m_IntShader->GetSubShaders() : nullptr;
+    return subShaders != nullptr && subShaderIndex >= 0 && subShaderIndex < static_cast<int>(subShaders->size()) &&
+           passIndex >= 0 && passIndex < (*subShaders)[subShaderIndex]->GetPassCount();
+}
+
 bool Shader::SetPass(int subShaderIndex, int passIndex)
 {
-    s_CurrentShader = this;
-    s_CurrentSubshaderIndex = subShaderIndex;
-    // Scripts reach this with any index: one that does not exist is reported instead of applied.
-    const std::vector<Brisol::SubShader*>* subShaders = m_IntShader != nullptr ? &m_IntShader->GetSubShaders() : nullptr;
-    if (subShaders == nullptr || subShaderIndex < 0 || subShaderIndex >= static_cast<int>(subShaders->size()) ||
-        passIndex < 0 || passIndex >= (*subShaders)[subShaderIndex]->GetPassCount())
+    // Scripts reach this with any index: one that does not exist is reported instead of applied, and
+    // the current pass stays.
+    if (!HasPass(subShaderIndex, passIndex))
     {
         ReportShaderError(Format("Shader '%s' has no pass %d in subshader %d", GetName().c_str(), passIndex,
                                  subShaderIndex),
                           this);
         return false;
     }
+    s_CurrentShader = this;
+    s_CurrentSubshaderIndex = subShaderIndex;
     if (m_IntShader == gDefaultBrisolShader)
         m_IntShader->SetProperties(gDefaultProps != nullptr ? gDefaultProps : m_IntShader->GetDefaultProperties());
     Brisol::currentShader = m_IntShader;
@@ -296,7 +302,7 @@ bool Shader::SetPass(int subShaderIndex, int passIndex)
         Brisol::g_CleanupFunction = nullptr;
         cleanup();
     }
-    return (*subShaders)[subShaderIndex]->GetPass(passIndex)->ApplyPass();
+    return m_IntShader->GetSubShaders()[subShaderIndex]->GetPass(passIndex)->ApplyPass();
 }
 
 void Shader::AddMaterialUser(Tavik::Material& material, ListNode<Tavik::Material>& node)

@@ -63,6 +63,7 @@ public:
     void BecameInvisible();
     // Applies that pass; false, with an error, when the shader has no such subshader or pass.
     bool SetPass(int subShaderIndex, int passIndex);
+    bool HasPass(int subShaderIndex, int passIndex) const;
 
     // Gives the material its sheet with this shader's static values and lists it as a user.
     void AddMaterialUser(Tavik::Material& material, ListNode<Tavik::Material>& node);

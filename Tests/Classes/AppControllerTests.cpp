@@ -86,6 +86,23 @@ TEST_F(RepaintTest, ProfilerReportsOnTick31AndEvery30After)
     EXPECT_NE(report.find("mono> used: 0 heap: 0\n----------------------------------------\n"), std::string::npos);
 }
 
+TEST_F(RepaintTest, PlayerTimeIsNeverNegative)
+{
+    // Each frame's draws take longer than the whole of the next tick.
+    std::string report;
+    for (int tick = 1; tick <= 31; ++tick)
+    {
+        report = CaptureStdout([] { Repaint(); });
+        device->GetStats().AddDrawCall(2, 4, 50000000);
+    }
+    const std::string::size_type player = report.find("plr> min: ");
+    ASSERT_NE(player, std::string::npos) << report;
+    double minimum = -1.0, maximum = 0.0, average = 0.0;
+    ASSERT_EQ(std::sscanf(report.c_str() + player, "plr> min: %lf   max: %lf   avg: %lf", &minimum, &maximum, &average), 3);
+    EXPECT_GE(minimum, 0.0) << report;
+    EXPECT_NE(report.find("drw> min: 0.000000   max: 50.000000   avg: 48.333333\n"), std::string::npos) << report;
+}
+
 int64_t StepByThreeSeconds()
 {
     gFakeNow += 3000000000;

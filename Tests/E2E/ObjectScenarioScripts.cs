@@ -28,6 +28,11 @@ public class CrateParts : MonoBehaviour
 
 // Runs the object scenarios once all objects of the level are loaded and prints one line per
 // observation, "objects <group> <what>: <value>".
+// A script no object holds.
+public class NeverPlaced : MonoBehaviour
+{
+}
+
 public class ObjectScenario : MonoBehaviour
 {
     public GameObject crate;       // stored in another data file
@@ -86,8 +91,16 @@ public class ObjectScenario : MonoBehaviour
     int m_DoomedID;
     int m_Frames;
 
+    // Endless recursion that calls the engine at each level.
+    float Deeper(int depth)
+    {
+        return transform.position.x + GetComponent(typeof(Transform)).transform.position.y + Deeper(depth + 1);
+    }
+
     void Start()
     {
+        Say("recursion", "ends in", Try(() => Deeper(0)));
+        Say("recursion", "then reads", transform.position == transform.position);
         Tags();
         Children();
         Messages();
@@ -106,6 +119,8 @@ public class ObjectScenario : MonoBehaviour
         Say("lifetime", "next frame keeps its ID", m_Doomed.GetInstanceID() == m_DoomedID);
         Say("lifetime", "next frame found by name", GameObject.Find("StoneB"));
         Say("lifetime", "next frame with Stone", Sorted(GameObject.FindGameObjectsWithTag("Stone")));
+        // Raised inside the engine's managed code and left to the engine's report.
+        Say("trace", "outside", new Vector3()[3]);
     }
 
     void Tags()
@@ -161,6 +176,8 @@ public class ObjectScenario : MonoBehaviour
         Say("find", "scene listeners", Sorted(FindObjectsOfType(typeof(Listener))));
         Say("find", "listeners with assets", Sorted(FindObjectsOfTypeIncludingAssets(typeof(Listener))));
         Say("find", "first scenario", FindObjectOfType(typeof(ObjectScenario)));
+        Say("missing", "first string", Try(() => FindObjectOfType(typeof(string))));
+        Say("missing", "first of a script nothing holds", Try(() => FindObjectOfType(typeof(NeverPlaced))));
     }
 
     void Copies()

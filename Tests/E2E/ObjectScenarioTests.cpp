@@ -137,6 +137,38 @@ TEST_F(ObjectScenarios, InstantiatingAStoredCrateCopiesItWithReferencesToTheCopi
     EXPECT_EQ(Group("clone"), expected) << s_Run->output;
 }
 
+TEST_F(ObjectScenarios, FindObjectOfTypeGivesNullForATypeWithoutObjects)
+{
+    // string is no engine object: the search reports it and finds nothing.
+    const std::vector<std::string> expected = {
+        "first string: null",
+        "first of a script nothing holds: null",
+    };
+    EXPECT_EQ(Group("missing"), expected) << s_Run->output;
+    EXPECT_NE(s_Run->output.find("FindAllObjectsOfType: The type has to be derived from Object. Type is String."),
+              std::string::npos)
+        << s_Run->output;
+}
+
+TEST_F(ObjectScenarios, ManagedStackTracesNameTheSourcesRelativeToTheSourceTree)
+{
+    // Vector3's indexer, in the engine's managed code, raised for the scenario script's Update.
+    const std::string& output = s_Run->output;
+    EXPECT_NE(output.find("IndexOutOfRangeException"), std::string::npos) << output;
+    EXPECT_NE(output.find("(at Managed/EngineApi/Math/Vector3.cs:"), std::string::npos) << output;
+    EXPECT_NE(output.find("(Filename: Managed/EngineApi/Math/Vector3.cs Line: "), std::string::npos) << output;
+    EXPECT_EQ(output.find(TAVIK_SOURCE_DIR), std::string::npos) << output;
+}
+
+TEST_F(ObjectScenarios, RunawayRecursionThroughTheEngineEndsInAnExceptionInTheScript)
+{
+    const std::vector<std::string> expected = {
+        "ends in: StackOverflowException Too little stack left for an engine call (endless recursion?)",
+        "then reads: True",
+    };
+    EXPECT_EQ(Group("recursion"), expected) << s_Run->output;
+}
+
 TEST_F(ObjectScenarios, DestroyWaitsForTheDelayedPassAndRefusedValuesLeaveTheObject)
 {
     const std::vector<std::string> expected = {

@@ -176,6 +176,45 @@ TEST_F(CallDelayedTest, RepeatingCallsRunUntilCancelled)
     EXPECT_FALSE(calls->HasDelayedCall(PPtr<Object>(target), Record, nullptr, nullptr));
 }
 
+// Records the call and, past a bound, cancels every call so that a walk that never ends fails instead.
+void RecordBounded(Object* object, void* userData)
+{
+    Record(object, userData);
+    if (gRan.size() > 100)
+        GetDelayedCallManager().CancelCallDelayed2(PPtr<Object>(object), RecordBounded, nullptr);
+}
+
+TEST_F(CallDelayedTest, RepeatsTooSmallToMoveTheTimeRunOncePerUpdate)
+{
+    // From 256 s on a float time does not change by 0.000012 s: the re-inserted copies stay due.
+    time->SetTime(300.0);
+    for (const char* name : {"a", "b"})
+        CallDelayed(RecordBounded, PPtr<Object>(target), 0.01f, const_cast<char*>(name), 0.000012f, nullptr,
+                    kRunDynamicFrameRate);
+    NextFrame(0.05);
+    calls->Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gRan, (std::vector<std::string>{"a", "b"}));
+    calls->Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gRan, (std::vector<std::string>{"a", "b", "a", "b"}));
+    EXPECT_EQ(calls->GetQueuedCallCount(), 2u);
+}
+
+TEST_F(CallDelayedTest, CallsPassedOverKeepTheirPlace)
+{
+    Schedule("fixed", 0.0f, kRunFixedFrameRate);
+    Schedule("dynamic", 0.0f);
+    Schedule("next frame", 0.0f, kRunFixedFrameRate | kWaitForNextFrame);
+    calls->Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gRan, (std::vector<std::string>{"dynamic"}));
+    // Queued later with the same time: it runs after the calls the walks passed over.
+    Schedule("later", 0.0f, kRunFixedFrameRate);
+    calls->Update(kRunFixedFrameRate);
+    calls->Update(kRunFixedFrameRate);
+    NextFrame(0.0);
+    calls->Update(kRunFixedFrameRate);
+    EXPECT_EQ(gRan, (std::vector<std::string>{"dynamic", "fixed", "later", "next frame"}));
+}
+
 TEST_F(CallDelayedTest, DelayedDestructionAfterTheDelay)
 {
     time->Update();

@@ -279,6 +279,10 @@ TEST(ExceptionText, ScriptFileAndLineArePickedFromTheEntries)
         {"E\nA () (at /abs/one.cs:3)\nB () (at /abs/two.cs:4)\n", "/abs/one.cs", 3},
         {"E\nA () (at /project/Assets/A.cs:5)\nB () (at Assets/B.cs:6)\n", "/project/Assets/A.cs", 5},
         {"E\nA () (at Assets/A.cs:x)\n", "Assets/A.cs", 0},
+        {"E\nA () (at Managed/EngineApi/GUI/GUIWindow.cs:382)\nB () (at /abs/lib.cs:2)\nC () (at Assets/C.cs:7)\n",
+         "Assets/C.cs", 7},
+        {"E\nA () (at Managed/ScriptLang/Runtime.cs:9)\nB () (at Managed/EngineApi/GUI/GUI.cs:4)\n",
+         "Managed/ScriptLang/Runtime.cs", 9},
     };
     for (const Case& c : cases)
     {

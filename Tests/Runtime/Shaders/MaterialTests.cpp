@@ -161,6 +161,39 @@ TEST_F(MaterialTest, SetPassInstallsTheSheetAndReportsAPassThatDoesNotExist)
     EXPECT_EQ(Tavik::s_CurrentShader, Shader::GetDefault());
 }
 
+TEST_F(MaterialTest, ARefusedPassLeavesTheCurrentPassAsItWas)
+{
+    Shader* shader = MakeShader(kLayeredShader);
+    Material* material = MakeMaterial(shader);
+    Material* other = MakeMaterial(shader);
+    struct Refused
+    {
+        int pass;
+        int subShader; // -1: through SetPass
+    };
+    for (const Refused refused : {Refused{-1, -1}, Refused{2, -1}, Refused{-1, 0}, Refused{0, 1}, Refused{0, -2}})
+    {
+        ASSERT_TRUE(material->SetPass(1));
+        bool applied = true;
+        const std::string output = CaptureStdout([&] {
+            applied = refused.subShader == -1 ? other->SetPass(refused.pass)
+                                              : other->SetPassWithShader(refused.pass, shader, refused.subShader);
+        });
+        EXPECT_FALSE(applied) << refused.pass << " " << refused.subShader;
+        EXPECT_NE(output.find("has no pass"), std::string::npos) << output;
+        Material* current = nullptr;
+        Shader* currentShader = nullptr;
+        int subShader = -1;
+        int pass = -1;
+        Material::GetCurrentState(current, currentShader, subShader, pass);
+        EXPECT_EQ(current, material) << refused.pass << " " << refused.subShader;
+        EXPECT_EQ(currentShader, shader);
+        EXPECT_EQ(subShader, 0);
+        EXPECT_EQ(pass, 1);
+        EXPECT_EQ(Shader::s_CurrentSubshaderIndex, 0);
+    }
+}
+
 TEST_F(MaterialTest, AQueueAScriptChoseSurvivesNewShaders)
 {
     Shader* transparent = MakeShader(kLayeredShader);

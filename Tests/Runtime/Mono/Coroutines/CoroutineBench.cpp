@@ -1,6 +1,8 @@
 // Resuming a coroutine of each of 1000 script components through the engine's delayed-call queue,
-// against a managed loop that steps 1000 enumerators of the same method. Each iteration is one frame's
-// pass after Update; the managed run reports "engine/managed", the engine's time per resume over the loop's.
+// against a managed loop that steps 1000 enumerators of the same method, and against MoveNext and
+// Current called on them through their thunks from native code. Each iteration is one frame's pass
+// after Update; the peers report "engine/managed" and "engine/thunks", the engine's time per resume
+// over theirs. Any allocation in the engine's warm resumes fails it.
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,13 +14,16 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptCalls.h"
 #include "Tests/Support/CaptureOutput.h"
+#include "Tests/Support/CountingNew.h"
 #include "Tests/Support/MonoTestRuntime.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
 namespace
 {
@@ -89,10 +94,12 @@ void EngineResume(benchmark::State& state)
     const MonoTestRuntime& runtime = StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY);
     scene.Frame();
     const int before = Steps(runtime);
+    const long allocationsBefore = gAllocations.load();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         scene.Frame();
     const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    const long allocations = gAllocations.load() - allocationsBefore;
     const long resumed = Steps(runtime) - before;
     if (resumed != static_cast<long>(state.iterations()) * kBehaviours)
     {
@@ -100,7 +107,54 @@ void EngineResume(benchmark::State& state)
         return;
     }
     state.SetItemsProcessed(resumed);
+    state.counters["allocations"] = static_cast<double>(allocations);
     gEngineNanoseconds = elapsed.count() / static_cast<double>(resumed);
+    if (allocations != 0)
+        state.SkipWithError("a warm resume allocated");
+}
+
+// MoveNext, then Current, through the thunks the engine makes for a coroutine, on 1000 enumerators.
+void ThunkCalls(benchmark::State& state)
+{
+    const MonoTestRuntime& runtime = StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY);
+    int count = kBehaviours;
+    void* makeArguments[] = {&count};
+    MonoObject* routines = runtime.InvokeStatic("TavikBench", "Spinning", "MakeRoutines", makeArguments);
+    const uint32_t handle = mono_gchandle_new(routines, true);
+    std::vector<MonoObject*> enumerators;
+    std::vector<uint32_t> handles;
+    for (int i = 0; i < kBehaviours; ++i)
+    {
+        MonoObject* enumerator = mono_array_get(reinterpret_cast<MonoArray*>(routines), MonoObject*, i);
+        handles.push_back(mono_gchandle_new(enumerator, true));
+        enumerators.push_back(enumerator);
+    }
+    MonoClass* klass = mono_object_get_class(enumerators[0]);
+    const ScriptThunk moveNext = MakeScriptThunk(FindMethod(klass, "MoveNext", false));
+    const ScriptThunk current = MakeScriptThunk(FindGetMethodSubstringEndsWith(klass, "get_Current"));
+    if (moveNext.entry == nullptr || current.entry == nullptr)
+    {
+        state.SkipWithError("the enumerator's methods have no thunks");
+        return;
+    }
+    MonoObject* exception = nullptr;
+    const auto stepAll = [&] {
+        for (MonoObject* enumerator : enumerators)
+            if (CallScriptThunkBool(moveNext, enumerator, &exception))
+                benchmark::DoNotOptimize(CallScriptThunk(current, enumerator, nullptr, &exception));
+    };
+    stepAll();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        stepAll();
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    for (const uint32_t each : handles)
+        mono_gchandle_free(each);
+    mono_gchandle_free(handle);
+    const double resumed = static_cast<double>(state.iterations()) * kBehaviours;
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    if (gEngineNanoseconds > 0.0)
+        state.counters["engine/thunks"] = gEngineNanoseconds / (elapsed.count() / resumed);
 }
 
 void ManagedLoop(benchmark::State& state)
@@ -127,4 +181,5 @@ void ManagedLoop(benchmark::State& state)
 
 BENCHMARK(EngineResume);
 BENCHMARK(ManagedLoop);
+BENCHMARK(ThunkCalls);
 } // namespace
