@@ -85,10 +85,16 @@ void Animation::AddToManager()
     {
         if (!GetEnabled() || m_VisibleRendererCount == 0 || !IsActive() || m_States.empty())
             return;
-        (GetAnimatePhysics() ? manager->GetFixedStepList() : manager->GetPerFrameList()).push_back(m_ManagerNode);
+        PutOnManagerList(GetAnimatePhysics() ? manager->GetFixedStepList() : manager->GetPerFrameList());
     }
     else if (IsActive())
-        manager->GetPerFrameList().push_back(m_ManagerNode);
+        PutOnManagerList(manager->GetPerFrameList());
+}
+
+void Animation::PutOnManagerList(List<ListNode<Animation>>& list)
+{
+    list.push_back(m_ManagerNode);
+    m_ManagerList = &list;
 }
 
 void Animation::RemoveFromManager()
@@ -117,7 +123,7 @@ void Animation::SetAnimatePhysics(bool animatePhysics)
     AnimationManager* manager = GetAnimationManagerPtr();
     if (!m_ManagerNode.IsInList() || manager == nullptr)
         return;
-    (animatePhysics ? manager->GetFixedStepList() : manager->GetPerFrameList()).push_back(m_ManagerNode);
+    PutOnManagerList(animatePhysics ? manager->GetFixedStepList() : manager->GetPerFrameList());
 }
 
 void Animation::SetUseVisibilityCulling()

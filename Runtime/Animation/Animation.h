@@ -97,6 +97,11 @@ public:
     void SyncLayer(int layer);
     void SyncLayerTime(int layer);
     void UpdateAnimation(double now);
+    // Whether the component is on that list of the animation manager.
+    bool IsOnManagerList(const List<ListNode<Animation>>& list) const
+    {
+        return m_ManagerNode.IsInList() && m_ManagerList == &list;
+    }
     void Sample();
 
     // Bindings.
@@ -118,6 +123,7 @@ private:
     void ReleaseState(size_t index);
     void RebuildStateForEverything();
     void SendTransformChangedToCachedTransform();
+    void PutOnManagerList(List<ListNode<Animation>>& list);
     void LogMissingName(const std::string& name, int line);
     void LogNotAttached(const AnimationState& state, int line);
 
@@ -136,6 +142,8 @@ private:
     uint32_t m_ActiveBlendStateMask = 0;
     int m_Dirty = 0;
     ListNode<Animation> m_ManagerNode;
+    // The manager list the node was last put on: with IsInList, membership of a list in O(1).
+    const List<ListNode<Animation>>* m_ManagerList = nullptr;
     std::vector<int> m_SyncedLayers;
     std::list<QueuedAnimation> m_Queue;
 };

@@ -4,10 +4,12 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
+#include "Runtime/Math/SaturatingCast.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <limits>
 
 template class TransferRedirects<AnimationClip, NamedObject>;
@@ -140,6 +142,12 @@ std::pair<float, float> ClipRange(const AnimationClip& clip, bool playable)
 // Script wrap value Once, which curves store as clamp.
 constexpr int kWrapOnce = 1;
 
+// Frames from start to end inclusive; script frames may span the whole int range.
+int LoopFrameCount(int start, int end)
+{
+    return SaturatingCast(static_cast<double>(static_cast<int64_t>(end) - start + 1));
+}
+
 template <class Records>
 void CutCurves(Records& records, int start, int end, bool loop, float sampleRate)
 {
@@ -150,7 +158,7 @@ void CutCurves(Records& records, int start, int end, bool loop, float sampleRate
         record.curve.SetPreInfinity(kWrapOnce);
         if (loop)
         {
-            AddLoopingFrame(record.curve, end - start + 1, sampleRate);
+            AddLoopingFrame(record.curve, LoopFrameCount(start, end), sampleRate);
             if constexpr (std::is_same_v<typename Records::value_type, AnimationClip::QuaternionCurve>)
                 EnsureQuaternionContinuityLoopFrame(record.curve);
         }

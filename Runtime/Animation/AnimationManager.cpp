@@ -40,12 +40,7 @@ void AnimationManager::Update()
     for (const int32_t instanceID : walk)
     {
         Animation* animation = dynamic_cast<Animation*>(Object::IDToPointer(instanceID));
-        if (animation == nullptr)
-            continue;
-        bool linked = false;
-        for (ListNode_* node = list.first(); node != &list.root() && !linked; node = node->GetNext())
-            linked = static_cast<ListNode<Animation>*>(node)->GetData() == animation;
-        if (linked)
+        if (animation != nullptr && animation->IsOnManagerList(list))
             animation->UpdateAnimation(now);
     }
 }

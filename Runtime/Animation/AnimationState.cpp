@@ -164,7 +164,10 @@ bool AnimationState::UpdateAnimationState(double now, Tavik::Component& owner)
             FireEvents(time, forward, owner);
     };
 
-    if (!IsPlayableRange(m_Range))
+    // Looping and ping-pong divide by the length; the other modes only compare with the range's edges, so
+    // a range of no length still fires its events there (a cue clip).
+    const bool divides = m_WrapMode == kWrapLoop || m_WrapMode == kWrapPingPong;
+    if (divides ? !IsPlayableRange(m_Range) : !(std::isfinite(start) && std::isfinite(end) && end >= start))
         m_Time = start;
     else if (m_WrapMode == kWrapPingPong)
     {

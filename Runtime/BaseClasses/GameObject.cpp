@@ -178,8 +178,16 @@ bool GameObject::DropComponentsOfWrongClass()
 {
     for (size_t i = 0; i < m_Component.size();)
     {
+        const int32_t componentID = m_Component[i].component.GetInstanceID();
         if (!PreloadComponent(i))
             return false;
+        // Loading the component may run a script that changes the list (it may destroy this very
+        // component): walk again from the start; entries already checked pass straight through.
+        if (i >= m_Component.size() || m_Component[i].component.GetInstanceID() != componentID)
+        {
+            i = 0;
+            continue;
+        }
         const Component* component = m_Component[i].component;
         if (component == nullptr || Object::IsDerivedFromClassID(component->GetClassID(), m_Component[i].classID))
         {

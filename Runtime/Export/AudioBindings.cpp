@@ -4,6 +4,10 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Mono/MonoWrapper.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cmath>
+#include <string>
 
 float AudioClip_GetLength(Reference<AudioClip> self)
 {
@@ -24,8 +28,16 @@ float AudioListener_Get_Custom_PropVolume()
 
 void AudioListener_Set_Custom_PropVolume(float value)
 {
-    if (AudioManager* manager = GetAudioManagerPtr())
-        manager->SetVolume(value);
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    // A NaN would silence or break every source's gain: refused, the volume stays.
+    if (std::isnan(value))
+    {
+        ErrorString(std::string("AudioListener.volume cannot be NaN; it stays ") + std::to_string(manager->GetVolume()));
+        return;
+    }
+    manager->SetVolume(value);
 }
 
 MonoBoolean AudioListener_Get_Custom_PropPause()

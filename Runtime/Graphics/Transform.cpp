@@ -30,6 +30,23 @@ bool HasScale(int transformType)
 {
     return (transformType & (kUniformScaleTransform | kNonUniformScaleTransform)) != 0;
 }
+
+// Calls visit on each transform from the root down to leaf, without recursion. The chain lives on a
+// per-thread stack that nested walks share above their own base, so a warm walk allocates nothing.
+template <class Visit>
+void ForEachFromRoot(const Transform& leaf, Visit visit)
+{
+    thread_local std::vector<const Transform*> chain;
+    struct Restore
+    {
+        size_t base;
+        ~Restore() { chain.resize(base); }
+    } restore{chain.size()};
+    for (const Transform* walk = &leaf; walk != nullptr; walk = walk->GetParent())
+        chain.push_back(walk);
+    for (size_t i = chain.size(); i-- > restore.base;)
+        visit(*chain[i]);
+}
 } // namespace
 
 Transform::Transform(ObjectCreationMode mode) : TransferRedirects(mode)
@@ -54,7 +71,10 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     if ((mode & kDidLoadFromDisk) != 0)
+    {
+        BreakFatherLoop();
         return;
+    }
     SendTransformChanged(kAllTransformChanged);
     RecalculateTransformType();
 }
@@ -121,12 +141,13 @@ Vector3f Transform::TransformPoint(const Vector3f& point) const
 
 Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
 {
-    const Transform* father = GetParent();
-    Vector3f result = father != nullptr ? father->InverseTransformPoint(point) : point;
-    result -= m_LocalPosition;
-    result = Conjugate(m_LocalRotation) * result;
-    if (m_TransformType != kNoScaleTransform)
-        result = Scale(result, InverseSafe(m_LocalScale));
+    Vector3f result = point;
+    ForEachFromRoot(*this, [&](const Transform& level) {
+        result -= level.m_LocalPosition;
+        result = Conjugate(level.m_LocalRotation) * result;
+        if (level.m_TransformType != kNoScaleTransform)
+            result = Scale(result, InverseSafe(level.m_LocalScale));
+    });
     return result;
 }
 
@@ -142,29 +163,26 @@ Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
 
 int Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
 {
-    Matrix4x4f local;
-    if (HasScale(m_TransformType))
-        local.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
-    else
-        local.SetTR(m_LocalPosition, m_LocalRotation);
-
-    int bits = m_TransformType;
-    if (const Transform* father = GetParent())
-    {
-        Matrix4x4f fatherMatrix;
-        bits |= father->CalculateTransformMatrix(fatherMatrix);
-        matrix = fatherMatrix * local;
-    }
-    else
-        matrix = local;
-
-    if ((bits & kNegativeScaleTransform) != 0)
-    {
-        const Vector3f scale = GetWorldScaleLossy();
-        const bool oddNegativeAxes = (scale.x < 0) ^ (scale.y < 0) ^ (scale.z < 0);
-        if (!oddNegativeAxes)
-            bits &= ~kNegativeScaleTransform;
-    }
+    int bits = 0;
+    bool isRoot = true;
+    ForEachFromRoot(*this, [&](const Transform& level) {
+        Matrix4x4f local;
+        if (HasScale(level.m_TransformType))
+            local.SetTRS(level.m_LocalPosition, level.m_LocalRotation, level.m_LocalScale);
+        else
+            local.SetTR(level.m_LocalPosition, level.m_LocalRotation);
+        matrix = isRoot ? local : matrix * local;
+        isRoot = false;
+        bits |= level.m_TransformType;
+        // Each level keeps the negative-scale bit only while its world scale flips an odd number of axes.
+        if ((bits & kNegativeScaleTransform) != 0)
+        {
+            const Vector3f scale = level.GetWorldScaleLossy();
+            const bool oddNegativeAxes = (scale.x < 0) ^ (scale.y < 0) ^ (scale.z < 0);
+            if (!oddNegativeAxes)
+                bits &= ~kNegativeScaleTransform;
+        }
+    });
     return bits;
 }
 
@@ -177,17 +195,21 @@ Matrix4x4f Transform::GetLocalToWorldMatrix() const
 
 Matrix4x4f Transform::GetWorldToLocalMatrix() const
 {
-    Matrix4x4f matrix;
-    matrix.SetTRInverse(m_LocalPosition, m_LocalRotation);
-    if (HasScale(m_TransformType))
-    {
-        Matrix4x4f inverseScale;
-        inverseScale.SetScale(InverseSafe(m_LocalScale));
-        matrix = inverseScale * matrix;
-    }
-    if (const Transform* father = GetParent())
-        matrix = matrix * father->GetWorldToLocalMatrix();
-    return matrix;
+    Matrix4x4f result;
+    bool isRoot = true;
+    ForEachFromRoot(*this, [&](const Transform& level) {
+        Matrix4x4f inverse;
+        inverse.SetTRInverse(level.m_LocalPosition, level.m_LocalRotation);
+        if (HasScale(level.m_TransformType))
+        {
+            Matrix4x4f inverseScale;
+            inverseScale.SetScale(InverseSafe(level.m_LocalScale));
+            inverse = inverseScale * inverse;
+        }
+        result = isRoot ? inverse : inverse * result;
+        isRoot = false;
+    });
+    return result;
 }
 
 Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
@@ -226,10 +248,14 @@ int CalculateScaleOnlyTransform(const Transform& transform, Matrix4x4f& matrix)
 
 Matrix3x3f Transform::GetWorldRotationAndScale() const
 {
-    const Matrix3x3f local = RotationMatrix(m_LocalRotation) * ScaleMatrix(m_LocalScale);
-    if (const Transform* father = GetParent())
-        return father->GetWorldRotationAndScale() * local;
-    return local;
+    Matrix3x3f result;
+    bool isRoot = true;
+    ForEachFromRoot(*this, [&](const Transform& level) {
+        const Matrix3x3f local = RotationMatrix(level.m_LocalRotation) * ScaleMatrix(level.m_LocalScale);
+        result = isRoot ? local : result * local;
+        isRoot = false;
+    });
+    return result;
 }
 
 Matrix3x3f Transform::GetWorldScale() const
@@ -354,7 +380,7 @@ void Transform::RotateAroundSafe(const Vector3f& worldAxis, float angle)
     SendTransformChanged(kRotationChanged);
 }
 
-void Transform::SendTransformChanged(int mask)
+void Transform::SendTransformChangedToOwner(int mask)
 {
     Tavik::GameObject* owner = GetGameObjectPtr();
     if (owner != nullptr && (owner->GetSupportedMessages() & kSupportsTransformChanged) != 0)
@@ -362,10 +388,42 @@ void Transform::SendTransformChanged(int mask)
         MessageData data = MessageData::With<int>(mask);
         owner->SendMessageAny(kTransformChanged, data);
     }
-    // Read the count each step: a handler may change the hierarchy.
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i])
-            child->SendTransformChanged(mask | kPositionChanged);
+}
+
+void Transform::SendTransformChanged(int mask)
+{
+    SendTransformChangedToOwner(mask);
+    if (m_Children.empty())
+        return;
+    // Depth first without recursion, on a per-thread stack that nested sends share above their own
+    // base. Each step reads the count again: a handler may change the hierarchy.
+    struct Frame
+    {
+        Transform* node;
+        size_t next;
+    };
+    thread_local std::vector<Frame> stack;
+    struct Restore
+    {
+        size_t base;
+        ~Restore() { stack.resize(base); }
+    } restore{stack.size()};
+    stack.push_back({this, 0});
+    while (stack.size() > restore.base)
+    {
+        Transform* node = stack.back().node;
+        const size_t index = stack.back().next++;
+        if (index >= node->m_Children.size())
+        {
+            stack.pop_back();
+            continue;
+        }
+        if (Transform* child = node->m_Children[index])
+        {
+            child->SendTransformChangedToOwner(mask | kPositionChanged);
+            stack.push_back({child, 0});
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

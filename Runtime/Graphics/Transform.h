@@ -97,6 +97,7 @@ public:
     // The axis is in world space.
     void RotateAroundSafe(const Vector3f& worldAxis, float angle);
 
+    // Sends kTransformChanged to this game object, then to every descendant's (with kPositionChanged).
     void SendTransformChanged(int mask);
     // Inline: animation sampling calls it for every scale it writes.
     void RecalculateTransformType()
@@ -140,12 +141,22 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
+    void SendTransformChangedToOwner(int mask);
+    // The father when it is in memory, without loading it; notLoaded tells a father still on disk from none.
+    Transform* FatherInMemory(bool& notLoaded) const;
+    // Clears the father link of a transform whose loaded father chain leads back to it, with an error.
+    void BreakFatherLoop();
+    void CutFatherLoop();
+    void MarkFatherChainEnds();
+
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
     uint8_t m_TransformType = kNoScaleTransform;
     TransformComList m_Children;
     ImmediatePtr<Transform> m_Father;
+    // The father chain is in memory and ends at a root; set on load, and kept true by SetParent.
+    bool m_FatherChainEnds = false;
 };
 
 // Meta flags of the local values, and of the father link: 0x10000 hierarchy link, 0x80 local

@@ -10,6 +10,28 @@ namespace
 {
 const char* const kTransformFile = "Runtime/Graphics/Transform";
 
+// Destroying a transform destroys its children's game objects from inside its destructor. Past this
+// nesting the children are detached and wait, by game-object instance ID, for the outermost
+// destruction to work them off, so a deep chain cannot exhaust the stack.
+constexpr int kMaxNestedDestruction = 64;
+int gDestructionDepth = 0;
+bool gDestroyingDeferred = false;
+std::vector<int32_t> gDeferredDestruction;
+
+void DestroyDeferredChildren()
+{
+    if (gDestructionDepth != 0 || gDestroyingDeferred)
+        return;
+    gDestroyingDeferred = true;
+    while (!gDeferredDestruction.empty())
+    {
+        const int32_t gameObjectID = gDeferredDestruction.back();
+        gDeferredDestruction.pop_back();
+        DestroyObject(Object::IDToPointer(gameObjectID));
+    }
+    gDestroyingDeferred = false;
+}
+
 void RemoveChild(std::vector<ImmediatePtr<Transform>>& children, const Transform* child)
 {
     for (auto it = children.begin(); it != children.end(); ++it)
@@ -81,6 +103,7 @@ Transform::~Transform()
     // Each child leaves the list before its game object goes, so the loop ends even when a child's
     // own destruction does not take it out of this list. A child that outlives its game object's
     // destruction (a persistent one keeps its components) forgets this father.
+    ++gDestructionDepth;
     while (!m_Children.empty())
     {
         Transform* child = m_Children.back();
@@ -89,11 +112,80 @@ Transform::~Transform()
             continue;
         const int32_t childID = child->GetInstanceID();
         if (Tavik::GameObject* childObject = child->GetGameObjectPtr())
-            DestroyObject(childObject);
+        {
+            if (gDestructionDepth > kMaxNestedDestruction)
+                gDeferredDestruction.push_back(childObject->GetInstanceID());
+            else
+                DestroyObject(childObject);
+        }
         if (Object::IDToPointer(childID) == child)
             child->m_Father = nullptr;
     }
+    --gDestructionDepth;
     RemoveFromParent();
+    DestroyDeferredChildren();
+}
+
+Transform* Transform::FatherInMemory(bool& notLoaded) const
+{
+    notLoaded = false;
+    if (!m_Father.IsTagged())
+        return reinterpret_cast<Transform*>(m_Father.GetStoredWord());
+    Object* father = Object::IDToPointer(m_Father.GetInstanceID());
+    notLoaded = father == nullptr;
+    return father != nullptr && father->IsDerivedFrom(GetClassIDStatic()) ? static_cast<Transform*>(father) : nullptr;
+}
+
+void Transform::MarkFatherChainEnds()
+{
+    bool notLoaded = false;
+    for (Transform* walk = this; walk != nullptr && !walk->m_FatherChainEnds; walk = walk->FatherInMemory(notLoaded))
+        walk->m_FatherChainEnds = true;
+}
+
+// Walks up through the fathers in memory. Every transform in memory did this when it loaded, so a loop
+// the loaded transform closes runs through it, and a chain already known to end stops the walk: a
+// file's hierarchy is checked in time linear in its size whatever order its transforms load in.
+void Transform::BreakFatherLoop()
+{
+    m_FatherChainEnds = false;
+    bool notLoaded = false;
+    for (Transform* walk = FatherInMemory(notLoaded);; walk = walk->FatherInMemory(notLoaded))
+    {
+        if (walk == this)
+        {
+            CutFatherLoop();
+            return;
+        }
+        if ((walk == nullptr && !notLoaded) || (walk != nullptr && walk->m_FatherChainEnds))
+        {
+            MarkFatherChainEnds();
+            return;
+        }
+        if (walk == nullptr)
+            return;
+    }
+}
+
+void Transform::CutFatherLoop()
+{
+    bool notLoaded = false;
+    Transform* father = FatherInMemory(notLoaded);
+    const auto isEntryOf = [](int32_t instanceID) {
+        return [instanceID](const ImmediatePtr<Transform>& entry) { return entry.GetInstanceID() == instanceID; };
+    };
+    std::erase_if(father->m_Children, isEntryOf(GetInstanceID()));
+    m_Father = nullptr;
+    // The rest of the loop hangs below this transform now; each member is listed by its father.
+    for (Transform* member = father; member != nullptr && member != this;)
+    {
+        Transform* up = member->FatherInMemory(notLoaded);
+        if (up != nullptr && std::none_of(up->m_Children.begin(), up->m_Children.end(), isEntryOf(member->GetInstanceID())))
+            up->m_Children.push_back(member);
+        member = up;
+    }
+    ErrorStringObject("The parent chain of '" + GetName() + "' loops back to it. Making it a root!", this);
+    MarkFatherChainEnds();
 }
 
 void Transform::CheckConsistency()

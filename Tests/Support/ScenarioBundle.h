@@ -18,5 +18,13 @@ struct ScenarioRun
 ScenarioRun PackAndPlayScenario(const std::string& player, const std::string& description,
                                 const std::string& fixtureAssembly, const std::string& assemblyName, int frames);
 
+// The two steps of PackAndPlayScenario for a description anywhere, so that a test can change the
+// packed data in between (each step is stopped after timeoutSeconds): packs into ROOT/Data beside the
+// engine's and the fixture assembly...
+ProcessResult PackScenario(const std::string& descriptionPath, const std::string& fixtureAssembly,
+                           const std::string& assemblyName, const std::string& root, int timeoutSeconds = 60);
+// ... and plays the bundle at ROOT headless for that many frames of 0.03 s.
+ProcessResult PlayScenario(const std::string& player, const std::string& root, int frames, int timeoutSeconds = 60);
+
 // The lines of the output that start with the prefix, without it, in order.
 std::vector<std::string> LinesWithPrefix(const std::string& output, const std::string& prefix);

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace
 {
@@ -248,15 +249,17 @@ private:
             if (child->checked.father.instanceID != self)
                 return Refuse(built, "m_Children lists " + Name(*child) + ", whose m_Father is another transform", error);
         }
-        // The father chain must end.
-        std::set<int32_t> chain{self};
-        for (int32_t up = fatherID; up != 0; up = Target(up)->checked.father.instanceID)
+        // The father chain must end. A walk stops at a transform whose chain is already known to end,
+        // so the whole check stays linear in the number of transforms however deep the hierarchy.
+        std::unordered_set<int32_t> chain{self};
+        for (int32_t up = fatherID; up != 0 && !m_EndingChains.contains(up); up = Target(up)->checked.father.instanceID)
         {
             if (Target(up) == nullptr)
                 break;
             if (!chain.insert(up).second)
                 return Refuse(built, "m_Father chain loops back on itself", error);
         }
+        m_EndingChains.insert(chain.begin(), chain.end());
         return true;
     }
 
@@ -277,6 +280,8 @@ private:
 
     const std::vector<BuiltObject>& m_Objects;
     std::map<int32_t, const BuiltObject*> m_ByInstanceID;
+    // Transforms whose father chain is known to end.
+    mutable std::unordered_set<int32_t> m_EndingChains;
 };
 } // namespace
 

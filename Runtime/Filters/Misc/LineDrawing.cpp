@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/opengles/VBO.h"
 #include "Runtime/Shaders/Shader.h"
 
+#include <limits>
+
 bool DrawLineStrip(LineParameters& parameters, MinMaxAABB& bounds, const std::vector<Vector3f>& points)
 {
     RenderManager* renderManager = GetRenderManagerPtr();
@@ -13,9 +15,9 @@ bool DrawLineStrip(LineParameters& parameters, MinMaxAABB& bounds, const std::ve
     GfxDevice* device = GetGfxDevice();
     if (camera == nullptr || device == nullptr || points.size() < 2)
         return false;
-    // Two vertices a point: counts past the device's 32-bit vertex count draw nothing.
+    // Two vertices a point: counts past the int the device keeps a chunk's vertex count in draw nothing.
     const uint64_t vertexCount = 2 * static_cast<uint64_t>(points.size());
-    if (vertexCount > UINT32_MAX)
+    if (vertexCount > static_cast<uint64_t>(std::numeric_limits<int>::max()))
         return false;
     DynamicVBO& vbo = device->GetDynamicVBO();
     void* vertices = nullptr;

@@ -65,6 +65,13 @@ void LineRenderer::PositionsChanged()
 
 void LineRenderer::SetVertexCount(int count)
 {
+    if (count > kMaxVertexCount)
+    {
+        DebugStringToFile("LineRenderer.SetVertexCount: " + std::to_string(count) + " positions are more than the " +
+                              std::to_string(kMaxVertexCount) + " a line may have",
+                          0, kLineRendererFile, __LINE__, kLogModeError);
+        return;
+    }
     PositionsChanged();
     const size_t wanted = count > 0 ? static_cast<size_t>(count) : 0;
     try

@@ -29,8 +29,11 @@ public:
     // Re-announces the bounds once they changed.
     void UpdateRenderer() override;
 
-    // A negative count counts as 0; added positions are zero vectors. A count whose storage cannot
-    // be had is reported and changes nothing.
+    // At most this many positions: 12 MiB of them, drawn as a strip of twice as many vertices, far
+    // below the 2^31 vertices a draw can count.
+    static constexpr int kMaxVertexCount = 1 << 20;
+    // A negative count counts as 0; added positions are zero vectors. A count above kMaxVertexCount,
+    // or whose storage cannot be had, is reported and changes nothing.
     void SetVertexCount(int count);
     // An index outside the positions is reported and stores nothing.
     void SetPosition(int index, const Vector3f& position);

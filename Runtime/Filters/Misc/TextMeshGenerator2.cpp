@@ -5,6 +5,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Math/SaturatingCast.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <algorithm>
@@ -23,7 +24,16 @@ constexpr int kLayoutMeshHideFlags = 13;
 // Horizontal distance that stands for "no neighbour on this line" in cursor hit-testing.
 constexpr float kNoNeighbourX = 10000;
 
-std::vector<std::unique_ptr<TextMeshGenerator2>> gLayouts;
+// Set while the cache is destroyed with the program's statics: the instance-ID table may be gone by
+// then, so the layouts leave their meshes alone.
+bool gLayoutCacheDestroyed = false;
+struct LayoutCache
+{
+    std::vector<std::unique_ptr<TextMeshGenerator2>> layouts;
+    ~LayoutCache() { gLayoutCacheDestroyed = true; }
+};
+LayoutCache gLayoutCache;
+std::vector<std::unique_ptr<TextMeshGenerator2>>& gLayouts = gLayoutCache.layouts;
 // The layouts by their key's hash: a frame's thousand lookups must not scan every layout.
 std::unordered_multimap<size_t, TextMeshGenerator2*> gLayoutIndex;
 uint64_t gNextSequence = 0;
@@ -221,6 +231,8 @@ TextMeshGenerator2::TextMeshGenerator2(const UTF16* text, int length, Font* font
 
 TextMeshGenerator2::~TextMeshGenerator2()
 {
+    if (gLayoutCacheDestroyed)
+        return;
     if (Object* mesh = Object::IDToPointer(m_MeshID))
         DestroyObject(mesh);
 }
@@ -240,7 +252,8 @@ Mesh* TextMeshGenerator2::GetMesh() const
 int TextMeshGenerator2::LineHeight() const
 {
     const Font* font = GetFont();
-    return font != nullptr ? static_cast<int>(Round(font->m_LineSpacing)) : 0;
+    // A stored font's spacing may be NaN or far past the int range.
+    return font != nullptr ? SaturatingCast(static_cast<double>(Round(font->m_LineSpacing))) : 0;
 }
 
 void TextMeshGenerator2::Generate()

@@ -84,6 +84,34 @@ namespace AnimationTests
         }
 
         [Test]
+        public void NaNTimesSpeedsAndWeightsAreRefusedAndTheStateKeepsItsValues()
+        {
+            AnimationClip clip;
+            Animation animation = Animated(out clip);
+            AnimationState state = animation["Walk"];
+            state.time = 0.5F;
+            state.speed = 2F;
+            state.weight = 0.25F;
+            NativeLog.TakeReports();
+            var cases = new[] {
+                new { Name = "time", Set = (Action)(() => state.time = float.NaN), Kept = "0.500000" },
+                new { Name = "speed", Set = (Action)(() => state.speed = float.NaN), Kept = "2.000000" },
+                new { Name = "weight", Set = (Action)(() => state.weight = float.NaN), Kept = "0.250000" },
+            };
+            foreach (var c in cases)
+            {
+                c.Set();
+                string reports = NativeLog.TakeReports();
+                string line = "AnimationState." + c.Name + " of 'Walk' cannot be NaN; it stays " + c.Kept;
+                Assert.IsTrue(reports.IndexOf(line, StringComparison.Ordinal) >= 0, c.Name + ": log held <" + reports + ">");
+            }
+            Assert.AreEqual(0.5F, state.time, "time");
+            Assert.AreEqual(2F, state.speed, "speed");
+            Assert.AreEqual(0.25F, state.weight, "weight");
+            NativeScene.DestroyGameObjectOf(animation.transform);
+        }
+
+        [Test]
         public void PlayingCrossFadingAndQueueingThroughScripts()
         {
             AnimationClip clip;

@@ -2,6 +2,7 @@
 #include "Tests/Runtime/Animation/AnimationCurveTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -197,5 +198,19 @@ TEST_F(AnimationClipEditing, CuttingTakesFramesInEitherOrderAndClampsEveryCurve)
         EXPECT_EQ(cut->m_FloatCurves[0].curve.m_PostInfinity, 2);
         EXPECT_EQ(cut->GetPlayableRange(), range);
     }
+}
+
+TEST_F(AnimationClipEditing, ALoopCutOverTheWholeIntRangeAddsItsLoopFrameAfterTheEnd)
+{
+    // The frame count of the loop frame spans 2^32 frames: it must not wrap round to no frames at all.
+    ClipPtr cut = MakeClip();
+    cut->m_SampleRate = 10.0f;
+    AnimationCurve ramp = MakeCurve({{0, 0, 1, 1}, {5, 5, 1, 1}});
+    cut->SetCurve("", 23, kNoScript, "m_Intensity", &ramp);
+    ClipAnimation(*cut, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), true);
+    const AnimationCurve& looped = cut->m_FloatCurves[0].curve;
+    ASSERT_EQ(looped.GetKeyCount(), 3);
+    EXPECT_GT(looped.GetKey(2).time, 5.0f);
+    EXPECT_TRUE(std::isfinite(looped.GetKey(2).time));
 }
 } // namespace

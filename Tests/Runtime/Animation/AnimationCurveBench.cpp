@@ -80,7 +80,7 @@ void BM_CurveEvaluate(benchmark::State& state)
         scattered[i] = anywhere(random);
     }
 
-    double hit = 0, walk = 0, search = 0, peerHit = 0, peerScattered = 0;
+    double hit = 0, walk = 0, search = 0, peerHit = 0, peerSequential = 0, peerScattered = 0;
     long allocations = 0;
     const auto cached = [&](float t) { return curve.Evaluate(t); };
     const auto peer = [&](float t) { return EvaluateBySearch(curve.m_Curve, t); };
@@ -92,10 +92,11 @@ void BM_CurveEvaluate(benchmark::State& state)
         search += NanosecondsPerCall(scattered, 16, cached);
         allocations += gAllocations.load() - before;
         peerHit += NanosecondsPerCall(hits, 16, peer);
+        peerSequential += NanosecondsPerCall(sequential, 16, peer);
         peerScattered += NanosecondsPerCall(scattered, 16, peer);
     }
     state.counters["hit_to_peer"] = hit / peerHit;
-    state.counters["sequential_to_peer"] = walk / peerHit;
+    state.counters["sequential_to_peer"] = walk / peerSequential;
     state.counters["random_to_peer"] = search / peerScattered;
     state.counters["allocations"] = static_cast<double>(allocations);
     if (allocations != 0)

@@ -1,6 +1,6 @@
 // Blending 30 bones x 3 channels from 1, 2 and 4 playing states, through the optimized and the generic
-// path, next to a peer loop that evaluates the same curves and writes them into the transforms
-// directly, as the transforms' setters store them. The counter is the fastest time per sample as a
+// path, next to a peer loop that evaluates the same curves of every state, blends them by weight and
+// writes them into the transforms directly, as the transforms' setters store them. The counter is the fastest time per sample as a
 // ratio to the peer's fastest; one state slower than 1.5 times the peer, or any allocation while
 // sampling, fails the benchmark.
 #include "Runtime/Animation/AnimationBlending.h"
@@ -145,7 +145,6 @@ void BM_AnimationSample(benchmark::State& state)
     const int stateCount = static_cast<int>(state.range(0));
     const bool generic = state.range(1) != 0;
     Rig rig(stateCount);
-    AnimationClip& first = *rig.clips[0];
     std::vector<Quaternionf*> rotations;
     std::vector<Vector3f*> positions;
     std::vector<Vector3f*> scales;
@@ -162,14 +161,27 @@ void BM_AnimationSample(benchmark::State& state)
             scaled.push_back(static_cast<Transform*>(bound.targetObject));
         }
     }
-    // Writes each value as the transform's own setters store it, without their notifications (the
-    // sampling notifies the roots once afterwards): a written scale updates the transform's type.
+    // Evaluates every state's curves, blends them by the states' equal weights (rotations on the first
+    // one's side) and writes each value as the transform's own setters store it, without their
+    // notifications (the sampling notifies the roots once afterwards): a written scale updates the
+    // transform's type.
+    const float share = 1.0F / static_cast<float>(rig.clips.size());
     const auto peer = [&](float t) {
         for (size_t b = 0; b < static_cast<size_t>(kBones); ++b)
         {
-            *rotations[b] = NormalizeSafe(first.m_RotationCurves[b].curve.Evaluate(t));
-            *positions[b] = first.m_PositionCurves[b].curve.Evaluate(t);
-            *scales[b] = first.m_ScaleCurves[b].curve.Evaluate(t);
+            Quaternionf rotation(0, 0, 0, 0);
+            Vector3f position(0, 0, 0);
+            Vector3f scale(0, 0, 0);
+            for (const AnimationClip* clip : rig.clips)
+            {
+                const Quaternionf q = clip->m_RotationCurves[b].curve.Evaluate(t);
+                rotation += (Dot(q, rotation) < 0.0F ? -q : q) * share;
+                position += clip->m_PositionCurves[b].curve.Evaluate(t) * share;
+                scale += clip->m_ScaleCurves[b].curve.Evaluate(t) * share;
+            }
+            *rotations[b] = NormalizeSafe(rotation);
+            *positions[b] = position;
+            *scales[b] = scale;
             scaled[b]->RecalculateTransformType();
         }
     };

@@ -164,6 +164,19 @@ namespace AudioTests
         }
 
         [Test]
+        public void ANaNVolumeIsRefusedAndTheVolumeStays()
+        {
+            AudioListener.volume = 0.75f;
+            NativeLog.TakeReports();
+            AudioListener.volume = float.NaN;
+            string reports = NativeLog.TakeReports();
+            Assert.IsTrue(reports.IndexOf("AudioListener.volume cannot be NaN; it stays 0.750000", StringComparison.Ordinal) >= 0,
+                          "log held <" + reports + ">");
+            Assert.AreEqual(0.75f, AudioListener.volume);
+            AudioListener.volume = 1f;
+        }
+
+        [Test]
         public void PausePausesEverySource()
         {
             GameObject gameObject = new GameObject("two sources");

@@ -168,4 +168,40 @@ TEST_F(AnimationEventFiringTest, AHandlerThatReleasesTheStatesEndsTheUpdateSafel
     DestroyObject(animation->GetClips()[1]);
     DestroyObject(dropper);
 }
+
+// A cue clip: one event and no curves, so its range has no length. Modes that stop or clamp at the range's
+// edge fire the event once; looping and ping-pong, which divide by the length, fire nothing. Each mode is
+// played at a step shorter than the physics step and at a frame's.
+TEST_F(AnimationEventFiringTest, ACueClipFiresItsEventOnceUnlessItLoopsOrPingPongs)
+{
+    clip->m_FloatCurves.clear();
+    AddEvent(0.0F, "Step", "cue");
+    clip->SetName("Cue");
+    auto* animation = static_cast<Animation*>(AddComponent(*behaviour->GetGameObjectPtr(), "Animation", nullptr));
+    ASSERT_NE(animation, nullptr);
+    animation->AddClip(*clip, "Cue", Animation::kWholeClipFirstFrame, Animation::kWholeClipLastFrame, false);
+    AnimationState* cue = animation->GetState("Cue");
+    ASSERT_NE(cue, nullptr);
+    struct Case
+    {
+        int wrapMode;
+        const char* heard;
+    };
+    double now = 0.0;
+    for (const Case& c : {Case{0, "cue"}, Case{1, "cue"}, Case{8, "cue"}, Case{2, ""}, Case{4, ""}})
+        for (const double step : {0.01, 1.0 / 30.0})
+        {
+            animation->Stop();
+            cue->SetWrapMode(c.wrapMode);
+            animation->Blend("Cue", 1.0F, 0.0F);
+            std::string heard;
+            for (int frame = 0; frame < 5; ++frame)
+            {
+                now += step;
+                animation->UpdateAnimation(now);
+                heard += Heard();
+            }
+            EXPECT_EQ(heard, c.heard) << "wrap mode " << c.wrapMode << ", step " << step;
+        }
+}
 } // namespace

@@ -83,6 +83,26 @@ TEST_F(LineRendererTest, TwoPositionsOrMoreMakeTheLineVisible)
     EXPECT_EQ(m_Line->GetPositions()[2], Vector3f(0, 0, 0));
 }
 
+TEST_F(LineRendererTest, CountsAboveTheLimitAreReportedAndKeepThePositions)
+{
+    m_Line->SetPosition(1, Vector3f(4, 5, 6));
+    // Just past the limit, past half the int range (a strip of twice as many vertices would not fit an
+    // int), and the largest count.
+    for (const int count : {LineRenderer::kMaxVertexCount + 1, (1 << 30) + 1, std::numeric_limits<int>::max()})
+    {
+        const std::string output = CaptureStdout([&] { m_Line->SetVertexCount(count); });
+        EXPECT_NE(output.find("LineRenderer.SetVertexCount: " + std::to_string(count) +
+                              " positions are more than the 1048576 a line may have"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(m_Line->GetPositions(), (std::vector<Vector3f>{Vector3f(0, 0, 0), Vector3f(4, 5, 6)})) << count;
+        EXPECT_TRUE(m_Line->GetVisible()) << count;
+    }
+    m_Line->SetVertexCount(LineRenderer::kMaxVertexCount);
+    EXPECT_EQ(m_Line->GetPositions().size(), static_cast<size_t>(LineRenderer::kMaxVertexCount));
+    EXPECT_EQ(m_Line->GetPositions()[1], Vector3f(4, 5, 6));
+}
+
 TEST_F(LineRendererTest, PositionsOutsideTheLineAreReportedAndStoreNothing)
 {
     m_Line->SetVertexCount(2);

@@ -51,9 +51,9 @@ TEST(LineRendererAllocation, ACountWhoseStorageIsRefusedIsReportedAndKeepsThePos
     line->SetPosition(2, Vector3f(1, 2, 3));
 
     gRefuseFrom = 1 << 20;
-    const std::string output = CaptureStdout([&] { line->SetVertexCount(std::numeric_limits<int>::max()); });
+    const std::string output = CaptureStdout([&] { line->SetVertexCount(LineRenderer::kMaxVertexCount); });
     gRefuseFrom = std::numeric_limits<size_t>::max();
-    EXPECT_NE(output.find("LineRenderer.SetVertexCount could not allocate 2147483647 positions"), std::string::npos)
+    EXPECT_NE(output.find("LineRenderer.SetVertexCount could not allocate 1048576 positions"), std::string::npos)
         << output;
     ASSERT_EQ(line->GetPositions().size(), 3u);
     EXPECT_EQ(line->GetPositions()[2], Vector3f(1, 2, 3));

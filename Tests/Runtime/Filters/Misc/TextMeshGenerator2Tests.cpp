@@ -9,6 +9,7 @@
 #include "Tests/Support/CaptureOutput.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,36 @@ TEST_F(TextLayoutTest, TooLongATextKeepsItsMeasuresWithoutVertices)
     CaptureStdout([&] { CaptureStderr([&] { layout = &Layout(text, 0, 0, 16); }); });
     EXPECT_EQ(layout->m_Rect.width, 163840);
     EXPECT_EQ(layout->GetMesh()->GetVertexCount(), 0);
+}
+
+TEST_F(TextLayoutTest, AStoredLineSpacingOutsideTheIntRangeStacksLinesAtAFiniteHeight)
+{
+    // NaN stacks nothing; the others stop at the ends of the int range.
+    struct Case
+    {
+        float spacing;
+        float lineHeight;
+    };
+    for (const Case& c : {Case{std::nanf(""), 0.0F}, Case{-3e38F, -2147483648.0F}, Case{3e38F, 2147483647.0F}})
+    {
+        font->m_LineSpacing = c.spacing;
+        TextMeshGenerator2::Flush();
+        const TextMeshGenerator2& layout = Layout("a\nb");
+        ASSERT_EQ(layout.m_CursorPos.size(), 4u) << c.spacing;
+        EXPECT_EQ(layout.m_CursorPos[2].y, c.lineHeight) << c.spacing;
+    }
+}
+
+// The cache is a static of the program: layouts still cached at exit must not look their meshes up in
+// the instance-ID table, which may be gone by then.
+TEST_F(TextLayoutTest, LayoutsStillCachedAtExitLeaveQuietly)
+{
+    EXPECT_EXIT(
+        {
+            Layout("cached at exit");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(TextLayoutWithoutFonts, MeasuresZeroWithoutAnyFont)
