@@ -14,6 +14,15 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// The values the script printed ("kept: VALUE", before the log's file note).
+std::vector<std::string> KeptValues(const std::string& output)
+{
+    std::vector<std::string> values = LinesWithPrefix(output, "kept: ");
+    for (std::string& value : values)
+        value = value.substr(0, value.find(" (Filename: "));
+    return values;
+}
+
 // A bundle whose script prints the value the last run kept and keeps one "x" more, played with a data
 // folder of the test's own.
 class KeptPreferences : public testing::Test
@@ -54,7 +63,7 @@ TEST_F(KeptPreferences, AValueSetInOneRunIsReadInTheNextWhateverStopsThePlayer)
 {
     const ProcessResult first = Play();
     ASSERT_EQ(first.exitStatus, 0) << first.output << first.errors;
-    EXPECT_EQ(LinesWithPrefix(first.output, "kept: "), std::vector<std::string>{"none"}) << first.output;
+    EXPECT_EQ(KeptValues(first.output), std::vector<std::string>{"none"}) << first.output;
     EXPECT_TRUE(fs::is_regular_file(file));
 
     std::string expected = "x";
@@ -62,7 +71,7 @@ TEST_F(KeptPreferences, AValueSetInOneRunIsReadInTheNextWhateverStopsThePlayer)
     {
         const ProcessResult run = Play(signal);
         EXPECT_EQ(run.exitStatus, 0) << "signal " << signal << "\n" << run.output << run.errors;
-        EXPECT_EQ(LinesWithPrefix(run.output, "kept: "), std::vector<std::string>{expected})
+        EXPECT_EQ(KeptValues(run.output), std::vector<std::string>{expected})
             << "signal " << signal << "\n" << run.output;
         expected += "x";
     }
@@ -75,7 +84,7 @@ TEST_F(KeptPreferences, ADamagedFileIsReportedInOneLineAndThePlayerStartsWithEmp
 
     const ProcessResult run = Play();
     ASSERT_EQ(run.exitStatus, 0) << run.output << run.errors;
-    EXPECT_EQ(LinesWithPrefix(run.output, "kept: "), std::vector<std::string>{"none"}) << run.output;
+    EXPECT_EQ(KeptValues(run.output), std::vector<std::string>{"none"}) << run.output;
     const std::vector<std::string> reports = LinesWithPrefix(run.output, "the preferences file '" + file.string());
     ASSERT_EQ(reports.size(), 1u) << run.output;
     EXPECT_EQ(reports[0], "' is damaged (entry 1 is cut or malformed): kept as '" + file.string() +
@@ -84,6 +93,6 @@ TEST_F(KeptPreferences, ADamagedFileIsReportedInOneLineAndThePlayerStartsWithEmp
 
     // The run kept its own value in a good file.
     const ProcessResult next = Play();
-    EXPECT_EQ(LinesWithPrefix(next.output, "kept: "), std::vector<std::string>{"x"}) << next.output;
+    EXPECT_EQ(KeptValues(next.output), std::vector<std::string>{"x"}) << next.output;
 }
 } // namespace

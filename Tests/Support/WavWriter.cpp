@@ -38,7 +38,7 @@ std::vector<uint8_t> ToneWav(double frequency, double seconds, int channels, int
             if (bits == 8)
                 Put(bytes, static_cast<uint32_t>(std::lround(128 + 127 * value)), 1);
             else
-                Put(bytes, static_cast<uint32_t>(static_cast<int16_t>(std::lround(32767 * value))) & 0xffffu, 2);
+                Put(bytes, static_cast<uint32_t>(std::lround(value * ((1 << (bits - 1)) - 1))), bits / 8);
         }
     }
     return bytes;

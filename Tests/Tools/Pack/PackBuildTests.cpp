@@ -271,7 +271,8 @@ TEST_F(PackBuildTest, ValuesOfEveryKindAndDefaultedVersion)
             .Resources(R"({"m_Container": [{"first": "x", "second": "@a"}, {"first": "x", "second": null}]})")
             .MainData(R"(, {"id": "a", "class": "TextAsset", "fields": {"m_Name": "tab\tand \u00e9 \ud83d\ude00", "m_Script": ""}})")));
     ASSERT_EQ(result.exitStatus, 0) << result.errors;
-    EXPECT_NE(result.output.find("wrote 1 data files"), std::string::npos) << result.output;
+    // mainData, and the engine's three assemblies with their symbol files for its script manager.
+    EXPECT_NE(result.output.find("wrote 7 data files"), std::string::npos) << result.output;
 
     DataFolderLoad load(Output());
     ASSERT_EQ(load.m_Manager->LoadFileCompletely("mainData", nullptr, -1), 0);
