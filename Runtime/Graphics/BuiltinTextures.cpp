@@ -4,12 +4,14 @@
 #include "External/brisol/Library/PropertySheet.h"
 #include "External/brisol/Library/TexEnv.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/TexturesGLES.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,10 @@ PPtr<Texture2D> gSpotFalloffTex[2];
 Texture2D* gSpecFalloff = nullptr;
 Cubemap* gCubeNormalizeTex = nullptr;
 bool gGenerated = false;
+// Every texture made here; their pixels go to each device in turn, under the same names.
+std::vector<PPtr<Texture2D>> gBuilt;
+// Whether the textures are on the current device: a released device takes them with it.
+bool gOnDevice = false;
 
 // Halves round away from zero.
 int Round(float value)
@@ -63,6 +69,7 @@ TextureType* MakeTexture(int width, int height, TextureFormat format, int images
     texture->Reset();
     texture->SetHideFlags(kHideFlagsBuiltin);
     texture->InitTexture(width, height, format, false, images);
+    gBuilt.push_back(texture);
     return texture;
 }
 
@@ -210,6 +217,20 @@ void SpotFalloffWithoutDistance(uint8_t* texel, int x, int, int, int)
 {
     *texel = x == 0 ? 0 : 255;
 }
+
+void ReleaseBuiltinTextures(GfxDevice& device)
+{
+    if (!gOnDevice)
+        return;
+    for (const PPtr<Texture2D>& built : gBuilt)
+        if (const Texture2D* texture = built)
+        {
+            DeleteTexture(device, static_cast<unsigned>(texture->GetInstanceID()));
+            if (texture->GetUnscaledGLTextureName() != static_cast<unsigned>(texture->GetInstanceID()))
+                DeleteTexture(device, texture->GetUnscaledGLTextureName());
+        }
+    gOnDevice = false;
+}
 } // namespace
 
 float FallOff3D(int x, int y, int z, int width, int height, int depth)
@@ -237,8 +258,20 @@ float FallOff3D(int x, int y, int z, int width, int height, int depth)
 void GenerateBuiltinTextures()
 {
     if (gGenerated)
+    {
+        // Made for an earlier device: the same textures are uploaded to this one.
+        if (!gOnDevice && GetGfxDevice() != nullptr)
+        {
+            for (const PPtr<Texture2D>& built : gBuilt)
+                if (Texture2D* texture = built)
+                    texture->Reload();
+            gOnDevice = true;
+        }
         return;
+    }
     gGenerated = true;
+    gOnDevice = GetGfxDevice() != nullptr;
+    RegisterGfxDeviceReleaseCallback(&ReleaseBuiltinTextures);
 
     if (gGraphicsCaps.hasCubeMaps)
     {

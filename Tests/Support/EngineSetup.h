@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/Audio/AudioManager.h"
 
 #include <cstdlib>
 

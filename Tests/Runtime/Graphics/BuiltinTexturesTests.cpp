@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,45 @@ TEST_F(BuiltinTexturesTest, ASecondCallBuildsNothing)
     std::vector<Object*> before;
     Object::FindObjectsOfType(Texture2D::GetClassIDStatic(), &before);
     builtintex::GenerateBuiltinTextures();
+    std::vector<Object*> after;
+    Object::FindObjectsOfType(Texture2D::GetClassIDStatic(), &after);
+    EXPECT_EQ(after.size(), before.size());
+}
+
+// The names that got pixels: each glTexImage2D fills the texture bound last.
+std::set<unsigned> FilledNames(const std::vector<GLCall>& calls)
+{
+    std::set<unsigned> filled;
+    unsigned bound = 0;
+    for (const GLCall& call : calls)
+        if (call.name == "glBindTexture")
+            bound = static_cast<unsigned>(call.args[1]);
+        else if (call.name == "glTexImage2D")
+            filled.insert(bound);
+    return filled;
+}
+
+// The suite's device is gone: a device made later gets the same textures again, and loses them with it.
+TEST_F(BuiltinTexturesTest, ADeviceMadeAfterTheFirstIsReleasedGetsTheSameTexturesUploaded)
+{
+    std::vector<Object*> before;
+    Object::FindObjectsOfType(Texture2D::GetClassIDStatic(), &before);
+    const auto white = static_cast<unsigned>(builtintex::GetWhiteTexture()->GetInstanceID());
+    RecordingGL gl;
+    {
+        GfxDevice device;
+        SetGfxDevice(&device);
+        builtintex::GenerateBuiltinTextures();
+        EXPECT_EQ(FilledNames(gl.Take()).count(white), 1u);
+        builtintex::GenerateBuiltinTextures();
+        EXPECT_EQ(FilledNames(gl.Take()).count(white), 0u) << "already on this device";
+        SetGfxDevice(nullptr);
+    }
+    std::set<unsigned> deleted;
+    for (const GLCall& call : gl.CallsNamed("glDeleteTextures"))
+        for (size_t i = 1; i < call.args.size(); ++i)
+            deleted.insert(static_cast<unsigned>(call.args[i]));
+    EXPECT_EQ(deleted.count(white), 1u);
     std::vector<Object*> after;
     Object::FindObjectsOfType(Texture2D::GetClassIDStatic(), &after);
     EXPECT_EQ(after.size(), before.size());

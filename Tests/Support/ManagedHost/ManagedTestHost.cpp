@@ -463,6 +463,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no loopback audio device could be opened\n");
         return 2;
     }
+    // Closed on every way out of main, before the audio library's own exit.
+    struct AudioCloser
+    {
+        ~AudioCloser() { UninstallAudio(); }
+    } const closesAudio;
     Tavik::GameObject::InitializeMessageIdentifiers();
     // As graphics start-up does: the capability record, the shader globals (the GUI clip texture and
     // matrix live there), then the classes register their message handlers
@@ -556,6 +561,5 @@ int main(int argc, char** argv)
     // The cached text layouts destroy their meshes through the instance-ID table, which static destruction
     // may already have taken down: they go while it stands.
     GetEngineServices().gui->FlushTextLayouts();
-    UninstallAudio();
     return failed == 0 && passed > 0 ? 0 : 1;
 }
