@@ -13,6 +13,7 @@
 #include "PlatformDependent/Linux/Replay.h"
 #include "PlatformDependent/Linux/SyntheticAccelerometer.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/ScriptCalls.h"
 
 #include <SDL.h>
@@ -191,6 +192,13 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
         UseAudioCapture();
     SetMainBundlePath(options.bundlePath);
     applicationDidFinishLaunching(GetApplicationPath().c_str());
+    if (!options.startLevel.empty() && !PlayerLoadStartLevel(options.startLevel))
+    {
+        std::fprintf(stderr, "tavik_player: no level '%s' in the build settings\n", options.startLevel.c_str());
+        AppControllerDealloc();
+        SDL_Quit();
+        return 1;
+    }
 
     int status = 0;
     int64_t nextTick = PlatformClockNow() + kTickNanoseconds;

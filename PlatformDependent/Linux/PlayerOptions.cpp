@@ -8,7 +8,7 @@
 
 const char* const kPlayerUsage =
     "usage: tavik_player [--bundle DIR] [--headless] [--frames N] [--fixed-dt S[,S...]] [--replay FILE]\n"
-    "                    [--screenshot FRAME:PATH]... [--audio-capture PATH] [--help]\n";
+    "                    [--screenshot FRAME:PATH]... [--audio-capture PATH] [--level NAME] [--help]\n";
 
 const PlayerOptionInfo kPlayerOptionTable[] = {
     {"--bundle", "DIR", "the bundle: a folder holding Data/ with mainData (default: the executable's folder)"},
@@ -18,6 +18,7 @@ const PlayerOptionInfo kPlayerOptionTable[] = {
     {"--replay", "FILE", "feed the scripted touches, keys and accelerometer samples of FILE per frame"},
     {"--screenshot", "FRAME:PATH", "write frame FRAME (from 1) as a PNG to PATH; may be repeated"},
     {"--audio-capture", "PATH", "render the sound of each frame (needs --fixed-dt) and write it as a WAV file to PATH at exit"},
+    {"--level", "NAME", "start in the build settings' level NAME (or index) in place of level 0"},
     {"--help", "", "print this help and exit"},
 };
 const size_t kPlayerOptionCount = sizeof(kPlayerOptionTable) / sizeof(kPlayerOptionTable[0]);
@@ -141,6 +142,11 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         else if (option == "--audio-capture")
         {
             options.audioCapturePath = value;
+            valid = !value.empty();
+        }
+        else if (option == "--level")
+        {
+            options.startLevel = value;
             valid = !value.empty();
         }
         else if (option == "--replay")

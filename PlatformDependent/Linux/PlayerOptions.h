@@ -20,6 +20,7 @@ struct PlayerOptions
     std::string replayPath;
     std::vector<PlayerScreenshot> screenshots; // in command-line order
     std::string audioCapturePath; // empty: sound goes to the default device
+    std::string startLevel; // a level of the build settings, by name or index, loaded in place of level 0
 };
 
 // One option of the command line: its name, the value it takes (empty: none) and what it does.

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+
+#include <cstdlib>
 
 const char* const kMainData = "mainData";
 const char* const kDefaultResourcePath = "Data/tavik default resources";
@@ -221,4 +224,19 @@ void PlayerLoadFirstLevel()
     GetEngineServices().levelLoad->ResetLevelLoadRequest();
     GameReleaseLoadLevel(kMainData, nullptr, false);
     GetEngineServices().time->ResetTime();
+}
+
+bool PlayerLoadStartLevel(const std::string& level)
+{
+    const bool byIndex = level.find_first_not_of("0123456789") == std::string::npos;
+    LevelLoading& loading = GetLevelLoading();
+    if (byIndex)
+        loading.SetDelayLoadLevel(std::atoi(level.c_str()), false);
+    else
+        loading.SetDelayLoadLevel(level, false);
+    if (loading.GetPendingLevelIndex() == -1)
+        return false;
+    loading.LoadLevelIfWanted();
+    GetEngineServices().time->ResetTime();
+    return true;
 }

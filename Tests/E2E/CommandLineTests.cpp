@@ -52,4 +52,16 @@ TEST(CommandLine, WithoutADisplayThePlayerSaysItRunsHeadless)
               std::string::npos)
         << result.errors;
 }
+
+// A start level the build settings lack stops the player before its first frame.
+TEST(CommandLine, AStartLevelMissingFromTheBuildSettingsStopsThePlayer)
+{
+    const ProcessResult result =
+        RunProcess(TAVIK_PLAYER_PATH,
+                   {"--bundle", TAVIK_BINARY_DIR "/game-bundle", "--headless", "--frames", "2", "--fixed-dt", "0.033",
+                    "--level", "NoSuchLevel"},
+                   {"SDL_AUDIODRIVER=dummy", "MONO_THREADS_SUSPEND=preemptive"});
+    EXPECT_EQ(result.exitStatus, 1) << result.output << result.errors;
+    EXPECT_NE(result.errors.find("no level 'NoSuchLevel' in the build settings"), std::string::npos) << result.errors;
+}
 } // namespace

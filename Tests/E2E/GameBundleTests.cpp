@@ -29,6 +29,8 @@ protected:
     fs::path root;
     // The player's frame times, taken in turn.
     std::vector<double> frameTimes = {0.033};
+    // The level of the build settings the player starts in; empty: level 0, the title menu.
+    std::string startLevel;
 
     void SetUp() override
     {
@@ -52,6 +54,8 @@ protected:
         std::vector<std::string> arguments = {"--bundle", (root / "bundle").string(), "--headless", "--fixed-dt",
                                               times.str(), "--frames", std::to_string(frames), "--replay",
                                               (root / "touches.replay").string()};
+        if (!startLevel.empty())
+            arguments.insert(arguments.end(), {"--level", startLevel});
         for (const int frame : shotFrames)
             arguments.insert(arguments.end(), {"--screenshot", std::to_string(frame) + ":" + Shot(frame).string()});
         return PlayWithoutSound(TAVIK_PLAYER_PATH, arguments, timeoutSeconds);
@@ -376,6 +380,35 @@ TEST_P(GameBundleLevel, LoadsAndAThrowReachesTheTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(MatchLevels, GameBundleLevel, testing::ValuesIn(kMatchLevels), LevelName);
+
+// The development level, started by the player's --level option in place of the title menu, at a frame time
+// shorter and one longer than the physics step: its scripts run without an exception; a tap on the
+// accelerometer test's button logs the helper's line; the level turns the screen to landscape.
+class GameDevLevel : public GameBundleAtPace
+{
+};
+
+TEST_P(GameDevLevel, StartsByTheLevelOptionAndPlays)
+{
+    startLevel = "DevTools";
+    TimedReplay replay(frameTimes);
+    // Landscape: the button at the landscape top left lies at the portrait surface's top right.
+    replay.Tap(0.5, 290, 60).Drag(0.9, {{40, 300}, {140, 300}, {290, 300}});
+    const int shotFrame = replay.FrameAt(2.0);
+    const int lastFrame = replay.FrameAt(3.0);
+    const ProcessResult play = Play(lastFrame, {shotFrame}, replay.Text());
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    ExpectCleanRun(play);
+    EXPECT_EQ(Count(log, "End Load File completely"), 2U) << log;
+    EXPECT_EQ(Count(log, "Log helper: button clicked"), 1U) << log;
+    const std::vector<uint8_t> shot = Pixels(Shot(shotFrame));
+    // The text panel's green screen line, drawn in landscape: down the surface's left edge.
+    EXPECT_GT(CountIn(shot, 20, 20, 50, 440, [](const uint8_t* p) { return p[1] > 150 && p[0] < 100 && p[2] < 100; }),
+              200);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, GameDevLevel, testing::ValuesIn(kFramePaces, kFramePaces + 2), PaceName);
 
 // The help button opens the help pages over the title menu; a tap on their close band brings the title
 // menu back.

@@ -19,7 +19,7 @@ TEST(PlayerOptions, ReadsEveryOption)
     PlayerOptions options;
     std::string error;
     ASSERT_TRUE(Parse({"--bundle", "/b", "--headless", "--frames", "3", "--fixed-dt", "0.02", "--replay", "r.txt",
-                       "--screenshot", "2:out/x.png", "--screenshot", "3:y.png", "--help"},
+                       "--screenshot", "2:out/x.png", "--screenshot", "3:y.png", "--level", "DevTools", "--help"},
                       options, error))
         << error;
     EXPECT_EQ(options.bundlePath, "/b");
@@ -32,6 +32,7 @@ TEST(PlayerOptions, ReadsEveryOption)
     EXPECT_EQ(options.screenshots[0].path, "out/x.png");
     EXPECT_EQ(options.screenshots[1].frame, 3);
     EXPECT_EQ(options.screenshots[1].path, "y.png");
+    EXPECT_EQ(options.startLevel, "DevTools");
     EXPECT_TRUE(options.help);
 }
 
@@ -58,7 +59,7 @@ TEST(PlayerOptions, RefusesBadCommandLines)
         {"--screenshot", ":a"}, {"--screenshot", "0:a"},    {"--screenshot", "2:"},     {"--bogus"},
         {"--bundle", ""},       {"--frames", "2", "--screenshot", "3:x.png"},
         {"--fixed-dt", "0.02,"}, {"--fixed-dt", ",0.02"},   {"--fixed-dt", "0.02,,0.03"}, {"--fixed-dt", "0.02,0"},
-        {"--fixed-dt", "0.02;0.03"},
+        {"--fixed-dt", "0.02;0.03"}, {"--level"},  {"--level", ""},
         {"--frames", "3", "--screenshot", "1:a.png", "--screenshot", "4:b.png"},
     };
     for (const auto& arguments : cases)
