@@ -178,6 +178,20 @@ bool IsThrowAreaYellow(const uint8_t* pixel) { return pixel[0] > 200 && pixel[1]
 // The labels' ice (190, 220, 245) over the dark band.
 bool IsLabelIce(const uint8_t* pixel) { return NearColour(pixel, 190, 220, 245); }
 
+// The picture with the rectangle [x0, x1) x [y0, y1) painted black: where rocks come turned at random about
+// their axes, their part of a view is left out of a golden comparison.
+std::vector<uint8_t> Blanked(std::vector<uint8_t> pixels, int x0, int y0, int x1, int y1)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            uint8_t* pixel = pixels.data() + (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+            pixel[0] = pixel[1] = pixel[2] = 0;
+            pixel[3] = 255;
+        }
+    return pixels;
+}
+
 // Pixels in [x0, x1) x [y0, y1) whose colour differs between the two pictures.
 int DifferingIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0, int y0, int x1, int y1)
 {
@@ -451,12 +465,8 @@ TEST_F(GameBundle, TheCustomMatchMenuStartsAMatch)
     EXPECT_GT(CountIn(match, 0, 440, 70, 456, IsLabelIce), 60) << "the score line's label";
     EXPECT_GT(CountIn(match, 240, 440, 320, 456, IsLabelIce), 60) << "the throws' line's label";
     // The rock comes turned at random about its axis: its part of the view is blanked before the comparison.
-    std::vector<uint8_t> view = match;
-    for (int y = 250; y < 375; ++y)
-        for (int x = 95; x < 225; ++x)
-            std::copy_n(std::begin({uint8_t{0}, uint8_t{0}, uint8_t{0}, uint8_t{255}}), 4,
-                        view.begin() + (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4);
-    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameMatchView.png", view, kWidth, kHeight, {8, 0.005}));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameMatchView.png", Blanked(match, 95, 250, 225, 375), kWidth,
+                                   kHeight, {8, 0.005}));
 }
 
 // In a match, the pause button at the top left opens the in-game menu over the ice; its leave button
@@ -506,6 +516,10 @@ TEST_F(GameBundle, TheRoundResultPanelLiesInsideTheScreen)
     // The panel's white frame: its right side 5 pixels in from the panel's right end, on the screen.
     EXPECT_GT(CountIn(result, 316, 40, 320, 170, [](const uint8_t* p) { return NearColour(p, 255, 255, 255); }), 300);
     EXPECT_GT(CountIn(result, 76, 29, 79, 178, [](const uint8_t* p) { return NearColour(p, 255, 255, 255); }), 300);
-    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameRoundResult.png", result, kWidth, kHeight, {8, 0.005}));
+    // Both rocks lie by the button; they come turned at random, so their part of the view is left out.
+    EXPECT_GT(CountIn(result, 125, 185, 200, 245, IsRedRock), 40);
+    EXPECT_GT(CountIn(result, 125, 185, 200, 245, IsBlueRock), 300);
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameRoundResult.png", Blanked(result, 125, 185, 200, 245), kWidth,
+                                   kHeight, {8, 0.005}));
 }
 } // namespace
