@@ -23,10 +23,12 @@ inline void EnsureClassesRegistered()
 // Builds the message dispatch tables again from every class's handlers, as graphics start-up does.
 // Start-up runs once per process, and tests that build the tables from handlers of their own leave
 // only those; a test that needs the engine's tables calls this once the engine (and its graphics
-// device) has started.
-inline void RebuildEngineMessageHandlers()
+// device) has started. A test's own handlers, registered by registerTestHandlers, join the engine's.
+inline void RebuildEngineMessageHandlers(void (*registerTestHandlers)() = nullptr)
 {
     Object::CallInitializeClass();
+    if (registerTestHandlers != nullptr)
+        registerTestHandlers();
     Tavik::GameObject::InitializeMessageHandlers();
     // The class start-up opens the audio device: it is closed again before OpenAL's own exit.
     static const bool closesAudio = [] { return std::atexit([] { AudioManager::CleanupClass(); }) == 0; }();

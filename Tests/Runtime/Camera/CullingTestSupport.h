@@ -100,6 +100,15 @@ void RecordVisibilityMessage(Object* receiver, int, MessageData&)
 // component ID, see BoxRenderer), deriving from the real renderer.
 using TestRenderer = FakeComponentClass<22, DrawNothingRenderer>;
 
+// The box renderer's handlers, registered again whenever the message tables are rebuilt.
+inline void RegisterBoxRendererHandlers()
+{
+    const int box = BoxRenderer::GetClassIDStatic();
+    Tavik::GameObject::RegisterMessageHandler(box, Tavik::kOnWillRenderObject, &RecordWillRender, nullptr);
+    Tavik::GameObject::RegisterMessageHandler(box, Tavik::kBecameVisible, &RecordVisibilityMessage<1>, nullptr);
+    Tavik::GameObject::RegisterMessageHandler(box, Tavik::kBecameInvisible, &RecordVisibilityMessage<0>, nullptr);
+}
+
 // The classes of this folder's tests, and the message tables with the handlers of the camera, the
 // light, the renderer and the box renderer (building the tables drops every registration made
 // before, so there is one place).
@@ -115,10 +124,7 @@ inline void EnsureCullingTestClasses()
         Light::InitializeClass();
         Renderer::InitializeClass();
         MeshRenderer::InitializeClass();
-        const int box = BoxRenderer::GetClassIDStatic();
-        Tavik::GameObject::RegisterMessageHandler(box, Tavik::kOnWillRenderObject, &RecordWillRender, nullptr);
-        Tavik::GameObject::RegisterMessageHandler(box, Tavik::kBecameVisible, &RecordVisibilityMessage<1>, nullptr);
-        Tavik::GameObject::RegisterMessageHandler(box, Tavik::kBecameInvisible, &RecordVisibilityMessage<0>, nullptr);
+        RegisterBoxRendererHandlers();
         Tavik::GameObject::InitializeMessageHandlers();
         return true;
     }();

@@ -167,7 +167,7 @@ TEST_F(FlareManagerTest, CamerasFadeOnTheirOwnAndDeletingKeepsTheOthersFades)
 
 TEST_F(FlareManagerTest, ALensFlaresColourReachesItsEntryAtTheNextUpdate)
 {
-    RebuildEngineMessageHandlers();
+    RebuildEngineMessageHandlers(&RegisterBoxRendererHandlers);
     Tavik::GameObject& owner = MakeGameObject("Flare", {"Transform", "LensFlare"});
     LensFlare* lens = owner.QueryComponent<LensFlare>();
     ASSERT_NE(lens, nullptr);
