@@ -66,6 +66,27 @@ protected:
     static std::vector<uint8_t> Pixels(const fs::path& shot) { return ReadScreenshot(shot, kWidth, kHeight); }
 };
 
+// One replay line: a touch phase of `finger` at (x, y) in `frame`.
+std::string TouchLine(int frame, const char* phase, int finger, int x, int y)
+{
+    return std::to_string(frame) + " touch " + phase + " " + std::to_string(finger) + " " + std::to_string(x) + " " +
+           std::to_string(y) + "\n";
+}
+
+// A finger put down at the first point in `frame`, moved through the others a frame each, lifted at the last.
+std::string DragLines(int frame, const std::vector<std::pair<int, int>>& points, int finger = 1)
+{
+    std::string lines;
+    for (size_t i = 0; i < points.size(); ++i)
+        lines += TouchLine(frame++, i == 0 ? "began" : "moved", finger, points[i].first, points[i].second);
+    return lines + TouchLine(frame, "ended", finger, points.back().first, points.back().second);
+}
+
+// The throw gesture: up from the throw box in six steps, lifted about 110 pixels from the top, where it
+// reaches the target.
+const std::vector<std::pair<int, int>> kThrowPath = {{200, 380}, {200, 335}, {200, 290}, {200, 245},
+                                                     {200, 200}, {200, 155}, {200, 110}};
+
 // A replay written by game time: each event goes to the first frame whose clock reaches its time, and the
 // touches of one gesture go to consecutive frames.
 class TimedReplay
@@ -87,38 +108,27 @@ public:
     TimedReplay& Tap(double seconds, int x, int y, int finger = 1)
     {
         const int frame = FrameAt(seconds);
-        Add(frame, "began", finger, x, y);
-        Add(frame + 1, "ended", finger, x, y);
+        text += TouchLine(frame, "began", finger, x, y) + TouchLine(frame + 1, "ended", finger, x, y);
         return *this;
     }
 
     // A finger put down at the first point, moved through the others a frame each, lifted at the last.
     TimedReplay& Drag(double seconds, const std::vector<std::pair<int, int>>& points, int finger = 1)
     {
-        int frame = FrameAt(seconds);
-        for (size_t i = 0; i < points.size(); ++i)
-            Add(frame++, i == 0 ? "began" : "moved", finger, points[i].first, points[i].second);
-        Add(frame, "ended", finger, points.back().first, points.back().second);
+        text += DragLines(FrameAt(seconds), points, finger);
         return *this;
     }
 
-    // The throw gesture: up from the throw box, lifted about 110 pixels from the top, where it reaches the
-    // target. Returns the frame in which the finger drags through the middle of the screen.
+    // The throw gesture. Returns the frame in which the finger drags through the middle of the screen.
     int Throw(double seconds)
     {
-        Drag(seconds, {{200, 380}, {200, 335}, {200, 290}, {200, 245}, {200, 200}, {200, 155}, {200, 110}});
+        Drag(seconds, kThrowPath);
         return FrameAt(seconds) + 5;
     }
 
     const std::string& Text() const { return text; }
 
 private:
-    void Add(int frame, const char* phase, int finger, int x, int y)
-    {
-        text += std::to_string(frame) + " touch " + phase + " " + std::to_string(finger) + " " + std::to_string(x) +
-                " " + std::to_string(y) + "\n";
-    }
-
     std::vector<double> times;
     std::string text;
 };
@@ -200,16 +210,6 @@ int DifferingIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, in
         for (int x = x0; x < x1; ++x)
             count += std::equal(At(a, x, y), At(a, x, y) + 3, At(b, x, y)) ? 0 : 1;
     return count;
-}
-
-// A throw gesture from `frame` on: a finger down in the throw box, dragged up in six steps and lifted about
-// 110 pixels from the top, high enough to reach the target.
-std::string ThrowGesture(int frame)
-{
-    std::string lines = std::to_string(frame) + " touch began 1 200 380\n";
-    for (int step = 1; step <= 6; ++step)
-        lines += std::to_string(frame + step) + " touch moved 1 200 " + std::to_string(380 - 45 * step) + "\n";
-    return lines + std::to_string(frame + 7) + " touch ended 1 200 110\n";
 }
 
 size_t Count(const std::string& text, const std::string& what)
@@ -508,7 +508,7 @@ TEST_F(GameBundle, TheRoundResultPanelLiesInsideTheScreen)
                                "80 touch began 1 175 370\n81 touch ended 1 175 370\n"
                                "100 touch began 1 160 440\n101 touch ended 1 160 440\n"
                                "170 touch began 1 160 240\n171 touch ended 1 160 240\n" +
-                               ThrowGesture(250) + ThrowGesture(600);
+                               DragLines(250, kThrowPath) + DragLines(600, kThrowPath);
     const ProcessResult play = Play(950, {950}, replay);
     ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
     ExpectCleanRun(play);
