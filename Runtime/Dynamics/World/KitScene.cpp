@@ -56,23 +56,55 @@ struct ActorPairFilter final : btOverlapFilterCallback
 };
 ActorPairFilter gActorPairFilter;
 
+// Drops the contact points of the pair's manifolds that the last step moved apart, before new
+// ones are found: a sliding contact then starts afresh each step rather than warm from points
+// that have slid away.
+void RefreshPairContacts(const btBroadphasePair& pair)
+{
+    if (pair.m_algorithm == nullptr)
+        return;
+    // Kept from step to step: it grows once.
+    thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts() > 0)
+            manifolds[i]->refreshContactPoints(manifolds[i]->getBody0()->getWorldTransform(),
+                                               manifolds[i]->getBody1()->getWorldTransform());
+}
+
 // Shapes that are the collision objects' own (not compound children) are filtered here, every
-// step, before Bullet collides them.
+// step, before Bullet collides them. Such a pair meets with its body first: Bullet's box-box test
+// clips against the first box's face, and clipping a small box against a large ground's face
+// keeps only some of its corners, which rocks a box sliding on it.
 void FilteredNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
 {
     const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     const btCollisionShape* shape0 = object0->getCollisionShape();
     const btCollisionShape* shape1 = object1->getCollisionShape();
-    if (!shape0->isCompound() && !shape1->isCompound())
+    if (shape0->isCompound() || shape1->isCompound())
     {
-        const auto* a = static_cast<const Shape*>(shape0->getUserPointer());
-        const auto* b = static_cast<const Shape*>(shape1->getUserPointer());
-        if (a != nullptr && b != nullptr && a->scene == b->scene && !ShapesMayCollide(*a->scene, *a, *b))
-            return;
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
     }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    const auto* a = static_cast<const Shape*>(shape0->getUserPointer());
+    const auto* b = static_cast<const Shape*>(shape1->getUserPointer());
+    if (a != nullptr && b != nullptr && a->scene == b->scene && !ShapesMayCollide(*a->scene, *a, *b))
+        return;
+    RefreshPairContacts(pair);
+    if (btRigidBody::upcast(object0) != nullptr || btRigidBody::upcast(object1) == nullptr)
+    {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    btBroadphasePair bodyFirst(pair);
+    bodyFirst.m_pProxy0 = pair.m_pProxy1;
+    bodyFirst.m_pProxy1 = pair.m_pProxy0;
+    btCollisionDispatcher::defaultNearCallback(bodyFirst, dispatcher, info);
+    pair.m_algorithm = bodyFirst.m_algorithm;
 }
+
 void Step(Scene& scene, float dt)
 {
     btContactSolverInfo& info = scene.world->getSolverInfo();
