@@ -56,21 +56,21 @@ struct ActorPairFilter final : btOverlapFilterCallback
 };
 ActorPairFilter gActorPairFilter;
 
-// Drops the contact points of the pair's manifolds that the last step moved apart, before new
-// ones are found: a sliding contact then starts afresh each step rather than warm from points
-// that have slid away.
-void RefreshPairContacts(const btBroadphasePair& pair)
+// Drops the contact points that the last step moved apart from the manifolds of pairs of
+// objects' own shapes, before new ones are found (as Bullet's compound path does for its
+// children): a sliding contact then starts afresh each step rather than warm from points that
+// have slid away. Poses do not change between here and the collision pass.
+void RefreshDirectContacts(btCollisionDispatcher& dispatcher)
 {
-    if (pair.m_algorithm == nullptr)
-        return;
-    // Kept from step to step: it grows once.
-    thread_local btManifoldArray manifolds;
-    manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i)
-        if (manifolds[i]->getNumContacts() > 0)
-            manifolds[i]->refreshContactPoints(manifolds[i]->getBody0()->getWorldTransform(),
-                                               manifolds[i]->getBody1()->getWorldTransform());
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
+    {
+        btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject& object0 = *manifold.getBody0();
+        const btCollisionObject& object1 = *manifold.getBody1();
+        if (manifold.getNumContacts() > 0 && (object0.isActive() || object1.isActive()) &&
+            !object0.getCollisionShape()->isCompound() && !object1.getCollisionShape()->isCompound())
+            manifold.refreshContactPoints(object0.getWorldTransform(), object1.getWorldTransform());
+    }
 }
 
 // Shapes that are the collision objects' own (not compound children) are filtered here, every
@@ -92,7 +92,6 @@ void FilteredNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatc
     const auto* b = static_cast<const Shape*>(shape1->getUserPointer());
     if (a != nullptr && b != nullptr && a->scene == b->scene && !ShapesMayCollide(*a->scene, *a, *b))
         return;
-    RefreshPairContacts(pair);
     if (btRigidBody::upcast(object0) != nullptr || btRigidBody::upcast(object1) == nullptr)
     {
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
@@ -114,6 +113,7 @@ void Step(Scene& scene, float dt)
     PrepareBodies(scene, dt);
     UpdateWheels(scene, dt);
     PrepareJoints(scene);
+    RefreshDirectContacts(*scene.dispatcher);
     scene.world->stepSimulation(dt, 0);
     BreakOverloadedJoints(scene, dt);
     FinishBodies(scene);
