@@ -223,13 +223,6 @@ using Tavik::GameObject;
 class ColliderScaleTest : public PhysicsTestWorld
 {
 protected:
-    static int Count(const std::string& text, const std::string& part)
-    {
-        int count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
-    }
     Vector3f ShapeSize(const Collider& collider) { return kit::GetShapeSize(Scene(), collider.GetShape()); }
 };
 
@@ -273,7 +266,7 @@ TEST_F(ColliderScaleTest, ScalesThePhysicsCannotTakeAreRefusedAndTheShapeKeepsIt
                                      std::to_string(step);
             if (c.line != nullptr)
             {
-                EXPECT_EQ(Count(output, "cannot take"), 1) << name << ": " << output;
+                EXPECT_EQ(Occurrences(output, "cannot take"), 1) << name << ": " << output;
                 EXPECT_NE(output.find(c.line), std::string::npos) << name << ": " << output;
                 EXPECT_NE(output.find("keeps its last usable size"), std::string::npos) << name << ": " << output;
                 EXPECT_EQ(ShapeSize(collider), before) << name;
@@ -306,7 +299,7 @@ TEST_F(ColliderScaleTest, AShapeMadeUnderARefusedScaleTakesItsLastUsableSize)
     GameObject& crate = Make("Crate", {"Transform"}, Vector3f(0, 2, 0));
     TransformOf(crate).SetLocalScale(Vector3f(1e30f, 2, 2));
     const std::string output = CaptureStdout([&] { AddComponent(crate, "BoxCollider", nullptr); });
-    EXPECT_EQ(Count(output, "BoxCollider on 'Crate': scale (1e+30, 2, 2)"), 1) << output;
+    EXPECT_EQ(Occurrences(output, "BoxCollider on 'Crate': scale (1e+30, 2, 2)"), 1) << output;
     BoxCollider& box = Get<BoxCollider>(crate);
     EXPECT_EQ(ShapeSize(box), Vector3f(0.5f, 0.5f, 0.5f));
     EXPECT_EQ(box.GetGlobalExtents(), Vector3f(0.5f, 0.5f, 0.5f));
