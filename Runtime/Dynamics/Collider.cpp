@@ -8,8 +8,11 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Dynamics/ColliderHelpers.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
+#include <cmath>
 #include <limits>
 
 template class TransferRedirects<Collider, Tavik::Component>;
@@ -96,6 +99,40 @@ bool Collider::CheckFinite(const Matrix4x4f& matrix)
     DebugStringToFile("Invalid parameter because it was infinity or nan.", 0, "Runtime/Dynamics/Collider", __LINE__,
                       kLogModeError);
     return false;
+}
+
+namespace
+{
+bool IsUsableScale(const Vector3f& scale, const Vector3f& ownSize)
+{
+    if (!IsFinite(scale))
+        return false;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float size = std::fabs(scale[axis] * ownSize[axis]);
+        if (!std::isfinite(size) || size > Collider::kMaxSize)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+Vector3f Collider::ShapeScale(const Vector3f& ownSize) const
+{
+    const Vector3f scale = WorldScale(*this);
+    return IsUsableScale(scale, ownSize) ? scale : m_UsableScale;
+}
+
+Vector3f Collider::TakeShapeScale(const Vector3f& ownSize)
+{
+    const Vector3f scale = WorldScale(*this);
+    if (IsUsableScale(scale, ownSize))
+        m_UsableScale = scale;
+    else
+        ReportPhysicsRefusal(Format("%s on '%s': scale (%g, %g, %g) gives a size the physics cannot take (not finite, "
+                                    "or over %g m); the collider keeps its last usable size",
+                                    GetClassName().c_str(), GetName().c_str(), scale.x, scale.y, scale.z, kMaxSize));
+    return m_UsableScale;
 }
 
 Rigidbody* Collider::FindNewAttachedRigidbody() const

@@ -84,6 +84,10 @@ public:
     static constexpr int kSerializedSettingFlag = 2048;
     // The smallest radius or height handed to the kit.
     static constexpr float kMinSize = 0.00001f;
+    // The largest half extent, radius or height a world scale may give a shape: Bullet stops
+    // simulating a moving body whose bounds span 1e6 m, and its float contacts lose objects
+    // resting on larger shapes.
+    static constexpr float kMaxSize = 100000.0f;
 
 protected:
     void FetchPoseFromTransformUtility(const Vector3f& center);
@@ -91,6 +95,13 @@ protected:
                                                               const Vector3f& center, Matrix4x4f& out);
     // Logs the refusal of a pose that is not finite.
     static bool CheckFinite(const Matrix4x4f& matrix);
+    // The world scale the shape's size follows, for a shape whose size at scale 1 is ownSize
+    // along each axis: the Transform's while it gives a finite size within kMaxSize, else the
+    // last one that did (scale 1 at first). A negative scale counts by its absolute value.
+    Vector3f ShapeScale(const Vector3f& ownSize) const;
+    // As ShapeScale, keeping the Transform's scale as the last usable one, or refusing it with
+    // one line naming the object and the scale.
+    Vector3f TakeShapeScale(const Vector3f& ownSize);
 
     PPtr<PhysicMaterial> m_Material;
     kit::ShapeId m_Shape = kit::kNoId;
@@ -98,6 +109,7 @@ protected:
 
 private:
     kit::ActorId m_StaticActor = kit::kNoId;
+    Vector3f m_UsableScale = Vector3f(1, 1, 1);
 };
 
 template <class TransferFunction>

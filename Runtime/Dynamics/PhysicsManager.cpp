@@ -83,24 +83,21 @@ kit::Scene* GetInactiveDynamicsScene()
     return gInactivePhysicsScene;
 }
 
-namespace
-{
-void ReportRefusal(const std::string& message)
+void ReportPhysicsRefusal(const std::string& message)
 {
     if (gPhysicsSDK != nullptr)
         kit::ReportError(*gPhysicsSDK, kit::kErrorInvalidParameter, message.c_str(), "Runtime/Dynamics/PhysicsManager",
                          __LINE__);
 }
-} // namespace
 
 void ReportInvalidPhysicsParameter(const char* call)
 {
-    ReportRefusal(std::string(call) + ": invalid parameter (not a finite number, or out of range)");
+    ReportPhysicsRefusal(std::string(call) + ": invalid parameter (not a finite number, or out of range)");
 }
 
 void ReportInvalidPhysicsParameter(const char* call, const Object& object, const std::string& value)
 {
-    ReportRefusal(std::string(call) + ": invalid parameter (not a finite number, or out of range) for '" +
+    ReportPhysicsRefusal(std::string(call) + ": invalid parameter (not a finite number, or out of range) for '" +
                   object.GetName() + "': " + value + "; the object keeps its old value");
 }
 

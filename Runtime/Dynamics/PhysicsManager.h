@@ -51,6 +51,8 @@ void CreateDynamicsScene();
 void ReportInvalidPhysicsParameter(const char* call);
 // The same refusal, naming the object the value was given to and the value.
 void ReportInvalidPhysicsParameter(const char* call, const Object& object, const std::string& value);
+// A refusal in the words of the caller, through the same error stream.
+void ReportPhysicsRefusal(const std::string& message);
 
 // The world-wide physics settings of "mainData" (global manager, context slot 10). Gravity, the
 // default material and the solver count are its own fields; the other settings live in the kit

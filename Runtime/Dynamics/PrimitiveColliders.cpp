@@ -34,7 +34,7 @@ int BoxCollider::GetClassID() const
 
 Vector3f BoxCollider::GetGlobalExtents() const
 {
-    const Vector3f s = WorldScale(*this);
+    const Vector3f s = ShapeScale(m_Size * 0.5f);
     return Vector3f(std::fabs(s.x * m_Size.x * 0.5f), std::fabs(s.y * m_Size.y * 0.5f),
                     std::fabs(s.z * m_Size.z * 0.5f));
 }
@@ -43,6 +43,7 @@ void BoxCollider::Create()
 {
     if (m_Shape != kit::kNoId)
         Cleanup();
+    TakeShapeScale(m_Size * 0.5f);
     kit::ShapeDesc desc;
     desc.type = kit::kShapeBox;
     desc.size = GetGlobalExtents();
@@ -51,6 +52,7 @@ void BoxCollider::Create()
 
 void BoxCollider::ScaleChanged()
 {
+    TakeShapeScale(m_Size * 0.5f);
     if (kit::Scene* scene = GetShapeScene())
         kit::SetShapeSize(*scene, m_Shape, GetGlobalExtents());
 }
@@ -134,7 +136,7 @@ void SphereCollider::AwakeFromLoad(AwakeFromLoadMode mode)
 
 float SphereCollider::GetScaledRadius() const
 {
-    const Vector3f s = WorldScale(*this);
+    const Vector3f s = ShapeScale(Vector3f(m_Radius, m_Radius, m_Radius));
     const float radius = std::fabs(std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z))) * m_Radius);
     return radius < kMinSize ? kMinSize : radius;
 }
@@ -143,6 +145,7 @@ void SphereCollider::Create()
 {
     if (m_Shape != kit::kNoId)
         Cleanup();
+    TakeShapeScale(Vector3f(m_Radius, m_Radius, m_Radius));
     kit::ShapeDesc desc;
     desc.type = kit::kShapeSphere;
     desc.size = Vector3f(GetScaledRadius(), 0, 0);
@@ -151,6 +154,7 @@ void SphereCollider::Create()
 
 void SphereCollider::ScaleChanged()
 {
+    TakeShapeScale(Vector3f(m_Radius, m_Radius, m_Radius));
     if (kit::Scene* scene = GetShapeScene())
         kit::SetShapeSize(*scene, m_Shape, Vector3f(GetScaledRadius(), 0, 0));
 }
@@ -229,7 +233,7 @@ int CapsuleCollider::GetClassID() const
 
 CapsuleCollider::Extents CapsuleCollider::GetGlobalExtents() const
 {
-    const Vector3f s = WorldScale(*this);
+    const Vector3f s = ShapeScale(Vector3f(m_Radius, m_Height, m_Radius));
     float height = std::fabs(m_Height * s.y);
     if (height < kMinSize)
         height = kMinSize;
@@ -261,6 +265,7 @@ void CapsuleCollider::Create()
 {
     if (m_Shape != kit::kNoId)
         Cleanup();
+    TakeShapeScale(Vector3f(m_Radius, m_Height, m_Radius));
     const Extents extents = GetGlobalExtents();
     kit::ShapeDesc desc;
     desc.type = kit::kShapeCapsule;
@@ -270,6 +275,7 @@ void CapsuleCollider::Create()
 
 void CapsuleCollider::ScaleChanged()
 {
+    TakeShapeScale(Vector3f(m_Radius, m_Height, m_Radius));
     if (kit::Scene* scene = GetShapeScene())
     {
         const Extents extents = GetGlobalExtents();

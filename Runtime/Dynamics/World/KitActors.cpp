@@ -106,32 +106,6 @@ Shape* FindShape(const Scene& scene, ShapeId id, const char* call)
     return shape;
 }
 
-// Solid shapes are the compound's children, placed relative to the centre of mass; a trigger is
-// an object of its own, which never responds to contacts.
-void RebuildChildren(Actor& actor)
-{
-    while (actor.compound->getNumChildShapes() > 0)
-        actor.compound->removeChildShapeByIndex(actor.compound->getNumChildShapes() - 1);
-    const btTransform toMass = actor.massLocal.inverse();
-    Shape* lone = nullptr;
-    int solids = 0;
-    for (Shape* shape : actor.shapes)
-        if (IsSolid(*shape))
-        {
-            actor.compound->addChildShape(toMass * ToBullet(shape->desc.localPose), shape->collisionShape.get());
-            lone = shape;
-            ++solids;
-        }
-    // A static actor's lone shape at its frame is the object's own shape: Bullet collides it
-    // directly, which is cheaper than a compound of one. Bodies stay compounds: Bullet's direct
-    // box pairs rock a sliding box, which spoils its friction.
-    btCollisionShape* wanted = actor.compound.get();
-    if (solids == 1 && !actor.dynamic && IsIdentity(toMass * ToBullet(lone->desc.localPose)))
-        wanted = lone->collisionShape.get();
-    if (actor.object->getCollisionShape() != wanted)
-        actor.object->setCollisionShape(wanted);
-}
-
 void DetachTrigger(Scene& scene, Shape& shape)
 {
     if (shape.triggerObject)
@@ -160,13 +134,40 @@ void AttachTrigger(Scene& scene, Shape& shape)
 // contacts follow.
 void ShapesChanged(Scene& scene, Actor& actor)
 {
-    RebuildChildren(actor);
+    PlaceSolidShapes(actor);
     UpdateSurfaceCallbacks(actor);
     // Queries and sweeps before the next step see the new shapes.
     scene.world->updateSingleAabb(actor.object.get());
     RefreshActorPairs(scene, actor);
 }
 } // namespace
+
+// Solid shapes are the compound's children, placed relative to the centre of mass; a trigger is
+// an object of its own, which never responds to contacts. An actor's lone solid shape at its
+// centre of mass is the object's own shape: Bullet collides it directly, which is cheaper than a
+// compound of one.
+bool PlaceSolidShapes(Actor& actor)
+{
+    while (actor.compound->getNumChildShapes() > 0)
+        actor.compound->removeChildShapeByIndex(actor.compound->getNumChildShapes() - 1);
+    const btTransform toMass = actor.massLocal.inverse();
+    Shape* lone = nullptr;
+    int solids = 0;
+    for (Shape* shape : actor.shapes)
+        if (IsSolid(*shape))
+        {
+            actor.compound->addChildShape(toMass * ToBullet(shape->desc.localPose), shape->collisionShape.get());
+            lone = shape;
+            ++solids;
+        }
+    btCollisionShape* wanted = actor.compound.get();
+    if (solids == 1 && IsIdentity(toMass * ToBullet(lone->desc.localPose)))
+        wanted = lone->collisionShape.get();
+    if (actor.object->getCollisionShape() == wanted)
+        return false;
+    actor.object->setCollisionShape(wanted);
+    return true;
+}
 
 bool IsIdentity(const btTransform& transform)
 {

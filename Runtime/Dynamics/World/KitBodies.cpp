@@ -61,19 +61,18 @@ void ApplyMassProperties(Actor& actor)
 }
 
 // The centre-of-mass frame moved: the body keeps the actor's frame where it is.
-void MoveMassFrame(Actor& actor, const btTransform& massLocal)
+void MoveMassFrame(Scene& scene, Actor& actor, const btTransform& massLocal)
 {
     const btTransform frame = ActorFrame(actor);
     actor.massLocal = massLocal;
     actor.massAtFrame = IsIdentity(massLocal);
     actor.object->setWorldTransform(frame * massLocal);
     Body(actor)->setInterpolationWorldTransform(actor.object->getWorldTransform());
-    const btTransform toMass = massLocal.inverse();
-    int child = 0;
-    for (Shape* shape : actor.shapes)
-        if (IsSolid(*shape))
-            actor.compound->updateChildTransform(child++, toMass * ToBullet(shape->desc.localPose), false);
-    actor.compound->recalculateLocalAabb();
+    if (PlaceSolidShapes(actor))
+    {
+        scene.world->updateSingleAabb(actor.object.get());
+        RefreshActorPairs(scene, actor);
+    }
     // Joint frames are held relative to the centre of mass.
     for (Joint* joint : actor.joints)
         if (joint->constraint)
@@ -211,7 +210,7 @@ void UpdateMassFromShapes(Scene& scene, ActorId id, float density, float totalMa
     // Flat shapes have no inertia about some axis; a little keeps the body solvable.
     const btScalar floor = actor->body.mass * 1e-6f;
     actor->inertia = btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor));
-    MoveMassFrame(*actor, principal);
+    MoveMassFrame(scene, *actor, principal);
     ApplyMassProperties(*actor);
 }
 
@@ -230,7 +229,7 @@ void SetMassLocalPosition(Scene& scene, ActorId id, const Vector3f& position)
         return ReportInvalidParameter(*scene.sdk, "SetMassLocalPosition");
     btTransform massLocal = actor->massLocal;
     massLocal.setOrigin(ToBullet(position));
-    MoveMassFrame(*actor, massLocal);
+    MoveMassFrame(scene, *actor, massLocal);
 }
 
 void SetMassLocalOrientation(Scene& scene, ActorId id, const Quaternionf& orientation)
@@ -243,7 +242,7 @@ void SetMassLocalOrientation(Scene& scene, ActorId id, const Quaternionf& orient
     btTransform massLocal = actor->massLocal;
     btQuaternion rotation(orientation.x, orientation.y, orientation.z, orientation.w);
     massLocal.setRotation(rotation.length2() > 1e-12f ? rotation.normalized() : btQuaternion::getIdentity());
-    MoveMassFrame(*actor, massLocal);
+    MoveMassFrame(scene, *actor, massLocal);
 }
 
 Vector3f GetMassGlobalPosition(const Scene& scene, ActorId id)

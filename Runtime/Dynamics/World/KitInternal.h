@@ -278,6 +278,10 @@ bool IsIdentity(const btTransform& transform);
 btTransform ActorFrame(const Actor& actor);
 // Moves the actor's triggers to where the actor is.
 void PlaceTriggers(Scene& scene, Actor& actor);
+// The actor's solid shapes, after their set or placement or the centre of mass changed: the
+// compound's children, or the lone shape as the object's own. True when the object's shape
+// changed, which the pairs Bullet made for the old one must follow.
+bool PlaceSolidShapes(Actor& actor);
 // Body work before a step of dt: kinematic targets, forces spread over the step, damping and
 // the angular velocity limits.
 void PrepareBodies(Scene& scene, float dt);

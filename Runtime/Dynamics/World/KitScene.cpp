@@ -56,23 +56,54 @@ struct ActorPairFilter final : btOverlapFilterCallback
 };
 ActorPairFilter gActorPairFilter;
 
+// Drops the contact points that the last step moved apart from the manifolds of pairs of
+// objects' own shapes, before new ones are found (as Bullet's compound path does for its
+// children): a sliding contact then starts afresh each step rather than warm from points that
+// have slid away. Poses do not change between here and the collision pass.
+void RefreshDirectContacts(btCollisionDispatcher& dispatcher)
+{
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
+    {
+        btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject& object0 = *manifold.getBody0();
+        const btCollisionObject& object1 = *manifold.getBody1();
+        if (manifold.getNumContacts() > 0 && (object0.isActive() || object1.isActive()) &&
+            !object0.getCollisionShape()->isCompound() && !object1.getCollisionShape()->isCompound())
+            manifold.refreshContactPoints(object0.getWorldTransform(), object1.getWorldTransform());
+    }
+}
+
 // Shapes that are the collision objects' own (not compound children) are filtered here, every
-// step, before Bullet collides them.
+// step, before Bullet collides them. Such a pair meets with its body first: Bullet's box-box test
+// clips against the first box's face, and clipping a small box against a large ground's face
+// keeps only some of its corners, which rocks a box sliding on it.
 void FilteredNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
 {
     const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     const btCollisionShape* shape0 = object0->getCollisionShape();
     const btCollisionShape* shape1 = object1->getCollisionShape();
-    if (!shape0->isCompound() && !shape1->isCompound())
+    if (shape0->isCompound() || shape1->isCompound())
     {
-        const auto* a = static_cast<const Shape*>(shape0->getUserPointer());
-        const auto* b = static_cast<const Shape*>(shape1->getUserPointer());
-        if (a != nullptr && b != nullptr && a->scene == b->scene && !ShapesMayCollide(*a->scene, *a, *b))
-            return;
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
     }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    const auto* a = static_cast<const Shape*>(shape0->getUserPointer());
+    const auto* b = static_cast<const Shape*>(shape1->getUserPointer());
+    if (a != nullptr && b != nullptr && a->scene == b->scene && !ShapesMayCollide(*a->scene, *a, *b))
+        return;
+    if (btRigidBody::upcast(object0) != nullptr || btRigidBody::upcast(object1) == nullptr)
+    {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    btBroadphasePair bodyFirst(pair);
+    bodyFirst.m_pProxy0 = pair.m_pProxy1;
+    bodyFirst.m_pProxy1 = pair.m_pProxy0;
+    btCollisionDispatcher::defaultNearCallback(bodyFirst, dispatcher, info);
+    pair.m_algorithm = bodyFirst.m_algorithm;
 }
+
 void Step(Scene& scene, float dt)
 {
     btContactSolverInfo& info = scene.world->getSolverInfo();
@@ -82,6 +113,7 @@ void Step(Scene& scene, float dt)
     PrepareBodies(scene, dt);
     UpdateWheels(scene, dt);
     PrepareJoints(scene);
+    RefreshDirectContacts(*scene.dispatcher);
     scene.world->stepSimulation(dt, 0);
     BreakOverloadedJoints(scene, dt);
     FinishBodies(scene);

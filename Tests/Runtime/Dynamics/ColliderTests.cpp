@@ -216,3 +216,94 @@ TEST_F(ColliderTest, StoredFormsOfThePrimitives)
     EXPECT_EQ(boxBytes.size(), 17u + 3u + 24u);
 }
 } // namespace
+namespace
+{
+using Tavik::GameObject;
+
+class ColliderScaleTest : public PhysicsTestWorld
+{
+protected:
+    Vector3f ShapeSize(const Collider& collider) { return kit::GetShapeSize(Scene(), collider.GetShape()); }
+};
+
+// A world scale that would give a shape the physics cannot take (a moving body Bullet stops
+// simulating, a ground whose contacts lose what rests on it) is refused with one line naming the
+// object and the scale; the shape keeps its last usable size and the body comes to rest on the
+// ground. Negative and tiny scales are taken: a negative one by its absolute value.
+TEST_F(ColliderScaleTest, ScalesThePhysicsCannotTakeAreRefusedAndTheShapeKeepsItsSize)
+{
+    const float huge = 1e30f;
+    const struct
+    {
+        const char* kind;
+        bool onGround;
+        Vector3f scale;
+        const char* line;
+    } cases[] = {
+        {"BoxCollider", false, Vector3f(huge, huge, huge), "BoxCollider on 'Thing': scale (1e+30, 1e+30, 1e+30)"},
+        {"SphereCollider", false, Vector3f(1e6f, 1e6f, 1e6f), "SphereCollider on 'Thing': scale (1e+06, 1e+06, 1e+06)"},
+        {"CapsuleCollider", false, Vector3f(1, huge, 1), "CapsuleCollider on 'Thing': scale (1, 1e+30, 1)"},
+        {"SphereCollider", true, Vector3f(2e6f, 1, 20), "BoxCollider on 'Ground': scale (2e+06, 1, 20)"},
+        {"BoxCollider", true, Vector3f(20 * huge, 1, 20), "BoxCollider on 'Ground': scale (2e+31, 1, 20)"},
+        {"BoxCollider", false, Vector3f(-1, 1, 1), nullptr},
+        {"SphereCollider", false, Vector3f(1, -1, -1), nullptr},
+        {"CapsuleCollider", false, Vector3f(-1, -1, 1), nullptr},
+        {"BoxCollider", true, Vector3f(-20, 1, -20), nullptr},
+        {"BoxCollider", false, Vector3f(1e5f, 1, 1), nullptr},
+    };
+    for (const float step : {0.02f, 0.0125f})
+        for (const auto& c : cases)
+        {
+            time->SetFixedDeltaTime(step);
+            GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
+            TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
+            GameObject& thing = Make("Thing", {"Rigidbody", c.kind}, Vector3f(0, 2, 0));
+            GameObject& scaled = c.onGround ? ground : thing;
+            const Collider& collider = Get<Collider>(scaled);
+            const Vector3f before = ShapeSize(collider);
+            const std::string output = CaptureStdout([&] { TransformOf(scaled).SetLocalScale(c.scale); });
+            const std::string name = std::string(c.kind) + (c.onGround ? " over a scaled ground" : " scaled") + " at " +
+                                     std::to_string(step);
+            if (c.line != nullptr)
+            {
+                EXPECT_EQ(Occurrences(output, "cannot take"), 1) << name << ": " << output;
+                EXPECT_NE(output.find(c.line), std::string::npos) << name << ": " << output;
+                EXPECT_NE(output.find("keeps its last usable size"), std::string::npos) << name << ": " << output;
+                EXPECT_EQ(ShapeSize(collider), before) << name;
+            }
+            else
+            {
+                EXPECT_EQ(output, "") << name;
+                const Vector3f size = ShapeSize(collider);
+                EXPECT_TRUE(IsFinite(size) && size.x > 0 && size.y >= 0 && size.z >= 0) << name;
+            }
+            CaptureStdout([&] { Steps(static_cast<int>(3.0f / step)); });
+            // A body of the usual size rests on the ground's top, 0.5 above its centre.
+            const Rigidbody& body = Get<Rigidbody>(thing);
+            if (c.onGround || c.line != nullptr || c.scale.x < 10)
+            {
+                EXPECT_NEAR(body.GetPosition().y, 0.49f, 0.02f) << name;
+                EXPECT_TRUE(body.IsSleeping()) << name;
+            }
+            else
+                EXPECT_FALSE(body.IsSleeping() && body.GetPosition().y == 2.0f) << name;
+            DestroyObject(&thing);
+            DestroyObject(&ground);
+        }
+}
+
+// A scale refused when the shape is made leaves the shape at its last usable size (its own size
+// at first); once the scale is usable again the shape follows it.
+TEST_F(ColliderScaleTest, AShapeMadeUnderARefusedScaleTakesItsLastUsableSize)
+{
+    GameObject& crate = Make("Crate", {"Transform"}, Vector3f(0, 2, 0));
+    TransformOf(crate).SetLocalScale(Vector3f(1e30f, 2, 2));
+    const std::string output = CaptureStdout([&] { AddComponent(crate, "BoxCollider", nullptr); });
+    EXPECT_EQ(Occurrences(output, "BoxCollider on 'Crate': scale (1e+30, 2, 2)"), 1) << output;
+    BoxCollider& box = Get<BoxCollider>(crate);
+    EXPECT_EQ(ShapeSize(box), Vector3f(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(box.GetGlobalExtents(), Vector3f(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(CaptureStdout([&] { TransformOf(crate).SetLocalScale(Vector3f(3, 2, 2)); }), "");
+    EXPECT_EQ(ShapeSize(box), Vector3f(1.5f, 1, 1));
+}
+} // namespace

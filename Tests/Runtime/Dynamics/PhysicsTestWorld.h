@@ -107,4 +107,12 @@ protected:
             manager->FixedUpdate();
     }
     kit::Scene& Scene() { return *GetDynamicsScene(); }
+    // How many times part occurs in text (the lines of a refusal in captured output, say).
+    static int Occurrences(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
 };

@@ -329,13 +329,6 @@ class RigidbodyRefusalTest : public PhysicsTestWorld
 {
 protected:
     static bool IsFinitePose(const kit::Pose& pose) { return IsFinite(pose.position) && IsFinite(pose.rotation); }
-    static int Lines(const std::string& text, const std::string& part)
-    {
-        int count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
-    }
 };
 
 // Values whose use would overflow the step are refused with one line naming the body and the
@@ -373,7 +366,7 @@ TEST_F(RigidbodyRefusalTest, ValuesThatWouldOverflowTheStepAreRefusedAndTheBodyK
             const kit::Pose pose = body.GetPose();
             const Vector3f velocity = body.GetVelocity();
             const std::string output = CaptureStdout([&] { c.use(body); });
-            EXPECT_EQ(Lines(output, "invalid parameter"), 1) << c.call << " at " << step << ": " << output;
+            EXPECT_EQ(Occurrences(output, "invalid parameter"), 1) << c.call << " at " << step << ": " << output;
             EXPECT_NE(output.find(std::string(c.call) + ": invalid parameter"), std::string::npos) << output;
             EXPECT_NE(output.find("'Stone'"), std::string::npos) << output;
             EXPECT_NE(output.find(c.value), std::string::npos) << output;

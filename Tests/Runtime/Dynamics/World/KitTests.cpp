@@ -1,8 +1,10 @@
 #include "Runtime/Dynamics/World/Kit.h"
+#include "Runtime/Dynamics/World/KitInternal.h"
 #include "Tests/Runtime/Dynamics/World/RecordingErrors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -135,6 +137,92 @@ TEST_F(KitTest, AnAnisotropicMaterialActsWithItsSecondFrictionAlongItsDirection)
         EXPECT_NEAR(lost / (20 * kStep), c.expected * kGravity, 0.03f * c.expected * kGravity);
         kit::ReleaseActor(*scene, box);
     }
+}
+
+// An actor's lone shape at its centre of mass is its object's own collision shape; several
+// shapes, a shape off the centre of mass (a body given its inertia keeps its mass frame) or a
+// moved centre of mass make a compound.
+TEST_F(KitTest, OnlyActorsWithSeveralOrPlacedShapesCollideThroughACompound)
+{
+    kit::ShapeDesc offset;
+    offset.localPose.position = Vector3f(0, 1, 0);
+    const struct
+    {
+        const char* name;
+        bool dynamic;
+        std::vector<kit::ShapeDesc> shapes;
+        Vector3f massPosition;
+        bool compound;
+    } cases[] = {
+        {"body, one box", true, {kit::ShapeDesc{}}, Vector3f(), false},
+        {"static, one box", false, {kit::ShapeDesc{}}, Vector3f(), false},
+        {"body, two boxes", true, {kit::ShapeDesc{}, offset}, Vector3f(), true},
+        {"body, one box off its frame", true, {offset}, Vector3f(), true},
+        {"body, centre of mass moved", true, {kit::ShapeDesc{}}, Vector3f(0.2f, 0, 0), true},
+    };
+    for (const auto& c : cases)
+    {
+        kit::ActorDesc desc;
+        desc.dynamic = c.dynamic;
+        desc.shapes = c.shapes;
+        if (c.dynamic)
+            desc.body.inertia = Vector3f(1, 1, 1);
+        const kit::ActorId id = kit::CreateActor(*scene, desc);
+        if (c.massPosition != Vector3f())
+            kit::SetMassLocalPosition(*scene, id, c.massPosition);
+        const kit::Actor& actor = *scene->actors.Find(id);
+        EXPECT_EQ(actor.object->getCollisionShape()->isCompound(), c.compound) << c.name;
+        if (!c.compound)
+        {
+            EXPECT_EQ(actor.object->getCollisionShape(), actor.shapes.front()->collisionShape.get()) << c.name;
+        }
+        // The centre of mass back at the frame: the lone shape is the object's own again.
+        if (c.massPosition != Vector3f())
+        {
+            kit::SetMassLocalPosition(*scene, id, Vector3f());
+            EXPECT_FALSE(actor.object->getCollisionShape()->isCompound()) << c.name;
+        }
+        kit::ReleaseActor(*scene, id);
+    }
+}
+
+// A box sliding on a ground box, its own shape against the ground's, stays level: the pair meets
+// body first, so that Bullet's box-box test keeps all four corners of the box's face.
+TEST_F(KitTest, ABoxSlidingOnAGroundBoxStaysLevel)
+{
+    const kit::MaterialIndex material = Material(0.3f, kit::kCombineAverage);
+    const struct
+    {
+        const char* name;
+        Vector3f groundSize;
+        Vector3f velocity;
+    } cases[] = {
+        {"wide ground, along x", Vector3f(100, 0.5f, 100), Vector3f(8, 0, 0)},
+        {"wide ground, diagonal", Vector3f(100, 0.5f, 100), Vector3f(4, 0, -5)},
+        {"long narrow ground", Vector3f(50, 0.5f, 2), Vector3f(6, 0, 0)},
+    };
+    for (const float step : {0.02f, 0.0125f})
+        for (const auto& c : cases)
+        {
+            kit::ActorDesc groundDesc;
+            groundDesc.pose.position = Vector3f(0, -c.groundSize.y, 0);
+            kit::ShapeDesc groundShape;
+            groundShape.size = c.groundSize;
+            groundShape.material = material;
+            groundDesc.shapes.push_back(groundShape);
+            const kit::ActorId ground = kit::CreateActor(*scene, groundDesc);
+            const kit::ActorId box = Box(Vector3f(0, 0.5f, 0), material, c.velocity);
+            float steepest = 0;
+            for (int i = 0; i < static_cast<int>(0.5f / step); ++i)
+            {
+                kit::Simulate(*scene, step);
+                steepest = std::max(steepest, Magnitude(kit::GetAngularVelocity(*scene, box)));
+            }
+            EXPECT_LT(steepest, 0.05f) << c.name << " at " << step;
+            EXPECT_NEAR(kit::GetActorPose(*scene, box).position.y, 0.46f, 0.01f) << c.name << " at " << step;
+            kit::ReleaseActor(*scene, box);
+            kit::ReleaseActor(*scene, ground);
+        }
 }
 
 TEST_F(KitTest, NothingBouncesBelowTheBounceThreshold)
