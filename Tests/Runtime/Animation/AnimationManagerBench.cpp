@@ -138,6 +138,7 @@ void BM_AnimationManagerUpdate(benchmark::State& state)
     state.counters["walk_to_direct_16000"] = perComponent;
     state.counters["walk_to_direct_8000"] = eight.first / eight.second;
     state.counters["walk_16000_to_8000"] = scaling;
+    state.counters["direct_16000_to_8000"] = sixteen.second / eight.second;
     const std::string ratios = "the walk takes " + std::to_string(perComponent) +
                                " times the direct updates per component; 16,000 components take " +
                                std::to_string(scaling) + " times 8,000";
