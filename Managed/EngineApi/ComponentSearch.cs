@@ -19,44 +19,57 @@ namespace TavikEngine
         // Depth first: this game object (when active) before its children, each subtree before the next.
         public Component GetComponentInChildren(Type type)
         {
-            if (active)
+            ArrayList pending = new ArrayList();
+            pending.Add(this);
+            while (pending.Count > 0)
             {
-                Component own = GetComponent(type);
-                if (own != null)
-                    return own;
-            }
-            Transform ownTransform = transform;
-            if (ownTransform != null)
-            {
-                foreach (Transform child in ownTransform)
+                GameObject next = TakeLast(pending);
+                if (next.active)
                 {
-                    Component found = child.gameObject.GetComponentInChildren(type);
-                    if (found != null)
-                        return found;
+                    Component own = next.GetComponent(type);
+                    if (own != null)
+                        return own;
                 }
+                AddChildrenLastFirst(next, pending);
             }
             return null;
         }
 
         public Component[] GetComponentsInChildren(Type type) { return GetComponentsInChildren(type, false); }
 
+        // The same order as GetComponentInChildren; inactive game objects' components only when asked for.
         public Component[] GetComponentsInChildren(Type type, bool includeInactive)
         {
             ArrayList found = new ArrayList();
-            CollectComponentsInChildren(this, type, includeInactive, found);
+            ArrayList pending = new ArrayList();
+            pending.Add(this);
+            while (pending.Count > 0)
+            {
+                GameObject next = TakeLast(pending);
+                if (includeInactive || next.active)
+                    found.AddRange(next.GetComponents(type));
+                AddChildrenLastFirst(next, pending);
+            }
             return (Component[])found.ToArray(typeof(Component));
         }
 
-        private static void CollectComponentsInChildren(GameObject gameObject, Type type, bool includeInactive,
-                                                        ArrayList found)
+        // The walks above keep their own list of game objects still to visit instead of recursing, so a
+        // hierarchy as deep as memory allows cannot exhaust the stack.
+        private static GameObject TakeLast(ArrayList pending)
         {
-            if (includeInactive || gameObject.active)
-                found.AddRange(gameObject.GetComponents(type));
+            int last = pending.Count - 1;
+            GameObject taken = (GameObject)pending[last];
+            pending.RemoveAt(last);
+            return taken;
+        }
+
+        private static void AddChildrenLastFirst(GameObject gameObject, ArrayList pending)
+        {
             Transform ownTransform = gameObject.transform;
             if (ownTransform == null)
                 return;
-            foreach (Transform child in ownTransform)
-                CollectComponentsInChildren(child.gameObject, type, includeInactive, found);
+            for (int index = ownTransform.childCount - 1; index >= 0; --index)
+                pending.Add(ownTransform.GetChild(index).gameObject);
         }
     }
 

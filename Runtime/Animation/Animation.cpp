@@ -49,7 +49,7 @@ Animation::~Animation()
     ReleaseAnimationStates();
     CleanupBoundCurves();
     m_Queue.clear();
-    ListBase::RemoveNode(m_ManagerNode);
+    UnlinkFromManagerList();
 }
 
 void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -77,7 +77,7 @@ void Animation::Deactivate(Tavik::DeactivateOperation operation)
 
 void Animation::AddToManager()
 {
-    ListBase::RemoveNode(m_ManagerNode);
+    UnlinkFromManagerList();
     AnimationManager* manager = GetAnimationManagerPtr();
     if (manager == nullptr)
         return;
@@ -95,11 +95,20 @@ void Animation::PutOnManagerList(List<ListNode<Animation>>& list)
 {
     list.push_back(m_ManagerNode);
     m_ManagerList = &list;
+    ++s_ManagerLinkChanges;
+}
+
+void Animation::UnlinkFromManagerList()
+{
+    if (!m_ManagerNode.IsInList())
+        return;
+    ListBase::RemoveNode(m_ManagerNode);
+    ++s_ManagerLinkChanges;
 }
 
 void Animation::RemoveFromManager()
 {
-    ListBase::RemoveNode(m_ManagerNode);
+    UnlinkFromManagerList();
 }
 
 void Animation::SetClip(PPtr<AnimationClip> clip)
@@ -132,7 +141,7 @@ void Animation::SetUseVisibilityCulling()
         return;
     m_VisibleRendererCount = 0;
     if (IsWorldPlaying())
-        ListBase::RemoveNode(m_ManagerNode);
+        UnlinkFromManagerList();
 }
 
 // The count stays at 0 or above: -1 would switch culling off for good.

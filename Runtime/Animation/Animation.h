@@ -103,6 +103,9 @@ public:
         return m_ManagerNode.IsInList() && m_ManagerList == &list;
     }
     void Sample();
+    // Counts every link and unlink of a component's node on a manager list (destruction unlinks): while
+    // it stays the same, the lists hold the same components in the same order.
+    static uint64_t GetManagerLinkChanges() { return s_ManagerLinkChanges; }
 
     // Bindings.
     void CleanupBoundCurves();
@@ -124,6 +127,7 @@ private:
     void RebuildStateForEverything();
     void SendTransformChangedToCachedTransform();
     void PutOnManagerList(List<ListNode<Animation>>& list);
+    void UnlinkFromManagerList();
     void LogMissingName(const std::string& name, int line);
     void LogNotAttached(const AnimationState& state, int line);
 
@@ -144,6 +148,7 @@ private:
     ListNode<Animation> m_ManagerNode;
     // The manager list the node was last put on: with IsInList, membership of a list in O(1).
     const List<ListNode<Animation>>* m_ManagerList = nullptr;
+    inline static uint64_t s_ManagerLinkChanges = 0;
     std::vector<int> m_SyncedLayers;
     std::list<QueuedAnimation> m_Queue;
 };

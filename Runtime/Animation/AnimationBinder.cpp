@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/TransformWalk.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -200,22 +201,21 @@ void InsertCurveIDIntoLookup(const CurveID& curveID, CurveIDLookup& lookup, int&
 
 void ClearTransformTemporaryFlag(Transform& transform)
 {
-    transform.SetTemporaryFlags(0);
-    for (int i = 0; i < transform.GetChildrenCount(); ++i)
-        if (Transform* child = transform.GetChild(i))
-            ClearTransformTemporaryFlag(*child);
+    VisitTransformsDepthFirst(transform, [](Transform& below) {
+        below.SetTemporaryFlags(0);
+        return true;
+    });
 }
 
+// The highest flagged transforms, depth first; nothing below a flagged one is looked at.
 void CalculateTransformRoots(Transform& transform, TransformRoots& transformRoots)
 {
-    if (transform.GetTemporaryFlags() != 0)
-    {
-        transformRoots.push_back(&transform);
-        return;
-    }
-    for (int i = 0; i < transform.GetChildrenCount(); ++i)
-        if (Transform* child = transform.GetChild(i))
-            CalculateTransformRoots(*child, transformRoots);
+    VisitTransformsDepthFirst(transform, [&](Transform& below) {
+        if (below.GetTemporaryFlags() == 0)
+            return true;
+        transformRoots.push_back(&below);
+        return false;
+    });
 }
 
 void AnimationBinder::BindCurves(CurveIDLookup& lookup, Transform& root, BoundCurves& boundCurves,

@@ -28,21 +28,42 @@ int AnimationManager::GetClassID() const
 }
 
 // A component may leave the list, change lists or be destroyed during its own update or another's
-// events: the walk holds instance IDs and updates only components still on the walked list.
+// events: the walk visits the components listed when it began, in list order, and updates only those
+// still on the walked list. While no component is linked or unlinked, every one of them is alive and
+// still listed; after a change each is looked up by instance ID and checked.
 void AnimationManager::Update()
 {
     TimeManager* time = GetTimeManagerPtr();
     const double now = time != nullptr ? time->GetCurTime() : 0.0;
-    AnimationList& list = time != nullptr && time->IsUsingFixedTimeStep() ? m_FixedStep : m_PerFrame;
-    std::vector<int32_t> walk;
-    for (ListNode_* node = list.first(); node != &list.root(); node = node->GetNext())
-        walk.push_back((**static_cast<ListNode<Animation>*>(node)).GetInstanceID());
-    for (const int32_t instanceID : walk)
+    const bool fixedStep = time != nullptr && time->IsUsingFixedTimeStep();
+    AnimationList& list = fixedStep ? m_FixedStep : m_PerFrame;
+    ListSnapshot& snapshot = fixedStep ? m_FixedStepSnapshot : m_PerFrameSnapshot;
+    const uint64_t linkChanges = Animation::GetManagerLinkChanges();
+    // Taken out for the walk: a walk started inside this one finds no snapshot and takes its own.
+    std::vector<WalkedComponent> walk = std::move(snapshot.components);
+    if (snapshot.linkChanges != linkChanges)
     {
-        Animation* animation = dynamic_cast<Animation*>(Object::IDToPointer(instanceID));
-        if (animation != nullptr && animation->IsOnManagerList(list))
-            animation->UpdateAnimation(now);
+        walk.clear();
+        for (ListNode_* node = list.first(); node != &list.root(); node = node->GetNext())
+        {
+            Animation* animation = static_cast<ListNode<Animation>*>(node)->GetData();
+            walk.push_back({animation, animation->GetInstanceID()});
+        }
     }
+    snapshot.linkChanges = UINT64_MAX;
+    for (const WalkedComponent& walked : walk)
+    {
+        Animation* animation = walked.animation;
+        if (Animation::GetManagerLinkChanges() != linkChanges)
+        {
+            animation = dynamic_cast<Animation*>(Object::IDToPointer(walked.instanceID));
+            if (animation == nullptr || !animation->IsOnManagerList(list))
+                continue;
+        }
+        animation->UpdateAnimation(now);
+    }
+    snapshot.components = std::move(walk);
+    snapshot.linkChanges = linkChanges;
 }
 
 AnimationManager* GetAnimationManagerPtr()

@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+#include <cstdint>
+#include <vector>
+
 class Animation;
 
 // Drives every registered animation component: the per-frame list once per frame, the fixed-step
@@ -36,8 +39,23 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
+    struct WalkedComponent
+    {
+        Animation* animation;
+        int32_t instanceID;
+    };
+    // A list's components in list order as of a count of link changes (Animation::GetManagerLinkChanges),
+    // kept from walk to walk while no component is linked or unlinked.
+    struct ListSnapshot
+    {
+        std::vector<WalkedComponent> components;
+        uint64_t linkChanges = UINT64_MAX;
+    };
+
     AnimationList m_PerFrame;
     AnimationList m_FixedStep;
+    ListSnapshot m_PerFrameSnapshot;
+    ListSnapshot m_FixedStepSnapshot;
 };
 
 // Null before the global managers are loaded.

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
+#include "Runtime/Graphics/TransformWalk.h"
 
 #include <cmath>
 
@@ -392,38 +393,10 @@ void Transform::SendTransformChangedToOwner(int mask)
 
 void Transform::SendTransformChanged(int mask)
 {
-    SendTransformChangedToOwner(mask);
-    if (m_Children.empty())
-        return;
-    // Depth first without recursion, on a per-thread stack that nested sends share above their own
-    // base. Each step reads the count again: a handler may change the hierarchy.
-    struct Frame
-    {
-        Transform* node;
-        size_t next;
-    };
-    thread_local std::vector<Frame> stack;
-    struct Restore
-    {
-        size_t base;
-        ~Restore() { stack.resize(base); }
-    } restore{stack.size()};
-    stack.push_back({this, 0});
-    while (stack.size() > restore.base)
-    {
-        Transform* node = stack.back().node;
-        const size_t index = stack.back().next++;
-        if (index >= node->m_Children.size())
-        {
-            stack.pop_back();
-            continue;
-        }
-        if (Transform* child = node->m_Children[index])
-        {
-            child->SendTransformChangedToOwner(mask | kPositionChanged);
-            stack.push_back({child, 0});
-        }
-    }
+    VisitTransformsDepthFirst(*this, [&](Transform& transform) {
+        transform.SendTransformChangedToOwner(&transform == this ? mask : mask | kPositionChanged);
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

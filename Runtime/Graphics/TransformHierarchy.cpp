@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Transform.h"
 
+#include "Runtime/Graphics/TransformWalk.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -292,11 +293,11 @@ Transform& Transform::GetRoot()
 
 void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageData& data)
 {
-    if (Tavik::GameObject* owner = GetGameObjectPtr())
-        owner->SendMessageAny(message, data);
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i])
-            child->BroadcastMessageAny(message, data);
+    VisitTransformsDepthFirst(*this, [&](Transform& transform) {
+        if (Tavik::GameObject* owner = transform.GetGameObjectPtr())
+            owner->SendMessageAny(message, data);
+        return true;
+    });
 }
 
 int GetTransformDepth(const Transform& transform)
@@ -315,33 +316,43 @@ bool IsChildOrSameTransform(const Transform& transform, const Transform& candida
     return false;
 }
 
+// One name at a time without recursion, so a path as deep as the hierarchy cannot exhaust the stack.
+// The first child of a name is taken; the search does not come back to try its namesakes.
 Transform* FindRelativeTransformWithPath(Transform& transform, const char* path)
 {
-    if (path == nullptr || path[0] == '\0')
-        return nullptr;
-    if (path[0] == '/')
-        return FindActiveTransformWithPath(path);
-    if (path[0] == '.' && path[1] == '.')
+    Transform* at = &transform;
+    while (true)
     {
-        if (path[2] == '/')
+        if (path == nullptr || path[0] == '\0')
+            return nullptr;
+        if (path[0] == '/')
+            return FindActiveTransformWithPath(path);
+        if (path[0] == '.' && path[1] == '.')
         {
-            Transform* father = transform.GetParent();
-            return father != nullptr ? FindRelativeTransformWithPath(*father, path + 3) : nullptr;
+            if (path[2] == '/')
+            {
+                at = at->GetParent();
+                if (at == nullptr)
+                    return nullptr;
+                path += 3;
+                continue;
+            }
+            if (path[2] == '\0')
+                return at->GetParent();
         }
-        if (path[2] == '\0')
-            return transform.GetParent();
+        const size_t length = ComponentLength(path);
+        Transform* named = nullptr;
+        for (int i = 0; i < at->GetChildrenCount() && named == nullptr; ++i)
+        {
+            Transform* child = at->GetChild(i);
+            if (child != nullptr && NameEquals(child->GetName(), path, length))
+                named = child;
+        }
+        if (named == nullptr || path[length] == '\0')
+            return named;
+        at = named;
+        path += length + 1;
     }
-    const size_t length = ComponentLength(path);
-    for (int i = 0; i < transform.GetChildrenCount(); ++i)
-    {
-        Transform* child = transform.GetChild(i);
-        if (child == nullptr || !NameEquals(child->GetName(), path, length))
-            continue;
-        if (path[length] == '\0')
-            return child;
-        return FindRelativeTransformWithPath(*child, path + length + 1);
-    }
-    return nullptr;
 }
 
 Transform* FindActiveTransformWithPath(const char* path)

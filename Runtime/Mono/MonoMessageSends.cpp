@@ -84,19 +84,34 @@ bool SendMonoMessageUpwards(Tavik::GameObject& gameObject, const char* methodNam
     return SendToLiveGameObjects(fathers, &SendMonoMessage, methodName, value) || received;
 }
 
+// Depth first, each game object before its children and each subtree before the next sibling, without
+// recursion. A game object's children are taken, by ID, once its own receivers have run; each is
+// looked up again when its turn comes, and one that died on the way is left out with its subtree.
 bool BroadcastMonoMessage(Tavik::GameObject& gameObject, const char* methodName, MonoObject* value)
 {
-    const int32_t self = gameObject.GetInstanceID();
-    bool received = SendMonoMessage(gameObject, methodName, value);
-    if (!IsInstanceAlive(self))
-        return received;
-    const Transform* transform = gameObject.QueryComponent<Transform>();
-    if (transform == nullptr)
-        return received;
+    bool received = false;
+    std::vector<int32_t> pending = {gameObject.GetInstanceID()};
     std::vector<const Transform*> children;
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        children.push_back(transform->GetChild(i));
-    return SendToLiveGameObjects(GameObjectIDs(children), &BroadcastMonoMessage, methodName, value) || received;
+    while (!pending.empty())
+    {
+        const int32_t id = pending.back();
+        pending.pop_back();
+        auto* next = dynamic_cast<Tavik::GameObject*>(Object::IDToPointer(id));
+        if (next == nullptr)
+            continue;
+        received = SendMonoMessage(*next, methodName, value) || received;
+        if (!IsInstanceAlive(id))
+            continue;
+        const Transform* transform = next->QueryComponent<Transform>();
+        if (transform == nullptr)
+            continue;
+        children.clear();
+        for (int i = transform->GetChildrenCount(); i-- > 0;)
+            children.push_back(transform->GetChild(i));
+        const std::vector<int32_t> ids = GameObjectIDs(children);
+        pending.insert(pending.end(), ids.begin(), ids.end());
+    }
+    return received;
 }
 
 bool SendMonoMessage(Tavik::GameObject& gameObject, MonoString* methodName, MonoObject* value, int)

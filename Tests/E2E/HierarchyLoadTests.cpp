@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -153,4 +155,71 @@ TEST_F(HierarchyLoad, AChainOfAHundredThousandLevelsBuiltByAScriptIsMovedAndDest
     expected.insert(expected.end(), kDeepChainProbe.begin(), kDeepChainProbe.end());
     EXPECT_EQ(Lines(run), expected) << run.output.substr(0, 4000) << run.errors.substr(0, 4000);
 }
+
+// A level whose one script builds a 100,000-link chain and walks it from the root by the walk named.
+std::string DeepWalksDescription(const std::string& walk)
+{
+    return R"({"defaultManagers": true, "files": [{"name": "mainData", "objects": [
+{"class": "MonoManager", "fileID": 6, "fields": {"m_Scripts": ["@walksScript", "@receiverScript"],
+  "m_AssemblyNames": ["", "", "HierarchyScripts.dll"], "m_AssemblyIdentifiers": ["Tavik Engine Special", "", "HierarchyScripts.dll"]}},
+{"class": "BuildSettings", "fileID": 12, "fields": {"levels": ["Assets/DeepWalks.level"]}},
+{"id": "walksScript", "class": "MonoScript", "fields": {"m_Name": "DeepWalks", "m_ClassName": "DeepWalks",
+  "m_AssemblyIdentifier": "HierarchyScripts.dll"}},
+{"id": "receiverScript", "class": "MonoScript", "fields": {"m_Name": "WalkReceiver", "m_ClassName": "WalkReceiver",
+  "m_AssemblyIdentifier": "HierarchyScripts.dll"}},
+{"id": "walker", "class": "GameObject", "fields": {"m_Name": "Walker", "m_Component": [{"first": 4, "second": "@walkerT"},
+  {"first": 114, "second": "@walkerC"}]}},
+{"id": "walkerT", "class": "Transform", "fields": {"m_GameObject": "@walker"}},
+{"id": "walkerC", "class": "MonoBehaviour", "fields": {"m_GameObject": "@walker", "m_Script": "@walksScript", "walk": ")" +
+           walk + R"("}}
+]}]}
+)";
+}
+
+struct DeepWalk
+{
+    const char* walk;
+    std::vector<std::string> lines;
+};
+
+// The walks run on a stack of 1 MB, the size of a phone's main thread, so that none of them can pass by
+// taking a few bytes of stack per level.
+class DeepWalks : public HierarchyLoad, public testing::WithParamInterface<DeepWalk>
+{
+protected:
+    ProcessResult PlayOnASmallStack(int frames)
+    {
+        rlimit kept{};
+        getrlimit(RLIMIT_STACK, &kept);
+        rlimit small = kept;
+        small.rlim_cur = std::min<rlim_t>(kept.rlim_cur, 1 << 20);
+        setrlimit(RLIMIT_STACK, &small);
+        ProcessResult run = Play(frames, 300);
+        setrlimit(RLIMIT_STACK, &kept);
+        return run;
+    }
+};
+
+// Each walk goes down (or up) the whole chain in the order a recursive walk would.
+TEST_P(DeepWalks, GoDownAChainOfAHundredThousandLevelsInHierarchyOrder)
+{
+    const fs::path description = root / "DeepWalks.json";
+    std::ofstream(description) << DeepWalksDescription(GetParam().walk);
+    ASSERT_NO_FATAL_FAILURE(Pack(description.string()));
+    const ProcessResult run = PlayOnASmallStack(3);
+    ASSERT_EQ(run.exitStatus, 0) << run.output.substr(0, 4000) << run.errors.substr(0, 4000);
+    EXPECT_EQ(Lines(run), GetParam().lines) << run.output.substr(0, 4000) << run.errors.substr(0, 4000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, DeepWalks,
+    testing::Values(
+        DeepWalk{"broadcast", {"broadcast reached Deep0", "broadcast reached Deep50000", "broadcast reached Deep99999"}},
+        DeepWalk{"components",
+                 {"found Deep0 Deep50000 Deep99999", "found active Deep0 Deep99999",
+                  "found with inactive Deep0 Deep50000 Deep99999", "first below the root Deep99999"}},
+        DeepWalk{"paths", {"find Deep99999", "find child Deep99999", "find up Deep1", "find from the top Deep99999"}},
+        DeepWalk{"binding", {"animated bottom at (4.0, 1.0, 0.0), world (4.0, 99999.0, 0.0)"}},
+        DeepWalk{"body", {"body added at the root, bottom at (0.0, 99999.0, 0.0)"}}),
+    [](const testing::TestParamInfo<DeepWalk>& info) { return std::string(info.param.walk); });
 } // namespace

@@ -73,24 +73,24 @@ public class ChainProbe : MonoBehaviour
     void Update() { ChainSteps.Step(++m_Frame, "Bottom"); }
 }
 
-// Builds a chain of 100,000 links (each one unit above its father) and probes it. Segments are chained
-// at their own depth first, so the build does not walk the whole chain for every link.
-public class ChainBuilder : MonoBehaviour
+// Builds chains of links named PREFIX0 (the root) to PREFIX(links - 1), each one unit above its father.
+// Segments are chained at their own depth first, so the build does not walk the whole chain for every
+// link.
+static class ChainBuilding
 {
-    const int kLinks = 100000;
     const int kSegment = 250;
-    int m_Frame;
 
-    void Awake()
+    public static Transform Build(string prefix, int links)
     {
+        Transform chainTop = null;
         Transform chainBottom = null;
-        for (int segment = 0; segment < kLinks / kSegment; ++segment)
+        for (int segment = 0; segment < links / kSegment; ++segment)
         {
             Transform segmentTop = null;
             Transform segmentBottom = null;
             for (int i = 0; i < kSegment; ++i)
             {
-                Transform link = new GameObject("Built" + (segment * kSegment + i)).transform;
+                Transform link = new GameObject(prefix + (segment * kSegment + i)).transform;
                 if (segmentBottom != null)
                 {
                     link.parent = segmentBottom;
@@ -105,10 +105,112 @@ public class ChainBuilder : MonoBehaviour
                 segmentTop.parent = chainBottom;
                 segmentTop.localPosition = new Vector3(0, 1, 0);
             }
+            else
+                chainTop = segmentTop;
             chainBottom = segmentBottom;
         }
+        return chainTop;
+    }
+}
+
+// Builds a chain of 100,000 links and probes it.
+public class ChainBuilder : MonoBehaviour
+{
+    const int kLinks = 100000;
+    int m_Frame;
+
+    void Awake()
+    {
+        ChainBuilding.Build("Built", kLinks);
         HierarchyLog.Say("built " + kLinks + " links");
     }
 
     void Update() { ChainSteps.Step(++m_Frame, "Built" + (kLinks - 1)); }
+}
+
+// Says which receivers a broadcast reached, in the order it reached them.
+public class WalkReceiver : MonoBehaviour
+{
+    void Touch(string what) { HierarchyLog.Say(what + " reached " + name); }
+}
+
+// Builds a chain of 100,000 links with receivers at the root, the middle and the bottom, then walks it
+// from the root in its first frame, by the walk named in its field: "broadcast" (a script message),
+// "components" (the component searches, also through an inactive middle link), "paths" (path searches
+// down and up the whole chain), "binding" (an animation curve bound at the bottom, read a frame later)
+// or "body" (a body added at the root, which tells every link's colliders to rebuild).
+public class DeepWalks : MonoBehaviour
+{
+    const int kLinks = 100000;
+    public string walk;
+    Transform m_Root;
+    Transform m_Bottom;
+    GameObject m_Middle;
+    string m_DownPath;
+    int m_Frame;
+
+    void Awake()
+    {
+        m_Root = ChainBuilding.Build("Deep", kLinks);
+        m_Bottom = GameObject.Find("Deep" + (kLinks - 1)).transform;
+        m_Middle = GameObject.Find("Deep" + kLinks / 2);
+        System.Text.StringBuilder down = new System.Text.StringBuilder("Deep1");
+        for (int i = 2; i < kLinks; ++i)
+            down.Append("/Deep").Append(i);
+        m_DownPath = down.ToString();
+        foreach (GameObject receiver in new GameObject[] { m_Root.gameObject, m_Middle, m_Bottom.gameObject })
+            receiver.AddComponent(typeof(WalkReceiver));
+    }
+
+    static string Names(Component[] components)
+    {
+        string names = "";
+        foreach (Component component in components)
+            names += (names.Length == 0 ? "" : " ") + component.name;
+        return names;
+    }
+
+    void Update()
+    {
+        ++m_Frame;
+        if (walk == "broadcast" && m_Frame == 1)
+            m_Root.gameObject.BroadcastMessage("Touch", "broadcast");
+        else if (walk == "components" && m_Frame == 1)
+        {
+            HierarchyLog.Say("found " + Names(m_Root.GetComponentsInChildren(typeof(WalkReceiver))));
+            m_Middle.active = false;
+            HierarchyLog.Say("found active " + Names(m_Root.GetComponentsInChildren(typeof(WalkReceiver))));
+            HierarchyLog.Say("found with inactive " + Names(m_Root.GetComponentsInChildren(typeof(WalkReceiver), true)));
+            HierarchyLog.Say("first below the root " +
+                             m_Root.GetChild(0).GetComponentInChildren(typeof(WalkReceiver)).name);
+            m_Middle.active = true;
+        }
+        else if (walk == "paths" && m_Frame == 1)
+        {
+            HierarchyLog.Say("find " + m_Root.Find(m_DownPath).name);
+            HierarchyLog.Say("find child " + m_Root.FindChild(m_DownPath).name);
+            System.Text.StringBuilder up = new System.Text.StringBuilder();
+            for (int i = 1; i < kLinks; ++i)
+                up.Append("../");
+            HierarchyLog.Say("find up " + m_Bottom.Find(up + "Deep1").name);
+            HierarchyLog.Say("find from the top " + GameObject.Find("/Deep0/" + m_DownPath).name);
+        }
+        else if (walk == "binding" && m_Frame == 1)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.SetCurve(m_DownPath, typeof(Transform), "localPosition.x", AnimationCurve.Linear(0, 4, 1, 4));
+            clip.SetCurve(m_DownPath, typeof(Transform), "localPosition.y", AnimationCurve.Linear(0, 1, 1, 1));
+            clip.SetCurve(m_DownPath, typeof(Transform), "localPosition.z", AnimationCurve.Linear(0, 0, 1, 0));
+            Animation animation = (Animation)m_Root.gameObject.AddComponent(typeof(Animation));
+            animation.AddClip(clip, "Deep");
+            animation.Play("Deep");
+        }
+        else if (walk == "binding" && m_Frame == 2)
+            HierarchyLog.Say("animated bottom at " + m_Bottom.localPosition + ", world " + m_Bottom.position);
+        else if (walk == "body" && m_Frame == 1)
+        {
+            m_Root.gameObject.AddComponent(typeof(Rigidbody));
+            HierarchyLog.Say("body added at the root, bottom at " + m_Bottom.position);
+        }
+    }
 }

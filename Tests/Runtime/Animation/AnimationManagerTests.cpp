@@ -9,6 +9,8 @@
 #include "Tests/Runtime/Graphics/TransformTestSupport.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace
 {
@@ -124,5 +126,54 @@ TEST_F(AnimationManagerTest, ACulledAnimationCatchesUpByTheCulledTimeWhenSeenAga
     EXPECT_NEAR(Played(perFrame) - before, 0.15, 1e-6) << "jumps by the culled time";
     Frame(0.05);
     EXPECT_NEAR(Played(perFrame) - before, 0.2, 1e-6) << "then updated per frame";
+}
+
+// The walk keeps its list of components from frame to frame: whatever joins, leaves or is destroyed
+// between two frames is seen by the next walk, at a frame longer and one shorter than a fixed step.
+TEST_F(AnimationManagerTest, ComponentsThatJoinLeaveOrDieBetweenFramesAreSeenByTheNextWalk)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(Animation*& subject)> apply;
+        bool updated;
+    };
+    const Case cases[] = {
+        {"disabled", [](Animation*& subject) { subject->SetEnabled(false); }, false},
+        {"disabled and enabled again", [](Animation*& subject) {
+             subject->SetEnabled(false);
+             subject->SetEnabled(true);
+         }, true},
+        {"culled", [](Animation*& subject) { subject->SetUseVisibilityCulling(); }, false},
+        {"destroyed", [](Animation*& subject) {
+             ASSERT_TRUE(RemoveComponent(*subject, nullptr));
+             DestroyObject(subject);
+             subject = nullptr;
+         }, false},
+        {"added", [this](Animation*& subject) { subject = Playing("Added"); }, true},
+    };
+    for (const double seconds : {0.05, 0.0125})
+    {
+        for (const Case& test : cases)
+        {
+            SCOPED_TRACE(std::string(test.change) + " at " + std::to_string(seconds));
+            Animation* before = Playing("Before");
+            Animation* subject = Playing("Subject");
+            Animation* after = Playing("After");
+            Frame(seconds);
+            Frame(seconds);
+            const double beforeAt = Played(before);
+            const double afterAt = Played(after);
+            test.apply(subject);
+            const double subjectAt = subject != nullptr ? Played(subject) : 0.0;
+            Frame(seconds);
+            EXPECT_NEAR(Played(before) - beforeAt, seconds, 1e-6);
+            EXPECT_NEAR(Played(after) - afterAt, seconds, 1e-6);
+            if (subject != nullptr)
+            {
+                EXPECT_NEAR(Played(subject) - subjectAt, test.updated ? seconds : 0.0, 1e-6);
+            }
+        }
+    }
 }
 } // namespace

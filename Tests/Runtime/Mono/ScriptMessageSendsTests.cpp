@@ -45,6 +45,20 @@ TEST_F(ScriptMessageSendsTest, InactiveGameObjectsReceiveNothingButWalksPassThro
     EXPECT_EQ(Received(), "");
 }
 
+// Depth first: each game object before its children, each subtree before the next sibling.
+TEST_F(ScriptMessageSendsTest, ABroadcastReachesEachSubtreeBeforeTheNextSibling)
+{
+    Tavik::GameObject& root = Made("root", {&listener});
+    Tavik::GameObject& first = Made("first", {&listener}, &root);
+    Made("firstChild", {&listener}, &first);
+    Tavik::GameObject& second = Made("second", {&listener}, &root);
+    Made("secondChild", {&listener}, &second);
+    Made("third", {&listener}, &root);
+
+    EXPECT_TRUE(BroadcastMonoMessage(root, "Hear", Text("down")));
+    EXPECT_EQ(Received(), "root:down first:down firstChild:down second:down secondChild:down third:down");
+}
+
 TEST_F(ScriptMessageSendsTest, EveryScriptWithTheMethodReceivesInComponentOrderDisabledOnesToo)
 {
     MonoScript& sender = BoundScript("Sender");
