@@ -42,8 +42,3 @@ MonoString* Event_CUSTOM_ConvertCStringToString(void* name)
     return name != nullptr ? MonoStringNew(static_cast<const char*>(name)) : nullptr;
 }
 
-// The event's finalizer hands back the command name the engine copied into it; nothing else holds it.
-void Event_CUSTOM_Internal_FreeCommandName(void* name)
-{
-    delete[] static_cast<char*>(name);
-}

@@ -1,16 +1,21 @@
 #include "Runtime/Input/InputEvent.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace
 {
+// Command names live on the C heap: a managed event that received a copy releases it from its finalizer
+// with the runtime's FreeHGlobal, which is free() there.
 char* DuplicateName(const char* name)
 {
     if (name == nullptr)
         return nullptr;
     const size_t length = std::strlen(name);
-    char* copy = new char[length + 1];
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy == nullptr)
+        throw std::bad_alloc();
     std::memcpy(copy, name, length + 1);
     return copy;
 }
@@ -51,7 +56,7 @@ InputEvent& InputEvent::operator=(const InputEvent& other)
 
 InputEvent::~InputEvent()
 {
-    delete[] commandName;
+    std::free(commandName);
 }
 
 void InputEvent::Init()
@@ -72,7 +77,7 @@ void InputEvent::Init()
 void InputEvent::SetCommandName(const char* name)
 {
     char* copy = DuplicateName(name);
-    delete[] commandName;
+    std::free(commandName);
     commandName = copy;
 }
 

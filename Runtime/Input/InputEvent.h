@@ -43,7 +43,7 @@ struct InputEvent
     int32_t spare;
     uint16_t character;
     int16_t keycode;
-    char* commandName; // owned; null or a NUL-terminated copy
+    char* commandName; // owned, on the C heap (malloc); null or a NUL-terminated copy
 
     InputEvent();
     InputEvent(const InputEvent& other);

@@ -66,10 +66,11 @@ namespace TavikEngine
             INTERNAL_CALL_CopyInternal(other, this);
         }
 
+        // The engine allocates command names with the C heap, the allocator Marshal.FreeHGlobal releases to.
         ~Event()
         {
             if (m_CommandName != IntPtr.Zero)
-                Internal_FreeCommandName(m_CommandName);
+                Marshal.FreeHGlobal(m_CommandName);
         }
 
         // The engine hands each GUI pass a field-for-field copy of its own event, whose command name stays

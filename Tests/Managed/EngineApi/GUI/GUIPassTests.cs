@@ -354,5 +354,58 @@ namespace GUITests
             Done();
             Assert.AreEqual(0, seen);
         }
+
+        // Each row: a call of the GUI's engine side through its binding, made inside a script's pass, and
+        // what the engine's GUI state then shows; each is undone before the next.
+        [Test]
+        public void GUICallsReachTheEnginesGUIState()
+        {
+            int script = 0;
+            var rows = new[] {
+                new { name = "mouseUsed", call = (Action)(() => GUIUtility.mouseUsed = true),
+                      shows = (Func<bool>)(() => NativeGUI.MouseUsed() && GUIUtility.mouseUsed),
+                      undo = (Action)(() => GUIUtility.mouseUsed = false) },
+                new { name = "keyboard script", call = (Action)(() => GUIUtility.SetKeyboardScriptInstanceID(script)),
+                      shows = (Func<bool>)(() => NativeGUI.KeyboardScript() == script && GUIUtility.CurrentScriptHasKeyboardFocus()),
+                      undo = (Action)(() => {}) },
+                new { name = "another keyboard script", call = (Action)(() => GUIUtility.SetKeyboardScriptInstanceID(script + 2)),
+                      shows = (Func<bool>)(() => NativeGUI.KeyboardScript() == script + 2 && !GUIUtility.CurrentScriptHasKeyboardFocus()),
+                      undo = (Action)(() => GUIUtility.SetKeyboardScriptInstanceID(script)) },
+                new { name = "clip", call = (Action)(() => GUIClip.Push(new Rect(5, 5, 50, 50))),
+                      shows = (Func<bool>)(() => GUIClip.Unclip(new Vector2(1, 2)) == new Vector2(6, 7) &&
+                                                 GUIClip.UnclipRect(new Rect(1, 2, 3, 4)) == new Rect(6, 7, 3, 4) &&
+                                                 GUIClip.ClipRect(new Rect(6, 7, 3, 4)) == new Rect(1, 2, 3, 4)),
+                      undo = (Action)(() => GUIClip.Pop(Event.current, Event.current.type)) },
+                new { name = "absolute mouse position", call = (Action)(() => GUIClip.SetAbsoluteMousePosition(new Vector2(40, 50))),
+                      shows = (Func<bool>)(() => GUIClip.GetAbsoluteMousePosition() == new Vector2(40, 50)),
+                      undo = (Action)(() => GUIClip.SetAbsoluteMousePosition(new Vector2(30, 40))) },
+            };
+            string failed = "";
+            Probe(delegate {
+                if (Event.current.type != EventType.MouseDown)
+                    return;
+                script = s_Holder.GetComponent(typeof(GUIProbe)).GetInstanceID();
+                foreach (var row in rows)
+                {
+                    row.call();
+                    if (!row.shows())
+                        failed += row.name + " ";
+                    row.undo();
+                }
+            });
+            Send(EventType.MouseDown, 30, 40);
+            Done();
+            Assert.AreNotEqual(0, script, "the pass ran");
+            Assert.AreEqual("", failed);
+
+            // A pass ended by an exception leaves no clip open.
+            Event outside = new Event();
+            outside.type = EventType.MouseDown;
+            GUIClip.Begin(outside, outside.type);
+            GUIClip.Push(new Rect(5, 5, 50, 50));
+            Assert.AreEqual(new Vector2(0, 0), GUIClip.Clip(new Vector2(5, 5)), "inside the clip");
+            GUIClip.EndThroughException();
+            Assert.AreEqual(new Vector2(0, 0), GUIClip.Clip(new Vector2(7, 7)), "the stack is empty");
+        }
     }
 }

@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using TavikEngine;
 using TavikTests;
@@ -176,6 +177,62 @@ namespace PhysicsTests
             ControllerControllerHit both = new ControllerControllerHit();
             both.push = true;
             Assert.IsTrue(both.push);
+        }
+
+        // Moves a controller in steps of half a metre and gives its position at the end.
+        static Vector3 Walk(CharacterController controller, Vector3 step, int steps)
+        {
+            for (int i = 0; i < steps; ++i)
+                controller.Move(step);
+            return controller.transform.position;
+        }
+
+        // Each row: a shape or climbing setting through its binding at two values, the same walk with
+        // each, and how far apart the two walks end.
+        [Test]
+        public void ShapeAndClimbSettingsChangeWhereAWalkEnds()
+        {
+            RunFrames();
+            var rows = new[] {
+                new { name = "radius", set = (Action<CharacterController, float>)((c, v) => c.radius = v),
+                      read = (Func<CharacterController, float>)(c => c.radius), first = 0.3f, second = 0.6f,
+                      step = new Vector3(0.5f, -0.05f, 0), steps = 12,
+                      apart = (Func<Vector3, Vector3, float>)((a, b) => a.x - b.x), expected = 0.3f },
+                new { name = "height", set = (Action<CharacterController, float>)((c, v) => c.height = v),
+                      read = (Func<CharacterController, float>)(c => c.height), first = 3f, second = 2f,
+                      step = new Vector3(0, -0.5f, 0), steps = 12,
+                      apart = (Func<Vector3, Vector3, float>)((a, b) => a.y - b.y), expected = 0.5f },
+                new { name = "center", set = (Action<CharacterController, float>)((c, v) => c.center = new Vector3(0, v, 0)),
+                      read = (Func<CharacterController, float>)(c => c.center.y), first = 0f, second = 0.5f,
+                      step = new Vector3(0, -0.5f, 0), steps = 12,
+                      apart = (Func<Vector3, Vector3, float>)((a, b) => a.y - b.y), expected = 0.5f },
+                new { name = "stepOffset", set = (Action<CharacterController, float>)((c, v) => c.stepOffset = v),
+                      read = (Func<CharacterController, float>)(c => c.stepOffset), first = 0.5f, second = 0.1f,
+                      step = new Vector3(0.5f, -0.05f, 0), steps = 12,
+                      apart = (Func<Vector3, Vector3, float>)((a, b) => a.x - b.x > 1 ? 1f : 0f), expected = 1f },
+            };
+            foreach (var row in rows)
+            {
+                Vector3[] ends = new Vector3[2];
+                float[] values = { row.first, row.second };
+                for (int i = 0; i < 2; ++i)
+                    using (SceneObjects scene = new SceneObjects())
+                    {
+                        CharacterController controller = Hero(scene);
+                        controller.transform.position = new Vector3(0, 2.5f, 0);
+                        row.set(controller, values[i]);
+                        Assert.AreEqual(values[i], row.read(controller), row.name + " reads back");
+                        if (row.name == "stepOffset")
+                            scene.Make("step", new Vector3(3, 0.15f, 0), "BoxCollider").transform.localScale = new Vector3(1, 0.3f, 4);
+                        else
+                            scene.Make("wall", new Vector3(4, 2, 0), "BoxCollider").transform.localScale = new Vector3(1, 4, 4);
+                        controller.Move(new Vector3(0, -3, 0));
+                        ends[i] = Walk(controller, row.step, row.steps);
+                    }
+                float apart = row.apart(ends[0], ends[1]);
+                Assert.IsTrue(Math.Abs(apart - row.expected) < 0.05f,
+                              row.name + ": " + ends[0] + " and " + ends[1] + " are " + apart + " apart");
+            }
         }
     }
 }

@@ -1,3 +1,4 @@
+using System;
 using TavikEngine;
 using TavikTests;
 
@@ -192,6 +193,96 @@ namespace PhysicsTests
                 Assert.IsFalse(wheel.GetGroundHit(out hit));
                 Assert.AreEqual(7f, hit.force, "the record stays as it was");
                 Assert.AreEqual(2f, hit.forwardSlip);
+            }
+        }
+
+        // Which body a collider moves with: its own object's, a parent's, or none for a static one.
+        [Test]
+        public void AColliderTellsTheBodyItIsAttachedTo()
+        {
+            using (SceneObjects scene = new SceneObjects())
+            {
+                Rigidbody body = scene.Body("body", Vector3.zero, 1);
+                GameObject child = scene.Make("child", new Vector3(0, 1, 0));
+                child.transform.parent = body.transform;
+                child.AddComponent("SphereCollider");
+                Collider alone = scene.Make("alone", new Vector3(10, 0, 0), "BoxCollider").collider;
+                MeshCollider mesh = (MeshCollider)scene.Make("mesh", new Vector3(20, 0, 0), "MeshCollider").collider;
+                var rows = new[] {
+                    new { name = "own body", collider = body.collider, attached = body },
+                    new { name = "parent's body", collider = child.collider, attached = body },
+                    new { name = "static box", collider = alone, attached = (Rigidbody)null },
+                    new { name = "static mesh", collider = (Collider)mesh, attached = (Rigidbody)null },
+                };
+                foreach (var row in rows)
+                    Assert.AreSame(row.attached, row.collider.attachedRigidbody, row.name);
+                foreach (bool convex in new[] { true, false, true })
+                {
+                    mesh.convex = convex;
+                    Assert.AreEqual(convex, mesh.convex, "convex " + convex);
+                }
+            }
+        }
+
+        // A car of one wheel on the ground. Each row: a wheel setting through its binding, and what the
+        // car does with it against a car without it, at a step of 0.02 s and at a shorter one.
+        [Test]
+        public void WheelSettingsDriveTheCar()
+        {
+            float savedStep = Time.fixedDeltaTime;
+            WheelFrictionCurve slippery = new WheelFrictionCurve();
+            slippery.stiffness = 0;
+            var rows = new[] {
+                new { name = "motorTorque", start = (Action<WheelCollider, Rigidbody>)((w, b) => {}),
+                      change = (Action<WheelCollider>)(w => w.motorTorque = 20),
+                      measure = (Func<WheelCollider, Rigidbody, float>)((w, b) => w.rpm) },
+                new { name = "brakeTorque", start = (Action<WheelCollider, Rigidbody>)((w, b) => b.velocity = new Vector3(0, 0, 2)),
+                      change = (Action<WheelCollider>)(w => w.brakeTorque = 500),
+                      measure = (Func<WheelCollider, Rigidbody, float>)((w, b) => -b.velocity.magnitude) },
+                new { name = "steerAngle", start = (Action<WheelCollider, Rigidbody>)((w, b) => w.motorTorque = 20),
+                      change = (Action<WheelCollider>)(w => w.steerAngle = 30),
+                      measure = (Func<WheelCollider, Rigidbody, float>)((w, b) => Math.Abs(b.velocity.x)) },
+                new { name = "sidewaysFriction", start = (Action<WheelCollider, Rigidbody>)((w, b) => b.velocity = new Vector3(2, 0, 0)),
+                      change = (Action<WheelCollider>)(w => w.sidewaysFriction = slippery),
+                      measure = (Func<WheelCollider, Rigidbody, float>)((w, b) => Math.Abs(b.velocity.x)) },
+            };
+            try
+            {
+                foreach (float step in new[] { 0.02f, 0.0125f })
+                    foreach (var row in rows)
+                    {
+                        float[] outcome = new float[2];
+                        for (int changed = 0; changed < 2; ++changed)
+                            using (SceneObjects scene = new SceneObjects())
+                            {
+                                Time.fixedDeltaTime = step;
+                                GameObject ground = scene.Make("ground", new Vector3(0, -0.5f, 0), "BoxCollider");
+                                ground.transform.localScale = new Vector3(100, 1, 100);
+                                GameObject car = scene.Make("car", new Vector3(0, 0.4f, 0), "Rigidbody", "WheelCollider");
+                                Rigidbody body = car.rigidbody;
+                                body.freezeRotation = true;
+                                WheelCollider wheel = (WheelCollider)car.collider;
+                                wheel.center = Vector3.zero;
+                                wheel.radius = 0.5f;
+                                wheel.suspensionDistance = 0.3f;
+                                JointSpring spring = new JointSpring();
+                                spring.spring = 1000;
+                                spring.damper = 10;
+                                wheel.suspensionSpring = spring;
+                                NativePhysics.Step(1);
+                                row.start(wheel, body);
+                                if (changed == 1)
+                                    row.change(wheel);
+                                NativePhysics.Step((int)Math.Ceiling(0.5 / step));
+                                outcome[changed] = row.measure(wheel, body);
+                            }
+                        Assert.IsTrue(outcome[1] > outcome[0] + 0.01f,
+                                      row.name + " at " + step + " s: " + outcome[1] + " against " + outcome[0]);
+                    }
+            }
+            finally
+            {
+                Time.fixedDeltaTime = savedStep;
             }
         }
     }

@@ -390,5 +390,94 @@ namespace PhysicsTests
             Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => { hinge.connectedBody = null; }).Message);
             TavikEngine.Object.DestroyImmediate(owner);
         }
+
+        // A body held by a joint to the world, spun for half a second at a step of 0.02 s and at a shorter
+        // one. Each row: a setting through its binding, then how far the body turned with it, against how
+        // far it turns without it.
+        [Test]
+        public void CharacterJointLimitsStopTheTurnTheyBound()
+        {
+            float savedStep = Time.fixedDeltaTime;
+            Func<float, SoftJointLimit> limit = degrees => { SoftJointLimit l = new SoftJointLimit(); l.limit = degrees; return l; };
+            var rows = new[] {
+                new { name = "highTwistLimit", spin = new Vector3(2, 0, 0), open = 120f, bound = 5f,
+                      set = (Action<CharacterJoint, float>)((j, v) => j.highTwistLimit = limit(v)),
+                      read = (Func<CharacterJoint, float>)(j => j.highTwistLimit.limit) },
+                new { name = "lowTwistLimit", spin = new Vector3(-2, 0, 0), open = -120f, bound = -5f,
+                      set = (Action<CharacterJoint, float>)((j, v) => j.lowTwistLimit = limit(v)),
+                      read = (Func<CharacterJoint, float>)(j => j.lowTwistLimit.limit) },
+                new { name = "swing2Limit", spin = new Vector3(0, 0, 2), open = 120f, bound = 5f,
+                      set = (Action<CharacterJoint, float>)((j, v) => j.swing2Limit = limit(v)),
+                      read = (Func<CharacterJoint, float>)(j => j.swing2Limit.limit) },
+            };
+            try
+            {
+                foreach (float step in new[] { 0.02f, 0.0125f })
+                    foreach (var row in rows)
+                    {
+                        float[] turned = new float[2];
+                        for (int bound = 0; bound < 2; ++bound)
+                            using (SceneObjects scene = new SceneObjects())
+                            {
+                                Time.fixedDeltaTime = step;
+                                Rigidbody body = scene.Body("limb", Vector3.zero, 1);
+                                body.angularDrag = 0;
+                                CharacterJoint joint = (CharacterJoint)body.gameObject.AddComponent("CharacterJoint");
+                                joint.axis = new Vector3(1, 0, 0);
+                                joint.swingAxis = new Vector3(0, 1, 0);
+                                joint.lowTwistLimit = limit(-120);
+                                joint.highTwistLimit = limit(120);
+                                joint.swing1Limit = limit(120);
+                                joint.swing2Limit = limit(120);
+                                float value = bound == 1 ? row.bound : row.open;
+                                row.set(joint, value);
+                                Assert.AreEqual(value, row.read(joint), row.name + " reads back");
+                                Quaternion start = body.rotation;
+                                body.angularVelocity = row.spin;
+                                NativePhysics.Step((int)Math.Ceiling(0.5 / step));
+                                turned[bound] = Quaternion.Angle(start, body.rotation);
+                            }
+                        string what = row.name + " at " + step + " s: " + turned[1] + " against " + turned[0] + " degrees";
+                        Assert.IsTrue(turned[0] > 40, what);
+                        Assert.IsTrue(turned[1] < 20, what);
+                    }
+            }
+            finally
+            {
+                Time.fixedDeltaTime = savedStep;
+            }
+        }
+
+        // A hinge's angle follows its body as it turns about the hinge's axis, at two step lengths.
+        [Test]
+        public void TheHingeAngleFollowsTheTurnAboutItsAxis()
+        {
+            float savedStep = Time.fixedDeltaTime;
+            try
+            {
+                foreach (float step in new[] { 0.02f, 0.0125f })
+                    foreach (float spin in new[] { 1f, -1f })
+                        using (SceneObjects scene = new SceneObjects())
+                        {
+                            Time.fixedDeltaTime = step;
+                            Rigidbody body = scene.Body("door", Vector3.zero, 1);
+                            body.angularDrag = 0;
+                            HingeJoint hinge = (HingeJoint)body.gameObject.AddComponent("HingeJoint");
+                            hinge.axis = new Vector3(0, 1, 0);
+                            Assert.IsTrue(Math.Abs(hinge.angle) < 0.5f, "at rest: " + hinge.angle);
+                            Quaternion start = body.rotation;
+                            body.angularVelocity = new Vector3(0, spin, 0);
+                            NativePhysics.Step((int)Math.Ceiling(0.5 / step));
+                            float turned = Quaternion.Angle(start, body.rotation);
+                            string what = "spin " + spin + " at " + step + " s: angle " + hinge.angle + ", turned " + turned;
+                            Assert.IsTrue(turned > 20, what);
+                            Assert.IsTrue(Math.Abs(Math.Abs(hinge.angle) - turned) < 2, what);
+                        }
+            }
+            finally
+            {
+                Time.fixedDeltaTime = savedStep;
+            }
+        }
     }
 }

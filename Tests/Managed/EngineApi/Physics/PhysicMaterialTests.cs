@@ -66,6 +66,14 @@ namespace PhysicsTests
             Physics.maxAngularVelocity = 9;
             Assert.AreEqual(9f, Physics.maxAngularVelocity);
             Physics.maxAngularVelocity = maxAngular;
+
+            float penetration = Physics.minPenetrationForPenalty;
+            foreach (float value in new[] { 0.01f, 0.1f, 0f })
+            {
+                Physics.minPenetrationForPenalty = value;
+                Assert.AreEqual(value, Physics.minPenetrationForPenalty, "minPenetrationForPenalty " + value);
+            }
+            Physics.minPenetrationForPenalty = penetration;
         }
     }
 }
