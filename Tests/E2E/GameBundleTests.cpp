@@ -202,6 +202,14 @@ std::vector<uint8_t> Blanked(std::vector<uint8_t> pixels, int x0, int y0, int x1
     return pixels;
 }
 
+// The title menu without its bottom text line: the line shows a download's text once the download is done,
+// which a frame count cannot promise under load.
+testing::AssertionResult MatchesTitleMenuWithoutItsLine(const std::vector<uint8_t>& pixels)
+{
+    return MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenuWithoutLine.png", Blanked(pixels, 0, 400, 285, 460),
+                              kWidth, kHeight, {8, 0.005});
+}
+
 // Pixels in [x0, x1) x [y0, y1) whose colour differs between the two pictures.
 int DifferingIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0, int y0, int x1, int y1)
 {
@@ -235,7 +243,7 @@ void ExpectCleanRun(const ProcessResult& play)
 // the buttons leaves it as it is.
 TEST_F(GameBundle, TheTitleMenuShowsAndStaysForATapOffItsButtons)
 {
-    const ProcessResult play = Play(75, {10, 75}, "40 touch began 1 160 150\n41 touch ended 1 160 150\n");
+    const ProcessResult play = Play(300, {10, 75, 300}, "40 touch began 1 160 150\n41 touch ended 1 160 150\n");
     ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
     ExpectCleanRun(play);
     const std::vector<uint8_t> title = Pixels(Shot(10));
@@ -244,8 +252,10 @@ TEST_F(GameBundle, TheTitleMenuShowsAndStaysForATapOffItsButtons)
     EXPECT_TRUE(NearColour(At(title, 45, 226), 190, 220, 245));
     EXPECT_TRUE(NearColour(At(title, 38, 226), 255, 255, 255));
     EXPECT_TRUE(NearColour(At(title, 20, 460), 8, 14, 40));
-    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", title, kWidth, kHeight, {8, 0.005}));
-    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(75)), kWidth, kHeight,
+    EXPECT_TRUE(MatchesTitleMenuWithoutItsLine(title));
+    EXPECT_TRUE(MatchesTitleMenuWithoutItsLine(Pixels(Shot(75))));
+    // By then the remote text has been read and shows on the bottom line.
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(300)), kWidth, kHeight,
                                    {8, 0.005}));
 }
 
@@ -436,8 +446,7 @@ TEST_F(GameBundle, HelpOpensFromTheTitleMenuAndClosesBackToIt)
     const std::vector<uint8_t> help = Pixels(Shot(79));
     EXPECT_TRUE(NearColour(At(help, 160, 200), 230, 240, 250));
     EXPECT_TRUE(NearColour(At(help, 20, 455), 190, 220, 245));
-    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(200)), kWidth, kHeight,
-                                   {8, 0.005}));
+    EXPECT_TRUE(MatchesTitleMenuWithoutItsLine(Pixels(Shot(200))));
 }
 
 // The custom-match button shows the custom-match menu (its four settings slots along the top, its start
@@ -484,8 +493,7 @@ TEST_F(GameBundle, TheInGameMenuLeavesTheMatchForTheTitleMenu)
     EXPECT_TRUE(NearColour(At(menu, 45, 146), 190, 220, 245)) << "the resume button";
     EXPECT_TRUE(NearColour(At(menu, 45, 342), 190, 220, 245)) << "the leave button";
     EXPECT_EQ(Count(log, "End Load File completely"), 3U) << log;
-    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameTitleMenu.png", Pixels(Shot(260)), kWidth, kHeight,
-                                   {8, 0.005}));
+    EXPECT_TRUE(MatchesTitleMenuWithoutItsLine(Pixels(Shot(260))));
 }
 
 // The custom-match menu with settings slot 2 chosen, whose level is the random choice: the random choice's
