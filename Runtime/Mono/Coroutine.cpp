@@ -129,7 +129,7 @@ void Coroutine::Run()
     // The continuation's reference is taken before scheduling: without a queue the clean-up runs at once.
     const auto resumeLater = [this](float delay, int mode) {
         ++m_RefCount;
-        CallDelayed(&ContinueCoroutine, PPtr<Object>(m_Owner), delay, this, 0.0f, &CleanupCoroutine, mode);
+        CallDelayed(&ContinueCoroutine, static_cast<Object*>(m_Owner), delay, this, 0.0f, &CleanupCoroutine, mode);
     };
     const CommonMonoClasses* common = GetCommonMonoClasses();
     if (current == nullptr || common == nullptr)

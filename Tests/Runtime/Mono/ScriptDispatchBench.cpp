@@ -12,13 +12,13 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Tests/Support/BenchRounds.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/MonoTestRuntime.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -143,22 +143,6 @@ void CallByName(benchmark::State& state)
 
 using UpdateEntry = void (*)(MonoObject*, MonoException**);
 
-// Nanoseconds per call of one pass over the 1,000 components.
-template <class Body>
-double TimePass(Body body)
-{
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / kBehaviours;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Each round runs the three ways in turn, so that load on the machine falls on all of them alike.
 void EmptyUpdateRounds(benchmark::State& state)
 {
@@ -199,21 +183,18 @@ void EmptyUpdateRounds(benchmark::State& state)
     std::vector<double> engineTimes;
     for (auto _ : state)
     {
-        thunkTimes.push_back(TimePass(bareThunk));
-        invokeTimes.push_back(TimePass(bareInvoke));
-        engineTimes.push_back(TimePass(engine));
+        thunkTimes.push_back(NanosecondsPerItem(bareThunk, kBehaviours));
+        invokeTimes.push_back(NanosecondsPerItem(bareInvoke, kBehaviours));
+        engineTimes.push_back(NanosecondsPerItem(engine, kBehaviours));
     }
     state.SetItemsProcessed(state.iterations() * kBehaviours);
-    const auto minimum = [](const std::vector<double>& values) {
-        return *std::min_element(values.begin(), values.end());
-    };
     state.counters["thunk_ns_median"] = Median(thunkTimes);
-    state.counters["thunk_ns_min"] = minimum(thunkTimes);
+    state.counters["thunk_ns_min"] = Minimum(thunkTimes);
     state.counters["invoke_ns_median"] = Median(invokeTimes);
     state.counters["engine_ns_median"] = Median(engineTimes);
-    state.counters["engine_ns_min"] = minimum(engineTimes);
+    state.counters["engine_ns_min"] = Minimum(engineTimes);
     state.counters["engine/thunk_median"] = Median(engineTimes) / Median(thunkTimes);
-    state.counters["engine/thunk_min"] = minimum(engineTimes) / minimum(thunkTimes);
+    state.counters["engine/thunk_min"] = Minimum(engineTimes) / Minimum(thunkTimes);
 }
 
 BENCHMARK(CSharpLoop);
