@@ -85,7 +85,7 @@ void Coroutine::Run()
 {
     MonoObject* exception = nullptr;
     bool moved = false;
-    if (m_MoveNextThunk.entry != nullptr && !m_MoveNextThunk.takesObject &&
+    if (m_MoveNextThunk.entry != nullptr && m_MoveNextThunk.argument == ScriptThunk::Argument::kNone &&
         m_MoveNextThunk.result == ScriptThunk::Result::kBool)
         moved = CallScriptThunkBool(m_MoveNextThunk, m_Enumerator, &exception);
     else
@@ -115,7 +115,7 @@ void Coroutine::Run()
         return;
 
     MonoObject* current =
-        m_CurrentThunk.entry != nullptr && !m_CurrentThunk.takesObject &&
+        m_CurrentThunk.entry != nullptr && m_CurrentThunk.argument == ScriptThunk::Argument::kNone &&
                 m_CurrentThunk.result == ScriptThunk::Result::kObject
             ? CallScriptThunk(m_CurrentThunk, m_Enumerator, nullptr, &exception)
             : InvokeScriptMethod(m_CurrentGetter, InvokeTarget(m_Enumerator), nullptr, &exception);

@@ -2,7 +2,9 @@
 // the same method on the same 1,000 instances. The engine runs report "engine/csharp", the time per
 // call over the loop's. The per-frame call: the engine's Update of 1,000 components with an empty
 // Update, against a bare embedding calling the same method on the same instances through its native
-// entry, and through mono_runtime_invoke; interleaved rounds, median and minimum reported.
+// entry, and through mono_runtime_invoke; interleaved rounds, median and minimum reported. The value
+// message: OnLevelWasLoaded(int) handed to the same 1,000 components by the engine's message handler,
+// against the bare entry taking the int and mono_runtime_invoke, in rounds as well.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -197,8 +199,69 @@ void EmptyUpdateRounds(benchmark::State& state)
     state.counters["engine/thunk_min"] = Minimum(engineTimes) / Minimum(thunkTimes);
 }
 
+// The engine's handler of a message with an int, against the method's entry and the invoke path.
+void IntMessageRounds(benchmark::State& state)
+{
+    const DispatchScene& scene = Scene();
+    if (!scene.ready)
+    {
+        state.SkipWithError("the bench script did not bind");
+        return;
+    }
+    using IntEntry = void (*)(MonoObject*, int32_t, MonoException**);
+    const auto entry = reinterpret_cast<IntEntry>(mono_method_get_unmanaged_thunk(scene.handler));
+    std::vector<MonoObject*> instances;
+    for (MonoBehaviour* behaviour : scene.behaviours)
+        instances.push_back(behaviour->GetInstance());
+    const auto bareThunk = [&] {
+        for (MonoObject* instance : instances)
+        {
+            MonoException* exception = nullptr;
+            entry(instance, 1, &exception);
+            benchmark::DoNotOptimize(exception);
+        }
+    };
+    const auto bareInvoke = [&] {
+        for (MonoObject* instance : instances)
+        {
+            int32_t level = 1;
+            void* arguments[] = {&level};
+            MonoObject* exception = nullptr;
+            benchmark::DoNotOptimize(mono_runtime_invoke(scene.handler, instance, arguments, &exception));
+        }
+    };
+    const auto engine = [&] {
+        for (MonoBehaviour* behaviour : scene.behaviours)
+        {
+            MessageData data = MessageData::With<int>(1);
+            MonoBehaviour::HandleNotifications(behaviour, scene.levelMessageID, data);
+        }
+    };
+    bareThunk();
+    bareInvoke();
+    engine();
+    std::vector<double> thunkTimes;
+    std::vector<double> invokeTimes;
+    std::vector<double> engineTimes;
+    for (auto _ : state)
+    {
+        thunkTimes.push_back(NanosecondsPerItem(bareThunk, kBehaviours));
+        invokeTimes.push_back(NanosecondsPerItem(bareInvoke, kBehaviours));
+        engineTimes.push_back(NanosecondsPerItem(engine, kBehaviours));
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    state.counters["thunk_ns_median"] = Median(thunkTimes);
+    state.counters["invoke_ns_median"] = Median(invokeTimes);
+    state.counters["engine_ns_median"] = Median(engineTimes);
+    state.counters["invoke/thunk_median"] = Median(invokeTimes) / Median(thunkTimes);
+    state.counters["engine/thunk_median"] = Median(engineTimes) / Median(thunkTimes);
+    state.counters["engine/thunk_min"] = Minimum(engineTimes) / Minimum(thunkTimes);
+    state.counters["engine/invoke_median"] = Median(engineTimes) / Median(invokeTimes);
+}
+
 BENCHMARK(CSharpLoop);
 BENCHMARK(EngineMessage);
 BENCHMARK(CallByName);
 BENCHMARK(EmptyUpdateRounds)->Iterations(200);
+BENCHMARK(IntMessageRounds)->Iterations(200);
 } // namespace
