@@ -7,6 +7,7 @@
 #include "Runtime/Misc/EngineServices.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -49,6 +50,18 @@ Object* ObjectOf(const DelayedCallManager::Callback& callback)
     return callback.object;
 }
 
+DelayedCallManager::Callback MakeCallback(DelayedCall call, PPtr<Object> object, void* userData, float repeatRate,
+                                         CleanupUserData cleanup)
+{
+    DelayedCallManager::Callback callback;
+    callback.repeatRate = repeatRate;
+    callback.userData = userData;
+    callback.call = call;
+    callback.cleanup = cleanup;
+    callback.object = object;
+    return callback;
+}
+
 // Returns the manager, or releases the user data of a call that can never run.
 DelayedCallManager* ManagerFor(void* userData, CleanupUserData cleanup)
 {
@@ -80,16 +93,8 @@ int DelayedCallManager::GetClassID() const
 void CallDelayed(DelayedCall call, PPtr<Object> object, float delay, void* userData, float repeatRate,
                  CleanupUserData cleanup, int mode)
 {
-    DelayedCallManager* const manager = ManagerFor(userData, cleanup);
-    if (manager == nullptr)
-        return;
-    DelayedCallManager::Callback callback;
-    callback.repeatRate = repeatRate;
-    callback.userData = userData;
-    callback.call = call;
-    callback.cleanup = cleanup;
-    callback.object = object;
-    manager->Queue(callback, delay, mode);
+    if (DelayedCallManager* const manager = ManagerFor(userData, cleanup))
+        manager->Queue(MakeCallback(call, object, userData, repeatRate, cleanup), delay, mode);
 }
 
 void CallDelayed(DelayedCall call, Object* object, float delay, void* userData, float repeatRate,
@@ -98,21 +103,16 @@ void CallDelayed(DelayedCall call, Object* object, float delay, void* userData, 
     DelayedCallManager* const manager = ManagerFor(userData, cleanup);
     if (manager == nullptr)
         return;
-    DelayedCallManager::Callback callback;
-    callback.repeatRate = repeatRate;
-    callback.userData = userData;
-    callback.call = call;
-    callback.cleanup = cleanup;
-    callback.object = PPtr<Object>(object);
+    DelayedCallManager::Callback callback = MakeCallback(call, PPtr<Object>(object), userData, repeatRate, cleanup);
     if (object != nullptr && object->GetInstanceID() != 0)
     {
         callback.queuedObject = object;
         callback.destroyedCount = Object::GetDestroyedCount();
     }
-    manager->Queue(callback, delay, mode);
+    manager->Queue(std::move(callback), delay, mode);
 }
 
-void DelayedCallManager::Queue(Callback& callback, float delay, int mode)
+void DelayedCallManager::Queue(Callback callback, float delay, int mode)
 {
     const TimeManager* time = GetTimeManagerPtr();
     const double now = time != nullptr ? time->GetCurTime() : 0.0;

@@ -75,7 +75,8 @@ private:
     friend void CallDelayed(DelayedCall, PPtr<Object>, float, void*, float, CleanupUserData, int);
     friend void CallDelayed(DelayedCall, Object*, float, void*, float, CleanupUserData, int);
 
-    void Queue(Callback& callback, float delay, int mode);
+    // Fills in the call's time, frame and order and queues it.
+    void Queue(Callback callback, float delay, int mode);
     // A free slot holding the call, and the call's entry.
     Entry Store(const Callback& callback);
     void Release(uint32_t slot) { m_FreeSlots.push_back(slot); }

@@ -10,7 +10,6 @@
 typedef struct _MonoMethod MonoMethod;
 typedef struct _MonoException MonoException;
 
-
 // Calls from native code into script methods nest when a script calls the engine and the engine
 // calls a script again (SendMessage to itself, Instantiate in Awake, StartCoroutine from the
 // coroutine). Each level takes native and managed stack, so runaway recursion through the engine

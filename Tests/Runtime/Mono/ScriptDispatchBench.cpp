@@ -145,7 +145,36 @@ void CallByName(benchmark::State& state)
 
 using UpdateEntry = void (*)(MonoObject*, MonoException**);
 
-// Each round runs the three ways in turn, so that load on the machine falls on all of them alike.
+// Warms the three ways up and runs them in rounds, each round the three in turn so that load on the
+// machine falls on all of them alike; reports medians, minimums and the ratios.
+template <class BareThunk, class BareInvoke, class Engine>
+void ReportRounds(benchmark::State& state, BareThunk bareThunk, BareInvoke bareInvoke, Engine engine)
+{
+    bareThunk();
+    bareInvoke();
+    engine();
+    std::vector<double> thunkTimes;
+    std::vector<double> invokeTimes;
+    std::vector<double> engineTimes;
+    for (auto _ : state)
+    {
+        thunkTimes.push_back(NanosecondsPerItem(bareThunk, kBehaviours));
+        invokeTimes.push_back(NanosecondsPerItem(bareInvoke, kBehaviours));
+        engineTimes.push_back(NanosecondsPerItem(engine, kBehaviours));
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    state.counters["thunk_ns_median"] = Median(thunkTimes);
+    state.counters["thunk_ns_min"] = Minimum(thunkTimes);
+    state.counters["invoke_ns_median"] = Median(invokeTimes);
+    state.counters["engine_ns_median"] = Median(engineTimes);
+    state.counters["engine_ns_min"] = Minimum(engineTimes);
+    state.counters["invoke/thunk_median"] = Median(invokeTimes) / Median(thunkTimes);
+    state.counters["engine/thunk_median"] = Median(engineTimes) / Median(thunkTimes);
+    state.counters["engine/thunk_min"] = Minimum(engineTimes) / Minimum(thunkTimes);
+    state.counters["engine/invoke_median"] = Median(engineTimes) / Median(invokeTimes);
+}
+
+// The engine's Update of components with an empty Update, against the bare entry and invoke path.
 void EmptyUpdateRounds(benchmark::State& state)
 {
     const DispatchScene& scene = Scene();
@@ -177,26 +206,7 @@ void EmptyUpdateRounds(benchmark::State& state)
         for (MonoBehaviour* behaviour : scene.updaters)
             behaviour->Update();
     };
-    bareThunk();
-    bareInvoke();
-    engine();
-    std::vector<double> thunkTimes;
-    std::vector<double> invokeTimes;
-    std::vector<double> engineTimes;
-    for (auto _ : state)
-    {
-        thunkTimes.push_back(NanosecondsPerItem(bareThunk, kBehaviours));
-        invokeTimes.push_back(NanosecondsPerItem(bareInvoke, kBehaviours));
-        engineTimes.push_back(NanosecondsPerItem(engine, kBehaviours));
-    }
-    state.SetItemsProcessed(state.iterations() * kBehaviours);
-    state.counters["thunk_ns_median"] = Median(thunkTimes);
-    state.counters["thunk_ns_min"] = Minimum(thunkTimes);
-    state.counters["invoke_ns_median"] = Median(invokeTimes);
-    state.counters["engine_ns_median"] = Median(engineTimes);
-    state.counters["engine_ns_min"] = Minimum(engineTimes);
-    state.counters["engine/thunk_median"] = Median(engineTimes) / Median(thunkTimes);
-    state.counters["engine/thunk_min"] = Minimum(engineTimes) / Minimum(thunkTimes);
+    ReportRounds(state, bareThunk, bareInvoke, engine);
 }
 
 // The engine's handler of a message with an int, against the method's entry and the invoke path.
@@ -237,26 +247,7 @@ void IntMessageRounds(benchmark::State& state)
             MonoBehaviour::HandleNotifications(behaviour, scene.levelMessageID, data);
         }
     };
-    bareThunk();
-    bareInvoke();
-    engine();
-    std::vector<double> thunkTimes;
-    std::vector<double> invokeTimes;
-    std::vector<double> engineTimes;
-    for (auto _ : state)
-    {
-        thunkTimes.push_back(NanosecondsPerItem(bareThunk, kBehaviours));
-        invokeTimes.push_back(NanosecondsPerItem(bareInvoke, kBehaviours));
-        engineTimes.push_back(NanosecondsPerItem(engine, kBehaviours));
-    }
-    state.SetItemsProcessed(state.iterations() * kBehaviours);
-    state.counters["thunk_ns_median"] = Median(thunkTimes);
-    state.counters["invoke_ns_median"] = Median(invokeTimes);
-    state.counters["engine_ns_median"] = Median(engineTimes);
-    state.counters["invoke/thunk_median"] = Median(invokeTimes) / Median(thunkTimes);
-    state.counters["engine/thunk_median"] = Median(engineTimes) / Median(thunkTimes);
-    state.counters["engine/thunk_min"] = Minimum(engineTimes) / Minimum(thunkTimes);
-    state.counters["engine/invoke_median"] = Median(engineTimes) / Median(invokeTimes);
+    ReportRounds(state, bareThunk, bareInvoke, engine);
 }
 
 BENCHMARK(CSharpLoop);
