@@ -7,7 +7,6 @@
 #include "Runtime/Misc/EngineServices.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace
 {
@@ -50,18 +49,6 @@ Object* ObjectOf(const DelayedCallManager::Callback& callback)
     return callback.object;
 }
 
-DelayedCallManager::Callback MakeCallback(DelayedCall call, PPtr<Object> object, void* userData, float repeatRate,
-                                         CleanupUserData cleanup)
-{
-    DelayedCallManager::Callback callback;
-    callback.repeatRate = repeatRate;
-    callback.userData = userData;
-    callback.call = call;
-    callback.cleanup = cleanup;
-    callback.object = object;
-    return callback;
-}
-
 // Returns the manager, or releases the user data of a call that can never run.
 DelayedCallManager* ManagerFor(void* userData, CleanupUserData cleanup)
 {
@@ -94,7 +81,7 @@ void CallDelayed(DelayedCall call, PPtr<Object> object, float delay, void* userD
                  CleanupUserData cleanup, int mode)
 {
     if (DelayedCallManager* const manager = ManagerFor(userData, cleanup))
-        manager->Queue(MakeCallback(call, object, userData, repeatRate, cleanup), delay, mode);
+        manager->Queue({call, object, nullptr, userData, cleanup, repeatRate}, delay, mode);
 }
 
 void CallDelayed(DelayedCall call, Object* object, float delay, void* userData, float repeatRate,
@@ -103,50 +90,47 @@ void CallDelayed(DelayedCall call, Object* object, float delay, void* userData, 
     DelayedCallManager* const manager = ManagerFor(userData, cleanup);
     if (manager == nullptr)
         return;
-    DelayedCallManager::Callback callback = MakeCallback(call, PPtr<Object>(object), userData, repeatRate, cleanup);
-    if (object != nullptr && object->GetInstanceID() != 0)
-    {
-        callback.queuedObject = object;
-        callback.destroyedCount = Object::GetDestroyedCount();
-    }
-    manager->Queue(std::move(callback), delay, mode);
+    Object* const queued = object != nullptr && object->GetInstanceID() != 0 ? object : nullptr;
+    manager->Queue({call, PPtr<Object>(object), queued, userData, cleanup, repeatRate}, delay, mode);
 }
 
-void DelayedCallManager::Queue(Callback callback, float delay, int mode)
+void DelayedCallManager::Queue(const Request& request, float delay, int mode)
 {
     const TimeManager* time = GetTimeManagerPtr();
     const double now = time != nullptr ? time->GetCurTime() : 0.0;
     const int frameCount = time != nullptr ? time->GetFrameCount() : 0;
-    callback.time = static_cast<float>(now + static_cast<double>(delay == 0.0f ? -1.0f : delay));
-    callback.frame = (mode & kWaitForNextFrame) != 0 ? frameCount + 1 : -1;
-    callback.repeat = callback.repeatRate != 0.0f;
-    callback.mode = mode;
-    callback.timeStamp = m_TimeStamp;
-    callback.order = m_NextOrder++;
-    const Entry entry = Store(callback);
-    if (m_Walking)
-        QueueDuringWalk(entry);
-    else
-        m_CallObjects.Insert(entry);
-}
-
-DelayedCallManager::Entry DelayedCallManager::Store(const Callback& callback)
-{
     Entry entry;
-    entry.time = callback.time;
-    entry.order = callback.order;
+    entry.order = m_NextOrder++;
+    entry.time = static_cast<float>(now + static_cast<double>(delay == 0.0f ? -1.0f : delay));
     if (m_FreeSlots.empty())
     {
         entry.slot = static_cast<uint32_t>(m_Calls.size());
-        m_Calls.push_back(callback);
+        m_Calls.emplace_back();
     }
     else
     {
         entry.slot = m_FreeSlots.back();
         m_FreeSlots.pop_back();
-        m_Calls[entry.slot] = callback;
     }
-    return entry;
+    // Filled in place: the storage is warm, the call is not copied.
+    Callback& callback = m_Calls[entry.slot];
+    callback.time = entry.time;
+    callback.frame = (mode & kWaitForNextFrame) != 0 ? frameCount + 1 : -1;
+    callback.repeatRate = request.repeatRate;
+    callback.repeat = request.repeatRate != 0.0f;
+    callback.userData = request.userData;
+    callback.call = request.call;
+    callback.cleanup = request.cleanup;
+    callback.object = request.object;
+    callback.queuedObject = request.queuedObject;
+    callback.destroyedCount = Object::GetDestroyedCount();
+    callback.mode = mode;
+    callback.timeStamp = m_TimeStamp;
+    callback.order = entry.order;
+    if (m_Walking)
+        QueueDuringWalk(entry);
+    else
+        m_CallObjects.Insert(entry);
 }
 
 void DelayedCallManager::QueueDuringWalk(const Entry& entry)

@@ -75,10 +75,18 @@ private:
     friend void CallDelayed(DelayedCall, PPtr<Object>, float, void*, float, CleanupUserData, int);
     friend void CallDelayed(DelayedCall, Object*, float, void*, float, CleanupUserData, int);
 
-    // Fills in the call's time, frame and order and queues it.
-    void Queue(Callback callback, float delay, int mode);
-    // A free slot holding the call, and the call's entry.
-    Entry Store(const Callback& callback);
+    // What a caller asks for; the queue adds time, frame and order.
+    struct Request
+    {
+        DelayedCall call;
+        PPtr<Object> object;
+        // The live object, when the caller holds it.
+        Object* queuedObject;
+        void* userData;
+        CleanupUserData cleanup;
+        float repeatRate;
+    };
+    void Queue(const Request& request, float delay, int mode);
     void Release(uint32_t slot) { m_FreeSlots.push_back(slot); }
     // Queues a call while Update walks: it cannot run in this walk, so it waits beside the heap.
     void QueueDuringWalk(const Entry& entry);
