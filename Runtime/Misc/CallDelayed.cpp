@@ -22,10 +22,9 @@ int FrameCount()
     return time != nullptr ? time->GetFrameCount() : 0;
 }
 
-// Heap order: true when a runs after b (later time, or the same time and queued later).
-bool RunsAfter(const DelayedCallManager::Callback& a, const DelayedCallManager::Callback& b)
+bool RunsAfter(const DelayedCallManager::Entry& a, const DelayedCallManager::Entry& b)
 {
-    return b.time < a.time || (!(a.time < b.time) && b.order < a.order);
+    return DelayedCallQueue::RunsAfter(a, b);
 }
 
 void CleanUp(const DelayedCallManager::Callback& callback)
@@ -39,6 +38,28 @@ bool Matches(const DelayedCallManager::Callback& callback, PPtr<Object> object, 
 {
     return callback.object == object && callback.call == call &&
            (shouldCancel == nullptr || shouldCancel(callback.userData, matchData));
+}
+
+// The call's object: the pointer it was queued with while nothing was destroyed since, else through
+// the instance-ID table.
+Object* ObjectOf(const DelayedCallManager::Callback& callback)
+{
+    if (callback.queuedObject != nullptr && callback.destroyedCount == Object::GetDestroyedCount())
+        return callback.queuedObject;
+    return callback.object;
+}
+
+// Returns the manager, or releases the user data of a call that can never run.
+DelayedCallManager* ManagerFor(void* userData, CleanupUserData cleanup)
+{
+    DelayedCallManager* const loaded = GetDelayedCallManagerPtr();
+    if (loaded == nullptr)
+    {
+        ReportEmptyManagerSlot(ManagerContext::kDelayedCallManager, "CallDelayed");
+        if (cleanup != nullptr)
+            cleanup(userData);
+    }
+    return loaded;
 }
 } // namespace
 
@@ -59,54 +80,65 @@ int DelayedCallManager::GetClassID() const
 void CallDelayed(DelayedCall call, PPtr<Object> object, float delay, void* userData, float repeatRate,
                  CleanupUserData cleanup, int mode)
 {
-    DelayedCallManager* const loaded = GetDelayedCallManagerPtr();
-    if (loaded == nullptr)
-    {
-        // The call never runs, so its user data is released at once.
-        ReportEmptyManagerSlot(ManagerContext::kDelayedCallManager, "CallDelayed");
-        if (cleanup != nullptr)
-            cleanup(userData);
+    if (DelayedCallManager* const manager = ManagerFor(userData, cleanup))
+        manager->Queue({call, object, nullptr, userData, cleanup, repeatRate}, delay, mode);
+}
+
+void CallDelayed(DelayedCall call, Object* object, float delay, void* userData, float repeatRate,
+                 CleanupUserData cleanup, int mode)
+{
+    DelayedCallManager* const manager = ManagerFor(userData, cleanup);
+    if (manager == nullptr)
         return;
+    Object* const queued = object != nullptr && object->GetInstanceID() != 0 ? object : nullptr;
+    manager->Queue({call, PPtr<Object>(object), queued, userData, cleanup, repeatRate}, delay, mode);
+}
+
+void DelayedCallManager::Queue(const Request& request, float delay, int mode)
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    const double now = time != nullptr ? time->GetCurTime() : 0.0;
+    const int frameCount = time != nullptr ? time->GetFrameCount() : 0;
+    Entry entry;
+    entry.order = m_NextOrder++;
+    entry.time = static_cast<float>(now + static_cast<double>(delay == 0.0f ? -1.0f : delay));
+    if (m_FreeSlots.empty())
+    {
+        entry.slot = static_cast<uint32_t>(m_Calls.size());
+        m_Calls.emplace_back();
     }
-    DelayedCallManager& manager = *loaded;
-    DelayedCallManager::Callback callback;
-    callback.time = static_cast<float>(ActiveTime() + static_cast<double>(delay == 0.0f ? -1.0f : delay));
-    callback.frame = (mode & kWaitForNextFrame) != 0 ? FrameCount() + 1 : -1;
-    callback.repeatRate = repeatRate;
-    callback.repeat = repeatRate != 0.0f;
-    callback.userData = userData;
-    callback.call = call;
-    callback.cleanup = cleanup;
-    callback.object = object;
-    callback.mode = mode;
-    callback.timeStamp = manager.m_TimeStamp;
-    callback.order = manager.m_NextOrder++;
-    if (manager.m_Walking)
-        manager.QueueDuringWalk(callback);
     else
-        manager.Insert(callback);
+    {
+        entry.slot = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+    }
+    // Filled in place: the storage is warm, the call is not copied.
+    Callback& callback = m_Calls[entry.slot];
+    callback.time = entry.time;
+    callback.frame = (mode & kWaitForNextFrame) != 0 ? frameCount + 1 : -1;
+    callback.repeatRate = request.repeatRate;
+    callback.repeat = request.repeatRate != 0.0f;
+    callback.userData = request.userData;
+    callback.call = request.call;
+    callback.cleanup = request.cleanup;
+    callback.object = request.object;
+    callback.queuedObject = request.queuedObject;
+    callback.destroyedCount = Object::GetDestroyedCount();
+    callback.mode = mode;
+    callback.timeStamp = m_TimeStamp;
+    callback.order = entry.order;
+    if (m_Walking)
+        QueueDuringWalk(entry);
+    else
+        m_CallObjects.Insert(entry);
 }
 
-void DelayedCallManager::QueueDuringWalk(const Callback& callback)
+void DelayedCallManager::QueueDuringWalk(const Entry& entry)
 {
-    if (!m_QueuedDuringWalk || RunsAfter(m_EarliestQueuedDuringWalk, callback))
-        m_EarliestQueuedDuringWalk = callback;
+    if (!m_QueuedDuringWalk || RunsAfter(m_EarliestQueuedDuringWalk, entry))
+        m_EarliestQueuedDuringWalk = entry;
     m_QueuedDuringWalk = true;
-    m_Passed.push_back(callback);
-}
-
-void DelayedCallManager::Insert(const Callback& callback)
-{
-    m_CallObjects.push_back(callback);
-    std::push_heap(m_CallObjects.begin(), m_CallObjects.end(), RunsAfter);
-}
-
-DelayedCallManager::Callback DelayedCallManager::PopEarliest()
-{
-    std::pop_heap(m_CallObjects.begin(), m_CallObjects.end(), RunsAfter);
-    const Callback earliest = m_CallObjects.back();
-    m_CallObjects.pop_back();
-    return earliest;
+    m_Passed.push_back(entry);
 }
 
 void DelayedCallManager::Update(int modeMask)
@@ -120,73 +152,79 @@ void DelayedCallManager::Update(int modeMask)
 
     // The heap holds the calls ahead of the walk; the walk ends early when a callback ran an Update of
     // its own (that one put every passed call back).
-    while (!m_CallObjects.empty() && m_CallObjects.front().time <= now && m_TimeStamp == stamp)
+    while (!m_CallObjects.Empty() && m_CallObjects.Front().time <= now && m_TimeStamp == stamp)
     {
-        const Callback callback = PopEarliest();
-        const bool selected = (callback.mode & modeMask) != 0;
-        const bool waiting = callback.timeStamp == m_TimeStamp || frameCount < callback.frame;
+        const Entry entry = m_CallObjects.Pop();
+        Callback& stored = m_Calls[entry.slot];
+        const bool selected = (stored.mode & modeMask) != 0;
+        const bool waiting = stored.timeStamp == m_TimeStamp || frameCount < stored.frame;
         if (!selected || waiting)
         {
-            m_Passed.push_back(callback);
+            m_Passed.push_back(entry);
             continue;
         }
-        Object* object = callback.object;
+        // Loading the object may queue calls, which can move the storage.
+        Object* object = ObjectOf(stored);
+        Callback& current = m_Calls[entry.slot];
+        if (!current.repeat)
+        {
+            // The slot is free before the call: the callback may queue calls that take it.
+            const Callback callback = current;
+            Release(entry.slot);
+            if (object != nullptr)
+                callback.call(object, callback.userData);
+            CleanUp(callback);
+            continue;
+        }
         if (object == nullptr)
-            CleanUp(callback);
-        else if (!callback.repeat)
         {
-            callback.call(object, callback.userData);
+            const Callback callback = current;
+            Release(entry.slot);
             CleanUp(callback);
+            continue;
         }
+        // The repeating call stays in its slot and is queued anew.
+        const float previousTime = current.time;
+        current.time += current.repeatRate;
+        // A rate too small to change the float time would meet the copy again in this walk,
+        // forever: such a copy waits for the next Update like a call added now.
+        if (!(current.time > previousTime))
+            current.timeStamp = m_TimeStamp;
+        if ((current.mode & kWaitForNextFrame) != 0)
+            current.frame = FrameCount() + 1;
+        // The copy is queued anew: this walk meets it again only where it lands behind a call still
+        // ahead of the walk.
+        current.order = m_NextOrder++;
+        const Entry repeated{current.time, entry.slot, current.order};
+        const DelayedCall call = current.call;
+        void* const userData = current.userData;
+        const Entry* ahead = m_CallObjects.Empty() ? nullptr : &m_CallObjects.Front();
+        if (m_QueuedDuringWalk && (ahead == nullptr || RunsAfter(*ahead, m_EarliestQueuedDuringWalk)))
+            ahead = &m_EarliestQueuedDuringWalk;
+        if (ahead != nullptr && RunsAfter(repeated, *ahead))
+            m_CallObjects.Insert(repeated);
         else
-        {
-            Callback repeated = callback;
-            repeated.time += repeated.repeatRate;
-            // A rate too small to change the float time would meet the copy again in this walk,
-            // forever: such a copy waits for the next Update like a call added now.
-            if (!(repeated.time > callback.time))
-                repeated.timeStamp = m_TimeStamp;
-            if ((repeated.mode & kWaitForNextFrame) != 0)
-                repeated.frame = FrameCount() + 1;
-            // The copy is queued anew: this walk meets it again only where it lands behind a call still
-            // ahead of the walk.
-            repeated.order = m_NextOrder++;
-            const Callback* ahead = m_CallObjects.empty() ? nullptr : &m_CallObjects.front();
-            if (m_QueuedDuringWalk && (ahead == nullptr || RunsAfter(*ahead, m_EarliestQueuedDuringWalk)))
-                ahead = &m_EarliestQueuedDuringWalk;
-            if (ahead != nullptr && RunsAfter(repeated, *ahead))
-                Insert(repeated);
-            else
-                m_Passed.push_back(repeated);
-            repeated.call(object, repeated.userData);
-        }
+            m_Passed.push_back(repeated);
+        call(object, userData);
     }
     m_Walking = outerWalk;
     m_QueuedDuringWalk = false;
-    for (const Callback& passed : m_Passed)
-        Insert(passed);
-    m_Passed.clear();
+    m_CallObjects.InsertAll(m_Passed);
 }
 
 template <class Match>
 void DelayedCallManager::RemoveMatching(Match matches)
 {
     std::vector<Callback> removed;
-    for (Container* queue : {&m_CallObjects, &m_Passed})
-    {
-        size_t kept = 0;
-        for (size_t i = 0; i < queue->size(); ++i)
-        {
-            if (matches((*queue)[i]))
-                removed.push_back((*queue)[i]);
-            else
-                (*queue)[kept++] = (*queue)[i];
-        }
-        queue->resize(kept);
-    }
-    if (removed.empty())
-        return;
-    std::make_heap(m_CallObjects.begin(), m_CallObjects.end(), RunsAfter);
+    const auto remove = [&](const Entry& entry) {
+        if (!matches(m_Calls[entry.slot]))
+            return false;
+        removed.push_back(m_Calls[entry.slot]);
+        Release(entry.slot);
+        return true;
+    };
+    m_CallObjects.RemoveIf(remove);
+    m_Passed.erase(std::remove_if(m_Passed.begin(), m_Passed.end(), remove), m_Passed.end());
     for (const Callback& callback : removed)
         CleanUp(callback);
 }
@@ -207,22 +245,29 @@ void DelayedCallManager::CancelCallDelayed2(PPtr<Object> object, DelayedCall cal
 bool DelayedCallManager::HasDelayedCall(PPtr<Object> object, DelayedCall call, ShouldCancelCall shouldCancel,
                                         void* matchData)
 {
-    for (const Container* queue : {&m_CallObjects, &m_Passed})
-        for (const Callback& callback : *queue)
-            if (Matches(callback, object, call, shouldCancel, matchData))
-                return true;
-    return false;
+    bool found = false;
+    const auto check = [&](const Entry& entry) {
+        found = found || Matches(m_Calls[entry.slot], object, call, shouldCancel, matchData);
+    };
+    m_CallObjects.ForEach(check);
+    for (const Entry& entry : m_Passed)
+        check(entry);
+    return found;
 }
 
 void DelayedCallManager::ClearAll()
 {
-    Container calls;
-    Container passed;
-    calls.swap(m_CallObjects);
-    passed.swap(m_Passed);
-    for (const Container* queue : {&calls, &passed})
-        for (const Callback& callback : *queue)
-            CleanUp(callback);
+    std::vector<Callback> queued;
+    const auto take = [&](const Entry& entry) { queued.push_back(m_Calls[entry.slot]); };
+    m_CallObjects.ForEach(take);
+    for (const Entry& entry : m_Passed)
+        take(entry);
+    m_CallObjects.Clear();
+    m_Passed.clear();
+    m_Calls.clear();
+    m_FreeSlots.clear();
+    for (const Callback& callback : queued)
+        CleanUp(callback);
 }
 
 void DelayedDestroyCallback(Object* object, void*)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Misc/DelayedCallQueue.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,13 +39,18 @@ public:
         DelayedCall call = nullptr;
         CleanupUserData cleanup = nullptr;
         PPtr<Object> object;
+        // The object as it was when queued, good while no object at all has been destroyed since
+        // (Object::GetDestroyedCount() still destroyedCount): then it needs no instance-ID look-up.
+        Object* queuedObject = nullptr;
+        uint64_t destroyedCount = 0;
         int mode = 0;
         int timeStamp = 0;
         uint64_t order = 0; // insertion number: equal times run in the order they were queued
     };
-    // A binary heap over a vector (earliest time, then earliest insertion, first): once its storage
-    // has grown, queuing and running calls allocates nothing.
-    using Container = std::vector<Callback>;
+    // A queued call's place: its time and insertion number, and its slot in the call storage, where
+    // the call stays while its place moves. Once the storage has grown, queuing and running calls
+    // allocates nothing.
+    using Entry = DelayedCallQueue::Entry;
     explicit DelayedCallManager(ObjectCreationMode mode);
     ~DelayedCallManager() override;
 
@@ -58,7 +64,7 @@ public:
     bool HasDelayedCall(PPtr<Object> object, DelayedCall call, ShouldCancelCall shouldCancel, void* matchData);
     void ClearAll();
 
-    size_t GetQueuedCallCount() const { return m_CallObjects.size() + m_Passed.size(); }
+    size_t GetQueuedCallCount() const { return m_CallObjects.Size() + m_Passed.size(); }
 
     static int GetClassIDStatic() { return 98; }
     static const char* GetTypeString() { return "DelayedCallManager"; }
@@ -67,21 +73,35 @@ public:
 
 private:
     friend void CallDelayed(DelayedCall, PPtr<Object>, float, void*, float, CleanupUserData, int);
+    friend void CallDelayed(DelayedCall, Object*, float, void*, float, CleanupUserData, int);
 
-    void Insert(const Callback& callback);
+    // What a caller asks for; the queue adds time, frame and order.
+    struct Request
+    {
+        DelayedCall call;
+        PPtr<Object> object;
+        // The live object, when the caller holds it.
+        Object* queuedObject;
+        void* userData;
+        CleanupUserData cleanup;
+        float repeatRate;
+    };
+    void Queue(const Request& request, float delay, int mode);
+    void Release(uint32_t slot) { m_FreeSlots.push_back(slot); }
     // Queues a call while Update walks: it cannot run in this walk, so it waits beside the heap.
-    void QueueDuringWalk(const Callback& callback);
-    Callback PopEarliest();
+    void QueueDuringWalk(const Entry& entry);
     // Removes, with clean-up, every queued call the predicate matches.
     template <class Matches>
     void RemoveMatching(Matches matches);
 
-    Container m_CallObjects;
+    std::vector<Callback> m_Calls;
+    std::vector<uint32_t> m_FreeSlots;
+    DelayedCallQueue m_CallObjects;
     // Calls the running Update walked past without running them (not selected, waiting, or queued behind
-    // its walk): they go back into the heap, with their places, when the walk ends.
-    Container m_Passed;
+    // its walk): they go back into the queue, with their places, when the walk ends.
+    std::vector<Entry> m_Passed;
     // The earliest call queued during the running walk, which the walk's cursor would have reached.
-    Callback m_EarliestQueuedDuringWalk;
+    Entry m_EarliestQueuedDuringWalk;
     bool m_QueuedDuringWalk = false;
     bool m_Walking = false;
     uint64_t m_NextOrder = 0;
@@ -91,6 +111,9 @@ private:
 // Schedules callback(object, userData) at the active time + delay (a delay of 0 means at once,
 // ahead of calls due now). A repeat rate other than 0 repeats it.
 void CallDelayed(DelayedCall call, PPtr<Object> object, float delay, void* userData, float repeatRate,
+                 CleanupUserData cleanup, int mode);
+// The same for a live object, whose pointer then serves the call while no object is destroyed.
+void CallDelayed(DelayedCall call, Object* object, float delay, void* userData, float repeatRate,
                  CleanupUserData cleanup, int mode);
 
 // Destroys the object after the delay, at the next fixed step or Update pass after it is due.

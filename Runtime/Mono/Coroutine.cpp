@@ -85,7 +85,7 @@ void Coroutine::Run()
 {
     MonoObject* exception = nullptr;
     bool moved = false;
-    if (m_MoveNextThunk.entry != nullptr && !m_MoveNextThunk.takesObject &&
+    if (m_MoveNextThunk.entry != nullptr && m_MoveNextThunk.argument == ScriptThunk::Argument::kNone &&
         m_MoveNextThunk.result == ScriptThunk::Result::kBool)
         moved = CallScriptThunkBool(m_MoveNextThunk, m_Enumerator, &exception);
     else
@@ -115,7 +115,7 @@ void Coroutine::Run()
         return;
 
     MonoObject* current =
-        m_CurrentThunk.entry != nullptr && !m_CurrentThunk.takesObject &&
+        m_CurrentThunk.entry != nullptr && m_CurrentThunk.argument == ScriptThunk::Argument::kNone &&
                 m_CurrentThunk.result == ScriptThunk::Result::kObject
             ? CallScriptThunk(m_CurrentThunk, m_Enumerator, nullptr, &exception)
             : InvokeScriptMethod(m_CurrentGetter, InvokeTarget(m_Enumerator), nullptr, &exception);
@@ -129,7 +129,7 @@ void Coroutine::Run()
     // The continuation's reference is taken before scheduling: without a queue the clean-up runs at once.
     const auto resumeLater = [this](float delay, int mode) {
         ++m_RefCount;
-        CallDelayed(&ContinueCoroutine, PPtr<Object>(m_Owner), delay, this, 0.0f, &CleanupCoroutine, mode);
+        CallDelayed(&ContinueCoroutine, static_cast<Object*>(m_Owner), delay, this, 0.0f, &CleanupCoroutine, mode);
     };
     const CommonMonoClasses* common = GetCommonMonoClasses();
     if (current == nullptr || common == nullptr)

@@ -66,20 +66,7 @@ int MonoBehaviour::GetClassID() const
     return GetClassIDStatic();
 }
 
-MonoMethod* MonoBehaviour::GetMethod(int slot) const
-{
-    if (m_MethodCache == nullptr || slot < 0 || static_cast<size_t>(slot) >= m_MethodCache->size())
-        return nullptr;
-    return (*m_MethodCache)[static_cast<size_t>(slot)];
-}
-
-const ScriptThunk& MonoBehaviour::GetThunk(int slot) const
-{
-    static const ScriptThunk kNone;
-    if (m_ThunkCache == nullptr || slot < 0 || static_cast<size_t>(slot) >= m_ThunkCache->size())
-        return kNone;
-    return (*m_ThunkCache)[static_cast<size_t>(slot)];
-}
+const ScriptThunk MonoBehaviour::kNoThunk;
 
 void MonoBehaviour::ReleaseMonoInstance()
 {
@@ -256,7 +243,7 @@ bool MonoBehaviour::InvokeDirectly(MonoMethod* method, const ScriptThunk& thunk)
     const InstanceWatch self(GetInstanceID());
     MonoObject* exception = nullptr;
     // Only a parameterless entry fits this call.
-    if (thunk.entry != nullptr && thunk.method == method && !thunk.takesObject &&
+    if (thunk.entry != nullptr && thunk.method == method && thunk.argument == ScriptThunk::Argument::kNone &&
         thunk.result != ScriptThunk::Result::kBool)
         CallScriptThunk(thunk, m_ManagedInstance, nullptr, &exception);
     else
@@ -291,8 +278,10 @@ void MonoBehaviour::CallUpdateMethod(int slot)
         if (!IsInstanceAlive(self))
             return;
     }
-    if (MonoMethod* method = GetMethod(slot))
-        CallMethod(method, GetThunk(slot));
+    // The slot's thunk holds the slot's method.
+    const ScriptThunk& thunk = GetThunk(slot);
+    if (thunk.method != nullptr && IsActive())
+        InvokeDirectly(thunk.method, thunk);
 }
 
 void MonoBehaviour::Update()

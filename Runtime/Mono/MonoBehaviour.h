@@ -142,9 +142,20 @@ public:
     MonoObject* GetInstance() const { return m_ManagedInstance; }
     MonoClass* GetScriptClass() const { return m_ScriptClass; }
     // The cached method of a slot of the script's method cache; null without instance or method.
-    MonoMethod* GetMethod(int slot) const;
-    // The native entry of that slot's method; one without entry when there is none.
-    const ScriptThunk& GetThunk(int slot) const;
+    MonoMethod* GetMethod(int slot) const
+    {
+        if (m_MethodCache == nullptr || static_cast<size_t>(slot) >= m_MethodCache->size())
+            return nullptr;
+        return (*m_MethodCache)[static_cast<size_t>(slot)];
+    }
+    // The native entry of that slot's method, whose method is the slot's; one without method or
+    // entry when there is none.
+    const ScriptThunk& GetThunk(int slot) const
+    {
+        if (m_ThunkCache == nullptr || static_cast<size_t>(slot) >= m_ThunkCache->size())
+            return kNoThunk;
+        return (*m_ThunkCache)[static_cast<size_t>(slot)];
+    }
     bool IsAwakeCalled() const { return m_AwakeCalled; }
     bool IsStartCalled() const { return m_StartCalled; }
 
@@ -165,6 +176,8 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
+    static const ScriptThunk kNoThunk;
+
     void CallUpdateMethod(int slot);
     Coroutine* CreateAndRunCoroutine(MonoObject* enumerator, MonoMethod* startMethod, MonoMethod* moveNext,
                                      MonoMethod* currentGetter);

@@ -85,6 +85,58 @@ bool ConvertPrimitive(int targetType, MonoObject* argument, ConvertedValue& conv
         return false;
     return true;
 }
+
+// A message's argument in the form the method's one parameter takes.
+struct MessageArgument
+{
+    void* value = nullptr;
+    // An object reference (or null) that a native entry can take as it is.
+    bool isObject = false;
+};
+
+// Converts the message's argument for the method; false (logged) when a managed object does not fit
+// the parameter. A method without parameters gets no argument.
+bool ConvertMessageArgument(const MonoBehaviour& behaviour, MonoMethod* method, MessageData& data,
+                            MessageArgument& argument)
+{
+    MonoMethodSignature* signature = mono_method_signature(method);
+    if (mono_signature_get_param_count(signature) == 0)
+        return true;
+    MonoType* parameter = FirstParameter(signature);
+    MonoClass* parameterClass = mono_class_from_mono_type(parameter);
+    if (SameTag(data.type, kMonoObjectPtrType))
+    {
+        // A managed object passes only as an object of the parameter's class, unboxed for a value type.
+        MonoObject* object = data.GetData<MonoObject*>();
+        const bool byValue = mono_class_is_valuetype(parameterClass) != 0;
+        MonoClass* objectClass = object != nullptr ? mono_object_get_class(object) : nullptr;
+        if ((object != nullptr && !IsClassOrSubclass(objectClass, parameterClass)) || (object == nullptr && byValue))
+        {
+            DebugStringToFile(Format("%s couldn't be called because the expected parameter %s doesn't match %s.",
+                                     mono_method_get_name(method),
+                                     objectClass != nullptr ? mono_class_get_name(objectClass) : "null",
+                                     mono_class_get_name(parameterClass)),
+                              0, kBehaviourFile, 1046, kLogModeError, &behaviour);
+            return false;
+        }
+        argument.value = object != nullptr && byValue ? GetManagedFieldArea(object) : object;
+        argument.isObject = !byValue;
+    }
+    else if (IsPrimitive(mono_type_get_type(parameter)) || SameTag(data.type, MessageParameterTypeName<int>()))
+        argument.value = &data.data;
+    else if (SameTag(data.type, MessageParameterTypeName<Collision*>()))
+    {
+        argument.value =
+            gContactMessageConverter != nullptr ? gContactMessageConverter(data.GetData<Collision*>()) : nullptr;
+        argument.isObject = true;
+    }
+    else
+    {
+        argument.value = ObjectToMonoObjectImpl(data.GetData<Object*>());
+        argument.isObject = true;
+    }
+    return true;
+}
 } // namespace
 
 bool MonoBehaviour::CanHandleNotifications(Object* receiver, int messageID, MessageData&)
@@ -99,61 +151,38 @@ void MonoBehaviour::HandleNotifications(Object* receiver, int messageID, Message
     MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(receiver);
     if (behaviour.m_ManagedInstance == nullptr)
         return;
-    MonoMethod* method = behaviour.GetMethod(MonoScript::kMethodNameCount + messageID);
+    const int slot = MonoScript::kMethodNameCount + messageID;
+    MonoMethod* method = behaviour.GetMethod(slot);
     if (method == nullptr)
         return;
 
-    MonoMethodSignature* signature = mono_method_signature(method);
-    void* argument = nullptr;
-    void* arguments[] = {nullptr};
-    // The argument is an object reference (or null) that a native entry can take as it is.
-    bool argumentIsObject = false;
-    if (mono_signature_get_param_count(signature) != 0)
-    {
-        MonoType* parameter = FirstParameter(signature);
-        MonoClass* parameterClass = mono_class_from_mono_type(parameter);
-        if (SameTag(data.type, kMonoObjectPtrType))
-        {
-            // A managed object passes only as an object of the parameter's class, unboxed for a value type.
-            MonoObject* object = data.GetData<MonoObject*>();
-            const bool byValue = mono_class_is_valuetype(parameterClass) != 0;
-            MonoClass* objectClass = object != nullptr ? mono_object_get_class(object) : nullptr;
-            if ((object != nullptr && !IsClassOrSubclass(objectClass, parameterClass)) || (object == nullptr && byValue))
-            {
-                DebugStringToFile(Format("%s couldn't be called because the expected parameter %s doesn't match %s.",
-                                         mono_method_get_name(method),
-                                         objectClass != nullptr ? mono_class_get_name(objectClass) : "null",
-                                         mono_class_get_name(parameterClass)),
-                                  0, kBehaviourFile, 1046, kLogModeError, &behaviour);
-                return;
-            }
-            argument = object != nullptr && byValue ? GetManagedFieldArea(object) : object;
-            argumentIsObject = !byValue;
-        }
-        else if (IsPrimitive(mono_type_get_type(parameter)) || SameTag(data.type, MessageParameterTypeName<int>()))
-            argument = &data.data;
-        else if (SameTag(data.type, MessageParameterTypeName<Collision*>()))
-        {
-            argument = gContactMessageConverter != nullptr ? gContactMessageConverter(data.GetData<Collision*>())
-                                                           : nullptr;
-            argumentIsObject = true;
-        }
-        else
-        {
-            argument = ObjectToMonoObjectImpl(data.GetData<Object*>());
-            argumentIsObject = true;
-        }
-        arguments[0] = argument;
-    }
-
     const InstanceWatch watch(behaviour.GetInstanceID());
     MonoObject* exception = nullptr;
-    const ScriptThunk& thunk = behaviour.GetThunk(MonoScript::kMethodNameCount + messageID);
+    const ScriptThunk& thunk = behaviour.GetThunk(slot);
+    const bool byEntry = thunk.entry != nullptr && thunk.result != ScriptThunk::Result::kBool;
     MonoObject* returned = nullptr;
-    if (thunk.entry != nullptr && thunk.result != ScriptThunk::Result::kBool && (!thunk.takesObject || argumentIsObject))
-        returned = CallScriptThunk(thunk, behaviour.m_ManagedInstance, static_cast<MonoObject*>(argument), &exception);
+    // The entry's parameter says what the message's argument needs: nothing, or (not passed as a
+    // managed object) the value as the message holds it.
+    if (byEntry && thunk.argument == ScriptThunk::Argument::kNone)
+        returned = CallScriptThunk(thunk, behaviour.m_ManagedInstance, nullptr, &exception);
+    else if (byEntry && thunk.TakesValue() && !SameTag(data.type, kMonoObjectPtrType))
+        returned = CallScriptThunkWithValue(thunk, behaviour.m_ManagedInstance, &data.data, &exception);
     else
-        returned = InvokeScriptMethod(method, behaviour.m_ManagedInstance, arguments, &exception);
+    {
+        MessageArgument argument;
+        if (!ConvertMessageArgument(behaviour, method, data, argument))
+            return;
+        if (byEntry && thunk.TakesValue() && argument.value != nullptr)
+            returned = CallScriptThunkWithValue(thunk, behaviour.m_ManagedInstance, argument.value, &exception);
+        else if (byEntry && thunk.argument == ScriptThunk::Argument::kObject && argument.isObject)
+            returned = CallScriptThunk(thunk, behaviour.m_ManagedInstance, static_cast<MonoObject*>(argument.value),
+                                       &exception);
+        else
+        {
+            void* arguments[] = {argument.value};
+            returned = InvokeScriptMethod(method, behaviour.m_ManagedInstance, arguments, &exception);
+        }
+    }
     // The receiver may have destroyed itself: then it starts no coroutine and is no log context.
     const bool alive = watch.IsAlive();
     if (exception != nullptr)

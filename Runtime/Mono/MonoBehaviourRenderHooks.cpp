@@ -50,6 +50,31 @@ Camera* CameraOf(const MonoBehaviour& behaviour)
     Tavik::GameObject* gameObject = behaviour.GetGameObjectPtr();
     return gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
 }
+
+// OnRenderObject through the invoke path, the queue boxed for an object parameter; false when the
+// parameter cannot take it (logged).
+bool InvokeRenderObject(MonoBehaviour& behaviour, MonoMethod* renderObject, int32_t queue, MonoObject** exception)
+{
+    MonoMethodSignature* signature = mono_method_signature(renderObject);
+    void* arguments[] = {nullptr};
+    if (mono_signature_get_param_count(signature) == 1)
+    {
+        MonoObject* boxed = mono_value_box(mono_domain_get(), mono_get_int32_class(), &queue);
+        void* iterator = nullptr;
+        MonoType* parameter = mono_signature_get_params(signature, &iterator);
+        arguments[0] = DirectMonoArgument(parameter, boxed);
+        if (arguments[0] == nullptr)
+        {
+            DebugStringToFile(Format("%s couldn't be called because the expected parameter Int32 doesn't match %s.",
+                                     mono_method_get_name(renderObject),
+                                     mono_class_get_name(mono_class_from_mono_type(parameter))),
+                              0, "Runtime/Mono/MonoBehaviour", 1046, kLogModeError, &behaviour);
+            return false;
+        }
+    }
+    InvokeScriptMethod(renderObject, behaviour.GetInstance(), arguments[0] != nullptr ? arguments : nullptr, exception);
+    return true;
+}
 } // namespace
 
 void MonoBehaviour::AddRenderHooks()
@@ -98,27 +123,20 @@ void MonoBehaviour::RenderRenderable(int renderQueue, Shader* replacementShader,
     MonoMethod* renderObject = GetMethod(MonoScript::kRenderObject);
     if (renderObject == nullptr || m_ManagedInstance == nullptr || !IsActive())
         return;
-    // The one argument is the queue: an int parameter takes it as it is, an object one boxed.
-    MonoMethodSignature* signature = mono_method_signature(renderObject);
-    void* arguments[] = {nullptr};
-    if (mono_signature_get_param_count(signature) == 1)
-    {
-        int32_t queue = renderQueue;
-        MonoObject* boxed = mono_value_box(mono_domain_get(), mono_get_int32_class(), &queue);
-        void* iterator = nullptr;
-        MonoType* parameter = mono_signature_get_params(signature, &iterator);
-        arguments[0] = DirectMonoArgument(parameter, boxed);
-        if (arguments[0] == nullptr)
-        {
-            DebugStringToFile(Format("%s couldn't be called because the expected parameter Int32 doesn't match %s.",
-                                     mono_method_get_name(renderObject),
-                                     mono_class_get_name(mono_class_from_mono_type(parameter))),
-                              0, "Runtime/Mono/MonoBehaviour", 1046, kLogModeError, this);
-            return;
-        }
-    }
     MonoObject* exception = nullptr;
-    InvokeScriptMethod(renderObject, m_ManagedInstance, arguments[0] != nullptr ? arguments : nullptr, &exception);
+    int32_t queue = renderQueue;
+    // The one argument is the queue: an int parameter takes it as it is, an object one boxed.
+    const ScriptThunk& thunk = GetThunk(MonoScript::kRenderObject);
+    if (thunk.entry != nullptr && thunk.result != ScriptThunk::Result::kBool &&
+        (thunk.argument == ScriptThunk::Argument::kNone || thunk.argument == ScriptThunk::Argument::kInt32))
+    {
+        if (thunk.argument == ScriptThunk::Argument::kInt32)
+            CallScriptThunkWithValue(thunk, m_ManagedInstance, &queue, &exception);
+        else
+            CallScriptThunk(thunk, m_ManagedInstance, nullptr, &exception);
+    }
+    else if (!InvokeRenderObject(*this, renderObject, queue, &exception))
+        return;
     if (exception != nullptr)
         LogException(reinterpret_cast<MonoException*>(exception), IsInstanceAlive(self) ? this : nullptr,
                      std::string());

@@ -26,7 +26,7 @@ void InvokeDelayed(MonoBehaviour& behaviour, MonoString* methodName, float delay
     }
     if (name == nullptr)
         return;
-    CallDelayed(ForwardInvokeDelayed, PPtr<Object>(&behaviour), delay, name.release(), repeatRate,
+    CallDelayed(ForwardInvokeDelayed, static_cast<Object*>(&behaviour), delay, name.release(), repeatRate,
                 ForwardInvokeDelayedCleanup, kRunFixedFrameRate | kRunDynamicFrameRate);
 }
 

@@ -5,65 +5,90 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <pthread.h>
+
+std::atomic<int> gScriptCallDepth{0};
+bool gScriptCallRefusalPending = false;
 
 namespace
 {
-std::atomic<int> gDepth{0};
 // The refusal waiting for the engine call it happened under; empty when there is none.
 std::string gRefused;
-
-// Counts the nesting for the length of one call. Only the main thread writes the depth, so plain
-// loads and stores do (no locked read-modify-write on every script call).
-struct DepthScope
-{
-    DepthScope() { gDepth.store(gDepth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
-    ~DepthScope()
-    {
-        const int depth = gDepth.load(std::memory_order_relaxed) - 1;
-        gDepth.store(depth, std::memory_order_relaxed);
-        // Back at the outermost level nothing is left to raise the refusal in.
-        if (depth == 0 && !gRefused.empty())
-            gRefused.clear();
-    }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-};
-
-// The call unless the nesting is already at the limit; then the refusal is noted and refusedResult
-// returned.
-template <class Result, class Call>
-Result GuardedCall(MonoMethod* method, MonoObject** exception, Result refusedResult, Call call)
-{
-    *exception = nullptr;
-    if (gDepth.load(std::memory_order_relaxed) >= kMaxScriptCallDepth)
-    {
-        if (gRefused.empty())
-            gRefused = "Script calls nested more than " + std::to_string(kMaxScriptCallDepth) +
-                       " deep through the engine (endless recursion?): " + mono_method_get_name(method) +
-                       " was not called";
-        return refusedResult;
-    }
-    const DepthScope scope;
-    return call();
-}
 
 bool IsReference(MonoType* type)
 {
     return mono_type_is_byref(type) == 0 && mono_type_is_reference(type) != 0;
 }
 
-// The entry's C signatures: the instance first, the exception slot last.
-using VoidEntry = void (*)(MonoObject*, MonoException**);
-using VoidEntry1 = void (*)(MonoObject*, MonoObject*, MonoException**);
-using ObjectEntry = MonoObject* (*)(MonoObject*, MonoException**);
-using ObjectEntry1 = MonoObject* (*)(MonoObject*, MonoObject*, MonoException**);
-using BoolEntry = MonoBoolean (*)(MonoObject*, MonoException**);
+// The parameter kinds an entry takes, by element type.
+struct ParameterKind
+{
+    int elementType;
+    ScriptThunk::Argument argument;
+};
+constexpr ParameterKind kValueParameters[] = {
+    {MONO_TYPE_I4, ScriptThunk::Argument::kInt32},
+    {MONO_TYPE_BOOLEAN, ScriptThunk::Argument::kBool},
+    {MONO_TYPE_R4, ScriptThunk::Argument::kFloat},
+};
+
+// The entry's parameter kind for the type; false where the entry cannot take it.
+bool ArgumentOf(MonoType* type, ScriptThunk::Argument& argument)
+{
+    if (IsReference(type))
+    {
+        argument = ScriptThunk::Argument::kObject;
+        return true;
+    }
+    if (mono_type_is_byref(type) != 0)
+        return false;
+    for (const ParameterKind& kind : kValueParameters)
+        if (mono_type_get_type(type) == kind.elementType)
+        {
+            argument = kind.argument;
+            return true;
+        }
+    return false;
+}
+
+template <class Value>
+Value Read(const void* value)
+{
+    Value read;
+    std::memcpy(&read, value, sizeof(read));
+    return read;
+}
+
+template <class Value>
+MonoObject* CallWith(const ScriptThunk& thunk, MonoObject* instance, Value value, MonoObject** exception)
+{
+    using namespace ScriptThunkEntries;
+    if (thunk.result == ScriptThunk::Result::kObject)
+        return Call<MonoObject*, Value>(thunk, instance, exception, value);
+    Call<void, Value>(thunk, instance, exception, value);
+    return nullptr;
+}
 } // namespace
+
+void RefuseScriptCall(MonoMethod* method)
+{
+    if (!gRefused.empty())
+        return;
+    gRefused = "Script calls nested more than " + std::to_string(kMaxScriptCallDepth) +
+               " deep through the engine (endless recursion?): " + mono_method_get_name(method) + " was not called";
+    gScriptCallRefusalPending = true;
+}
+
+void DropScriptCallRefusal()
+{
+    gRefused.clear();
+    gScriptCallRefusalPending = false;
+}
 
 MonoObject* InvokeScriptMethod(MonoMethod* method, void* instance, void** arguments, MonoObject** exception)
 {
-    return GuardedCall<MonoObject*>(method, exception, nullptr, [&] {
+    return GuardedScriptCall<MonoObject*>(method, exception, nullptr, [&] {
         return mono_runtime_invoke(method, instance, arguments, exception);
     });
 }
@@ -85,9 +110,8 @@ ScriptThunk MakeScriptThunk(MonoMethod* method)
     if (parameterCount == 1)
     {
         void* iterator = nullptr;
-        if (!IsReference(mono_signature_get_params(signature, &iterator)))
+        if (!ArgumentOf(mono_signature_get_params(signature, &iterator), thunk.argument))
             return thunk;
-        thunk.takesObject = true;
     }
     MonoType* returned = mono_signature_get_return_type(signature);
     const int returnedType = mono_type_get_type(returned);
@@ -100,36 +124,27 @@ ScriptThunk MakeScriptThunk(MonoMethod* method)
     else
         return thunk;
     // A bool result with an argument has no caller and no entry type here.
-    if (thunk.result == ScriptThunk::Result::kBool && thunk.takesObject)
+    if (thunk.result == ScriptThunk::Result::kBool && thunk.argument != ScriptThunk::Argument::kNone)
         return thunk;
     thunk.entry = mono_method_get_unmanaged_thunk(method);
     return thunk;
 }
 
-MonoObject* CallScriptThunk(const ScriptThunk& thunk, MonoObject* instance, MonoObject* argument,
-                            MonoObject** exception)
+MonoObject* CallScriptThunkWithValue(const ScriptThunk& thunk, MonoObject* instance, const void* value,
+                                     MonoObject** exception)
 {
-    return GuardedCall<MonoObject*>(thunk.method, exception, nullptr, [&]() -> MonoObject* {
-        auto* thrown = reinterpret_cast<MonoException**>(exception);
-        const bool returnsObject = thunk.result == ScriptThunk::Result::kObject;
-        if (thunk.takesObject)
+    return GuardedScriptCall<MonoObject*>(thunk.method, exception, nullptr, [&]() -> MonoObject* {
+        switch (thunk.argument)
         {
-            if (returnsObject)
-                return reinterpret_cast<ObjectEntry1>(thunk.entry)(instance, argument, thrown);
-            reinterpret_cast<VoidEntry1>(thunk.entry)(instance, argument, thrown);
+        case ScriptThunk::Argument::kInt32:
+            return CallWith(thunk, instance, Read<int32_t>(value), exception);
+        case ScriptThunk::Argument::kBool:
+            return CallWith(thunk, instance, Read<uint8_t>(value), exception);
+        case ScriptThunk::Argument::kFloat:
+            return CallWith(thunk, instance, Read<float>(value), exception);
+        default:
             return nullptr;
         }
-        if (returnsObject)
-            return reinterpret_cast<ObjectEntry>(thunk.entry)(instance, thrown);
-        reinterpret_cast<VoidEntry>(thunk.entry)(instance, thrown);
-        return nullptr;
-    });
-}
-
-bool CallScriptThunkBool(const ScriptThunk& thunk, MonoObject* instance, MonoObject** exception)
-{
-    return GuardedCall<bool>(thunk.method, exception, false, [&] {
-        return reinterpret_cast<BoolEntry>(thunk.entry)(instance, reinterpret_cast<MonoException**>(exception)) != 0;
     });
 }
 
@@ -167,7 +182,7 @@ void ThrowIfStackBelowFloor(uintptr_t address)
 
 int GetScriptCallDepth()
 {
-    return gDepth.load(std::memory_order_relaxed);
+    return gScriptCallDepth.load(std::memory_order_relaxed);
 }
 
 void ThrowIfScriptCallRefused()
@@ -176,5 +191,6 @@ void ThrowIfScriptCallRefused()
         return;
     std::string message;
     message.swap(gRefused);
+    gScriptCallRefusalPending = false;
     throw ManagedExceptionRequest{ManagedExceptionRequest::Kind::Engine, std::move(message)};
 }

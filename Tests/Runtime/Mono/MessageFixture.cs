@@ -41,6 +41,23 @@ public class LevelAndJoint : MonoBehaviour
     void OnJointBreak(float force) { Received.Add("joint:" + Received.Text(force)); }
 }
 
+// Every value signature the engine sends, recorded; and the same handlers throwing.
+public class ValueHandlers : MonoBehaviour
+{
+    void OnLevelWasLoaded(int level) { Received.Add("level:" + level); }
+    void OnApplicationPause(bool paused) { Received.Add("pause:" + paused); }
+    void OnJointBreak(float force) { Received.Add("joint:" + Received.Text(force)); }
+    void OnRenderObject(int queue) { Received.Add("render:" + queue); }
+}
+
+public class ThrowingValueHandlers : MonoBehaviour
+{
+    void OnLevelWasLoaded(int level) { throw new InvalidOperationException("level:" + level); }
+    void OnApplicationPause(bool paused) { throw new InvalidOperationException("pause:" + paused); }
+    void OnJointBreak(float force) { throw new InvalidOperationException("joint:" + Received.Text(force)); }
+    void OnRenderObject(int queue) { throw new InvalidOperationException("render:" + queue); }
+}
+
 public class ParameterlessHandlers : MonoBehaviour
 {
     void OnLevelWasLoaded() { Received.Add("level"); }

@@ -2,7 +2,9 @@
 // the same method on the same 1,000 instances. The engine runs report "engine/csharp", the time per
 // call over the loop's. The per-frame call: the engine's Update of 1,000 components with an empty
 // Update, against a bare embedding calling the same method on the same instances through its native
-// entry, and through mono_runtime_invoke; interleaved rounds, median and minimum reported.
+// entry, and through mono_runtime_invoke; interleaved rounds, median and minimum reported. The value
+// message: OnLevelWasLoaded(int) handed to the same 1,000 components by the engine's message handler,
+// against the bare entry taking the int and mono_runtime_invoke, in rounds as well.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -12,13 +14,13 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Tests/Support/BenchRounds.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/MonoTestRuntime.h"
 #include "Tests/Support/ScriptManagerLoading.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -143,23 +145,36 @@ void CallByName(benchmark::State& state)
 
 using UpdateEntry = void (*)(MonoObject*, MonoException**);
 
-// Nanoseconds per call of one pass over the 1,000 components.
-template <class Body>
-double TimePass(Body body)
+// Warms the three ways up and runs them in rounds, each round the three in turn so that load on the
+// machine falls on all of them alike; reports medians, minimums and the ratios.
+template <class BareThunk, class BareInvoke, class Engine>
+void ReportRounds(benchmark::State& state, BareThunk bareThunk, BareInvoke bareInvoke, Engine engine)
 {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / kBehaviours;
+    bareThunk();
+    bareInvoke();
+    engine();
+    std::vector<double> thunkTimes;
+    std::vector<double> invokeTimes;
+    std::vector<double> engineTimes;
+    for (auto _ : state)
+    {
+        thunkTimes.push_back(NanosecondsPerItem(bareThunk, kBehaviours));
+        invokeTimes.push_back(NanosecondsPerItem(bareInvoke, kBehaviours));
+        engineTimes.push_back(NanosecondsPerItem(engine, kBehaviours));
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    state.counters["thunk_ns_median"] = Median(thunkTimes);
+    state.counters["thunk_ns_min"] = Minimum(thunkTimes);
+    state.counters["invoke_ns_median"] = Median(invokeTimes);
+    state.counters["engine_ns_median"] = Median(engineTimes);
+    state.counters["engine_ns_min"] = Minimum(engineTimes);
+    state.counters["invoke/thunk_median"] = Median(invokeTimes) / Median(thunkTimes);
+    state.counters["engine/thunk_median"] = Median(engineTimes) / Median(thunkTimes);
+    state.counters["engine/thunk_min"] = Minimum(engineTimes) / Minimum(thunkTimes);
+    state.counters["engine/invoke_median"] = Median(engineTimes) / Median(invokeTimes);
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Each round runs the three ways in turn, so that load on the machine falls on all of them alike.
+// The engine's Update of components with an empty Update, against the bare entry and invoke path.
 void EmptyUpdateRounds(benchmark::State& state)
 {
     const DispatchScene& scene = Scene();
@@ -191,33 +206,53 @@ void EmptyUpdateRounds(benchmark::State& state)
         for (MonoBehaviour* behaviour : scene.updaters)
             behaviour->Update();
     };
-    bareThunk();
-    bareInvoke();
-    engine();
-    std::vector<double> thunkTimes;
-    std::vector<double> invokeTimes;
-    std::vector<double> engineTimes;
-    for (auto _ : state)
+    ReportRounds(state, bareThunk, bareInvoke, engine);
+}
+
+// The engine's handler of a message with an int, against the method's entry and the invoke path.
+void IntMessageRounds(benchmark::State& state)
+{
+    const DispatchScene& scene = Scene();
+    if (!scene.ready)
     {
-        thunkTimes.push_back(TimePass(bareThunk));
-        invokeTimes.push_back(TimePass(bareInvoke));
-        engineTimes.push_back(TimePass(engine));
+        state.SkipWithError("the bench script did not bind");
+        return;
     }
-    state.SetItemsProcessed(state.iterations() * kBehaviours);
-    const auto minimum = [](const std::vector<double>& values) {
-        return *std::min_element(values.begin(), values.end());
+    using IntEntry = void (*)(MonoObject*, int32_t, MonoException**);
+    const auto entry = reinterpret_cast<IntEntry>(mono_method_get_unmanaged_thunk(scene.handler));
+    std::vector<MonoObject*> instances;
+    for (MonoBehaviour* behaviour : scene.behaviours)
+        instances.push_back(behaviour->GetInstance());
+    const auto bareThunk = [&] {
+        for (MonoObject* instance : instances)
+        {
+            MonoException* exception = nullptr;
+            entry(instance, 1, &exception);
+            benchmark::DoNotOptimize(exception);
+        }
     };
-    state.counters["thunk_ns_median"] = Median(thunkTimes);
-    state.counters["thunk_ns_min"] = minimum(thunkTimes);
-    state.counters["invoke_ns_median"] = Median(invokeTimes);
-    state.counters["engine_ns_median"] = Median(engineTimes);
-    state.counters["engine_ns_min"] = minimum(engineTimes);
-    state.counters["engine/thunk_median"] = Median(engineTimes) / Median(thunkTimes);
-    state.counters["engine/thunk_min"] = minimum(engineTimes) / minimum(thunkTimes);
+    const auto bareInvoke = [&] {
+        for (MonoObject* instance : instances)
+        {
+            int32_t level = 1;
+            void* arguments[] = {&level};
+            MonoObject* exception = nullptr;
+            benchmark::DoNotOptimize(mono_runtime_invoke(scene.handler, instance, arguments, &exception));
+        }
+    };
+    const auto engine = [&] {
+        for (MonoBehaviour* behaviour : scene.behaviours)
+        {
+            MessageData data = MessageData::With<int>(1);
+            MonoBehaviour::HandleNotifications(behaviour, scene.levelMessageID, data);
+        }
+    };
+    ReportRounds(state, bareThunk, bareInvoke, engine);
 }
 
 BENCHMARK(CSharpLoop);
 BENCHMARK(EngineMessage);
 BENCHMARK(CallByName);
 BENCHMARK(EmptyUpdateRounds)->Iterations(200);
+BENCHMARK(IntMessageRounds)->Iterations(200);
 } // namespace

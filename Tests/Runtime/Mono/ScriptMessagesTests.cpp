@@ -104,6 +104,52 @@ TEST_F(ScriptMessagesTest, IntAndFloatMessagesReachTheirParameters)
     EXPECT_EQ(Received(), "level:3 joint:1250.5");
 }
 
+// The value messages go through the methods' native entries; each value arrives as sent, and what a
+// handler throws is logged with the value it got.
+TEST_F(ScriptMessagesTest, ValueMessagesReachTheirEntriesAndThrowsAreLogged)
+{
+    struct Case
+    {
+        const char* message;
+        ScriptThunk::Argument argument;
+        MessageData data;
+        const char* received;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"OnLevelWasLoaded", ScriptThunk::Argument::kInt32, MessageData::With<int>(3), "level:3"},
+        {"OnLevelWasLoaded", ScriptThunk::Argument::kInt32, MessageData::With<int>(-7), "level:-7"},
+        {"OnLevelWasLoaded", ScriptThunk::Argument::kInt32, MessageData::With<int>(INT32_MIN), "level:-2147483648"},
+        {"OnApplicationPause", ScriptThunk::Argument::kBool, MessageData::With<bool>(true), "pause:True"},
+        {"OnApplicationPause", ScriptThunk::Argument::kBool, MessageData::With<bool>(false), "pause:False"},
+        {"OnJointBreak", ScriptThunk::Argument::kFloat, MessageData::With<float>(1250.5f), "joint:1250.5"},
+        {"OnJointBreak", ScriptThunk::Argument::kFloat, MessageData::With<float>(-2.5f), "joint:-2.5"},
+        {"OnJointBreak", ScriptThunk::Argument::kFloat, MessageData::With<float>(1e-45f), "joint:1.401298E-45"},
+        {"OnJointBreak", ScriptThunk::Argument::kFloat, MessageData::With<float>(nan), "joint:NaN"},
+    };
+    MonoBehaviour& handles = ActiveComponent(BoundScript("ValueHandlers"));
+    MonoBehaviour& throws = ActiveComponent(BoundScript("ThrowingValueHandlers"));
+    MessageHandler& handler = Tavik::GameObject::GetMessageHandler();
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.received);
+        const int messageID = MessageID(each.message);
+        ASSERT_GE(messageID, 0);
+        for (MonoBehaviour* behaviour : {&handles, &throws})
+        {
+            const ScriptThunk& thunk = behaviour->GetThunk(MonoScript::kMethodNameCount + messageID);
+            EXPECT_NE(thunk.entry, nullptr);
+            EXPECT_EQ(thunk.argument, each.argument);
+        }
+        const MessageIdentifier message = handler.MessageIDToMessageIdentifier(messageID);
+        EXPECT_EQ(Send(handles, message, each.data), "");
+        EXPECT_EQ(Received(), each.received);
+        const std::string log = Send(throws, message, each.data);
+        EXPECT_NE(log.find(std::string("InvalidOperationException: ") + each.received), std::string::npos) << log;
+        EXPECT_NE(log.find("MessageFixture.cs"), std::string::npos) << log;
+    }
+}
+
 TEST_F(ScriptMessagesTest, HandlersWithoutAParameterAreStillCalled)
 {
     MonoBehaviour& behaviour = ActiveComponent(BoundScript("ParameterlessHandlers"));
@@ -398,6 +444,27 @@ TEST_F(ScriptRenderHooksTest, EachRegistrationIsCalledAtItsQueue)
         renderable->RenderRenderable(queue, nullptr, std::string());
     EXPECT_EQ(Received(), "precull precull render render");
     (void)beforeTwo;
+}
+
+// OnRenderObject(int) takes its queue through the method's native entry; a throw is logged.
+TEST_F(ScriptRenderHooksTest, TheQueueReachesAnIntParameterAndAThrowIsLogged)
+{
+    MonoBehaviour& handles = ActiveComponent(BoundScript("ValueHandlers"));
+    MonoBehaviour& throws = ActiveComponent(BoundScript("ThrowingValueHandlers"));
+    for (MonoBehaviour* behaviour : {&handles, &throws})
+    {
+        const ScriptThunk& thunk = behaviour->GetThunk(MonoScript::kRenderObject);
+        EXPECT_NE(thunk.entry, nullptr);
+        EXPECT_EQ(thunk.argument, ScriptThunk::Argument::kInt32);
+    }
+    for (const int queue : {2501, 1000, -3})
+    {
+        handles.RenderRenderable(queue, nullptr, std::string());
+        EXPECT_EQ(Received(), "render:" + std::to_string(queue));
+        const std::string log = CaptureStdout([&] { throws.RenderRenderable(queue, nullptr, std::string()); });
+        EXPECT_NE(log.find("InvalidOperationException: render:" + std::to_string(queue)), std::string::npos) << log;
+        EXPECT_NE(log.find("MessageFixture.cs"), std::string::npos) << log;
+    }
 }
 
 TEST_F(ScriptRenderHooksTest, ReplacementPassesCallNothingNotEvenStart)

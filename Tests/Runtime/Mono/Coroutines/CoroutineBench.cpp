@@ -2,7 +2,8 @@
 // against a managed loop that steps 1000 enumerators of the same method, and against MoveNext and
 // Current called on them through their thunks from native code. Each iteration is one frame's pass
 // after Update; the peers report "engine/managed" and "engine/thunks", the engine's time per resume
-// over theirs. Any allocation in the engine's warm resumes fails it.
+// over theirs. ResumeRounds interleaves the three in rounds and reports medians and minimums. Any
+// allocation in the engine's warm resumes fails it.
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptCalls.h"
+#include "Tests/Support/BenchRounds.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/CountingNew.h"
 #include "Tests/Support/MonoTestRuntime.h"
@@ -83,9 +85,15 @@ struct SpinningScene
     }
 };
 
-void EngineResume(benchmark::State& state)
+SpinningScene& Scene()
 {
     static SpinningScene scene;
+    return scene;
+}
+
+void EngineResume(benchmark::State& state)
+{
+    SpinningScene& scene = Scene();
     if (!scene.ready)
     {
         state.SkipWithError("the bench scripts did not load or start their coroutines");
@@ -113,44 +121,91 @@ void EngineResume(benchmark::State& state)
         state.SkipWithError("a warm resume allocated");
 }
 
-// MoveNext, then Current, through the thunks the engine makes for a coroutine, on 1000 enumerators.
+// 1000 enumerators of the benchmark's coroutine method, pinned while the peer lives.
+struct Enumerators
+{
+    MonoObject* routines = nullptr;
+    uint32_t routinesHandle = 0;
+    std::vector<MonoObject*> each;
+    std::vector<uint32_t> handles;
+
+    explicit Enumerators(const MonoTestRuntime& runtime)
+    {
+        int count = kBehaviours;
+        void* makeArguments[] = {&count};
+        routines = runtime.InvokeStatic("TavikBench", "Spinning", "MakeRoutines", makeArguments);
+        routinesHandle = mono_gchandle_new(routines, true);
+        for (int i = 0; i < kBehaviours; ++i)
+        {
+            MonoObject* enumerator = mono_array_get(reinterpret_cast<MonoArray*>(routines), MonoObject*, i);
+            handles.push_back(mono_gchandle_new(enumerator, true));
+            each.push_back(enumerator);
+        }
+    }
+    ~Enumerators()
+    {
+        for (const uint32_t handle : handles)
+            mono_gchandle_free(handle);
+        mono_gchandle_free(routinesHandle);
+    }
+    Enumerators(const Enumerators&) = delete;
+    Enumerators& operator=(const Enumerators&) = delete;
+};
+
+// MoveNext, then Current, through the thunks the engine makes for a coroutine.
+struct ThunkPeer
+{
+    Enumerators enumerators;
+    ScriptThunk moveNext;
+    ScriptThunk current;
+
+    explicit ThunkPeer(const MonoTestRuntime& runtime) : enumerators(runtime)
+    {
+        MonoClass* klass = mono_object_get_class(enumerators.each[0]);
+        moveNext = MakeScriptThunk(FindMethod(klass, "MoveNext", false));
+        current = MakeScriptThunk(FindGetMethodSubstringEndsWith(klass, "get_Current"));
+    }
+    bool Ready() const { return moveNext.entry != nullptr && current.entry != nullptr; }
+    void StepAll() const
+    {
+        MonoObject* exception = nullptr;
+        for (MonoObject* enumerator : enumerators.each)
+            if (CallScriptThunkBool(moveNext, enumerator, &exception))
+                benchmark::DoNotOptimize(CallScriptThunk(current, enumerator, nullptr, &exception));
+    }
+};
+
+// The same enumerators stepped by a managed loop.
+struct ManagedPeer
+{
+    Enumerators enumerators;
+    MonoMethod* stepAll = nullptr;
+
+    explicit ManagedPeer(const MonoTestRuntime& runtime)
+        : enumerators(runtime), stepAll(runtime.TestMethod("TavikBench", "Spinning", "StepAll", 1))
+    {
+    }
+    void StepAll() const
+    {
+        void* arguments[] = {enumerators.routines};
+        MonoObject* exception = nullptr;
+        benchmark::DoNotOptimize(mono_runtime_invoke(stepAll, nullptr, arguments, &exception));
+    }
+};
+
 void ThunkCalls(benchmark::State& state)
 {
-    const MonoTestRuntime& runtime = StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY);
-    int count = kBehaviours;
-    void* makeArguments[] = {&count};
-    MonoObject* routines = runtime.InvokeStatic("TavikBench", "Spinning", "MakeRoutines", makeArguments);
-    const uint32_t handle = mono_gchandle_new(routines, true);
-    std::vector<MonoObject*> enumerators;
-    std::vector<uint32_t> handles;
-    for (int i = 0; i < kBehaviours; ++i)
-    {
-        MonoObject* enumerator = mono_array_get(reinterpret_cast<MonoArray*>(routines), MonoObject*, i);
-        handles.push_back(mono_gchandle_new(enumerator, true));
-        enumerators.push_back(enumerator);
-    }
-    MonoClass* klass = mono_object_get_class(enumerators[0]);
-    const ScriptThunk moveNext = MakeScriptThunk(FindMethod(klass, "MoveNext", false));
-    const ScriptThunk current = MakeScriptThunk(FindGetMethodSubstringEndsWith(klass, "get_Current"));
-    if (moveNext.entry == nullptr || current.entry == nullptr)
+    const ThunkPeer peer(StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY));
+    if (!peer.Ready())
     {
         state.SkipWithError("the enumerator's methods have no thunks");
         return;
     }
-    MonoObject* exception = nullptr;
-    const auto stepAll = [&] {
-        for (MonoObject* enumerator : enumerators)
-            if (CallScriptThunkBool(moveNext, enumerator, &exception))
-                benchmark::DoNotOptimize(CallScriptThunk(current, enumerator, nullptr, &exception));
-    };
-    stepAll();
+    peer.StepAll();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        stepAll();
+        peer.StepAll();
     const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    for (const uint32_t each : handles)
-        mono_gchandle_free(each);
-    mono_gchandle_free(handle);
     const double resumed = static_cast<double>(state.iterations()) * kBehaviours;
     state.SetItemsProcessed(state.iterations() * kBehaviours);
     if (gEngineNanoseconds > 0.0)
@@ -159,27 +214,59 @@ void ThunkCalls(benchmark::State& state)
 
 void ManagedLoop(benchmark::State& state)
 {
-    const MonoTestRuntime& runtime = StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY);
-    int count = kBehaviours;
-    void* makeArguments[] = {&count};
-    MonoObject* routines = runtime.InvokeStatic("TavikBench", "Spinning", "MakeRoutines", makeArguments);
-    const uint32_t handle = mono_gchandle_new(routines, true);
-    MonoMethod* stepAll = runtime.TestMethod("TavikBench", "Spinning", "StepAll", 1);
-    void* arguments[] = {routines};
-    MonoObject* exception = nullptr;
-    mono_runtime_invoke(stepAll, nullptr, arguments, &exception); // compiles the loop
+    const ManagedPeer peer(StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY));
+    peer.StepAll(); // compiles the loop
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        benchmark::DoNotOptimize(mono_runtime_invoke(stepAll, nullptr, arguments, &exception));
+        peer.StepAll();
     const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    mono_gchandle_free(handle);
     const double resumed = static_cast<double>(state.iterations()) * kBehaviours;
     state.SetItemsProcessed(state.iterations() * kBehaviours);
     if (gEngineNanoseconds > 0.0)
         state.counters["engine/managed"] = gEngineNanoseconds / (elapsed.count() / resumed);
 }
 
+// The engine's frame pass, the thunk peer and the managed peer in turn, once a round.
+void ResumeRounds(benchmark::State& state)
+{
+    SpinningScene& scene = Scene();
+    const MonoTestRuntime& runtime = StartMonoTestRuntime(TAVIK_BENCH_MANAGED_ASSEMBLY);
+    const ThunkPeer thunks(runtime);
+    const ManagedPeer managed(runtime);
+    if (!scene.ready || !thunks.Ready())
+    {
+        state.SkipWithError("the bench scripts did not load or start their coroutines");
+        return;
+    }
+    scene.Frame();
+    thunks.StepAll();
+    managed.StepAll();
+    std::vector<double> engineTimes;
+    std::vector<double> thunkTimes;
+    std::vector<double> managedTimes;
+    long allocations = 0;
+    for (auto _ : state)
+    {
+        const long before = gAllocations.load();
+        const double engine = NanosecondsPerItem([&] { scene.Frame(); }, kBehaviours);
+        allocations += gAllocations.load() - before;
+        engineTimes.push_back(engine);
+        thunkTimes.push_back(NanosecondsPerItem([&] { thunks.StepAll(); }, kBehaviours));
+        managedTimes.push_back(NanosecondsPerItem([&] { managed.StepAll(); }, kBehaviours));
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["engine_ns_median"] = Median(engineTimes);
+    state.counters["thunks_ns_median"] = Median(thunkTimes);
+    state.counters["engine/thunks_median"] = Median(engineTimes) / Median(thunkTimes);
+    state.counters["engine/thunks_min"] = Minimum(engineTimes) / Minimum(thunkTimes);
+    state.counters["engine/managed_median"] = Median(engineTimes) / Median(managedTimes);
+    if (allocations != 0)
+        state.SkipWithError("a warm resume allocated");
+}
+
 BENCHMARK(EngineResume);
 BENCHMARK(ManagedLoop);
 BENCHMARK(ThunkCalls);
+BENCHMARK(ResumeRounds)->Iterations(200);
 } // namespace
