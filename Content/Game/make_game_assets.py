@@ -154,8 +154,10 @@ def title_background():
     return picture
 
 
-def highlight(width, height):
-    return Picture(width, height, (255, 255, 160, 110))
+# Pictures of one colour, drawn stretched over their areas: 8 x 8 pixels look the same at any size and,
+# being a power of two on each side, load without being resampled.
+def highlight():
+    return Picture(8, 8, (255, 255, 160, 110))
 
 
 def remote_icon(on):
@@ -289,7 +291,7 @@ def match_result_overlay():
 
 
 def band_down():
-    return Picture(320, 51, (255, 255, 160, 140))
+    return Picture(8, 8, (255, 255, 160, 140))
 
 
 def foul_notice():
@@ -336,12 +338,12 @@ def throw_help_page(lines):
 
 PICTURES = {
     "TitleBackground": title_background,
-    "ButtonHighlight": lambda: highlight(253, 61),
+    "ButtonHighlight": highlight,
     "RemoteOn": lambda: remote_icon(True),
     "RemoteOff": lambda: remote_icon(False),
-    "RemoteHighlight": lambda: highlight(27, 20),
+    "RemoteHighlight": highlight,
     "CustomBackground": custom_background,
-    "SlotHighlight": lambda: highlight(64, 48),
+    "SlotHighlight": highlight,
     "LevelImageRandom": random_level_image,
     "LevelImage1": lambda: level_image(1),
     "LevelImage2": lambda: level_image(2),

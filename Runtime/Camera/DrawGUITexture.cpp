@@ -3,6 +3,7 @@
 #include "External/brisol/Library/FastPropertyName.h"
 #include "External/brisol/Library/PropertySheet.h"
 #include "External/brisol/Library/TexEnv.h"
+#include "Runtime/Camera/GUIPasses.h"
 #include "Runtime/Camera/GUIShaders.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/VBO.h"
@@ -11,7 +12,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -26,6 +29,23 @@ float GUIRound(float value)
 {
     return std::round(value + 0.001F);
 }
+
+// Two triangles per cell of the 4 x 4 corner grid, row by row: the same for every grid.
+constexpr std::array<uint16_t, kGUIQuadIndexCount> MakeGUIQuadGridIndices()
+{
+    std::array<uint16_t, kGUIQuadIndexCount> indices{};
+    int index = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            const int b = row * 4 + column;
+            const int cell[6] = {b, b + 4, b + 1, b + 1, b + 4, b + 5};
+            for (const int i : cell)
+                indices[index++] = static_cast<uint16_t>(i);
+        }
+    return indices;
+}
+constexpr std::array<uint16_t, kGUIQuadIndexCount> kGUIQuadGridIndices = MakeGUIQuadGridIndices();
 
 bool IsPowerOfTwo(int value)
 {
@@ -85,17 +105,7 @@ bool BuildGUIQuadGrid(const Rectf& rect, int textureWidth, int textureHeight, co
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             vertices[row * 4 + column] = GUIVertex{Vector3f(x[column], y[row], 0), color, Vector2f(s[column], t[row])};
-    int index = 0;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-        {
-            const uint16_t b = static_cast<uint16_t>(row * 4 + column);
-            const uint16_t cell[6] = {b, static_cast<uint16_t>(b + 4), static_cast<uint16_t>(b + 1),
-                                      static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 4),
-                                      static_cast<uint16_t>(b + 5)};
-            for (const uint16_t i : cell)
-                indices[index++] = i;
-        }
+    std::memcpy(indices, kGUIQuadGridIndices.data(), sizeof(kGUIQuadGridIndices));
     return true;
 }
 
@@ -157,12 +167,7 @@ void DrawGUITexture(DynamicVBO& vbo, const Rectf& screenRect, Texture* texture, 
     if (material == nullptr)
         return;
     HandleTexture(material->GetOrBuildProperties(), texture);
-    const int passes = material->GetPassCount();
-    for (int pass = 0; pass < passes; ++pass)
-    {
-        material->SetPass(pass);
-        vbo.DrawChunk(material->GetShader()->GetChannels());
-    }
+    DrawMaterialPasses(*material, [&](Shader& shader) { vbo.DrawChunk(shader.GetChannels()); });
 }
 
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, int left, int right, int top, int bottom,

@@ -1,6 +1,7 @@
 // Drawing of GUI styles: state background with nine-slice borders, image and text inside the
 // padding, masked by the GUI clip rect when content overflows, and the text cursor or selection.
 #include "Runtime/Camera/DrawGUITexture.h"
+#include "Runtime/Camera/GUIPasses.h"
 #include "Runtime/Camera/GUIShaders.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator2.h"
@@ -321,10 +322,6 @@ void GUIStyle::DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const
     GfxDevice* device = GetGfxDevice();
     device->PushMatrix();
     device->SetMatrix(modelView.GetPtr());
-    for (int pass = 0; pass < material->GetPassCount(); ++pass)
-    {
-        material->SetPass(pass);
-        layout.RenderRaw();
-    }
+    DrawMaterialPasses(*material, [&](Shader&) { layout.RenderRaw(); });
     device->PopMatrix();
 }

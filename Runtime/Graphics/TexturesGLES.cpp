@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace
 {
@@ -78,17 +78,27 @@ int MaxTextureSize()
     return gGraphicsCaps.maxTextureSize > 0 ? gGraphicsCaps.maxTextureSize : kDefaultMaxTextureSize;
 }
 
-// Scratch pixels of one upload: sized once, by the first (largest) level that needs them.
-uint8_t* Scratch(std::vector<uint8_t>& scratch, size_t bytes)
+// Scratch pixels of one upload: allocated once, by the first (largest) level that needs them, and not
+// cleared, since every level written there is written whole before it is read.
+struct ScratchPixels
 {
-    if (scratch.size() < bytes)
-        scratch.resize(bytes);
-    return scratch.data();
+    std::unique_ptr<uint8_t[]> pixels;
+    size_t size = 0;
+};
+
+uint8_t* Scratch(ScratchPixels& scratch, size_t bytes)
+{
+    if (scratch.size < bytes)
+    {
+        scratch.pixels = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+        scratch.size = bytes;
+    }
+    return scratch.pixels.get();
 }
 
 // DXT level decoded into whole blocks, then packed to width x height RGBA pixels.
 const uint8_t* DecodeDXTLevel(TextureFormat format, const uint8_t* source, int width, int height,
-                              std::vector<uint8_t>& scratch)
+                              ScratchPixels& scratch)
 {
     printf_console("decompressing DXT\n");
     // Rows hold whole blocks, so sizes that are not multiples of 4 stay inside the scratch image.
@@ -104,7 +114,7 @@ const uint8_t* DecodeDXTLevel(TextureFormat format, const uint8_t* source, int w
     return pixels;
 }
 
-const uint8_t* ReorderARGB32(const uint8_t* source, int width, int height, std::vector<uint8_t>& scratch)
+const uint8_t* ReorderARGB32(const uint8_t* source, int width, int height, ScratchPixels& scratch)
 {
     const size_t count = static_cast<size_t>(width) * height;
     uint8_t* pixels = Scratch(scratch, count * 4);
@@ -120,7 +130,7 @@ const uint8_t* ReorderARGB32(const uint8_t* source, int width, int height, std::
     return pixels;
 }
 
-const uint8_t* WidenARGB4444(const uint8_t* source, int width, int height, std::vector<uint8_t>& scratch)
+const uint8_t* WidenARGB4444(const uint8_t* source, int width, int height, ScratchPixels& scratch)
 {
     const size_t count = static_cast<size_t>(width) * height;
     uint8_t* pixels = Scratch(scratch, count * 4);
@@ -178,7 +188,7 @@ void UploadTexture2D(GfxDevice& device, unsigned texture, TextureDimension dimen
     device.SetTexture(0, texture, kTexDim2D, false);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
-    std::vector<uint8_t> scratch;
+    ScratchPixels scratch;
     const uint8_t* source = data;
     int w = width;
     int h = height;

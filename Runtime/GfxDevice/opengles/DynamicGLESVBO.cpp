@@ -34,8 +34,6 @@ uint16_t* MakeQuadIndices()
 
 DynamicGLESVBO::~DynamicGLESVBO()
 {
-    std::free(m_VertexMemory);
-    std::free(m_IndexMemory);
     std::free(m_QuadIndices);
 }
 
@@ -52,8 +50,19 @@ bool DynamicGLESVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32
     m_LastChunkStride = stride;
     const uint32_t capacity = maxVertices != 0 ? maxVertices : kDefaultVertexCapacity;
 
-    m_Device.FreeAfterPresent(m_VertexMemory);
-    m_VertexMemory = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(stride) * capacity));
+    FrameMemory& memory = m_Device.GetFrameMemory();
+    // A chunk without indices draws from the last index block: one from a presented frame moves to the
+    // buffer's own block before the frame's memory is handed out again (a chunk with indices replaces it).
+    if (m_IndexMemory != nullptr && m_IndexMemory != m_KeptIndices.data() &&
+        m_IndexGeneration != memory.GetGeneration())
+    {
+        if (maxIndices == 0)
+            m_KeptIndices.assign(m_IndexMemory, m_IndexMemory + static_cast<size_t>(m_IndexCapacity) * 2);
+        else
+            m_IndexCapacity = 0;
+        m_IndexMemory = maxIndices == 0 ? m_KeptIndices.data() : nullptr;
+    }
+    m_VertexMemory = memory.Allocate(static_cast<size_t>(stride) * capacity);
     m_VertexCapacity = m_VertexMemory != nullptr ? capacity : 0;
     if (m_VertexMemory == nullptr)
     {
@@ -64,8 +73,8 @@ bool DynamicGLESVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32
 
     if (maxIndices != 0)
     {
-        m_Device.FreeAfterPresent(m_IndexMemory);
-        m_IndexMemory = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(maxIndices) * 2));
+        m_IndexMemory = memory.Allocate(static_cast<size_t>(maxIndices) * 2);
+        m_IndexGeneration = memory.GetGeneration();
         m_IndexCapacity = m_IndexMemory != nullptr ? maxIndices : 0;
         if (m_IndexMemory == nullptr)
         {

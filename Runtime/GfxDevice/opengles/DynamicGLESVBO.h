@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/opengles/VBO.h"
 
 #include <cstdint>
+#include <vector>
 
 class GfxDevice;
 
@@ -34,6 +35,9 @@ private:
     uint16_t* m_QuadIndices = nullptr;
     unsigned char* m_VertexMemory = nullptr;
     unsigned char* m_IndexMemory = nullptr;
+    // The frame memory's generation m_IndexMemory was handed out in.
+    unsigned m_IndexGeneration = 0;
+    std::vector<unsigned char> m_KeptIndices;
     int m_RenderMode = 0;
     uint32_t m_VertexCapacity = 0;
     uint32_t m_IndexCapacity = 0;

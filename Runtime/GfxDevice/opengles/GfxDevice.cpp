@@ -166,22 +166,12 @@ GfxDevice::~GfxDevice()
     for (const GfxDeviceReleaseCallback callback : ReleaseCallbacks())
         callback(*this);
     SetGfxDevice(current != this ? current : nullptr);
-    for (unsigned char* block : m_FreeAfterPresent)
-        std::free(block);
 }
 
 void GfxDevice::PresentFrame()
 {
     PresentContextGLES();
-    for (unsigned char* block : m_FreeAfterPresent)
-        std::free(block);
-    m_FreeAfterPresent.clear();
-}
-
-void GfxDevice::FreeAfterPresent(unsigned char* block)
-{
-    if (block != nullptr)
-        m_FreeAfterPresent.push_back(block);
+    m_FrameMemory.Reset();
 }
 
 void GfxDevice::InvalidateState()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/opengles/FrameMemory.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/SetTextures.h"
@@ -202,8 +203,8 @@ public:
     VBO* CreateVBO();
     void DeleteVBO(VBO* vbo);
     DynamicVBO& GetDynamicVBO();
-    // Client memory that GL may still read until the frame is presented.
-    void FreeAfterPresent(unsigned char* block);
+    // Client memory that GL may still read until the frame is presented, reused after it.
+    FrameMemory& GetFrameMemory() { return m_FrameMemory; }
 
     // Operations this device does not have.
     void SetShaders(ShaderImplType vertexType, unsigned vertexProgram, ShaderImplType fragmentType,
@@ -249,7 +250,7 @@ private:
     bool IsValidLight(int light, const char* operation) const;
 
     DeviceStateGL m_State;
-    std::vector<unsigned char*> m_FreeAfterPresent;
+    FrameMemory m_FrameMemory;
     ScaleOffsetShaderParams m_ScaleOffsetParams;
     DeviceSlot m_TextureUnitSlots[kMaxSupportedTextureUnits];
     DeviceSlot m_LightSlots[kMaxSupportedVertexLights];

@@ -1,11 +1,14 @@
 // 500 styled buttons with text a frame through the native style cache, CPU side (the device works over
 // the null GL table), against the packaged immediate-mode GUI library, when installed, building the
-// same 500 buttons into its draw lists (the peer reports "engine/peer", the engine's frame time over its
-// own); and 200 cached text layouts looked up 1,000 times a frame. Once the layouts are cached no draw
+// same 500 buttons into its draw lists: each a nine-sliced background picture (the same 16 x 16 pictures,
+// 6-pixel borders, the hover picture every seventh) under its centred label (BM_StyledButtons500_EngineOverPeer
+// takes engine and peer frames in turn and reports "engine/peer", the engine's thread CPU time over the
+// peer's); and 200 cached text layouts looked up 1,000 times a frame. Once the layouts are cached no draw
 // may allocate: the counter "allocations" (per frame) must read 0, and a lookup frame of 50 us or more
 // fails its benchmark.
 #include "Runtime/GUI/GUIStyle.h"
 #include "Tests/Runtime/GUI/GUIBenchSupport.h"
+#include "Tests/Support/BenchClock.h"
 #include "Tests/Support/CountingNew.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 
 #ifdef TAVIK_BENCH_WITH_IMGUI
 #include <imgui.h>
+#include <imgui_internal.h>
 #endif
 
 namespace
@@ -24,11 +28,10 @@ constexpr int kButtons = 500;
 constexpr int kColumns = 5;
 constexpr float kButtonWidth = 120;
 constexpr float kButtonHeight = 24;
+constexpr int kBackgroundSize = 16;
+constexpr int kBorder = 6;
 constexpr int kLayouts = 200;
 constexpr int kLookups = 1000;
-
-// Seconds per frame of the engine's last run of the 500 buttons, for the peer's ratio.
-double gEngineFrameSeconds = 0;
 
 Rectf ButtonRect(int i)
 {
@@ -46,41 +49,49 @@ std::vector<UTF16> Utf16(const std::string& text)
     return std::vector<UTF16>(text.begin(), text.end());
 }
 
-void BM_StyledButtons500(benchmark::State& state)
+// The engine's side: one style with a normal and a hover background, 500 labels.
+struct EngineButtons
 {
-    DrawingSetup setup;
-    Font* font = MakeFont();
-    GUIStyle style;
-    style.m_Font = font;
-    style.m_States[GUIStyle::kNormal].background = MakeBackground();
-    style.m_States[GUIStyle::kHover].background = MakeBackground();
-    style.m_Border = RectOffset{6, 6, 6, 6};
-    style.m_Padding = RectOffset{6, 6, 3, 3};
-    style.m_Alignment = 4;
-    style.m_Clipping = 1;
-    std::vector<std::vector<UTF16>> labels;
-    for (int i = 0; i < kButtons; ++i)
-        labels.push_back(Utf16(Label(i)));
-    auto frame = [&] {
+    EngineButtons()
+    {
+        style.m_Font = MakeFont();
+        style.m_States[GUIStyle::kNormal].background = MakeBackground();
+        style.m_States[GUIStyle::kHover].background = MakeBackground();
+        style.m_Border = RectOffset{kBorder, kBorder, kBorder, kBorder};
+        style.m_Padding = RectOffset{kBorder, kBorder, 3, 3};
+        style.m_Alignment = 4;
+        style.m_Clipping = 1;
+        for (int i = 0; i < kButtons; ++i)
+            labels.push_back(Utf16(Label(i)));
+    }
+
+    void Frame()
+    {
         for (int i = 0; i < kButtons; ++i)
         {
             const GUITextSpan text{labels[i].data(), static_cast<int>(labels[i].size())};
             style.Draw(ButtonRect(i), text, nullptr, i % 7 == 0, false, false, false);
         }
-        // The frame ends as the player's does: the device frees its drawn buffers at present.
+        // The frame ends as the player's does: the device takes its drawn buffers back at present.
         setup.device->PresentFrame();
-    };
-    frame();
+    }
+
+    DrawingSetup setup;
+    GUIStyle style;
+    std::vector<std::vector<UTF16>> labels;
+};
+
+void BM_StyledButtons500(benchmark::State& state)
+{
+    EngineButtons engine;
+    engine.Frame();
     long allocations = 0;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         const long before = gAllocations.load();
-        frame();
+        engine.Frame();
         allocations += gAllocations.load() - before;
     }
-    gEngineFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                          static_cast<double>(state.iterations());
     state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kButtons);
     if (allocations != 0)
@@ -89,48 +100,125 @@ void BM_StyledButtons500(benchmark::State& state)
 BENCHMARK(BM_StyledButtons500)->Unit(benchmark::kMicrosecond);
 
 #ifdef TAVIK_BENCH_WITH_IMGUI
-// The peer: the same 500 buttons with their labels built into the library's draw lists each frame.
-void BM_StyledButtons500_Peer(benchmark::State& state)
+// A picture nine-sliced over [min, max] as the engine's quad grid: 16 corners, 9 cells, 54 indices.
+void NineSlice(ImDrawList& list, ImTextureID picture, const ImVec2& min, const ImVec2& max, ImU32 color)
 {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(kColumns * (kButtonWidth + 4), (kButtons / kColumns) * 28.0F);
-    io.DeltaTime = 1.0F / 30.0F;
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    std::vector<std::string> labels;
-    for (int i = 0; i < kButtons; ++i)
-        labels.push_back(Label(i));
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground;
-    auto frame = [&] {
+    const float border = kBorder;
+    const float inner = static_cast<float>(kBorder) / kBackgroundSize;
+    const float x[4] = {min.x, min.x + border, max.x - border, max.x};
+    const float y[4] = {min.y, min.y + border, max.y - border, max.y};
+    const float u[4] = {0, inner, 1 - inner, 1};
+    list.PushTextureID(picture);
+    list.PrimReserve(54, 16);
+    const ImDrawIdx first = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            list.PrimWriteVtx(ImVec2(x[column], y[row]), ImVec2(u[column], u[row]), color);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            const ImDrawIdx b = static_cast<ImDrawIdx>(first + row * 4 + column);
+            const ImDrawIdx cell[6] = {b, static_cast<ImDrawIdx>(b + 4), static_cast<ImDrawIdx>(b + 1),
+                                       static_cast<ImDrawIdx>(b + 1), static_cast<ImDrawIdx>(b + 4),
+                                       static_cast<ImDrawIdx>(b + 5)};
+            for (const ImDrawIdx index : cell)
+                list.PrimWriteIdx(index);
+        }
+    list.PopTextureID();
+}
+
+// The peer's side: the same 500 buttons, each a button item (hit test, hover) drawn as the nine-sliced
+// picture of its state under its label, centred and clipped to the padding as the library's own
+// buttons are.
+struct PeerButtons
+{
+    PeerButtons()
+    {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(kColumns * (kButtonWidth + 4), (kButtons / kColumns) * 28.0F);
+        io.DeltaTime = 1.0F / 30.0F;
+        io.IniFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        for (int i = 0; i < kButtons; ++i)
+            labels.push_back(Label(i));
+    }
+    ~PeerButtons() { ImGui::DestroyContext(); }
+    PeerButtons(const PeerButtons&) = delete;
+    PeerButtons& operator=(const PeerButtons&) = delete;
+
+    void Frame()
+    {
+        ImGuiIO& io = ImGui::GetIO();
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(io.DisplaySize);
-        ImGui::Begin("menu", nullptr, flags);
+        ImGui::Begin("menu", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        ImDrawList& list = *ImGui::GetWindowDrawList();
         for (int i = 0; i < kButtons; ++i)
         {
             const Rectf rect = ButtonRect(i);
             ImGui::SetCursorPos(ImVec2(rect.x, rect.y));
-            ImGui::Button(labels[i].c_str(), ImVec2(rect.width, rect.height));
+            const char* label = labels[i].c_str();
+            ImGui::InvisibleButton(label, ImVec2(rect.width, rect.height));
+            const ImVec2 min = ImGui::GetItemRectMin();
+            const ImVec2 max = ImGui::GetItemRectMax();
+            NineSlice(list, i % 7 == 0 ? hover : normal, min, max, IM_COL32_WHITE);
+            const ImVec2 labelSize = ImGui::CalcTextSize(label, nullptr, true);
+            const ImRect bounds(min, max);
+            ImGui::RenderTextClipped(ImVec2(min.x + kBorder, min.y + 3), ImVec2(max.x - kBorder, max.y - 3), label,
+                                     nullptr, &labelSize, ImVec2(0.5F, 0.5F), &bounds);
         }
         ImGui::End();
         ImGui::Render();
-    };
-    frame();
-    const auto start = std::chrono::steady_clock::now();
+    }
+
+    // Two pictures of their own, as the engine's normal and hover backgrounds.
+    std::vector<unsigned char> normalPicture = std::vector<unsigned char>(kBackgroundSize * kBackgroundSize * 4, 160);
+    std::vector<unsigned char> hoverPicture = std::vector<unsigned char>(kBackgroundSize * kBackgroundSize * 4, 160);
+    ImTextureID normal = static_cast<ImTextureID>(normalPicture.data());
+    ImTextureID hover = static_cast<ImTextureID>(hoverPicture.data());
+    std::vector<std::string> labels;
+};
+
+void BM_StyledButtons500_Peer(benchmark::State& state)
+{
+    PeerButtons peer;
+    peer.Frame();
     for (auto _ : state)
-        frame();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                           static_cast<double>(state.iterations());
+        peer.Frame();
     state.SetItemsProcessed(state.iterations() * kButtons);
-    if (gEngineFrameSeconds > 0)
-        state.counters["engine/peer"] = gEngineFrameSeconds / seconds;
-    ImGui::DestroyContext();
 }
 BENCHMARK(BM_StyledButtons500_Peer)->Unit(benchmark::kMicrosecond);
+
+// Engine and peer frames taken in turn, each on the thread CPU clock, so that the machine's other
+// work falls on both alike; "engine/peer" is the engine's time over the peer's.
+void BM_StyledButtons500_EngineOverPeer(benchmark::State& state)
+{
+    EngineButtons engine;
+    PeerButtons peer;
+    engine.Frame();
+    peer.Frame();
+    double engineSeconds = 0;
+    double peerSeconds = 0;
+    for (auto _ : state)
+    {
+        const double start = CpuSeconds();
+        engine.Frame();
+        const double middle = CpuSeconds();
+        peer.Frame();
+        engineSeconds += middle - start;
+        peerSeconds += CpuSeconds() - middle;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["engine_us"] = engineSeconds / frames * 1e6;
+    state.counters["peer_us"] = peerSeconds / frames * 1e6;
+    state.counters["engine/peer"] = engineSeconds / peerSeconds;
+}
+BENCHMARK(BM_StyledButtons500_EngineOverPeer)->Unit(benchmark::kMicrosecond);
 #endif
 
 // 200 cached layouts, 1,000 lookups a frame: every lookup must hit the cache.

@@ -288,4 +288,35 @@ TEST_F(VertexBufferTest, IndexedChunkAndCountsClampedToCapacity)
     dynamic.DrawChunk(channels);
     EXPECT_EQ(gl.Calls().back(), Call("glDrawElements", {GL_TRIANGLES, 3, GL_UNSIGNED_SHORT}, indices));
 }
+
+// After present the frame's chunk memory is handed out again, the same blocks in the same order; an index
+// block that a chunk without indices still draws from keeps its indices.
+TEST_F(VertexBufferTest, ChunkMemoryReusedAfterPresentKeepsTheDrawnIndices)
+{
+    DynamicVBO& dynamic = device->GetDynamicVBO();
+    Brisol::ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    void* firstVertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(MaskOf("V"), 4, 6, DynamicVBO::kDrawIndexedTriangles, &firstVertices, &indices));
+    std::memset(firstVertices, 0, 4 * 12);
+    const uint16_t drawn[6] = {0, 1, 2, 2, 3, 0};
+    std::memcpy(indices, drawn, sizeof(drawn));
+    dynamic.ReleaseChunk(4, 6);
+    device->PresentFrame();
+
+    // The next frame's first chunk, without indices, takes the block the last frame's vertices had.
+    void* vertices = nullptr;
+    void* noIndices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(MaskOf("V"), 64, 0, DynamicVBO::kDrawIndexedTriangles, &vertices, &noIndices));
+    EXPECT_EQ(vertices, firstVertices);
+    std::memset(vertices, 0xAB, 64 * 12);
+    dynamic.ReleaseChunk(4, 6);
+    gl.Clear();
+    dynamic.DrawChunk(channels);
+    ASSERT_EQ(gl.Calls().back().name, "glDrawElements");
+    const auto* sent = static_cast<const uint16_t*>(gl.Calls().back().pointer);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(std::vector<uint16_t>(sent, sent + 6), std::vector<uint16_t>(drawn, drawn + 6));
+}
 } // namespace
