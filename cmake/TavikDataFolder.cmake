@@ -24,12 +24,17 @@ function(tavik_data_folder)
        ${CMAKE_SOURCE_DIR}/Content/BuiltinResources/*.brisol ${CMAKE_SOURCE_DIR}/Content/BuiltinResources/*.png)
   # Named relative to the build folder so that the build's output is the same from any folder.
   file(RELATIVE_PATH shown_output ${CMAKE_BINARY_DIR} ${output})
+  # The sanitized tool reports leaks at exit; the script runtime's own tables are not its leaks.
+  set(leak_options "")
+  if(TAVIK_SANITIZE)
+    set(leak_options LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan-suppressions.txt:print_suppressions=0)
+  endif()
   # The tool runs in the build folder and is given the output relative to it, so that what it prints is
   # the same from any build folder.
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${shown_output}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${assemblies} ${shown_output}
-    COMMAND ${CMAKE_COMMAND} -E env MONO_THREADS_SUSPEND=preemptive
+    COMMAND ${CMAKE_COMMAND} -E env MONO_THREADS_SUSPEND=preemptive ${leak_options}
             $<TARGET_FILE:tavik_pack> build ${description} -o ${shown_output}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 
+#include "Runtime/Mono/MainThreadReleases.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -174,6 +175,17 @@ bool InitializeMonoFromMain(const std::string& runtimeFolder, const std::string&
 bool IsScriptRuntimeRunning()
 {
     return mono_get_root_domain() != nullptr;
+}
+
+void FinalizeManagedObjectsBeforeExit()
+{
+    MonoDomain* root = mono_get_root_domain();
+    if (root == nullptr)
+        return;
+    // The runtime's finalizer thread runs them; a finalizer that never returns is given up on.
+    constexpr uint32_t kFinalizeMilliseconds = 10000;
+    mono_domain_finalize(root, kFinalizeMilliseconds);
+    RunQueuedMainThreadReleases();
 }
 
 void RegisterInternalCall(const char* managedName, const void* function)

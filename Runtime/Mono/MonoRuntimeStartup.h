@@ -52,6 +52,9 @@ bool InitializeMonoWith(const MonoStartupCalls& calls, const InternalCallRegistr
 
 // Whether the process's script runtime has been started.
 bool IsScriptRuntimeRunning();
+// For a process about to exit: runs the finalizer of every managed object, reachable or not, and
+// carries out the native releases they queue. Scripts must not run afterwards. Nothing without a runtime.
+void FinalizeManagedObjectsBeforeExit();
 
 // Body of "TavikEngine.TavikDomainLoad::RegisterDomainAndLoadAssemblies": records the current domain.
 void RegisterDomainAndLoadAssemblies(int unused);

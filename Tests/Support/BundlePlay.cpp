@@ -22,12 +22,12 @@ fs::path FreshTestFolder(const std::string& prefix)
 }
 
 ProcessResult PlayWithoutSound(const std::string& player, const std::vector<std::string>& arguments,
-                               int timeoutSeconds)
+                               int timeoutSeconds, const std::vector<std::string>& environment)
 {
-    return RunProcess(player, arguments,
-                      {"SDL_AUDIODRIVER=dummy", "MONO_THREADS_SUSPEND=preemptive",
-                       "ALSOFT_CONF=" TAVIK_SOURCE_DIR "/Tests/Support/OpenALTest.conf"},
-                      timeoutSeconds);
+    std::vector<std::string> additions = {"SDL_AUDIODRIVER=dummy", "MONO_THREADS_SUSPEND=preemptive",
+                                          "ALSOFT_CONF=" TAVIK_SOURCE_DIR "/Tests/Support/OpenALTest.conf"};
+    additions.insert(additions.end(), environment.begin(), environment.end());
+    return RunProcess(player, arguments, additions, timeoutSeconds);
 }
 
 std::vector<uint8_t> ReadScreenshot(const fs::path& shot, int width, int height)

@@ -11,9 +11,9 @@
 std::filesystem::path FreshTestFolder(const std::string& prefix);
 
 // Runs the player with the arguments, its sound going to no device: SDL's dummy audio driver and the tests'
-// OpenAL configuration.
+// OpenAL configuration; the environment additions ("NAME=value") come after those.
 ProcessResult PlayWithoutSound(const std::string& player, const std::vector<std::string>& arguments,
-                               int timeoutSeconds);
+                               int timeoutSeconds, const std::vector<std::string>& environment = {});
 
 // The pixels (RGBA rows) of a screenshot that is expected to be width x height; the size is checked, and the
 // pixels are width x height even when reading failed.

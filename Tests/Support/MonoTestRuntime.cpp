@@ -13,8 +13,20 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace
 {
+pid_t gStartedIn = 0;
+
+// Native objects that managed ones own (curves, styles) are released before the process ends, as the
+// tools release them. A forked death-test child has no finalizer thread to run them: it leaves them.
+void FinalizeManagedObjectsOfTheStartingProcess()
+{
+    if (getpid() == gStartedIn)
+        FinalizeManagedObjectsBeforeExit();
+}
+
 MonoImage* Load(const std::string& path)
 {
     MonoAssembly* assembly = LoadAssemblyWrapper(nullptr, 0, path.c_str());
@@ -38,6 +50,8 @@ const MonoTestRuntime& StartMonoTestRuntime(const std::string& testAssemblyPath,
             std::fprintf(stderr, "the script runtime did not start\n");
             std::abort();
         }
+        gStartedIn = getpid();
+        std::atexit(&FinalizeManagedObjectsOfTheStartingProcess);
         if (registerTestCalls != nullptr)
             registerTestCalls();
         File::SetCurrentDirectory(TAVIK_SOURCE_DIR);

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
+#include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Tools/Pack/PackCommandTable.h"
 #include "Tools/Pack/PackCommands.h"
 
@@ -105,6 +106,8 @@ int main(int argc, char** argv)
         GfxDevice device;
         SetGfxDevice(&device);
         const int status = command.run(argv + 2);
+        // Native objects owned by managed ones (styles made by script fields) go before the tool ends.
+        FinalizeManagedObjectsBeforeExit();
         SetGfxDevice(nullptr);
         return status;
     }

@@ -41,7 +41,7 @@ Pass::Pass(const ShaderState& state) : ShaderState(state)
 Pass::~Pass()
 {
     if (m_SetTextures.IsValid())
-        GetGfxDevice()->DeleteSetTextures(m_SetTextures);
+        GfxDevice::DeleteSetTextures(m_SetTextures);
     if (currentPass == this)
         currentPass = nullptr;
 }
@@ -124,11 +124,10 @@ bool Pass::IsPassSupported()
     const bool perVertexColor = lighting || vertexProgram != nullptr ||
                                 channels.GetSourceForTarget(kVertexCompColor) != -1 ||
                                 colorMaterial != kColorMatDisabled;
-    GfxDevice& device = *GetGfxDevice();
     if (m_SetTextures.IsValid())
-        device.DeleteSetTextures(m_SetTextures);
-    m_SetTextures = device.CreateSetTextures(static_cast<int>(m_TexEnvs.size()), m_TexEnvs.data(), perVertexColor,
-                                             separateSpecular);
+        GfxDevice::DeleteSetTextures(m_SetTextures);
+    m_SetTextures = GfxDevice::CreateSetTextures(static_cast<int>(m_TexEnvs.size()), m_TexEnvs.data(), perVertexColor,
+                                                 separateSpecular);
     return m_SetTextures.IsValid();
 }
 

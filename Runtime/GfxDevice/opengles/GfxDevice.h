@@ -193,11 +193,12 @@ public:
     TextureUnitStateGLES& GetTextureUnitState(int unit) { return m_State.textures[unit]; }
 
     // Set-textures objects: a pass's texture stages as the device applies them. Applying a null
-    // handle switches every unit off.
-    SetTexturesHandle CreateSetTextures(int count, const Brisol::TextureBinding* bindings, bool vertexColor,
-                                        bool separateSpecular);
+    // handle switches every unit off. Making and deleting them needs no device (shaders are parsed
+    // in processes that have none).
+    static SetTexturesHandle CreateSetTextures(int count, const Brisol::TextureBinding* bindings, bool vertexColor,
+                                               bool separateSpecular);
     void ApplySetTextures(SetTexturesHandle handle, int firstUnit);
-    void DeleteSetTextures(SetTexturesHandle& handle);
+    static void DeleteSetTextures(SetTexturesHandle& handle);
 
     // Vertex buffers.
     VBO* CreateVBO();

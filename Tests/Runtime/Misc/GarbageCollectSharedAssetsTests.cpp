@@ -4,6 +4,7 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
 #include "Tests/Support/LiveObjects.h"
 
@@ -133,9 +134,11 @@ TEST_F(SharedAssetCollectionTest, UnreferencedFileBackedAssetsAreFreedAndReadAga
     LiveShared(kKeptFlag)->SetHideFlags(Object::kHideFlagKeepAcrossLevelLoad);
     TestAsset* runtime = NewAsset("made at run time");
     GameReleaseLoadLevel(kLevel, nullptr, true);
-    // Roots through the script mapper do not count.
-    TestAsset* mapper = NewAsset("script mapper");
-    mapper->m_Other = PPtr<TestAsset>::FromInstanceID(SharedID(kMapped));
+    // Roots through the script mapper do not count. Its slot holds a script mapper, which live shaders
+    // ask for while they are walked; its text-script entry names the mapped asset.
+    auto* mapper = new ScriptMapper(kCreateObjectDefault);
+    mapper->GetTextScripts().GetObjectToNameForEditing().emplace(PPtr<TextAsset>::FromInstanceID(SharedID(kMapped)),
+                                                                 "mapped");
     GetManagerContext().m_Managers[ManagerContext::kScriptMapper] = mapper;
 
     std::map<int32_t, Object*> before;

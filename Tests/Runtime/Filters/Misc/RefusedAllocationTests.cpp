@@ -29,6 +29,17 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The library's forms that do not throw get the same heap, so that every block reaches the delete below.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return size >= gRefuseFrom.load() ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
 void operator delete(void* block) noexcept
 {
     std::free(block);
