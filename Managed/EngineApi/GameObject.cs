@@ -20,12 +20,32 @@ namespace TavikEngine
             get { return this; }
         }
 
-        // Children first, deepest first, this game object last.
+        // Children first, deepest first, this game object last. A loop over a list of the transforms on the
+        // way down and the next child of each, so that a deep hierarchy cannot exhaust the stack.
         public void SetActiveRecursively(bool state)
         {
-            foreach (Transform child in transform)
-                child.gameObject.SetActiveRecursively(state);
-            active = state;
+            System.Collections.Generic.List<Transform> path = new System.Collections.Generic.List<Transform>();
+            System.Collections.Generic.List<int> nextChild = new System.Collections.Generic.List<int>();
+            path.Add(transform);
+            nextChild.Add(0);
+            while (path.Count > 0)
+            {
+                int last = path.Count - 1;
+                Transform node = path[last];
+                int child = nextChild[last];
+                if (child < node.childCount)
+                {
+                    nextChild[last] = child + 1;
+                    path.Add(node.GetChild(child));
+                    nextChild.Add(0);
+                }
+                else
+                {
+                    node.gameObject.active = state;
+                    path.RemoveAt(last);
+                    nextChild.RemoveAt(last);
+                }
+            }
         }
 
         public bool CompareTag(string tag) { return INTERNAL_CALL_CompareTag(this, tag); }

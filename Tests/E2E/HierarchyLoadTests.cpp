@@ -220,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "found with inactive Deep0 Deep50000 Deep99999", "first below the root Deep99999"}},
         DeepWalk{"paths", {"find Deep99999", "find child Deep99999", "find up Deep1", "find from the top Deep99999"}},
         DeepWalk{"binding", {"animated bottom at (4.0, 1.0, 0.0), world (4.0, 99999.0, 0.0)"}},
-        DeepWalk{"body", {"body added at the root, bottom at (0.0, 99999.0, 0.0)"}}),
+        DeepWalk{"body", {"body added at the root, bottom at (0.0, 99999.0, 0.0)"}},
+        DeepWalk{"active", {"inactive False False False", "active True True True"}}),
     [](const testing::TestParamInfo<DeepWalk>& info) { return std::string(info.param.walk); });
 } // namespace

@@ -137,8 +137,9 @@ public class WalkReceiver : MonoBehaviour
 // Builds a chain of 100,000 links with receivers at the root, the middle and the bottom, then walks it
 // from the root in its first frame, by the walk named in its field: "broadcast" (a script message),
 // "components" (the component searches, also through an inactive middle link), "paths" (path searches
-// down and up the whole chain), "binding" (an animation curve bound at the bottom, read a frame later)
-// or "body" (a body added at the root, which tells every link's colliders to rebuild).
+// down and up the whole chain), "binding" (an animation curve bound at the bottom, read a frame later),
+// "body" (a body added at the root, which tells every link's colliders to rebuild) or "active" (the whole
+// chain made inactive and active again).
 public class DeepWalks : MonoBehaviour
 {
     const int kLinks = 100000;
@@ -207,6 +208,15 @@ public class DeepWalks : MonoBehaviour
         }
         else if (walk == "binding" && m_Frame == 2)
             HierarchyLog.Say("animated bottom at " + m_Bottom.localPosition + ", world " + m_Bottom.position);
+        else if (walk == "active" && m_Frame == 1)
+        {
+            m_Root.gameObject.SetActiveRecursively(false);
+            HierarchyLog.Say("inactive " + m_Root.gameObject.active + " " + m_Middle.active + " " +
+                             m_Bottom.gameObject.active);
+            m_Root.gameObject.SetActiveRecursively(true);
+            HierarchyLog.Say("active " + m_Root.gameObject.active + " " + m_Middle.active + " " +
+                             m_Bottom.gameObject.active);
+        }
         else if (walk == "body" && m_Frame == 1)
         {
             m_Root.gameObject.AddComponent(typeof(Rigidbody));
