@@ -57,8 +57,10 @@ namespace TavikEngine
             for (int channel = 0; channel < hits.Length; ++channel)
             {
                 MouseOverPair pressed = down ? hits[channel] : held ? mouseDownTargets[channel] : new MouseOverPair();
-                SendPress(pressed, channel);
-                SendHover(hits[channel], channel);
+                SendChange(pressed, mouseDownTargets, channel, "OnPointerHeld", "OnPointerReleased",
+                           "OnPointerPressed");
+                SendChange(hits[channel], mouseOverTargets, channel, "OnPointerHovering", "OnPointerExited",
+                           "OnPointerEntered");
             }
         }
 
@@ -88,46 +90,22 @@ namespace TavikEngine
             }
         }
 
-        static void SendPress(MouseOverPair current, int channel)
+        // One channel's press or hover: `stay` goes to a pair that is still the kept one; a change sends `leave`
+        // to the kept pair, then `enter` and `stay` to the new one, which is kept.
+        static void SendChange(MouseOverPair current, MouseOverPair[] kept, int channel, string stay, string leave,
+                               string enter)
         {
-            MouseOverPair previous = mouseDownTargets[channel];
-            if (MouseOverPair.Matches(current, previous))
+            MouseOverPair previous = kept[channel];
+            bool same = MouseOverPair.Matches(current, previous);
+            if (!same && MouseOverPair.IsValid(previous))
+                previous.SendMessage(leave);
+            if (MouseOverPair.IsValid(current))
             {
-                if (MouseOverPair.IsValid(current))
-                    current.SendMessage("OnPointerHeld");
+                if (!same)
+                    current.SendMessage(enter);
+                current.SendMessage(stay);
             }
-            else
-            {
-                if (MouseOverPair.IsValid(previous))
-                    previous.SendMessage("OnPointerReleased");
-                if (MouseOverPair.IsValid(current))
-                {
-                    current.SendMessage("OnPointerPressed");
-                    current.SendMessage("OnPointerHeld");
-                }
-            }
-            mouseDownTargets[channel] = current;
-        }
-
-        static void SendHover(MouseOverPair over, int channel)
-        {
-            MouseOverPair previous = mouseOverTargets[channel];
-            if (MouseOverPair.Matches(over, previous))
-            {
-                if (MouseOverPair.IsValid(over))
-                    over.SendMessage("OnPointerHovering");
-            }
-            else
-            {
-                if (MouseOverPair.IsValid(previous))
-                    previous.SendMessage("OnPointerExited");
-                if (MouseOverPair.IsValid(over))
-                {
-                    over.SendMessage("OnPointerEntered");
-                    over.SendMessage("OnPointerHovering");
-                }
-            }
-            mouseOverTargets[channel] = over;
+            kept[channel] = current;
         }
     }
 }
