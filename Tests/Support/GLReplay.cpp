@@ -1,8 +1,8 @@
 #include "Tests/Support/GLReplay.h"
+#include "Tests/Support/BenchClock.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace
 {
@@ -118,7 +118,5 @@ std::vector<ReplayCall> DecodeReplayStream(const std::vector<GLCall>& calls)
 
 double ThreadCPUMicroseconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+    return CpuSeconds() * 1e6;
 }

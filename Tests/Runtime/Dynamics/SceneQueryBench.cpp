@@ -6,13 +6,13 @@
 // the benchmark.
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Runtime/Dynamics/World/KitQueries.h"
+#include "Tests/Support/BenchClock.h"
 #include "Tests/Support/BenchFailure.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -25,14 +25,6 @@ constexpr int kRays = 10000;
 constexpr int kSpheres = 1000;
 constexpr float kRayLength = 40.0f;
 constexpr uint32_t kEveryUsedLayer = ~(1u << 20);
-
-// Thread CPU time: the machine's other work does not count against either side.
-double CpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 struct NullErrors final : kit::ErrorStream
 {

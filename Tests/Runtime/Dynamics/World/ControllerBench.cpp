@@ -3,13 +3,13 @@
 // The counter is the ratio of the times.
 #include "Runtime/Dynamics/World/KitController.h"
 #include "Runtime/Dynamics/World/KitCooking.h"
+#include "Tests/Support/BenchClock.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -21,13 +21,6 @@ const float kSpeed = 1.5f;
 const float kRadius = 0.3f;
 const float kCylinder = 1.2f;
 const int kFramesPerWalk = 120;
-
-double CpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // Twenty steps of 0.2 rising along +x, 1 deep and 20 wide: a tread and a riser each.
 struct Stairs

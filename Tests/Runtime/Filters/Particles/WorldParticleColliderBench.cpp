@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Tests/Support/BenchClock.h"
 #include "Tests/Support/BenchFailure.h"
 #include "Tests/Support/EngineSetup.h"
 
@@ -15,7 +16,6 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,13 +26,6 @@ namespace
 constexpr int kParticles = 10000;
 constexpr int kBoxes = 100;
 constexpr float kFrame = 0.1f;
-
-double CpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 struct Box
 {
