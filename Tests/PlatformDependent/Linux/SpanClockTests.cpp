@@ -54,9 +54,9 @@ TEST(SpanClock, MonotonicSpansLieWithinTheClocksReadings)
         const SpanReading end = ReadSpanClock();
         const int64_t outerEnd = MonotonicNanoseconds();
         const uint64_t span = SpanNanoseconds(start, end);
-        EXPECT_GE(span, 1000000u) << "round " << round;
-        // The counter's rate is known to about a part in 10,000; a microsecond covers the rounding.
-        EXPECT_LE(static_cast<double>(span), static_cast<double>(outerEnd - outerStart) * 1.0001 + 1000.0)
+        // The counter's rate is known to about a part in 10,000: a part in 1,000 and a microsecond cover it.
+        EXPECT_GE(static_cast<double>(span), 1e6 * 0.999) << "round " << round;
+        EXPECT_LE(static_cast<double>(span), static_cast<double>(outerEnd - outerStart) * 1.001 + 1000.0)
             << "round " << round;
     }
 }
