@@ -91,6 +91,11 @@ bool IsClockFixed()
     return gSource == FixedNow;
 }
 
+bool IsClockMonotonic()
+{
+    return gSource.load(std::memory_order_relaxed) == MonotonicNow;
+}
+
 void SetClockSource(ClockSource source)
 {
     ChangeSource(source);

@@ -22,6 +22,8 @@ void UseFixedClock(double stepSeconds);
 void UseFixedClock(const std::vector<double>& stepSeconds);
 double AdvanceFixedClock();
 bool IsClockFixed();
+// True while the clock reads the system's monotonic time (neither fixed nor a test's source).
+bool IsClockMonotonic();
 
 // Tests: every reading returns the function's value.
 using ClockSource = int64_t (*)();

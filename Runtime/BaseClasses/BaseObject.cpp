@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/PersistentManagerSeam.h"
 #include "Runtime/BaseClasses/ScriptWrapperSeam.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 // Run-time objects take -2, -4, -6, ...; never reset, so IDs are never reused.
@@ -17,6 +20,18 @@ InstanceIDTable& IDToPointerTable()
     static InstanceIDTable table(100);
     return table;
 }
+
+// This thread's latest look-ups that found an object, by slot of the ID, kept while no object is
+// destroyed: IDs are never reused and an entry leaves the table only with its object's destruction,
+// so a pointer found stays the table's answer until then.
+struct RecentLookups
+{
+    static constexpr uint32_t kSlots = 64;
+    uint64_t destroyedCount = 0;
+    int32_t instanceIDs[kSlots] = {};
+    Object* objects[kSlots] = {};
+};
+thread_local RecentLookups tRecentLookups;
 } // namespace
 
 Object::Object(ObjectCreationMode mode)
@@ -176,7 +191,22 @@ const std::string& Object::GetClassName() const
 
 Object* Object::IDToPointer(int32_t instanceID)
 {
-    return IDToPointerTable().Find(instanceID);
+    RecentLookups& recent = tRecentLookups;
+    if (recent.destroyedCount != ms_DestroyedCount)
+    {
+        std::fill(std::begin(recent.instanceIDs), std::end(recent.instanceIDs), 0);
+        recent.destroyedCount = ms_DestroyedCount;
+    }
+    const uint32_t slot = (static_cast<uint32_t>(instanceID) >> 1) % RecentLookups::kSlots;
+    if (recent.instanceIDs[slot] == instanceID && instanceID != 0)
+        return recent.objects[slot];
+    Object* object = IDToPointerTable().Find(instanceID);
+    if (object != nullptr)
+    {
+        recent.instanceIDs[slot] = instanceID;
+        recent.objects[slot] = object;
+    }
+    return object;
 }
 
 const InstanceIDTable& Object::GetInstanceIDTable()

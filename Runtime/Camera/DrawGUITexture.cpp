@@ -24,10 +24,21 @@ const Brisol::FastPropertyName& MainTex()
     return name;
 }
 
+// std::round without the library call: the nearest whole number, halves away from zero, for every
+// float (the sum of a whole number and its exact remainder).
+float RoundHalfAwayFromZero(float value)
+{
+    if (!(std::fabs(value) < 8388608.0F)) // 2^23: whole already, or not a number
+        return value;
+    const float whole = std::trunc(value);
+    const float rounded = std::fabs(value - whole) >= 0.5F ? whole + std::copysign(1.0F, value) : whole;
+    return std::copysign(rounded, value);
+}
+
 // GUI rounding: to the nearest whole number, halves away from zero; 0.001 is added first.
 float GUIRound(float value)
 {
-    return std::round(value + 0.001F);
+    return RoundHalfAwayFromZero(value + 0.001F);
 }
 
 // Two triangles per cell of the 4 x 4 corner grid, row by row: the same for every grid.

@@ -93,6 +93,8 @@ constexpr int kGUIMaterialHideFlags = 13;
 // the next use makes them again.
 int32_t gGUI2DMaterial = 0;
 int32_t gGUIRectShader = 0;
+// Both were alive when the object model's destroyed count read this: they still are while it does.
+uint64_t gAliveAtDestroyedCount = ~uint64_t{0};
 
 template <class T>
 T* Alive(int32_t instanceID)
@@ -103,6 +105,8 @@ T* Alive(int32_t instanceID)
 
 void InitializeGuiShaders()
 {
+    if (Object::GetDestroyedCount() == gAliveAtDestroyedCount && gGUI2DMaterial != 0 && gGUIRectShader != 0)
+        return;
     if (Alive<Tavik::Material>(gGUI2DMaterial) == nullptr)
     {
         Tavik::Material* material = Tavik::Material::CreateMaterial(kGUITexture2DShaderText, kGUIMaterialHideFlags);
@@ -115,6 +119,7 @@ void InitializeGuiShaders()
         shader->SetScript(kGUITextureRectShaderText);
         gGUIRectShader = shader->GetInstanceID();
     }
+    gAliveAtDestroyedCount = Object::GetDestroyedCount();
 }
 
 Tavik::Material* GetGUI2DMaterial()
@@ -139,4 +144,5 @@ void CleanupGuiShaders()
 {
     gGUI2DMaterial = 0;
     gGUIRectShader = 0;
+    gAliveAtDestroyedCount = ~uint64_t{0};
 }

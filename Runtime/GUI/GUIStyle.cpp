@@ -106,6 +106,12 @@ Font* GUIStyle::GetCurrentFont() const
 
 TextMeshGenerator2* GUIStyle::GetGenerator(const Rectf& rect, const GUITextSpan& text, Texture* image) const
 {
+    return GetGenerator(rect, text, image, GetCurrentFont());
+}
+
+TextMeshGenerator2* GUIStyle::GetGenerator(const Rectf& rect, const GUITextSpan& text, Texture* image,
+                                           Font* currentFont) const
+{
     float wrapWidth = 0;
     if (m_WordWrap)
     {
@@ -122,7 +128,7 @@ TextMeshGenerator2* GUIStyle::GetGenerator(const Rectf& rect, const GUITextSpan&
         }
     }
     const GUITextSpan drawn = CutToDrawableText(text);
-    return &TextMeshGenerator2::Get(drawn.data, drawn.length, GetCurrentFont(), m_Alignment, wrapWidth, kGUITabSize);
+    return &TextMeshGenerator2::Get(drawn.data, drawn.length, currentFont, m_Alignment, wrapWidth, kGUITabSize);
 }
 
 Vector2f GUIStyle::CalcSize(const GUITextSpan& text, Texture* image) const

@@ -99,6 +99,9 @@ public:
     static void SetDefaultFont(Font* font);
 
 private:
+    // GetGenerator with the current font already resolved.
+    TextMeshGenerator2* GetGenerator(const Rectf& rect, const GUITextSpan& text, Texture* image,
+                                     Font* currentFont) const;
     Rectf DrawRect(const Rectf& rect) const;
     void DrawBackground(const Rectf& rect, State state) const;
     void DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* image, State state);

@@ -146,7 +146,10 @@ void GUIStyle::DrawBackground(const Rectf& rect, State state) const
 void GUIStyle::DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* image, State state)
 {
     const Rectf c = m_Padding.Remove(rect);
-    TextMeshGenerator2* layout = GetGenerator(rect, text, image);
+    // Resolved once for the layout and the check for text without a font (an image-only style with word
+    // wrap measures no text).
+    Font* const font = m_WordWrap && m_ImagePosition == kImageOnly ? nullptr : GetCurrentFont();
+    TextMeshGenerator2* layout = GetGenerator(rect, text, image, font);
     const Vector2f textSize = layout != nullptr && m_ImagePosition != kImageOnly && !text.IsEmpty()
                                   ? Vector2f(layout->m_Rect.width, layout->m_Rect.height)
                                   : Vector2f(0, 0);
@@ -226,7 +229,7 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* 
         SetGUIClipRect(Intersect(Rectf(c.x + m_ContentOffset.x, c.y + m_ContentOffset.y, c.width, c.height),
                                  previousClip));
     // Without any font the text measures nothing; text drawing still runs to report the missing font.
-    const bool fontless = !text.IsEmpty() && m_ImagePosition != kImageOnly && GetCurrentFont() == nullptr;
+    const bool fontless = !text.IsEmpty() && m_ImagePosition != kImageOnly && font == nullptr;
     if ((textRect.width != 0 || fontless) && layout != nullptr)
     {
         textRect.x -= 1;
@@ -286,8 +289,9 @@ void GUIStyle::DrawCursorAndSelection(const Rectf& rect, const GUITextSpan& text
 
 Font* GUIStyle::ResolveFontField()
 {
-    if (static_cast<Font*>(m_Font) == nullptr)
-        m_Font = GetCurrentFont();
+    if (Font* font = m_Font)
+        return font;
+    m_Font = GetCurrentFont();
     return m_Font;
 }
 

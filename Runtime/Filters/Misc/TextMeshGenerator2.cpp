@@ -246,7 +246,8 @@ Font* TextMeshGenerator2::GetFont() const
 
 Mesh* TextMeshGenerator2::GetMesh() const
 {
-    return dynamic_cast<Mesh*>(Object::IDToPointer(m_MeshID));
+    Object* object = Object::IDToPointer(m_MeshID);
+    return object != nullptr && object->IsDerivedFrom(Mesh::GetClassIDStatic()) ? static_cast<Mesh*>(object) : nullptr;
 }
 
 int TextMeshGenerator2::LineHeight() const

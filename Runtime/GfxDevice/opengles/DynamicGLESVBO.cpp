@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/opengles/DynamicGLESVBO.h"
 
-#include "PlatformDependent/Linux/PlatformClock.h"
+#include "PlatformDependent/Linux/SpanClock.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 
@@ -123,7 +123,7 @@ void DynamicGLESVBO::DrawAndCount(const Brisol::ChannelAssigns&)
     const GLFunctions& gl = GetGLFunctions();
     const int vertices = m_LastChunkVertices;
     int triangles = 0;
-    const int64_t start = PlatformClockNow();
+    const SpanReading start = ReadSpanClock();
     switch (m_RenderMode)
     {
     case kDrawIndexedTriangles:
@@ -149,6 +149,6 @@ void DynamicGLESVBO::DrawAndCount(const Brisol::ChannelAssigns&)
     default:
         return;
     }
-    const int64_t end = PlatformClockNow();
-    m_Device.GetStats().AddDrawCall(triangles, vertices, static_cast<uint64_t>(end - start));
+    const SpanReading end = ReadSpanClock();
+    m_Device.GetStats().AddDrawCall(triangles, vertices, SpanNanoseconds(start, end));
 }

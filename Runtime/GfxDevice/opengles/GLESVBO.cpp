@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/opengles/GLESVBO.h"
 
-#include "PlatformDependent/Linux/PlatformClock.h"
+#include "PlatformDependent/Linux/SpanClock.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 
@@ -58,12 +58,12 @@ void GLESVBO::Draw(const Brisol::ChannelAssigns& channels, uint32_t firstIndexBy
     m_Device.BeforeDrawCall();
     const GLFunctions& gl = GetGLFunctions();
     const unsigned char* indices = static_cast<const unsigned char*>(m_Data.indexData) + firstIndexByte;
-    const int64_t start = PlatformClockNow();
+    const SpanReading start = ReadSpanClock();
     gl.glDrawElements(stripped != 0 ? GL_TRIANGLE_STRIP : GL_TRIANGLES, static_cast<GLsizei>(indexCount),
                       GL_UNSIGNED_SHORT, indices);
-    const int64_t end = PlatformClockNow();
+    const SpanReading end = ReadSpanClock();
     m_Device.GetStats().AddDrawCall(static_cast<int>(triangleCount), static_cast<int>(vertexCount),
-                                    static_cast<uint64_t>(end - start));
+                                    SpanNanoseconds(start, end));
 }
 
 bool GLESVBO::MapVertexBuffer(VertexBufferData* out)

@@ -18,8 +18,7 @@
 #include <vector>
 
 #ifdef TAVIK_BENCH_WITH_IMGUI
-#include <imgui.h>
-#include <imgui_internal.h>
+#include "Tests/Runtime/GUI/GUIBenchPeer.h"
 #endif
 
 namespace
@@ -100,33 +99,6 @@ void BM_StyledButtons500(benchmark::State& state)
 BENCHMARK(BM_StyledButtons500)->Unit(benchmark::kMicrosecond);
 
 #ifdef TAVIK_BENCH_WITH_IMGUI
-// A picture nine-sliced over [min, max] as the engine's quad grid: 16 corners, 9 cells, 54 indices.
-void NineSlice(ImDrawList& list, ImTextureID picture, const ImVec2& min, const ImVec2& max, ImU32 color)
-{
-    const float border = kBorder;
-    const float inner = static_cast<float>(kBorder) / kBackgroundSize;
-    const float x[4] = {min.x, min.x + border, max.x - border, max.x};
-    const float y[4] = {min.y, min.y + border, max.y - border, max.y};
-    const float u[4] = {0, inner, 1 - inner, 1};
-    list.PushTextureID(picture);
-    list.PrimReserve(54, 16);
-    const ImDrawIdx first = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            list.PrimWriteVtx(ImVec2(x[column], y[row]), ImVec2(u[column], u[row]), color);
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-        {
-            const ImDrawIdx b = static_cast<ImDrawIdx>(first + row * 4 + column);
-            const ImDrawIdx cell[6] = {b, static_cast<ImDrawIdx>(b + 4), static_cast<ImDrawIdx>(b + 1),
-                                       static_cast<ImDrawIdx>(b + 1), static_cast<ImDrawIdx>(b + 4),
-                                       static_cast<ImDrawIdx>(b + 5)};
-            for (const ImDrawIdx index : cell)
-                list.PrimWriteIdx(index);
-        }
-    list.PopTextureID();
-}
-
 // The peer's side: the same 500 buttons, each a button item (hit test, hover) drawn as the nine-sliced
 // picture of its state under its label, centred and clipped to the padding as the library's own
 // buttons are.
@@ -166,11 +138,8 @@ struct PeerButtons
             ImGui::InvisibleButton(label, ImVec2(rect.width, rect.height));
             const ImVec2 min = ImGui::GetItemRectMin();
             const ImVec2 max = ImGui::GetItemRectMax();
-            NineSlice(list, i % 7 == 0 ? hover : normal, min, max, IM_COL32_WHITE);
-            const ImVec2 labelSize = ImGui::CalcTextSize(label, nullptr, true);
-            const ImRect bounds(min, max);
-            ImGui::RenderTextClipped(ImVec2(min.x + kBorder, min.y + 3), ImVec2(max.x - kBorder, max.y - 3), label,
-                                     nullptr, &labelSize, ImVec2(0.5F, 0.5F), &bounds);
+            NineSlice(list, i % 7 == 0 ? hover : normal, min, max, kBorder, kBackgroundSize, IM_COL32_WHITE);
+            AlignedLabel(label, min, max, ImVec2(kBorder, 3), ImVec2(0.5F, 0.5F));
         }
         ImGui::End();
         ImGui::Render();

@@ -1,0 +1,121 @@
+#include "PlatformDependent/Linux/SpanClock.h"
+
+#include "PlatformDependent/Linux/PlatformClock.h"
+
+#include <atomic>
+#include <ctime>
+#include <mutex>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#endif
+
+namespace
+{
+// The counter's rate is taken from two readings of counter and clock at least this far apart.
+constexpr int64_t kMeasuredNanoseconds = 10000000;
+// A counter reading on each side of a clock reading: the pair counts when they lie this close (about a
+// microsecond), not when the thread was interrupted between them.
+constexpr uint64_t kPairTicks = 4000;
+
+#if defined(__x86_64__) || defined(__i386__)
+// The invariant time-stamp counter: one rate whatever the processor's power state.
+bool HasSteadyCounter()
+{
+    unsigned a = 0;
+    unsigned b = 0;
+    unsigned c = 0;
+    unsigned d = 0;
+    if (__get_cpuid_max(0x80000000, nullptr) < 0x80000007)
+        return false;
+    __cpuid(0x80000007, a, b, c, d);
+    return (d & (1u << 8)) != 0;
+}
+
+uint64_t ReadCounter()
+{
+    return __rdtsc();
+}
+#else
+bool HasSteadyCounter()
+{
+    return false;
+}
+
+uint64_t ReadCounter()
+{
+    return 0;
+}
+#endif
+
+// The monotonic clock's own reading, as PlatformClockNow gives it with the monotonic source.
+int64_t MonotonicNow()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Nanoseconds per counter tick: 0 while unmeasured, -1 when the counter cannot be used.
+std::atomic<double> gNanosecondsPerTick{0};
+
+// The first pair of the measurement; the thread holding the mutex takes the readings.
+struct Measurement
+{
+    std::mutex mutex;
+    bool started = false;
+    int64_t clock = 0;
+    uint64_t ticks = 0;
+};
+Measurement gMeasurement;
+
+// A clock reading that moves the measurement of the counter's rate on.
+SpanReading MeasureCounter()
+{
+    const uint64_t before = ReadCounter();
+    const int64_t clock = MonotonicNow();
+    const uint64_t after = ReadCounter();
+    const uint64_t ticks = before + (after - before) / 2;
+    std::unique_lock<std::mutex> lock(gMeasurement.mutex, std::try_to_lock);
+    if (!lock.owns_lock() || after - before > kPairTicks)
+        return SpanReading{clock, false};
+    if (!gMeasurement.started)
+    {
+        if (!HasSteadyCounter())
+            gNanosecondsPerTick = -1;
+        gMeasurement.started = true;
+        gMeasurement.clock = clock;
+        gMeasurement.ticks = ticks;
+    }
+    else if (clock - gMeasurement.clock >= kMeasuredNanoseconds && ticks > gMeasurement.ticks)
+        gNanosecondsPerTick = static_cast<double>(clock - gMeasurement.clock) /
+                              static_cast<double>(ticks - gMeasurement.ticks);
+    return SpanReading{clock, false};
+}
+} // namespace
+
+SpanReading ReadSpanClock()
+{
+    if (!IsClockMonotonic())
+        return SpanReading{PlatformClockNow(), false};
+    const double nanosecondsPerTick = gNanosecondsPerTick.load(std::memory_order_relaxed);
+    if (nanosecondsPerTick > 0)
+        return SpanReading{static_cast<int64_t>(ReadCounter()), true};
+    if (nanosecondsPerTick < 0)
+        return SpanReading{MonotonicNow(), false};
+    return MeasureCounter();
+}
+
+uint64_t SpanNanoseconds(const SpanReading& start, const SpanReading& end)
+{
+    if (start.counted != end.counted)
+        return 0;
+    if (!start.counted)
+        return static_cast<uint64_t>(end.value - start.value);
+    if (end.value <= start.value)
+        return 0;
+    const double nanoseconds =
+        static_cast<double>(end.value - start.value) * gNanosecondsPerTick.load(std::memory_order_relaxed);
+    return static_cast<uint64_t>(nanoseconds + 0.5);
+}
