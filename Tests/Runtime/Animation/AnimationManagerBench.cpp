@@ -5,8 +5,9 @@
 // CPU time, each timed frame right after an untimed one of the same crowd. Their clips start at
 // staggered times, so every frame some components fire events. Counters, each as the median of the
 // rounds' ratios and as the ratio of the fastest frames: the 16,000-component walk against the
-// 8,000-component walk (above 2 fails), and the walk per component against the direct updates per
-// component (above 1.5 fails).
+// 8,000-component walk (above 2 fails), the walk per component against the direct updates per component
+// (above 1.5 fails), and the 16,000-component walk against two frames' walks of the 8,000 timed as one,
+// which share out the timing's own cost alike (1 is linear).
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -27,7 +28,7 @@
 
 namespace
 {
-constexpr int kRounds = 31;
+constexpr int kRounds = 101;
 constexpr int kFramesPerSecond = 30;
 constexpr int kPhases = 15;
 
@@ -111,6 +112,17 @@ struct PlayingCrowd
         return CpuSecondsOfAFrame([&] { manager->Update(); });
     }
 
+    // Two frames' walks timed as one: as many component updates as a crowd twice the size, with the
+    // timing's own cost counted once.
+    double TwoWalks()
+    {
+        return CpuSecondsOfAFrame([&] {
+            manager->Update();
+            time->Update();
+            manager->Update();
+        });
+    }
+
     double Direct()
     {
         return CpuSecondsOfAFrame([&] {
@@ -125,13 +137,15 @@ struct Frames
 {
     std::vector<double> walk;
     std::vector<double> direct;
+    std::vector<double> twoWalks;
 
-    // A frame of the crowd first, so that both timed frames find its data as warm as it stays.
+    // A frame of the crowd first, so that the timed frames find its data as warm as it stays.
     void Time(PlayingCrowd& crowd)
     {
         crowd.Walk();
         walk.push_back(crowd.Walk());
         direct.push_back(crowd.Direct());
+        twoWalks.push_back(crowd.TwoWalks());
     }
 };
 
@@ -191,6 +205,7 @@ void BM_AnimationManagerUpdate(benchmark::State& state)
     const auto [scalingMedian, scalingFastest] = MedianAndFastestRatio(sixteen.walk, eight.walk);
     const auto [perComponentMedian, perComponentFastest] = MedianAndFastestRatio(sixteen.walk, sixteen.direct);
     const auto [directScalingMedian, directScalingFastest] = MedianAndFastestRatio(sixteen.direct, eight.direct);
+    const auto [twiceMedian, twiceFastest] = MedianAndFastestRatio(sixteen.walk, eight.twoWalks);
     state.counters["walk_ns_per_component_16000"] = Median(sixteen.walk) * 1e9 / 16000;
     state.counters["walk_ns_per_component_8000"] = Median(eight.walk) * 1e9 / 8000;
     state.counters["direct_ns_per_component_16000"] = Median(sixteen.direct) * 1e9 / 16000;
@@ -200,8 +215,11 @@ void BM_AnimationManagerUpdate(benchmark::State& state)
     state.counters["walk_to_direct_16000_fastest"] = perComponentFastest;
     state.counters["direct_16000_to_8000_median"] = directScalingMedian;
     state.counters["direct_16000_to_8000_fastest"] = directScalingFastest;
+    state.counters["walk_16000_to_two_8000_walks_median"] = twiceMedian;
+    state.counters["walk_16000_to_two_8000_walks_fastest"] = twiceFastest;
     const std::string ratios = "16,000 components take " + std::to_string(scalingMedian) + " (median) and " +
-                               std::to_string(scalingFastest) + " (fastest) times 8,000; the walk takes " +
+                               std::to_string(scalingFastest) + " (fastest) times 8,000 and " +
+                               std::to_string(twiceMedian) + " (median) times two walks of 8,000; the walk takes " +
                                std::to_string(perComponentMedian) + " (median) times the direct updates";
     if (scalingMedian > 2.0 || scalingFastest > 2.0 || perComponentMedian > 1.5)
         FailBenchmark(state, ratios);
