@@ -7,7 +7,8 @@
 // rounds' ratios and as the ratio of the fastest frames: the 16,000-component walk against the
 // 8,000-component walk (above 2 fails), the walk per component against the direct updates per component
 // (above 1.5 fails), and the 16,000-component walk against two frames' walks of the 8,000 timed as one,
-// which share out the timing's own cost alike (1 is linear).
+// which share out the timing's own cost alike (crowds of 1,000 and 2,000, whose data stays in the
+// caches, read about 1.04 there: the second walk of a pair finds the first one's traces).
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
