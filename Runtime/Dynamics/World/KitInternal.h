@@ -250,6 +250,9 @@ struct Scene
     std::vector<JointBreakReport> jointBreaks;
     // Rays the wheels have cast since the scene was made.
     long wheelRays = 0;
+    // Wheel shapes and the dynamic actors' trigger shapes: a step without them skips their walks.
+    int wheelShapeCount = 0;
+    int dynamicTriggerCount = 0;
     // The length of the step being taken (or the last one), for the soft joint limits.
     float stepLength = 1.0f / 60.0f;
     float accumulator = 0.0f;
