@@ -241,6 +241,7 @@ struct Scene
         };
         std::vector<Touch> touches;
         std::vector<std::pair<ActorId, ActorId>> nowTouching;
+        std::vector<std::pair<ActorId, ActorId>> merged;
         std::vector<std::pair<ShapeId, ShapeId>> triggers;
     } reportScratch;
     std::vector<ContactReport> contactReports;

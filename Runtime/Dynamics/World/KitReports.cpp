@@ -23,6 +23,12 @@ bool IsAwake(const Actor& actor)
     return actor.dynamic && actor.object->getActivationState() != ISLAND_SLEEPING;
 }
 
+// One number that orders pairs as the pairs order.
+uint64_t PairOrder(const ActorPair& pair)
+{
+    return (static_cast<uint64_t>(pair.first) << 32) | pair.second;
+}
+
 // Whether a pair remembered from the last step can still be reported: both actors live and keep
 // a shape. Otherwise it is dropped without a report.
 bool PairLives(const Scene& scene, const ActorPair& pair)
@@ -117,7 +123,9 @@ void CollectReports(Scene& scene)
     }
     // By pair, and within a pair in the dispatcher's order.
     std::sort(scratch.touches.begin(), scratch.touches.end(), [](const auto& x, const auto& y) {
-        return x.pair != y.pair ? x.pair < y.pair : x.manifold < y.manifold;
+        const uint64_t orderX = PairOrder(x.pair);
+        const uint64_t orderY = PairOrder(y.pair);
+        return orderX != orderY ? orderX < orderY : x.manifold < y.manifold;
     });
 
     std::vector<ActorPair>& nowTouching = scratch.nowTouching;
@@ -167,7 +175,15 @@ void CollectReports(Scene& scene)
         if ((GetActorGroupPairFlags(scene, a.group, b.group) & kNotifyOnEndTouch) != 0)
             scene.contactReports.push_back(ContactReport{key.first, key.second, kNotifyOnEndTouch, {}});
     }
-    std::sort(nowTouching.begin(), nowTouching.end());
+    // Two sorted runs: the pairs found touching, then the sleeping ones kept.
+    if (nowTouching.size() > touchingNow)
+    {
+        std::vector<ActorPair>& merged = scratch.merged;
+        merged.resize(nowTouching.size());
+        std::merge(nowTouching.begin(), nowTouching.begin() + static_cast<std::ptrdiff_t>(touchingNow),
+                   nowTouching.begin() + static_cast<std::ptrdiff_t>(touchingNow), nowTouching.end(), merged.begin());
+        nowTouching.swap(merged);
+    }
     scene.touchingPairs.swap(nowTouching);
 
     std::vector<std::pair<ShapeId, ShapeId>>& triggers = scratch.triggers;
