@@ -240,6 +240,7 @@ struct Scene
             bool swapped;
         };
         std::vector<Touch> touches;
+        std::vector<Touch> touchSortBuffer;
         std::vector<std::pair<ActorId, ActorId>> nowTouching;
         std::vector<std::pair<ActorId, ActorId>> merged;
         std::vector<std::pair<ShapeId, ShapeId>> triggers;

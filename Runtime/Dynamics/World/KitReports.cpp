@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/World/KitInternal.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kit
 {
@@ -27,6 +28,35 @@ bool IsAwake(const Actor& actor)
 uint64_t PairOrder(const ActorPair& pair)
 {
     return (static_cast<uint64_t>(pair.first) << 32) | pair.second;
+}
+
+// Sorts the touches by pair and, within a pair, keeps them in the order given (the dispatcher's):
+// a stable radix sort by the bytes of the pairs' order numbers, passing over the bytes that all
+// touches share (a scene of fewer than 65,536 actors that were never released differs in two
+// bytes of each id).
+void SortTouches(std::vector<Scene::ReportScratch::Touch>& touches, std::vector<Scene::ReportScratch::Touch>& buffer)
+{
+    uint64_t anySet = 0;
+    uint64_t allSet = ~uint64_t{0};
+    for (const auto& touch : touches)
+    {
+        anySet |= PairOrder(touch.pair);
+        allSet &= PairOrder(touch.pair);
+    }
+    buffer.resize(touches.size());
+    for (int shift = 0; shift < 64; shift += 8)
+    {
+        if (((anySet ^ allSet) >> shift & 0xFF) == 0)
+            continue;
+        std::array<uint32_t, 257> starts{};
+        for (const auto& touch : touches)
+            ++starts[(PairOrder(touch.pair) >> shift & 0xFF) + 1];
+        for (size_t digit = 1; digit < starts.size(); ++digit)
+            starts[digit] += starts[digit - 1];
+        for (const auto& touch : touches)
+            buffer[starts[PairOrder(touch.pair) >> shift & 0xFF]++] = touch;
+        touches.swap(buffer);
+    }
 }
 
 // Whether a pair remembered from the last step can still be reported: both actors live and keep
@@ -121,12 +151,7 @@ void CollectReports(Scene& scene)
         const ActorPair key = swapped ? ActorPair(b->id, a->id) : ActorPair(a->id, b->id);
         scratch.touches.push_back({key, m, swapped});
     }
-    // By pair, and within a pair in the dispatcher's order.
-    std::sort(scratch.touches.begin(), scratch.touches.end(), [](const auto& x, const auto& y) {
-        const uint64_t orderX = PairOrder(x.pair);
-        const uint64_t orderY = PairOrder(y.pair);
-        return orderX != orderY ? orderX < orderY : x.manifold < y.manifold;
-    });
+    SortTouches(scratch.touches, scratch.touchSortBuffer);
 
     std::vector<ActorPair>& nowTouching = scratch.nowTouching;
     nowTouching.clear();
