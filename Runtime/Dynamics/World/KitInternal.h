@@ -225,6 +225,8 @@ struct Scene
     std::array<uint32_t, 32> groupMasks{};
     std::set<std::pair<ShapeId, ShapeId>> ignoredPairs;
     std::map<std::pair<int, int>, uint32_t> actorGroupPairFlags;
+    // Whether any pair of actor groups asks for contact reports.
+    bool anyActorGroupPairFlags = false;
     // Touching actor pairs and trigger overlaps (trigger, other) of the last step, each sorted, and
     // the reports not taken yet.
     std::vector<std::pair<ActorId, ActorId>> touchingPairs;

@@ -163,6 +163,12 @@ void CollectReports(Scene& scene)
         while (end < scratch.touches.size() && scratch.touches[end].pair == key)
             ++end;
         nowTouching.push_back(key);
+        // Without any group pair that asks for reports, a touching pair is only remembered.
+        if (!scene.anyActorGroupPairFlags)
+        {
+            first = end;
+            continue;
+        }
         const Actor& a = *scene.actors.Find(key.first);
         const Actor& b = *scene.actors.Find(key.second);
         if (IsAwake(a) || IsAwake(b))

@@ -303,6 +303,8 @@ void SetActorGroupPairFlags(Scene& scene, int group0, int group1, uint32_t flags
     }
     scene.actorGroupPairFlags[{group0, group1}] = flags;
     scene.actorGroupPairFlags[{group1, group0}] = flags;
+    scene.anyActorGroupPairFlags = std::any_of(scene.actorGroupPairFlags.begin(), scene.actorGroupPairFlags.end(),
+                                               [](const auto& entry) { return entry.second != 0; });
 }
 
 uint32_t GetActorGroupPairFlags(const Scene& scene, int group0, int group1)
