@@ -32,8 +32,8 @@ uint64_t PairOrder(const ActorPair& pair)
 
 // Sorts the touches by pair and, within a pair, keeps them in the order given (the dispatcher's):
 // a stable radix sort by the bytes of the pairs' order numbers, passing over the bytes that all
-// touches share (a scene of fewer than 65,536 actors that were never released differs in two
-// bytes of each id).
+// touches share (the ids of actors whose slots were never reused differ in their two low bytes
+// at most).
 void SortTouches(std::vector<Scene::ReportScratch::Touch>& touches, std::vector<Scene::ReportScratch::Touch>& buffer)
 {
     uint64_t anySet = 0;
