@@ -234,10 +234,11 @@ struct Scene
     // Working lists of the report collection, kept between steps so that a warm step allocates nothing.
     struct ReportScratch
     {
-        // A manifold between two actors: the pair (lower id first), the manifold's index, whether swapped.
+        // A manifold between two actors: the pair (lower id first) as one number, the lower id in
+        // the high half, the manifold's index, whether swapped.
         struct Touch
         {
-            std::pair<ActorId, ActorId> pair;
+            uint64_t order;
             int manifold;
             bool swapped;
         };

@@ -24,10 +24,15 @@ bool IsAwake(const Actor& actor)
     return actor.dynamic && actor.object->getActivationState() != ISLAND_SLEEPING;
 }
 
-// One number that orders pairs as the pairs order.
+// One number that orders pairs as the pairs order, and the pair back from it.
 uint64_t PairOrder(const ActorPair& pair)
 {
     return (static_cast<uint64_t>(pair.first) << 32) | pair.second;
+}
+
+ActorPair PairOfOrder(uint64_t order)
+{
+    return ActorPair(static_cast<ActorId>(order >> 32), static_cast<ActorId>(order));
 }
 
 // Sorts the touches by pair and, within a pair, keeps them in the order given (the dispatcher's):
@@ -40,8 +45,8 @@ void SortTouches(std::vector<Scene::ReportScratch::Touch>& touches, std::vector<
     uint64_t allSet = ~uint64_t{0};
     for (const auto& touch : touches)
     {
-        anySet |= PairOrder(touch.pair);
-        allSet &= PairOrder(touch.pair);
+        anySet |= touch.order;
+        allSet &= touch.order;
     }
     buffer.resize(touches.size());
     for (int shift = 0; shift < 64; shift += 8)
@@ -50,11 +55,11 @@ void SortTouches(std::vector<Scene::ReportScratch::Touch>& touches, std::vector<
             continue;
         std::array<uint32_t, 257> starts{};
         for (const auto& touch : touches)
-            ++starts[(PairOrder(touch.pair) >> shift & 0xFF) + 1];
+            ++starts[(touch.order >> shift & 0xFF) + 1];
         for (size_t digit = 1; digit < starts.size(); ++digit)
             starts[digit] += starts[digit - 1];
         for (const auto& touch : touches)
-            buffer[starts[PairOrder(touch.pair) >> shift & 0xFF]++] = touch;
+            buffer[starts[touch.order >> shift & 0xFF]++] = touch;
         touches.swap(buffer);
     }
 }
@@ -149,7 +154,7 @@ void CollectReports(Scene& scene)
         // The lower id is the pair's first actor, so that every step names a pair the same way.
         const bool swapped = b->id < a->id;
         const ActorPair key = swapped ? ActorPair(b->id, a->id) : ActorPair(a->id, b->id);
-        scratch.touches.push_back({key, m, swapped});
+        scratch.touches.push_back({PairOrder(key), m, swapped});
     }
     SortTouches(scratch.touches, scratch.touchSortBuffer);
 
@@ -158,9 +163,10 @@ void CollectReports(Scene& scene)
     size_t wasTouching = 0;
     for (size_t first = 0; first < scratch.touches.size();)
     {
-        const ActorPair key = scratch.touches[first].pair;
+        const uint64_t order = scratch.touches[first].order;
+        const ActorPair key = PairOfOrder(order);
         size_t end = first + 1;
-        while (end < scratch.touches.size() && scratch.touches[end].pair == key)
+        while (end < scratch.touches.size() && scratch.touches[end].order == order)
             ++end;
         nowTouching.push_back(key);
         // Without any group pair that asks for reports, a touching pair is only remembered.
