@@ -113,6 +113,8 @@ void DetachTrigger(Scene& scene, Shape& shape)
         scene.world->removeCollisionObject(shape.triggerObject.get());
         shape.triggerObject.reset();
         --shape.actor->triggerCount;
+        if (shape.actor->dynamic)
+            --scene.dynamicTriggerCount;
     }
 }
 
@@ -128,6 +130,8 @@ void AttachTrigger(Scene& scene, Shape& shape)
     object.setWorldTransform(ActorFrame(*shape.actor) * ToBullet(shape.desc.localPose));
     scene.world->addCollisionObject(&object, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
     ++shape.actor->triggerCount;
+    if (shape.actor->dynamic)
+        ++scene.dynamicTriggerCount;
 }
 
 // After the shape set or a shape's placement changed: the children, the triggers and the cached
@@ -318,6 +322,7 @@ ShapeId CreateShape(Scene& scene, ActorId actorId, const ShapeDesc& desc)
         // A wheel touches through its ray only: it is never a trigger.
         shape.desc.flags &= ~kShapeTrigger;
         shape.wheel = std::make_unique<WheelState>();
+        ++scene.wheelShapeCount;
     }
     shape.mesh.Hold(desc);
     shape.collisionShape = MakeCollisionShape(desc);
@@ -343,6 +348,8 @@ void ReleaseShape(Scene& scene, ShapeId id)
     DetachTrigger(scene, *shape);
     if (!actor.dynamic)
         --scene.staticShapeCount;
+    if (shape->wheel)
+        --scene.wheelShapeCount;
     RemoveMaterialUse(scene, shape->desc.material);
     for (auto pair = scene.ignoredPairs.begin(); pair != scene.ignoredPairs.end();)
         pair = pair->first == id || pair->second == id ? scene.ignoredPairs.erase(pair) : std::next(pair);

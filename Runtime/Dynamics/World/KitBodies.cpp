@@ -615,6 +615,8 @@ void PrepareBodies(Scene& scene, float dt)
 
 void FinishBodies(Scene& scene)
 {
+    if (scene.dynamicTriggerCount == 0)
+        return;
     scene.actors.ForEach([&](Actor& actor) {
         if (actor.dynamic && actor.triggerCount != 0 && actor.object->isActive())
             PlaceTriggers(scene, actor);

@@ -225,6 +225,8 @@ struct Scene
     std::array<uint32_t, 32> groupMasks{};
     std::set<std::pair<ShapeId, ShapeId>> ignoredPairs;
     std::map<std::pair<int, int>, uint32_t> actorGroupPairFlags;
+    // Whether any pair of actor groups asks for contact reports.
+    bool anyActorGroupPairFlags = false;
     // Touching actor pairs and trigger overlaps (trigger, other) of the last step, each sorted, and
     // the reports not taken yet.
     std::vector<std::pair<ActorId, ActorId>> touchingPairs;
@@ -232,15 +234,18 @@ struct Scene
     // Working lists of the report collection, kept between steps so that a warm step allocates nothing.
     struct ReportScratch
     {
-        // A manifold between two actors: the pair (lower id first), the manifold's index, whether swapped.
+        // A manifold between two actors: the pair (lower id first) as one number, the lower id in
+        // the high half, the manifold's index, whether swapped.
         struct Touch
         {
-            std::pair<ActorId, ActorId> pair;
+            uint64_t order;
             int manifold;
             bool swapped;
         };
         std::vector<Touch> touches;
+        std::vector<Touch> touchSortBuffer;
         std::vector<std::pair<ActorId, ActorId>> nowTouching;
+        std::vector<std::pair<ActorId, ActorId>> merged;
         std::vector<std::pair<ShapeId, ShapeId>> triggers;
     } reportScratch;
     std::vector<ContactReport> contactReports;
@@ -250,6 +255,9 @@ struct Scene
     std::vector<JointBreakReport> jointBreaks;
     // Rays the wheels have cast since the scene was made.
     long wheelRays = 0;
+    // Wheel shapes and the dynamic actors' trigger shapes: a step without them skips their walks.
+    int wheelShapeCount = 0;
+    int dynamicTriggerCount = 0;
     // The length of the step being taken (or the last one), for the soft joint limits.
     float stepLength = 1.0f / 60.0f;
     float accumulator = 0.0f;

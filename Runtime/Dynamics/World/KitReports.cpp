@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/World/KitInternal.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kit
 {
@@ -21,6 +22,46 @@ const Shape* TriggerShape(const btCollisionObject& object)
 bool IsAwake(const Actor& actor)
 {
     return actor.dynamic && actor.object->getActivationState() != ISLAND_SLEEPING;
+}
+
+// One number that orders pairs as the pairs order, and the pair back from it.
+uint64_t PairOrder(const ActorPair& pair)
+{
+    return (static_cast<uint64_t>(pair.first) << 32) | pair.second;
+}
+
+ActorPair PairOfOrder(uint64_t order)
+{
+    return ActorPair(static_cast<ActorId>(order >> 32), static_cast<ActorId>(order));
+}
+
+// Sorts the touches by pair and, within a pair, keeps them in the order given (the dispatcher's):
+// a stable radix sort by the bytes of the pairs' order numbers, passing over the bytes that all
+// touches share (the ids of actors whose slots were never reused differ in their two low bytes
+// at most).
+void SortTouches(std::vector<Scene::ReportScratch::Touch>& touches, std::vector<Scene::ReportScratch::Touch>& buffer)
+{
+    uint64_t anySet = 0;
+    uint64_t allSet = ~uint64_t{0};
+    for (const auto& touch : touches)
+    {
+        anySet |= touch.order;
+        allSet &= touch.order;
+    }
+    buffer.resize(touches.size());
+    for (int shift = 0; shift < 64; shift += 8)
+    {
+        if (((anySet ^ allSet) >> shift & 0xFF) == 0)
+            continue;
+        std::array<uint32_t, 257> starts{};
+        for (const auto& touch : touches)
+            ++starts[(touch.order >> shift & 0xFF) + 1];
+        for (size_t digit = 1; digit < starts.size(); ++digit)
+            starts[digit] += starts[digit - 1];
+        for (const auto& touch : touches)
+            buffer[starts[touch.order >> shift & 0xFF]++] = touch;
+        touches.swap(buffer);
+    }
 }
 
 // Whether a pair remembered from the last step can still be reported: both actors live and keep
@@ -113,23 +154,27 @@ void CollectReports(Scene& scene)
         // The lower id is the pair's first actor, so that every step names a pair the same way.
         const bool swapped = b->id < a->id;
         const ActorPair key = swapped ? ActorPair(b->id, a->id) : ActorPair(a->id, b->id);
-        scratch.touches.push_back({key, m, swapped});
+        scratch.touches.push_back({PairOrder(key), m, swapped});
     }
-    // By pair, and within a pair in the dispatcher's order.
-    std::sort(scratch.touches.begin(), scratch.touches.end(), [](const auto& x, const auto& y) {
-        return x.pair != y.pair ? x.pair < y.pair : x.manifold < y.manifold;
-    });
+    SortTouches(scratch.touches, scratch.touchSortBuffer);
 
     std::vector<ActorPair>& nowTouching = scratch.nowTouching;
     nowTouching.clear();
     size_t wasTouching = 0;
     for (size_t first = 0; first < scratch.touches.size();)
     {
-        const ActorPair key = scratch.touches[first].pair;
+        const uint64_t order = scratch.touches[first].order;
+        const ActorPair key = PairOfOrder(order);
         size_t end = first + 1;
-        while (end < scratch.touches.size() && scratch.touches[end].pair == key)
+        while (end < scratch.touches.size() && scratch.touches[end].order == order)
             ++end;
         nowTouching.push_back(key);
+        // Without any group pair that asks for reports, a touching pair is only remembered.
+        if (!scene.anyActorGroupPairFlags)
+        {
+            first = end;
+            continue;
+        }
         const Actor& a = *scene.actors.Find(key.first);
         const Actor& b = *scene.actors.Find(key.second);
         if (IsAwake(a) || IsAwake(b))
@@ -167,7 +212,15 @@ void CollectReports(Scene& scene)
         if ((GetActorGroupPairFlags(scene, a.group, b.group) & kNotifyOnEndTouch) != 0)
             scene.contactReports.push_back(ContactReport{key.first, key.second, kNotifyOnEndTouch, {}});
     }
-    std::sort(nowTouching.begin(), nowTouching.end());
+    // Two sorted runs: the pairs found touching, then the sleeping ones kept.
+    if (nowTouching.size() > touchingNow)
+    {
+        std::vector<ActorPair>& merged = scratch.merged;
+        merged.resize(nowTouching.size());
+        std::merge(nowTouching.begin(), nowTouching.begin() + static_cast<std::ptrdiff_t>(touchingNow),
+                   nowTouching.begin() + static_cast<std::ptrdiff_t>(touchingNow), nowTouching.end(), merged.begin());
+        nowTouching.swap(merged);
+    }
     scene.touchingPairs.swap(nowTouching);
 
     std::vector<std::pair<ShapeId, ShapeId>>& triggers = scratch.triggers;

@@ -81,6 +81,9 @@ void FilteredNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatc
 {
     const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // A pair Bullet would pass over (both asleep, say) needs neither the filter nor the order.
+    if (!dispatcher.needsCollision(object0, object1))
+        return;
     const btCollisionShape* shape0 = object0->getCollisionShape();
     const btCollisionShape* shape1 = object1->getCollisionShape();
     if (shape0->isCompound() || shape1->isCompound())
@@ -300,6 +303,8 @@ void SetActorGroupPairFlags(Scene& scene, int group0, int group1, uint32_t flags
     }
     scene.actorGroupPairFlags[{group0, group1}] = flags;
     scene.actorGroupPairFlags[{group1, group0}] = flags;
+    scene.anyActorGroupPairFlags = std::any_of(scene.actorGroupPairFlags.begin(), scene.actorGroupPairFlags.end(),
+                                               [](const auto& entry) { return entry.second != 0; });
 }
 
 uint32_t GetActorGroupPairFlags(const Scene& scene, int group0, int group1)

@@ -35,6 +35,21 @@ Shape* ShapeOfChild(const btCollisionObject& object, int childIndex)
     return static_cast<Shape*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
+const MaterialSolver::CombinedPair& MaterialSolver::Combine(const Shape& shape0, const Shape& shape1)
+{
+    const MaterialIndex index0 = shape0.desc.material;
+    const MaterialIndex index1 = shape1.desc.material;
+    if (!m_HasCombined || m_Combined.index0 != index0 || m_Combined.index1 != index1)
+    {
+        m_Combined.index0 = index0;
+        m_Combined.index1 = index1;
+        m_Combined.desc0 = &ShapeMaterial(m_Scene, shape0);
+        m_Combined.combined = CombineMaterials(*m_Combined.desc0, ShapeMaterial(m_Scene, shape1));
+        m_HasCombined = true;
+    }
+    return m_Combined;
+}
+
 bool MaterialSolver::PrepareContacts(btPersistentManifold& manifold)
 {
     bool twoRows = false;
@@ -47,10 +62,9 @@ bool MaterialSolver::PrepareContacts(btPersistentManifold& manifold)
         const Shape* shape1 = ShapeOfChild(object1, point.m_index1);
         if (shape0 == nullptr || shape1 == nullptr)
             continue;
-
-        const MaterialDesc& material0 = ShapeMaterial(m_Scene, *shape0);
-        const MaterialDesc& material1 = ShapeMaterial(m_Scene, *shape1);
-        const CombinedMaterial combined = CombineMaterials(material0, material1);
+        const CombinedPair& pair = Combine(*shape0, *shape1);
+        const MaterialDesc& material0 = *pair.desc0;
+        const CombinedMaterial& combined = pair.combined;
 
         const btVector3& normal = point.m_normalWorldOnB;
         const btVector3 relative =
@@ -100,6 +114,8 @@ bool MaterialSolver::PrepareContacts(btPersistentManifold& manifold)
 
 void MaterialSolver::convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info)
 {
+    // Materials do not change during a step; a step's first contact combines afresh.
+    m_HasCombined = false;
     m_SecondRowPoints.resize(0);
     m_SecondRowFrictions.resize(0);
     btContactSolverInfo oneRow = info;

@@ -166,6 +166,8 @@ bool IsValid(const WheelDesc& desc)
 
 void UpdateWheels(Scene& scene, float dt)
 {
+    if (scene.wheelShapeCount == 0)
+        return;
     scene.actors.ForEach([&](Actor& actor) {
         if (actor.dynamic && !actor.object->isActive())
             return;

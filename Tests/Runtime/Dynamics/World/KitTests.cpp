@@ -225,6 +225,54 @@ TEST_F(KitTest, ABoxSlidingOnAGroundBoxStaysLevel)
         }
 }
 
+// Touch reports come in the order of the pairs' actor ids, also among hundreds of actors and
+// actors made again in released slots (a later generation of id).
+TEST_F(KitTest, TouchReportsComeInTheOrderOfTheActorIds)
+{
+    kit::SetActorGroupPairFlags(*scene, 0, 0, kit::kNotifyOnStartTouch | kit::kNotifyOnTouch);
+    const int stacks = 150;
+    const auto stackPosition = [](int stack, float height) {
+        return Vector3f((stack % 15) * 3.0f - 21.0f, height, (stack / 15) * 3.0f - 14.0f);
+    };
+    for (const float step : {0.02f, 0.0125f})
+    {
+        std::vector<kit::ActorId> actors{Ground(0)};
+        // Stacks of two boxes, each box touching what is under it.
+        for (int stack = 0; stack < stacks; ++stack)
+        {
+            actors.push_back(Box(stackPosition(stack, 0.5f), 0, Vector3f()));
+            actors.push_back(Box(stackPosition(stack, 1.5f), 0, Vector3f()));
+        }
+        // Every third stack's top box is made again in its slot.
+        for (int stack = 0; stack < stacks; stack += 3)
+        {
+            kit::ReleaseActor(*scene, actors[2 + 2 * stack]);
+            actors[2 + 2 * stack] = Box(stackPosition(stack, 1.5f), 0, Vector3f());
+        }
+        std::vector<kit::ContactReport> reports;
+        std::vector<kit::TriggerReport> triggers;
+        for (int i = 0; i < 3; ++i)
+        {
+            kit::Simulate(*scene, step);
+            kit::TakeReports(*scene, reports, triggers);
+        }
+        // The last step's reports: one per touching pair.
+        ASSERT_EQ(reports.size(), static_cast<size_t>(2 * stacks)) << step;
+        for (size_t i = 0; i < reports.size(); ++i)
+        {
+            EXPECT_LT(reports[i].actor0, reports[i].actor1) << step;
+            if (i > 0)
+            {
+                EXPECT_LT(std::make_pair(reports[i - 1].actor0, reports[i - 1].actor1),
+                          std::make_pair(reports[i].actor0, reports[i].actor1))
+                    << step << ", report " << i;
+            }
+        }
+        for (const kit::ActorId actor : actors)
+            kit::ReleaseActor(*scene, actor);
+    }
+}
+
 TEST_F(KitTest, NothingBouncesBelowTheBounceThreshold)
 {
     kit::SetParameter(*sdk, kit::Parameter::kBounceThreshold, -2.0f);
