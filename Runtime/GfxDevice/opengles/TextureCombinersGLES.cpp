@@ -38,7 +38,13 @@ TextureCombinersGLES* TextureCombinersGLES::Create(int count, const Brisol::Text
         if (!Brisol::IsTexEnvSupported(name, dimension, texGen))
             return nullptr;
     }
-    return new TextureCombinersGLES{count, bindings};
+    auto* combiners = new TextureCombinersGLES{count, bindings, {}, {}};
+    for (int i = 0; i < count; ++i)
+    {
+        combiners->colorCalls.push_back(DecodeCombinerCalls(bindings[i].colorCombiner, false));
+        combiners->alphaCalls.push_back(DecodeCombinerCalls(bindings[i].alphaCombiner, true));
+    }
+    return combiners;
 }
 
 SetTexturesHandle GfxDevice::CreateSetTextures(int count, const Brisol::TextureBinding* bindings, bool, bool)
@@ -65,7 +71,13 @@ void GfxDevice::ApplySetTextures(SetTexturesHandle handle, int firstUnit)
         TextureUnitStateGLES& state = m_State.textures[unit];
         stage.constantColor.get(state.envColor);
         gl.glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, state.envColor);
-        ApplyCombinerGLES(state.colorCombiner, state.alphaCombiner, stage.colorCombiner, stage.alphaCombiner);
+        const CombinerCalls& color = combiners->colorCalls[unit];
+        const CombinerCalls& alpha = combiners->alphaCalls[unit];
+        // A stage whose words changed after the object was made is decoded as it is applied.
+        if (color.word == stage.colorCombiner && alpha.word == stage.alphaCombiner)
+            ApplyCombinerCallsGLES(state.colorCombiner, state.alphaCombiner, color, alpha);
+        else
+            ApplyCombinerGLES(state.colorCombiner, state.alphaCombiner, stage.colorCombiner, stage.alphaCombiner);
     }
     for (; unit < unitCount; ++unit)
         ClearTexture(unit);
