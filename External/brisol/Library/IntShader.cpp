@@ -157,24 +157,26 @@ TexEnv* IntShader::GetTexEnv(const FastPropertyName& name) const
 
 TexEnv* IntShader::GetTexEnvOf(const IntShader* shader, const FastPropertyName& name)
 {
-    const LookupSheets sheets(shader);
-    if (sheets.sheets[0] != nullptr)
+    // The sheets of LookupSheets in its order; the global ones are fetched only when the shader's own
+    // sheet does not answer.
+    const PropertySheet* own = shader != nullptr ? shader->GetProperties() : nullptr;
+    if (own != nullptr)
     {
-        if (TexEnv* own = sheets.sheets[0]->GetTexEnv(name))
+        if (TexEnv* texEnv = own->GetTexEnv(name))
         {
-            if (own->GetTextureInstanceID() != 0)
-                return own;
+            if (texEnv->GetTextureInstanceID() != 0)
+                return texEnv;
             // A property without a texture shows the global texture named as its default, if any.
             const GlobalPropertySheet* globals = GetGlobalProperties(kShaderGlobalSheet);
             if (globals != nullptr)
-                if (TexEnv* fallback = globals->GetTexEnv(PropertyNameFromIndex(own->GetDefaultTextureName())))
+                if (TexEnv* fallback = globals->GetTexEnv(PropertyNameFromIndex(texEnv->GetDefaultTextureName())))
                     return fallback;
         }
     }
-    for (int i = 1; i < 3; ++i)
-        if (sheets.sheets[i] != nullptr)
-            if (TexEnv* global = sheets.sheets[i]->GetTexEnv(name))
-                return global;
+    for (const GlobalSheetIndex index : {kLightGlobalSheet, kShaderGlobalSheet})
+        if (const PropertySheet* global = GetGlobalProperties(index))
+            if (TexEnv* texEnv = global->GetTexEnv(name))
+                return texEnv;
     return SharedFallbackTexEnv();
 }
 
