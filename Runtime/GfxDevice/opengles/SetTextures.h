@@ -1,5 +1,6 @@
 #pragma once
 
+#include "External/brisol/Library/TexEnvLookup.h"
 #include "Runtime/GfxDevice/opengles/CombinerGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
 
@@ -19,6 +20,8 @@ struct TextureCombinersGLES
     // Each stage's colour and alpha combiner calls, decoded when the object is made.
     std::vector<CombinerCalls> colorCalls;
     std::vector<CombinerCalls> alphaCalls;
+    // Where each stage last found its texture property.
+    std::vector<Brisol::TexEnvLookup> lookups;
 
     // Null when the device cannot draw the stages: more than its texture units, a three-operand colour
     // combiner other than interpolation, or a texture property it cannot show.

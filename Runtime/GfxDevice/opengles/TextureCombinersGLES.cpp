@@ -38,12 +38,13 @@ TextureCombinersGLES* TextureCombinersGLES::Create(int count, const Brisol::Text
         if (!Brisol::IsTexEnvSupported(name, dimension, texGen))
             return nullptr;
     }
-    auto* combiners = new TextureCombinersGLES{count, bindings, {}, {}};
+    auto* combiners = new TextureCombinersGLES{count, bindings, {}, {}, {}};
     for (int i = 0; i < count; ++i)
     {
         combiners->colorCalls.push_back(DecodeCombinerCalls(bindings[i].colorCombiner, false));
         combiners->alphaCalls.push_back(DecodeCombinerCalls(bindings[i].alphaCombiner, true));
     }
+    combiners->lookups.resize(static_cast<size_t>(count));
     return combiners;
 }
 
@@ -57,7 +58,7 @@ SetTexturesHandle GfxDevice::CreateSetTextures(int count, const Brisol::TextureB
 void GfxDevice::ApplySetTextures(SetTexturesHandle handle, int firstUnit)
 {
     // A pass the device cannot draw has no object: its stages count as none, so every unit goes off.
-    const TextureCombinersGLES* combiners = FromHandle(handle);
+    TextureCombinersGLES* combiners = FromHandle(handle);
     const int stageCount = combiners != nullptr ? combiners->count : 0;
     const int unitCount = std::min(gGraphicsCaps.maxTexUnits, kMaxSupportedTextureUnits);
     const GLFunctions& gl = GetGLFunctions();
@@ -65,7 +66,7 @@ void GfxDevice::ApplySetTextures(SetTexturesHandle handle, int firstUnit)
     for (; unit < unitCount && unit < stageCount; ++unit)
     {
         const Brisol::TextureBinding& stage = combiners->bindings[unit];
-        Brisol::TexEnv* texEnv = Brisol::GetTexEnvForBinding(stage);
+        Brisol::TexEnv* texEnv = Brisol::GetTexEnvForBinding(stage, combiners->lookups[unit]);
         texEnv->ApplyTexEnv(static_cast<unsigned>(unit), stage.textureName);
 
         TextureUnitStateGLES& state = m_State.textures[unit];
