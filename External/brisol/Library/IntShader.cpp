@@ -47,6 +47,32 @@ struct LookupSheets
     const PropertySheet* sheets[3];
 };
 
+uint64_t StampOf(const PropertySheet* sheet)
+{
+    return sheet != nullptr ? sheet->GetTexEnvStamp() : 0;
+}
+
+// The full look-up, remembered in the lookup unless an own property without a texture answered (that
+// answer follows the property's texture instance ID). Kept out of line: the remembered answer is the
+// common case.
+[[gnu::noinline]] TexEnv* LookUpAndRemember(const IntShader* shader, const FastPropertyName& name,
+                                            const uint64_t (&stamps)[3], TexEnvLookup& lookup)
+{
+    TexEnv* const texEnv = IntShader::GetTexEnvOf(shader, name);
+    const PropertySheet* const ownSheet = shader != nullptr ? shader->GetProperties() : nullptr;
+    const TexEnv* const own = ownSheet != nullptr ? ownSheet->GetTexEnv(name) : nullptr;
+    if (own != nullptr && own->GetTextureInstanceID() == 0)
+    {
+        lookup.texEnv = nullptr;
+        return texEnv;
+    }
+    for (int i = 0; i < 3; ++i)
+        lookup.stamps[i] = stamps[i];
+    lookup.texEnv = texEnv;
+    lookup.fromOwnSheet = own != nullptr;
+    return texEnv;
+}
+
 const Vector4f& SharedZeroVector()
 {
     static const Vector4f zero(0, 0, 0, 0);
@@ -157,25 +183,38 @@ TexEnv* IntShader::GetTexEnv(const FastPropertyName& name) const
 
 TexEnv* IntShader::GetTexEnvOf(const IntShader* shader, const FastPropertyName& name)
 {
-    const LookupSheets sheets(shader);
-    if (sheets.sheets[0] != nullptr)
+    // The sheets of LookupSheets in its order; the global ones are fetched only when the shader's own
+    // sheet does not answer.
+    const PropertySheet* own = shader != nullptr ? shader->GetProperties() : nullptr;
+    if (own != nullptr)
     {
-        if (TexEnv* own = sheets.sheets[0]->GetTexEnv(name))
+        if (TexEnv* texEnv = own->GetTexEnv(name))
         {
-            if (own->GetTextureInstanceID() != 0)
-                return own;
+            if (texEnv->GetTextureInstanceID() != 0)
+                return texEnv;
             // A property without a texture shows the global texture named as its default, if any.
             const GlobalPropertySheet* globals = GetGlobalProperties(kShaderGlobalSheet);
             if (globals != nullptr)
-                if (TexEnv* fallback = globals->GetTexEnv(PropertyNameFromIndex(own->GetDefaultTextureName())))
+                if (TexEnv* fallback = globals->GetTexEnv(PropertyNameFromIndex(texEnv->GetDefaultTextureName())))
                     return fallback;
         }
     }
-    for (int i = 1; i < 3; ++i)
-        if (sheets.sheets[i] != nullptr)
-            if (TexEnv* global = sheets.sheets[i]->GetTexEnv(name))
-                return global;
+    for (const GlobalSheetIndex index : {kLightGlobalSheet, kShaderGlobalSheet})
+        if (const PropertySheet* global = GetGlobalProperties(index))
+            if (TexEnv* texEnv = global->GetTexEnv(name))
+                return texEnv;
     return SharedFallbackTexEnv();
+}
+
+TexEnv* IntShader::GetTexEnvOf(const IntShader* shader, const FastPropertyName& name, TexEnvLookup& lookup)
+{
+    const uint64_t stamps[3] = {StampOf(shader != nullptr ? shader->GetProperties() : nullptr),
+                                StampOf(GetGlobalProperties(kLightGlobalSheet)),
+                                StampOf(GetGlobalProperties(kShaderGlobalSheet))};
+    if (lookup.texEnv != nullptr && stamps[0] == lookup.stamps[0] && stamps[1] == lookup.stamps[1] &&
+        stamps[2] == lookup.stamps[2] && (!lookup.fromOwnSheet || lookup.texEnv->GetTextureInstanceID() != 0))
+        return lookup.texEnv;
+    return LookUpAndRemember(shader, name, stamps, lookup);
 }
 
 void IntShader::GetTexEnvInfo(const FastPropertyName& name, TextureDimension& dimension, TexGenMode& mode) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "External/brisol/Library/FastPropertyName.h"
+#include "External/brisol/Library/TexEnvLookup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -46,6 +47,8 @@ public:
     // The same look-ups for a shader that may be null (only the global sheets then).
     static const Matrix4x4f& GetMatrixOf(const IntShader* shader, const FastPropertyName& name);
     static TexEnv* GetTexEnvOf(const IntShader* shader, const FastPropertyName& name);
+    // The same, answered from the lookup while the sheets' stamps are unchanged, and remembered in it.
+    static TexEnv* GetTexEnvOf(const IntShader* shader, const FastPropertyName& name, TexEnvLookup& lookup);
 
     // The tag's value from subshader 0, or from the first subshader that has it; defaultValue when none.
     const std::string& GetTag(const std::string& name, bool firstSubShaderOnly, const std::string& defaultValue) const;

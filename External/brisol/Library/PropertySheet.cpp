@@ -2,6 +2,7 @@
 
 #include "External/brisol/Library/TexEnv.h"
 
+#include <atomic>
 #include <string>
 #include <unordered_map>
 
@@ -50,6 +51,12 @@ PropertySheet::PropertySheet(const PropertySheet& other)
         SetupTexEnvProperty(name, record, &source);
         m_TexEnvs.emplace(name, record);
     }
+}
+
+uint64_t PropertySheet::NextTexEnvStamp()
+{
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 PropertySheet::~PropertySheet()
@@ -143,11 +150,13 @@ PropertySheet::TexEnvProperty& PropertySheet::GetOrCreateTexEnvProperty(const Fa
         return found->second;
     TexEnvProperty record;
     record.texEnv = new TexEnv();
+    m_TexEnvStamp = NextTexEnvStamp();
     return m_TexEnvs.emplace_hint(found, name, record)->second;
 }
 
 void PropertySheet::StoreTexEnvProperty(const FastPropertyName& name, const TexEnvProperty& record)
 {
+    m_TexEnvStamp = NextTexEnvStamp();
     const auto [entry, inserted] = m_TexEnvs.try_emplace(name, record);
     if (inserted)
         return;
@@ -224,6 +233,7 @@ void PropertySheet::AddSheet(const PropertySheet& other, bool overwrite)
         const auto [entry, inserted] = m_TexEnvs.try_emplace(name);
         if (!inserted && !overwrite)
             continue;
+        m_TexEnvStamp = NextTexEnvStamp();
         TexEnvProperty& record = entry->second;
         delete record.texEnv;
         record.texEnv = source.texEnv != nullptr ? new TexEnv(*source.texEnv) : nullptr;

@@ -7,6 +7,8 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 
+#include <cstdint>
+
 class Texture;
 
 namespace Brisol
@@ -84,12 +86,19 @@ public:
     const Vectors& GetVectorMap() const { return m_Vectors; }
     const Matrices& GetMatrixMap() const { return m_Matrices; }
     const TexEnvs& GetTexEnvsMap() const { return m_TexEnvs; }
+    // Unique among all sheets and renewed whenever a texture entry or its TexEnv is added or replaced:
+    // a TexEnv found under an unchanged stamp is still this sheet's answer.
+    uint64_t GetTexEnvStamp() const { return m_TexEnvStamp; }
 
 protected:
     Floats m_Floats;
     Vectors m_Vectors;
     Matrices m_Matrices;
     TexEnvs m_TexEnvs;
+    uint64_t m_TexEnvStamp = NextTexEnvStamp();
+
+private:
+    static uint64_t NextTexEnvStamp();
 };
 
 // Overwrites an existing entry (false) or inserts one (true), with one search.

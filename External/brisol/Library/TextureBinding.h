@@ -3,6 +3,7 @@
 #include "External/brisol/Library/ChannelAssigns.h"
 #include "External/brisol/Library/FastPropertyName.h"
 #include "External/brisol/Library/ShaderState.h"
+#include "External/brisol/Library/TexEnvLookup.h"
 #include "Runtime/GfxDevice/opengles/CombinerGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
 
@@ -32,6 +33,8 @@ bool IsTexEnvSupported(const FastPropertyName& name, TextureDimension dimension,
 void GetTexEnvInfoFromName(const FastPropertyName& name, TextureDimension& dimension, TexGenMode& mode);
 // The TexEnv the current shader shows for the stage, made to follow the stage's matrix property.
 TexEnv* GetTexEnvForBinding(const TextureBinding& binding);
+// The same, answered from the stage's lookup while the sheets it searched are unchanged.
+TexEnv* GetTexEnvForBinding(const TextureBinding& binding, TexEnvLookup& lookup);
 // Binds what a stage's tex-gen mode needs: normals for the sphere and cube modes, nothing for object
 // linear, the first texture coordinate otherwise.
 void BindChannelsForTexGen(ChannelAssigns& out, int texGenMode, int stage);

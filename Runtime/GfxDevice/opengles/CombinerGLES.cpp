@@ -66,6 +66,17 @@ DecodedCombiner Decode(unsigned word, bool alphaOperandsOnly)
     return d;
 }
 
+bool FitsTables(const DecodedCombiner& d)
+{
+    if (!d.threeOperands && d.operation >= kOperationCount)
+        return false;
+    const int operandCount = d.threeOperands ? 3 : 2;
+    for (int i = 0; i < operandCount; ++i)
+        if (d.operands[i].operand >= kOperandCount)
+            return false;
+    return true;
+}
+
 bool IsInRange(const DecodedCombiner& d)
 {
     if (!d.threeOperands && d.operation >= kOperationCount)
@@ -85,6 +96,39 @@ bool IsInRange(const DecodedCombiner& d)
     return true;
 }
 
+// The environment values of a word the device applies in full, in the order they are set.
+CombinerCalls CallsOf(unsigned word, const DecodedCombiner& d, const CombinerNames& names)
+{
+    CombinerCalls calls;
+    calls.word = word;
+    calls.complete = true;
+    const auto add = [&calls](GLenum name, GLint value) {
+        calls.names[calls.count] = name;
+        calls.values[calls.count] = value;
+        ++calls.count;
+    };
+    if (!names.alphaOperandsOnly)
+        add(GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    add(names.combine, d.threeOperands ? GL_INTERPOLATE : kCombinerFuncTable[d.operation]);
+    const int operandCount = d.threeOperands ? 3 : 2;
+    for (int i = 0; i < operandCount; ++i)
+    {
+        add(names.source[i], kCombinerSourceTable[d.operands[i].source]);
+        add(names.operand[i], kCombinerOperandTable[d.operands[i].operand]);
+    }
+    calls.scaleName = names.scale;
+    calls.scale = static_cast<float>(d.scale);
+    return calls;
+}
+
+void SetCalls(const CombinerCalls& calls)
+{
+    const GLFunctions& gl = GetGLFunctions();
+    for (int i = 0; i < calls.count; ++i)
+        gl.glTexEnvi(GL_TEXTURE_ENV, calls.names[i], calls.values[i]);
+    gl.glTexEnvf(GL_TEXTURE_ENV, calls.scaleName, calls.scale);
+}
+
 bool ApplyCombiner(unsigned word, const CombinerNames& names)
 {
     const DecodedCombiner d = Decode(word, names.alphaOperandsOnly);
@@ -102,18 +146,7 @@ bool ApplyCombiner(unsigned word, const CombinerNames& names)
     }
     if (!IsInRange(d))
         return false;
-
-    const GLFunctions& gl = GetGLFunctions();
-    if (!names.alphaOperandsOnly)
-        gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    gl.glTexEnvi(GL_TEXTURE_ENV, names.combine, d.threeOperands ? GL_INTERPOLATE : kCombinerFuncTable[d.operation]);
-    const int operandCount = d.threeOperands ? 3 : 2;
-    for (int i = 0; i < operandCount; ++i)
-    {
-        gl.glTexEnvi(GL_TEXTURE_ENV, names.source[i], kCombinerSourceTable[d.operands[i].source]);
-        gl.glTexEnvi(GL_TEXTURE_ENV, names.operand[i], kCombinerOperandTable[d.operands[i].operand]);
-    }
-    gl.glTexEnvf(GL_TEXTURE_ENV, names.scale, static_cast<float>(d.scale));
+    SetCalls(CallsOf(word, d, names));
     return true;
 }
 
@@ -134,6 +167,41 @@ bool ApplyRGBCombiner(unsigned word)
 bool ApplyAlphaCombiner(unsigned word)
 {
     return ApplyCombiner(word, kAlphaNames);
+}
+
+CombinerCalls DecodeCombinerCalls(unsigned word, bool alpha)
+{
+    const CombinerNames& names = alpha ? kAlphaNames : kRGBNames;
+    const DecodedCombiner d = Decode(word, names.alphaOperandsOnly);
+    if ((d.threeOperands && d.kind != 0) || !FitsTables(d))
+    {
+        CombinerCalls calls;
+        calls.word = word;
+        return calls;
+    }
+    return CallsOf(word, d, names);
+}
+
+void ApplyCombinerCallsGLES(unsigned& colorCache, unsigned& alphaCache, const CombinerCalls& color,
+                            const CombinerCalls& alpha)
+{
+    if (color.word != colorCache)
+    {
+        if (color.complete)
+            SetCalls(color);
+        else if (!ApplyRGBCombiner(color.word))
+            return;
+        colorCache = color.word;
+        if (IsDotProduct(color.word))
+            return;
+    }
+    if (alpha.word == alphaCache)
+        return;
+    if (alpha.complete)
+        SetCalls(alpha);
+    else if (!ApplyAlphaCombiner(alpha.word))
+        return;
+    alphaCache = alpha.word;
 }
 
 void ApplyCombinerGLES(unsigned& colorCache, unsigned& alphaCache, unsigned color, unsigned alpha)

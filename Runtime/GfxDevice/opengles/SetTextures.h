@@ -1,6 +1,10 @@
 #pragma once
 
+#include "External/brisol/Library/TexEnvLookup.h"
+#include "Runtime/GfxDevice/opengles/CombinerGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
+
+#include <vector>
 
 namespace Brisol
 {
@@ -13,6 +17,11 @@ struct TextureCombinersGLES
 {
     int count;
     const Brisol::TextureBinding* bindings;
+    // Each stage's colour and alpha combiner calls, decoded when the object is made.
+    std::vector<CombinerCalls> colorCalls;
+    std::vector<CombinerCalls> alphaCalls;
+    // Where each stage last found its texture property.
+    std::vector<Brisol::TexEnvLookup> lookups;
 
     // Null when the device cannot draw the stages: more than its texture units, a three-operand colour
     // combiner other than interpolation, or a texture property it cannot show.

@@ -38,7 +38,14 @@ TextureCombinersGLES* TextureCombinersGLES::Create(int count, const Brisol::Text
         if (!Brisol::IsTexEnvSupported(name, dimension, texGen))
             return nullptr;
     }
-    return new TextureCombinersGLES{count, bindings};
+    auto* combiners = new TextureCombinersGLES{count, bindings, {}, {}, {}};
+    for (int i = 0; i < count; ++i)
+    {
+        combiners->colorCalls.push_back(DecodeCombinerCalls(bindings[i].colorCombiner, false));
+        combiners->alphaCalls.push_back(DecodeCombinerCalls(bindings[i].alphaCombiner, true));
+    }
+    combiners->lookups.resize(static_cast<size_t>(count));
+    return combiners;
 }
 
 SetTexturesHandle GfxDevice::CreateSetTextures(int count, const Brisol::TextureBinding* bindings, bool, bool)
@@ -51,7 +58,7 @@ SetTexturesHandle GfxDevice::CreateSetTextures(int count, const Brisol::TextureB
 void GfxDevice::ApplySetTextures(SetTexturesHandle handle, int firstUnit)
 {
     // A pass the device cannot draw has no object: its stages count as none, so every unit goes off.
-    const TextureCombinersGLES* combiners = FromHandle(handle);
+    TextureCombinersGLES* combiners = FromHandle(handle);
     const int stageCount = combiners != nullptr ? combiners->count : 0;
     const int unitCount = std::min(gGraphicsCaps.maxTexUnits, kMaxSupportedTextureUnits);
     const GLFunctions& gl = GetGLFunctions();
@@ -59,13 +66,19 @@ void GfxDevice::ApplySetTextures(SetTexturesHandle handle, int firstUnit)
     for (; unit < unitCount && unit < stageCount; ++unit)
     {
         const Brisol::TextureBinding& stage = combiners->bindings[unit];
-        Brisol::TexEnv* texEnv = Brisol::GetTexEnvForBinding(stage);
+        Brisol::TexEnv* texEnv = Brisol::GetTexEnvForBinding(stage, combiners->lookups[unit]);
         texEnv->ApplyTexEnv(static_cast<unsigned>(unit), stage.textureName);
 
         TextureUnitStateGLES& state = m_State.textures[unit];
         stage.constantColor.get(state.envColor);
         gl.glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, state.envColor);
-        ApplyCombinerGLES(state.colorCombiner, state.alphaCombiner, stage.colorCombiner, stage.alphaCombiner);
+        const CombinerCalls& color = combiners->colorCalls[unit];
+        const CombinerCalls& alpha = combiners->alphaCalls[unit];
+        // A stage whose words changed after the object was made is decoded as it is applied.
+        if (color.word == stage.colorCombiner && alpha.word == stage.alphaCombiner)
+            ApplyCombinerCallsGLES(state.colorCombiner, state.alphaCombiner, color, alpha);
+        else
+            ApplyCombinerGLES(state.colorCombiner, state.alphaCombiner, stage.colorCombiner, stage.alphaCombiner);
     }
     for (; unit < unitCount; ++unit)
         ClearTexture(unit);

@@ -183,6 +183,63 @@ TEST(IntShader, TexturePropertyWithoutTextureShowsItsGlobalDefault)
     Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, previousGlobal);
 }
 
+// A stage's remembered look-up answers as the full look-up does after every kind of change of the
+// sheets it searched.
+TEST(IntShader, RememberedTextureLookupFollowsTheSheets)
+{
+    Brisol::GlobalPropertySheet* previousGlobal = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
+    Brisol::GlobalPropertySheet* previousLight = Brisol::GetGlobalProperties(Brisol::kLightGlobalSheet);
+    Brisol::GlobalPropertySheet globals, otherGlobals, light;
+    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, &globals);
+    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, nullptr);
+    const FastPropertyName name("_RememberedTex"), white("_RememberedWhite");
+    globals.GetOrCreateTexEnvProperty(name);
+    globals.GetOrCreateTexEnvProperty(white);
+    otherGlobals.GetOrCreateTexEnvProperty(name);
+
+    IntShader shader;
+    Brisol::PropertySheet properties;
+    shader.SetProperties(&properties);
+    Brisol::TexEnvLookup lookup;
+    const auto expectSameAnswer = [&](const char* step) {
+        for (int twice = 0; twice < 2; ++twice)
+            EXPECT_EQ(IntShader::GetTexEnvOf(&shader, name, lookup), IntShader::GetTexEnvOf(&shader, name))
+                << step;
+    };
+    expectSameAnswer("only the global sheet has it");
+    Brisol::TexEnv* own = properties.GetOrCreateTexEnvProperty(name).texEnv;
+    own->SetTextureInfo(12, 12, kTexDim2D);
+    expectSameAnswer("the own sheet gains it, with a texture");
+    own->SetTextureInfo(0, 0, kTexDim2D);
+    expectSameAnswer("its texture goes");
+    own->SetTextureInfo(14, 14, kTexDim2D);
+    expectSameAnswer("a texture again");
+    TexEnvProperty declared;
+    declared.defaultTextureName = white.index;
+    Brisol::PropertySheet::TexEnvProperty record;
+    record.texEnv = new Brisol::TexEnv(declared);
+    properties.StoreTexEnvProperty(name, record);
+    expectSameAnswer("replaced by a TexEnv without a texture, defaulting to a global one");
+    record.texEnv->SetTextureInfo(16, 16, kTexDim2D);
+    expectSameAnswer("the replacement gets a texture");
+    Brisol::PropertySheet copy(properties);
+    shader.SetProperties(&copy);
+    expectSameAnswer("the shader shows a copy of its sheet");
+    shader.SetProperties(nullptr);
+    expectSameAnswer("the shader shows no sheet");
+    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, &light);
+    light.GetOrCreateTexEnvProperty(name);
+    expectSameAnswer("the light sheet comes with it");
+    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, nullptr);
+    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, &otherGlobals);
+    expectSameAnswer("another global sheet");
+    otherGlobals.AddSheet(globals, true);
+    expectSameAnswer("the global sheet takes another's entries over its own");
+
+    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, previousGlobal);
+    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, previousLight);
+}
+
 TEST(IntShader, MergedDeclarationsRemakeTheSheets)
 {
     const FastPropertyName color("_MergeColor");

@@ -141,6 +141,43 @@ TEST_F(CombinerTest, OperationsAndOperandsOutsideTheTablesAreIgnored)
     EXPECT_EQ(alphaCache, 6u);
 }
 
+// Words decoded once apply as the words themselves do: the same calls and output, the same caches.
+TEST_F(CombinerTest, DecodedWordsApplyAsTheWordsDo)
+{
+    const std::vector<std::pair<unsigned, unsigned>> pairs = {
+        {kDefaultColorCombiner, kDefaultAlphaCombiner},
+        {0x02010103u, 0x01030001u},          // doubled modulate, primary alpha
+        {0x01008102u, 0x010D0408u},          // interpolation, one minus alpha subtracted
+        {0x01010601u, kDefaultAlphaCombiner}, // dot product: the alpha word is left alone
+        {0x0201A102u, 0x0105E104u},          // advanced three-operand kinds
+        {0x01010800u, kDefaultAlphaCombiner}, // operation outside the table
+        {kDefaultColorCombiner, 0x01010044u}, // operand outside the table
+    };
+    for (const auto& [color, alpha] : pairs)
+        for (const unsigned cached : {0u, color})
+        {
+            unsigned colorCache = cached;
+            unsigned alphaCache = 7;
+            const std::string wordOutput =
+                CaptureStdout([&] { ApplyCombinerGLES(colorCache, alphaCache, color, alpha); });
+            const Calls wordCalls = gl.Take();
+            const unsigned wordColorCache = colorCache;
+            const unsigned wordAlphaCache = alphaCache;
+
+            colorCache = cached;
+            alphaCache = 7;
+            const CombinerCalls decodedColor = DecodeCombinerCalls(color, false);
+            const CombinerCalls decodedAlpha = DecodeCombinerCalls(alpha, true);
+            EXPECT_EQ(gl.Take(), Calls()) << "decoding calls nothing";
+            const std::string decodedOutput = CaptureStdout(
+                [&] { ApplyCombinerCallsGLES(colorCache, alphaCache, decodedColor, decodedAlpha); });
+            EXPECT_EQ(gl.Take(), wordCalls) << std::hex << color << " " << alpha;
+            EXPECT_EQ(decodedOutput, wordOutput) << std::hex << color << " " << alpha;
+            EXPECT_EQ(colorCache, wordColorCache) << std::hex << color;
+            EXPECT_EQ(alphaCache, wordAlphaCache) << std::hex << alpha;
+        }
+}
+
 using TextureUnitTest = RecordedDeviceTest;
 
 TEST_F(TextureUnitTest, BindsAreFilteredAndCounted)
