@@ -34,7 +34,7 @@ namespace
 constexpr int kBoxes = 1000;
 constexpr int kSteps = 300;
 constexpr int kWarmSteps = 200;
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
 constexpr float kStep = 0.02f;
 constexpr float kGravity = 9.81f;
 // The physics manager's defaults, which the kit-only scene and the peer take too.
@@ -178,12 +178,15 @@ StepResult RunKitScene()
         boxes.push_back(kit::CreateActor(*scene, box));
     }
 
-    // The peer reads every pose, as the manager's write-back does.
+    // Each side reads every pose, position and rotation, as the manager's write-back does.
     const StepResult result = Run(
         [&] {
             kit::Simulate(*scene, kStep);
             for (const kit::ActorId box : boxes)
-                benchmark::DoNotOptimize(kit::GetActorPose(*scene, box).position.y);
+            {
+                const kit::Pose pose = kit::GetActorPose(*scene, box);
+                benchmark::DoNotOptimize(pose);
+            }
         },
         [&](int i) { return !kit::IsSleeping(*scene, boxes[i]); },
         [&](int i) { return kit::GetActorPose(*scene, boxes[i]).position.y; });
@@ -234,7 +237,13 @@ StepResult RunBulletScene()
         [&] {
             world.stepSimulation(kStep, 0);
             for (const auto& body : boxes)
-                benchmark::DoNotOptimize(body->getWorldTransform().getOrigin().y());
+            {
+                const btTransform& frame = body->getWorldTransform();
+                btVector3 position = frame.getOrigin();
+                btQuaternion rotation = frame.getRotation();
+                benchmark::DoNotOptimize(position);
+                benchmark::DoNotOptimize(rotation);
+            }
         },
         [&](int i) { return boxes[i]->isActive(); },
         [&](int i) { return boxes[i]->getWorldTransform().getOrigin().y(); });
