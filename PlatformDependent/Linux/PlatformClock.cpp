@@ -6,13 +6,6 @@
 
 namespace
 {
-int64_t MonotonicNow()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 // Download threads read the clock while the main thread advances it.
 std::atomic<int64_t> gFixedNow{0};
 
@@ -29,7 +22,7 @@ int64_t FixedNow()
     return gFixedNow;
 }
 
-std::atomic<ClockSource> gSource{MonotonicNow};
+std::atomic<ClockSource> gSource{PlatformMonotonicNow};
 
 // Main thread only: the reading that counts as the player's start.
 struct StartReading
@@ -45,6 +38,13 @@ void ChangeSource(ClockSource source)
     gStart = StartReading{};
 }
 } // namespace
+
+int64_t PlatformMonotonicNow()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 int64_t PlatformClockNow()
 {
@@ -93,7 +93,7 @@ bool IsClockFixed()
 
 bool IsClockMonotonic()
 {
-    return gSource.load(std::memory_order_relaxed) == MonotonicNow;
+    return gSource.load(std::memory_order_relaxed) == PlatformMonotonicNow;
 }
 
 void SetClockSource(ClockSource source)
@@ -103,5 +103,5 @@ void SetClockSource(ClockSource source)
 
 void UseMonotonicClock()
 {
-    ChangeSource(MonotonicNow);
+    ChangeSource(PlatformMonotonicNow);
 }

@@ -11,6 +11,8 @@ struct ClockTimebase
 };
 
 int64_t PlatformClockNow();
+// The system's monotonic time in nanoseconds, whatever source PlatformClockNow reads.
+int64_t PlatformMonotonicNow();
 ClockTimebase PlatformClockTimebase();
 // Seconds since the player started (the first reading after start-up or after a change of clock):
 // the time base of touch and accelerometer timestamps, so they keep their resolution after long uptimes.

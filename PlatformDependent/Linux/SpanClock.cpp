@@ -3,7 +3,6 @@
 #include "PlatformDependent/Linux/PlatformClock.h"
 
 #include <atomic>
-#include <ctime>
 #include <mutex>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -49,14 +48,6 @@ uint64_t ReadCounter()
 }
 #endif
 
-// The monotonic clock's own reading, as PlatformClockNow gives it with the monotonic source.
-int64_t MonotonicNow()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 // Nanoseconds per counter tick: 0 while unmeasured, -1 when the counter cannot be used.
 std::atomic<double> gNanosecondsPerTick{0};
 
@@ -74,7 +65,7 @@ Measurement gMeasurement;
 SpanReading MeasureCounter()
 {
     const uint64_t before = ReadCounter();
-    const int64_t clock = MonotonicNow();
+    const int64_t clock = PlatformMonotonicNow();
     const uint64_t after = ReadCounter();
     const uint64_t ticks = before + (after - before) / 2;
     std::unique_lock<std::mutex> lock(gMeasurement.mutex, std::try_to_lock);
@@ -103,7 +94,7 @@ SpanReading ReadSpanClock()
     if (nanosecondsPerTick > 0)
         return SpanReading{static_cast<int64_t>(ReadCounter()), true};
     if (nanosecondsPerTick < 0)
-        return SpanReading{MonotonicNow(), false};
+        return SpanReading{PlatformMonotonicNow(), false};
     return MeasureCounter();
 }
 

@@ -5,6 +5,20 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+// The library's context for a screen of displaySize at 30 frames a second, its font atlas built.
+inline void StartPeerContext(const ImVec2& displaySize)
+{
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = displaySize;
+    io.DeltaTime = 1.0F / 30.0F;
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
 // A picture of pictureSize pixels nine-sliced over [min, max] with the same border on every side, as the
 // engine's quad grid: 16 corners, 9 cells, 54 indices.
 inline void NineSlice(ImDrawList& list, ImTextureID picture, const ImVec2& min, const ImVec2& max, float border,

@@ -106,15 +106,7 @@ struct PeerButtons
 {
     PeerButtons()
     {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(kColumns * (kButtonWidth + 4), (kButtons / kColumns) * 28.0F);
-        io.DeltaTime = 1.0F / 30.0F;
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        StartPeerContext(ImVec2(kColumns * (kButtonWidth + 4), (kButtons / kColumns) * 28.0F));
         for (int i = 0; i < kButtons; ++i)
             labels.push_back(Label(i));
     }

@@ -64,15 +64,7 @@ struct PeerMenu
 {
     PeerMenu()
     {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(320, 480);
-        io.DeltaTime = 1.0F / 30.0F;
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        StartPeerContext(ImVec2(320, 480));
         for (int i = 0; i < 12; ++i)
             buttons[i] = "Menu entry " + std::to_string(i);
         for (int i = 0; i < 5; ++i)
