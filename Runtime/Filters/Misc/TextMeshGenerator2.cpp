@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/DrawUtil.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextLayoutIndex.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/FloatConversion.h"
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 namespace
 {
@@ -35,7 +35,7 @@ struct LayoutCache
 LayoutCache gLayoutCache;
 std::vector<std::unique_ptr<TextMeshGenerator2>>& gLayouts = gLayoutCache.layouts;
 // The layouts by their key's hash: a frame's thousand lookups must not scan every layout.
-std::unordered_multimap<size_t, TextMeshGenerator2*> gLayoutIndex;
+TextLayoutIndex gLayoutIndex;
 uint64_t gNextSequence = 0;
 Font* gDefaultFont = nullptr;
 
@@ -51,12 +51,12 @@ Font* DefaultFont()
     return gDefaultFont;
 }
 
-// FNV-1a over the text (four units a step) and the key's other parts; the anchor stays out, as anchor 9 matches any.
+// FNV-1a over the text, four units a step (the last one to three units padded with zeros), then the
+// length with the font and the wrap width with the tab size; the anchor stays out, as anchor 9 matches any.
 size_t LayoutKey(const UTF16* text, int length, int fontID, float wrapWidth, float tabSize)
 {
     constexpr uint64_t kPrime = 1099511628211ULL;
     uint64_t hash = 14695981039346656037ULL;
-    // Four units a step, the rest one by one.
     int i = 0;
     for (; i + 4 <= length; i += 4)
     {
@@ -64,25 +64,20 @@ size_t LayoutKey(const UTF16* text, int length, int fontID, float wrapWidth, flo
         std::memcpy(&units, text + i, sizeof(units));
         hash = (hash ^ units) * kPrime;
     }
-    for (; i < length; ++i)
-        hash = (hash ^ text[i]) * kPrime;
-    const uint64_t parts[] = {static_cast<uint64_t>(length), static_cast<uint32_t>(fontID),
+    if (i < length)
+    {
+        uint64_t units = 0;
+        for (int shift = 0; i < length; ++i, shift += 16)
+            units |= static_cast<uint64_t>(text[i]) << shift;
+        hash = (hash ^ units) * kPrime;
+    }
+    const uint64_t parts[] = {static_cast<uint64_t>(static_cast<uint32_t>(length)) << 32 |
+                                  static_cast<uint32_t>(fontID),
                               static_cast<uint64_t>(std::bit_cast<uint32_t>(wrapWidth)) << 32 |
                                   std::bit_cast<uint32_t>(tabSize)};
     for (const uint64_t part : parts)
         hash = (hash ^ part) * kPrime;
     return static_cast<size_t>(hash ^ (hash >> 29));
-}
-
-void RemoveFromIndex(const TextMeshGenerator2* layout, size_t key)
-{
-    const auto [first, last] = gLayoutIndex.equal_range(key);
-    for (auto it = first; it != last; ++it)
-        if (it->second == layout)
-        {
-            gLayoutIndex.erase(it);
-            return;
-        }
 }
 
 int CurrentFrame()
@@ -156,13 +151,15 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const UTF16* text, int length, Font*
     // The oldest matching layout wins (several match when the anchor is 9); a null text matches on its
     // length alone, so it cannot use the hashed key.
     TextMeshGenerator2* found = nullptr;
-    if (text != nullptr || length == 0)
+    const bool hashed = text != nullptr || length == 0;
+    const size_t key = hashed ? LayoutKey(text, length, fontID, wrapWidth, tabSize) : 0;
+    if (hashed)
     {
-        const auto [first, last] = gLayoutIndex.equal_range(LayoutKey(text, length, fontID, wrapWidth, tabSize));
-        for (auto it = first; it != last; ++it)
-            if (it->second->Matches(text, length, fontID, anchor, wrapWidth, tabSize) &&
-                (found == nullptr || it->second->m_Sequence < found->m_Sequence))
-                found = it->second;
+        gLayoutIndex.ForEach(key, [&](TextMeshGenerator2* layout) {
+            if (layout->Matches(text, length, fontID, anchor, wrapWidth, tabSize) &&
+                (found == nullptr || layout->m_Sequence < found->m_Sequence))
+                found = layout;
+        });
     }
     else
     {
@@ -180,9 +177,10 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const UTF16* text, int length, Font*
     }
     const int storedAnchor = anchor == kAnyTextAnchor ? 0 : anchor;
     auto& made = gLayouts.emplace_back(new TextMeshGenerator2(text, length, font, storedAnchor, wrapWidth, tabSize));
-    made->m_Key = LayoutKey(made->m_Text.data(), length, fontID, wrapWidth, tabSize);
+    // The copy holds the requested text, or zeros for a null one.
+    made->m_Key = hashed ? key : LayoutKey(made->m_Text.data(), length, fontID, wrapWidth, tabSize);
     made->m_Sequence = gNextSequence++;
-    gLayoutIndex.emplace(made->m_Key, made.get());
+    gLayoutIndex.Insert(made->m_Key, made.get());
     return *made;
 }
 
@@ -192,7 +190,24 @@ bool TextMeshGenerator2::Matches(const UTF16* text, int length, int fontID, int 
     if (m_Font.GetInstanceID() != fontID || (anchor != kAnyTextAnchor && anchor != m_Anchor) ||
         m_WrapWidth != wrapWidth || m_TabSize != tabSize || static_cast<int>(m_Text.size()) != length)
         return false;
-    return text == nullptr || length == 0 || std::memcmp(text, m_Text.data(), sizeof(UTF16) * length) == 0;
+    if (text == nullptr)
+        return true;
+    // Texts are short: four units a step in registers beat the library call.
+    const UTF16* stored = m_Text.data();
+    int i = 0;
+    for (; i + 4 <= length; i += 4)
+    {
+        uint64_t asked = 0;
+        uint64_t held = 0;
+        std::memcpy(&asked, text + i, sizeof(asked));
+        std::memcpy(&held, stored + i, sizeof(held));
+        if (asked != held)
+            return false;
+    }
+    for (; i < length; ++i)
+        if (text[i] != stored[i])
+            return false;
+    return true;
 }
 
 void TextMeshGenerator2::GarbageCollect()
@@ -201,14 +216,14 @@ void TextMeshGenerator2::GarbageCollect()
     for (size_t i = gLayouts.size(); i-- > 0;)
         if (frame - gLayouts[i]->m_LastUsedFrame >= kTextLayoutLifetimeFrames)
         {
-            RemoveFromIndex(gLayouts[i].get(), gLayouts[i]->m_Key);
+            gLayoutIndex.Remove(gLayouts[i]->m_Key, gLayouts[i].get());
             gLayouts.erase(gLayouts.begin() + static_cast<std::ptrdiff_t>(i));
         }
 }
 
 void TextMeshGenerator2::Flush()
 {
-    gLayoutIndex.clear();
+    gLayoutIndex.Clear();
     while (!gLayouts.empty())
         gLayouts.pop_back();
 }
@@ -246,8 +261,15 @@ Font* TextMeshGenerator2::GetFont() const
 
 Mesh* TextMeshGenerator2::GetMesh() const
 {
+    const uint64_t destroyed = Object::GetDestroyedCount();
+    if (m_FoundMesh != nullptr && m_FoundMeshID == m_MeshID && m_FoundMeshStamp == destroyed)
+        return m_FoundMesh;
     Object* object = Object::IDToPointer(m_MeshID);
-    return object != nullptr && object->IsDerivedFrom(Mesh::GetClassIDStatic()) ? static_cast<Mesh*>(object) : nullptr;
+    m_FoundMesh =
+        object != nullptr && object->IsDerivedFrom(Mesh::GetClassIDStatic()) ? static_cast<Mesh*>(object) : nullptr;
+    m_FoundMeshID = m_MeshID;
+    m_FoundMeshStamp = destroyed;
+    return m_FoundMesh;
 }
 
 int TextMeshGenerator2::LineHeight() const
@@ -417,6 +439,11 @@ void TextMeshGenerator2::Generate()
 
 Vector2f TextMeshGenerator2::GetTextOffset(const Rectf& r) const
 {
+    return GetTextOffset(r, nullptr);
+}
+
+Vector2f TextMeshGenerator2::GetTextOffset(const Rectf& r, const Font* heldFont) const
+{
     const float height = m_Rect.height;
     float x = Round(r.x);
     if (m_Anchor == 1 || m_Anchor == 4)
@@ -430,7 +457,9 @@ Vector2f TextMeshGenerator2::GetTextOffset(const Rectf& r) const
         y = Round((r.y + (r.y + r.height) - height) * 0.5F);
     else if (m_Anchor / 3 == 2)
         y = Round(r.y + r.height - height);
-    const Font* font = GetFont();
+    // A live font with the layout's instance ID is what the layout's font resolves to.
+    const Font* font =
+        heldFont != nullptr && heldFont->GetInstanceID() == m_Font.GetInstanceID() ? heldFont : GetFont();
     const Vector2f hacked = font != nullptr ? font->m_HackedOffset : Vector2f(0, 0);
     return Vector2f(x + hacked.x, y + hacked.y);
 }

@@ -38,6 +38,9 @@ public:
 
     // Where the layout's origin goes to place the text in the rect by its anchor.
     Vector2f GetTextOffset(const Rectf& rect) const;
+    // The same for a caller holding a live font: when it is the layout's font, it is used without
+    // looking the font up again.
+    Vector2f GetTextOffset(const Rectf& rect, const Font* heldFont) const;
     // The pen position before character index (clamped to 0..length) with the text placed in rect.
     Vector2f GetCursorPosition(const Rectf& rect, int index) const;
     // The index of the character boundary nearest to point, with the text placed in rect.
@@ -62,6 +65,11 @@ private:
     // The cache's hash of the text, font, wrap width and tab size (not the anchor), and the order of making.
     size_t m_Key = 0;
     uint64_t m_Sequence = 0;
+    // The mesh GetMesh found last, for which ID, and the destroyed-object count then: while no object
+    // has been destroyed since, that ID still names that mesh.
+    mutable Mesh* m_FoundMesh = nullptr;
+    mutable int m_FoundMeshID = 0;
+    mutable uint64_t m_FoundMeshStamp = 0;
 
     TextMeshGenerator2(const UTF16* text, int length, Font* font, int anchor, float wrapWidth, float tabSize);
     bool Matches(const UTF16* text, int length, int fontID, int anchor, float wrapWidth, float tabSize) const;

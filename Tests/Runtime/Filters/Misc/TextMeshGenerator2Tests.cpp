@@ -200,6 +200,21 @@ TEST_F(TextLayoutTest, RequestsShareEntriesByExactKey)
     EXPECT_EQ(&TextMeshGenerator2::Get(nullptr, 2, font.get(), 0, 100, 16), &narrow);
 }
 
+TEST_F(TextLayoutTest, AnyAnchorTakesTheOldestMatchingLayoutUntilItIsCollected)
+{
+    TextMeshGenerator2& right = Layout("ee", 0, 2);
+    TextMeshGenerator2& centred = Layout("ee", 0, 4);
+    EXPECT_EQ(&Layout("ee", 0, kAnyTextAnchor), &right);
+    for (int i = 0; i < kTextLayoutLifetimeFrames; ++i)
+    {
+        NextFrame();
+        Layout("ee", 0, 4);
+    }
+    TextMeshGenerator2::GarbageCollect();
+    EXPECT_EQ(TextMeshGenerator2::GetCachedCount(), 1);
+    EXPECT_EQ(&Layout("ee", 0, kAnyTextAnchor), &centred);
+}
+
 TEST_F(TextLayoutTest, LayoutsUnusedForSixFramesAreCollected)
 {
     Layout("never asked again");
