@@ -25,18 +25,20 @@ const Brisol::FastPropertyName& MainTex()
 }
 
 // std::round without the library call: the nearest whole number, halves away from zero, for every
-// float (the sum of a whole number and its exact remainder).
-float RoundHalfAwayFromZero(float value)
+// float. Below 2^23 the value's whole part fits an int and its remainder is exact; the sign is the
+// value's, so that -0.3 gives -0 as std::round does.
+inline float RoundHalfAwayFromZero(float value)
 {
     if (!(std::fabs(value) < 8388608.0F)) // 2^23: whole already, or not a number
         return value;
-    const float whole = std::trunc(value);
-    const float rounded = std::fabs(value - whole) >= 0.5F ? whole + std::copysign(1.0F, value) : whole;
-    return std::copysign(rounded, value);
+    int whole = static_cast<int>(value);
+    const float remainder = value - static_cast<float>(whole);
+    whole += static_cast<int>(remainder >= 0.5F) - static_cast<int>(remainder <= -0.5F);
+    return std::copysign(static_cast<float>(whole), value);
 }
 
 // GUI rounding: to the nearest whole number, halves away from zero; 0.001 is added first.
-float GUIRound(float value)
+inline float GUIRound(float value)
 {
     return RoundHalfAwayFromZero(value + 0.001F);
 }
@@ -113,7 +115,10 @@ bool BuildGUIQuadGrid(const Rectf& rect, int textureWidth, int textureHeight, co
     t[3] = source.y + source.height;
     t[2] = t[3] - dv * static_cast<float>(borders.top);
 
+    // Row by row; every vertex is written whole, its z 0.
+#pragma GCC unroll 4
     for (int row = 0; row < 4; ++row)
+#pragma GCC unroll 4
         for (int column = 0; column < 4; ++column)
             vertices[row * 4 + column] = GUIVertex{Vector3f(x[column], y[row], 0), color, Vector2f(s[column], t[row])};
     std::memcpy(indices, kGUIQuadGridIndices.data(), sizeof(kGUIQuadGridIndices));

@@ -113,11 +113,6 @@ void Apply(const GUIClip& entry, InputEvent& event, int type)
 }
 } // namespace
 
-float RoundGUI(float value)
-{
-    return value > 0.0F ? std::trunc(value + 0.5F) : -std::trunc(0.5F - value);
-}
-
 void GUIClip::Begin(InputEvent& event, int type)
 {
     gClip.absoluteMousePosition = event.mousePosition;

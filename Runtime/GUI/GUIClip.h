@@ -5,6 +5,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 
+#include <cmath>
 #include <vector>
 
 // One entry of the GUI clip stack: a visible rectangle in absolute GUI coordinates (y down) with the
@@ -52,4 +53,7 @@ struct GUIClip
 };
 
 // GUI rounding: nearest whole number, halves away from zero, kept as a float.
-float RoundGUI(float value);
+inline float RoundGUI(float value)
+{
+    return value > 0.0F ? std::trunc(value + 0.5F) : -std::trunc(0.5F - value);
+}

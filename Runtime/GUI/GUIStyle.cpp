@@ -54,24 +54,6 @@ bool GUIStyleState::HasBackground() const
     return static_cast<Texture2D*>(background) != nullptr;
 }
 
-Rectf RectOffset::Add(const Rectf& r) const
-{
-    const float right = r.x + r.width + static_cast<float>(this->right);
-    const float bottom = r.y + r.height + static_cast<float>(this->bottom);
-    const float x = r.x - static_cast<float>(left);
-    const float y = r.y - static_cast<float>(top);
-    return Rectf(x, y, right - x, bottom - y);
-}
-
-Rectf RectOffset::Remove(const Rectf& r) const
-{
-    const float right = r.x + r.width - static_cast<float>(this->right);
-    const float bottom = r.y + r.height - static_cast<float>(this->bottom);
-    const float x = r.x + static_cast<float>(left);
-    const float y = r.y + static_cast<float>(top);
-    return Rectf(x, y, right - x, bottom - y);
-}
-
 GUIStyle::State GUIStyle::ChooseState(bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const
 {
     const State hover = on ? kOnHover : kHover;

@@ -30,8 +30,21 @@ struct RectOffset
     int32_t top = 0;
     int32_t bottom = 0;
 
-    Rectf Add(const Rectf& r) const;
-    Rectf Remove(const Rectf& r) const;
+    // The rect grown by the offsets, or shrunk by them; inline, as every styled draw takes several.
+    Rectf Add(const Rectf& r) const
+    {
+        const float x = r.x - static_cast<float>(left);
+        const float y = r.y - static_cast<float>(top);
+        return Rectf(x, y, r.x + r.width + static_cast<float>(right) - x,
+                     r.y + r.height + static_cast<float>(bottom) - y);
+    }
+    Rectf Remove(const Rectf& r) const
+    {
+        const float x = r.x + static_cast<float>(left);
+        const float y = r.y + static_cast<float>(top);
+        return Rectf(x, y, r.x + r.width - static_cast<float>(right) - x,
+                     r.y + r.height - static_cast<float>(bottom) - y);
+    }
 };
 
 // An image's data size as floats; (0, 0) without an image.
@@ -107,7 +120,9 @@ private:
     void DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* image, State state);
     void DrawCursorAndSelection(const Rectf& rect, const GUITextSpan& text, Texture* image, int firstIndex,
                                 int secondIndex, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor);
-    void DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const ColorRGBAf& color);
+    // contentFont: the font the content was laid out with (may be null); when it is the font field's,
+    // the field is not looked up again.
+    void DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const ColorRGBAf& color, Font* contentFont);
     // The style's font, replaced by the default font in the font field when it no longer resolves.
     Font* ResolveFontField();
 

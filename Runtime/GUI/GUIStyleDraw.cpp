@@ -97,6 +97,21 @@ Vector2f Scaled(const Vector2f& size, float scale)
     return Vector2f(RoundGUI(scale * size.x), RoundGUI(scale * size.y));
 }
 
+// Translation by (offset, 0) times scale (scale, scale, 1), written out: the identity's first two
+// columns times the scale (0 x scale keeps the sign a negative scale gives), the offset in the last.
+Matrix4x4f TranslatedAndScaled(const Vector2f& offset, float scale)
+{
+    Matrix4x4f m;
+    const float zero = 0.0F * scale;
+    for (int row = 0; row < 4; ++row)
+    {
+        m.Get(row, 0) = row == 0 ? scale : zero;
+        m.Get(row, 1) = row == 1 ? scale : zero;
+    }
+    m.SetPosition(Vector3f(offset.x, offset.y, 0));
+    return m;
+}
+
 // Intersection of two rects; width and height never drop below 0.
 Rectf Intersect(Rectf rect, const Rectf& bounds)
 {
@@ -233,7 +248,7 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* 
     if ((textRect.width != 0 || fontless) && layout != nullptr)
     {
         textRect.x -= 1;
-        DrawText(textRect, *layout, textColor);
+        DrawText(textRect, *layout, textColor, font);
     }
     if (imageRect.width != 0)
         DrawClippedTexture(imageRect, image, 0, 0, 0, 0, imageColor);
@@ -295,9 +310,13 @@ Font* GUIStyle::ResolveFontField()
     return m_Font;
 }
 
-void GUIStyle::DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const ColorRGBAf& color)
+void GUIStyle::DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const ColorRGBAf& color,
+                        Font* contentFont)
 {
-    Font* font = ResolveFontField();
+    // A live font with the field's instance ID is what the field resolves to.
+    Font* font = contentFont != nullptr && contentFont->GetInstanceID() == m_Font.GetInstanceID()
+                     ? contentFont
+                     : ResolveFontField();
     if (font == nullptr)
     {
         Font* builtin = gBuiltinFont;
@@ -318,11 +337,9 @@ void GUIStyle::DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const
     static const Brisol::FastPropertyName mainTexName("_MainTex");
     material->SetColor(colorName, color);
     material->SetTexture(mainTexName, font->m_Texture);
-    const Vector2f offset = layout.GetTextOffset(textRect);
+    const Vector2f offset = layout.GetTextOffset(textRect, font);
     const float scale = 1.0F / font->GetPixelScale();
-    Matrix4x4f modelView;
-    modelView.SetTranslate(Vector3f(offset.x, offset.y, 0));
-    modelView.Scale(Vector3f(scale, scale, 1));
+    const Matrix4x4f modelView = TranslatedAndScaled(offset, scale);
     GfxDevice* device = GetGfxDevice();
     device->PushMatrix();
     device->SetMatrix(modelView.GetPtr());
