@@ -127,11 +127,7 @@ void DynamicGLESVBO::DrawChunk(const Brisol::ChannelAssigns& channels)
         return;
     SetupVertexInput(channels, m_ChannelData, m_ChannelStrides);
     m_Device.BeforeDrawCall();
-    DrawAndCount(channels);
-}
 
-void DynamicGLESVBO::DrawAndCount(const Brisol::ChannelAssigns&)
-{
     const GLFunctions& gl = GetGLFunctions();
     const int vertices = m_LastChunkVertices;
     int triangles = 0;
