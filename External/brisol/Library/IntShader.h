@@ -46,6 +46,8 @@ public:
     void GetTexEnvInfo(const FastPropertyName& name, TextureDimension& dimension, TexGenMode& mode) const;
     // The same look-ups for a shader that may be null (only the global sheets then).
     static const Matrix4x4f& GetMatrixOf(const IntShader* shader, const FastPropertyName& name);
+    // The same, answered from the lookup while the sheets' matrix stamps are unchanged, and remembered in it.
+    static const Matrix4x4f& GetMatrixOf(const IntShader* shader, const FastPropertyName& name, MatrixLookup& lookup);
     static TexEnv* GetTexEnvOf(const IntShader* shader, const FastPropertyName& name);
     // The same, answered from the lookup while the sheets' stamps are unchanged, and remembered in it.
     static TexEnv* GetTexEnvOf(const IntShader* shader, const FastPropertyName& name, TexEnvLookup& lookup);

@@ -37,8 +37,9 @@ const MatrixPropertys& GetRowNames(const FastPropertyName& name)
 
 const Vector4f kZeroVector(0, 0, 0, 0);
 
-GlobalPropertySheet* g_GlobalProperties[2] = {nullptr, nullptr};
 } // namespace
+
+GlobalPropertySheet* g_GlobalPropertySheets[2] = {nullptr, nullptr};
 
 PropertySheet::PropertySheet(const PropertySheet& other)
     : m_Floats(other.m_Floats), m_Vectors(other.m_Vectors), m_Matrices(other.m_Matrices)
@@ -53,7 +54,7 @@ PropertySheet::PropertySheet(const PropertySheet& other)
     }
 }
 
-uint64_t PropertySheet::NextTexEnvStamp()
+uint64_t PropertySheet::NextStamp()
 {
     static std::atomic<uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -140,7 +141,17 @@ void PropertySheet::SetMatrix(const FastPropertyName& name, const Matrix4x4f& ma
     const MatrixPropertys& rows = GetRowNames(name);
     for (int row = 0; row < 4; ++row)
         add_or_update(m_Vectors, rows.rows[row], MatrixRow(matrix, row));
-    add_or_update(m_Matrices, name, matrix);
+    AddMatrixEntry(name, matrix, true);
+}
+
+bool PropertySheet::AddMatrixEntry(const FastPropertyName& name, const Matrix4x4f& matrix, bool overwrite)
+{
+    const auto [entry, inserted] = m_Matrices.try_emplace(name, matrix);
+    if (inserted)
+        m_MatrixStamp = NextStamp();
+    else if (overwrite)
+        entry->second = matrix;
+    return inserted;
 }
 
 PropertySheet::TexEnvProperty& PropertySheet::GetOrCreateTexEnvProperty(const FastPropertyName& name)
@@ -150,13 +161,13 @@ PropertySheet::TexEnvProperty& PropertySheet::GetOrCreateTexEnvProperty(const Fa
         return found->second;
     TexEnvProperty record;
     record.texEnv = new TexEnv();
-    m_TexEnvStamp = NextTexEnvStamp();
+    m_TexEnvStamp = NextStamp();
     return m_TexEnvs.emplace_hint(found, name, record)->second;
 }
 
 void PropertySheet::StoreTexEnvProperty(const FastPropertyName& name, const TexEnvProperty& record)
 {
-    m_TexEnvStamp = NextTexEnvStamp();
+    m_TexEnvStamp = NextStamp();
     const auto [entry, inserted] = m_TexEnvs.try_emplace(name, record);
     if (inserted)
         return;
@@ -219,13 +230,14 @@ void PropertySheet::AddSheet(const PropertySheet& other, bool overwrite)
         for (const auto& [name, value] : other.m_Vectors)
             add_or_update(m_Vectors, name, value);
         for (const auto& [name, value] : other.m_Matrices)
-            add_or_update(m_Matrices, name, value);
+            AddMatrixEntry(name, value, true);
     }
     else
     {
         m_Floats.insert(other.m_Floats.begin(), other.m_Floats.end());
         m_Vectors.insert(other.m_Vectors.begin(), other.m_Vectors.end());
-        m_Matrices.insert(other.m_Matrices.begin(), other.m_Matrices.end());
+        for (const auto& [name, value] : other.m_Matrices)
+            AddMatrixEntry(name, value, false);
     }
 
     for (const auto& [name, source] : other.m_TexEnvs)
@@ -233,7 +245,7 @@ void PropertySheet::AddSheet(const PropertySheet& other, bool overwrite)
         const auto [entry, inserted] = m_TexEnvs.try_emplace(name);
         if (!inserted && !overwrite)
             continue;
-        m_TexEnvStamp = NextTexEnvStamp();
+        m_TexEnvStamp = NextStamp();
         TexEnvProperty& record = entry->second;
         delete record.texEnv;
         record.texEnv = source.texEnv != nullptr ? new TexEnv(*source.texEnv) : nullptr;
@@ -264,18 +276,15 @@ void GlobalPropertySheet::AddCommonColor(CommonColorProperty color)
 
 void GlobalPropertySheet::AddCommonMatrix(CommonMatrixProperty matrix)
 {
-    m_CommonMatrices[matrix] = &m_Matrices.try_emplace(GetCommonMatrixName(matrix)).first->second;
+    const FastPropertyName& name = GetCommonMatrixName(matrix);
+    AddMatrixEntry(name, Matrix4x4f(), false);
+    m_CommonMatrices[matrix] = GetMatrix(name);
     for (int row = 0; row < 4; ++row)
         AddCommonColor(static_cast<CommonColorProperty>(matrix * 4 + row));
 }
 
-GlobalPropertySheet* GetGlobalProperties(GlobalSheetIndex index)
-{
-    return g_GlobalProperties[index];
-}
-
 void SetGlobalProperties(GlobalSheetIndex index, GlobalPropertySheet* sheet)
 {
-    g_GlobalProperties[index] = sheet;
+    g_GlobalPropertySheets[index] = sheet;
 }
 } // namespace Brisol

@@ -89,16 +89,21 @@ public:
     // Unique among all sheets and renewed whenever a texture entry or its TexEnv is added or replaced:
     // a TexEnv found under an unchanged stamp is still this sheet's answer.
     uint64_t GetTexEnvStamp() const { return m_TexEnvStamp; }
+    // Unique among all sheets and renewed whenever a matrix entry is added: a matrix found, or not
+    // found, under an unchanged stamp is still where this sheet's answer lies (values change in place).
+    uint64_t GetMatrixStamp() const { return m_MatrixStamp; }
 
 protected:
     Floats m_Floats;
     Vectors m_Vectors;
     Matrices m_Matrices;
     TexEnvs m_TexEnvs;
-    uint64_t m_TexEnvStamp = NextTexEnvStamp();
+    uint64_t m_TexEnvStamp = NextStamp();
+    uint64_t m_MatrixStamp = NextStamp();
 
-private:
-    static uint64_t NextTexEnvStamp();
+    // A matrix entry added to this sheet, with one search; false when the name was present.
+    bool AddMatrixEntry(const FastPropertyName& name, const Matrix4x4f& matrix, bool overwrite);
+    static uint64_t NextStamp();
 };
 
 // Overwrites an existing entry (false) or inserts one (true), with one search.
@@ -156,7 +161,14 @@ enum GlobalSheetIndex
     kLightGlobalSheet = 1,
 };
 
-// The installed global sheet, or null; the table does not own the sheets.
-GlobalPropertySheet* GetGlobalProperties(GlobalSheetIndex index);
+// The installed global sheets, indexed by GlobalSheetIndex; set through SetGlobalProperties.
+extern GlobalPropertySheet* g_GlobalPropertySheets[2];
+
+// The installed global sheet, or null; the table does not own the sheets. Read for every texture
+// stage applied: inline.
+inline GlobalPropertySheet* GetGlobalProperties(GlobalSheetIndex index)
+{
+    return g_GlobalPropertySheets[index];
+}
 void SetGlobalProperties(GlobalSheetIndex index, GlobalPropertySheet* sheet);
 } // namespace Brisol

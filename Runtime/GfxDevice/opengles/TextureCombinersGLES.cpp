@@ -66,8 +66,9 @@ void GfxDevice::ApplySetTextures(SetTexturesHandle handle, int firstUnit)
     for (; unit < unitCount && unit < stageCount; ++unit)
     {
         const Brisol::TextureBinding& stage = combiners->bindings[unit];
-        Brisol::TexEnv* texEnv = Brisol::GetTexEnvForBinding(stage, combiners->lookups[unit]);
-        texEnv->ApplyTexEnv(static_cast<unsigned>(unit), stage.textureName);
+        Brisol::TexEnvLookup& lookup = combiners->lookups[unit];
+        Brisol::TexEnv* texEnv = Brisol::GetTexEnvForBinding(stage, lookup);
+        texEnv->ApplyTexEnv(static_cast<unsigned>(unit), stage.textureName, &lookup.matrix);
 
         TextureUnitStateGLES& state = m_State.textures[unit];
         stage.constantColor.get(state.envColor);
