@@ -54,10 +54,15 @@ PropertySheet::PropertySheet(const PropertySheet& other)
     }
 }
 
-uint64_t PropertySheet::NextStamp()
+uint64_t NextPropertyTableStamp()
 {
     static std::atomic<uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint64_t PropertySheet::NextStamp()
+{
+    return NextPropertyTableStamp();
 }
 
 PropertySheet::~PropertySheet()

@@ -92,6 +92,8 @@ public:
     // Unique among all sheets and renewed whenever a matrix entry is added: a matrix found, or not
     // found, under an unchanged stamp is still where this sheet's answer lies (values change in place).
     uint64_t GetMatrixStamp() const { return m_MatrixStamp; }
+    // The same for the vector entries, colours among them.
+    uint64_t GetVectorStamp() const { return m_Vectors.GetStamp(); }
 
 protected:
     Floats m_Floats;
