@@ -60,11 +60,6 @@ uint64_t NextPropertyTableStamp()
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-uint64_t PropertySheet::NextStamp()
-{
-    return NextPropertyTableStamp();
-}
-
 PropertySheet::~PropertySheet()
 {
     for (auto& entry : m_TexEnvs)
@@ -146,17 +141,7 @@ void PropertySheet::SetMatrix(const FastPropertyName& name, const Matrix4x4f& ma
     const MatrixPropertys& rows = GetRowNames(name);
     for (int row = 0; row < 4; ++row)
         add_or_update(m_Vectors, rows.rows[row], MatrixRow(matrix, row));
-    AddMatrixEntry(name, matrix, true);
-}
-
-bool PropertySheet::AddMatrixEntry(const FastPropertyName& name, const Matrix4x4f& matrix, bool overwrite)
-{
-    const auto [entry, inserted] = m_Matrices.try_emplace(name, matrix);
-    if (inserted)
-        m_MatrixStamp = NextStamp();
-    else if (overwrite)
-        entry->second = matrix;
-    return inserted;
+    add_or_update(m_Matrices, name, matrix);
 }
 
 PropertySheet::TexEnvProperty& PropertySheet::GetOrCreateTexEnvProperty(const FastPropertyName& name)
@@ -166,13 +151,13 @@ PropertySheet::TexEnvProperty& PropertySheet::GetOrCreateTexEnvProperty(const Fa
         return found->second;
     TexEnvProperty record;
     record.texEnv = new TexEnv();
-    m_TexEnvStamp = NextStamp();
+    m_TexEnvStamp = NextPropertyTableStamp();
     return m_TexEnvs.emplace_hint(found, name, record)->second;
 }
 
 void PropertySheet::StoreTexEnvProperty(const FastPropertyName& name, const TexEnvProperty& record)
 {
-    m_TexEnvStamp = NextStamp();
+    m_TexEnvStamp = NextPropertyTableStamp();
     const auto [entry, inserted] = m_TexEnvs.try_emplace(name, record);
     if (inserted)
         return;
@@ -235,14 +220,13 @@ void PropertySheet::AddSheet(const PropertySheet& other, bool overwrite)
         for (const auto& [name, value] : other.m_Vectors)
             add_or_update(m_Vectors, name, value);
         for (const auto& [name, value] : other.m_Matrices)
-            AddMatrixEntry(name, value, true);
+            add_or_update(m_Matrices, name, value);
     }
     else
     {
         m_Floats.insert(other.m_Floats.begin(), other.m_Floats.end());
         m_Vectors.insert(other.m_Vectors.begin(), other.m_Vectors.end());
-        for (const auto& [name, value] : other.m_Matrices)
-            AddMatrixEntry(name, value, false);
+        m_Matrices.insert(other.m_Matrices.begin(), other.m_Matrices.end());
     }
 
     for (const auto& [name, source] : other.m_TexEnvs)
@@ -250,7 +234,7 @@ void PropertySheet::AddSheet(const PropertySheet& other, bool overwrite)
         const auto [entry, inserted] = m_TexEnvs.try_emplace(name);
         if (!inserted && !overwrite)
             continue;
-        m_TexEnvStamp = NextStamp();
+        m_TexEnvStamp = NextPropertyTableStamp();
         TexEnvProperty& record = entry->second;
         delete record.texEnv;
         record.texEnv = source.texEnv != nullptr ? new TexEnv(*source.texEnv) : nullptr;
@@ -281,9 +265,7 @@ void GlobalPropertySheet::AddCommonColor(CommonColorProperty color)
 
 void GlobalPropertySheet::AddCommonMatrix(CommonMatrixProperty matrix)
 {
-    const FastPropertyName& name = GetCommonMatrixName(matrix);
-    AddMatrixEntry(name, Matrix4x4f(), false);
-    m_CommonMatrices[matrix] = GetMatrix(name);
+    m_CommonMatrices[matrix] = &m_Matrices.try_emplace(GetCommonMatrixName(matrix)).first->second;
     for (int row = 0; row < 4; ++row)
         AddCommonColor(static_cast<CommonColorProperty>(matrix * 4 + row));
 }

@@ -91,7 +91,7 @@ public:
     uint64_t GetTexEnvStamp() const { return m_TexEnvStamp; }
     // Unique among all sheets and renewed whenever a matrix entry is added: a matrix found, or not
     // found, under an unchanged stamp is still where this sheet's answer lies (values change in place).
-    uint64_t GetMatrixStamp() const { return m_MatrixStamp; }
+    uint64_t GetMatrixStamp() const { return m_Matrices.GetStamp(); }
     // The same for the vector entries, colours among them.
     uint64_t GetVectorStamp() const { return m_Vectors.GetStamp(); }
 
@@ -100,12 +100,7 @@ protected:
     Vectors m_Vectors;
     Matrices m_Matrices;
     TexEnvs m_TexEnvs;
-    uint64_t m_TexEnvStamp = NextStamp();
-    uint64_t m_MatrixStamp = NextStamp();
-
-    // A matrix entry added to this sheet, with one search; false when the name was present.
-    bool AddMatrixEntry(const FastPropertyName& name, const Matrix4x4f& matrix, bool overwrite);
-    static uint64_t NextStamp();
+    uint64_t m_TexEnvStamp = NextPropertyTableStamp();
 };
 
 // Overwrites an existing entry (false) or inserts one (true), with one search.
