@@ -108,6 +108,54 @@ void InnerBilinear(const Blitter& blitter, const InnerInfo& info)
     }
 }
 
+// The same weights and truncations as InnerBilinear, for layouts whose channels are whole bytes:
+// each byte is weighed on its own, and a byte that no channel fills stays 0.
+template <int N>
+void InnerBilinearBytes(const Blitter& blitter, const InnerInfo& info)
+{
+    const uint32_t filled = blitter.red.mask | blitter.green.mask | blitter.blue.mask | blitter.alpha.mask;
+    std::array<uint32_t, N> keep{};
+    for (int k = 0; k < N; ++k)
+        keep[k] = (filled >> (8 * k)) & 0xff;
+    const uint32_t fy = info.yFraction;
+    uint32_t x = info.xStart;
+    for (int i = 0; i < info.count; ++i)
+    {
+        const int ix = static_cast<int>(x >> 16);
+        const int right = ix + 1 < info.sourceCount ? ix + 1 : ix;
+        const uint32_t fx = x & 0xffff;
+        const uint8_t* a = info.source + ix * N;
+        const uint8_t* b = info.source + right * N;
+        const uint8_t* c = info.nextSource + ix * N;
+        const uint8_t* d = info.nextSource + right * N;
+        uint8_t* out = info.destination + i * N;
+        for (int k = 0; k < N; ++k)
+        {
+            const uint32_t top = (a[k] * (0x10000 - fx) + b[k] * fx) >> 16;
+            const uint32_t bottom = (c[k] * (0x10000 - fx) + d[k] * fx) >> 16;
+            out[k] = static_cast<uint8_t>(((top * (0x10000 - fy) + bottom * fy) >> 16) & keep[k]);
+        }
+        x += info.xStep;
+    }
+}
+
+// Whether every channel of the bilinear masks is absent or one whole byte of an N-byte pixel, no two
+// channels sharing a byte.
+bool ChannelsAreWholeBytes(const Blitter& blitter, int bytes)
+{
+    uint32_t seen = 0;
+    for (const BlitMask* channel : {&blitter.red, &blitter.green, &blitter.blue, &blitter.alpha})
+    {
+        if (channel->right >= 32 && channel->mask == 0)
+            continue;
+        if (channel->left != 0 || channel->right % 8 != 0 || channel->right >= 8u * static_cast<uint32_t>(bytes) ||
+            channel->mask != 0xffu << channel->right || (seen & channel->mask) != 0)
+            return false;
+        seen |= channel->mask;
+    }
+    return true;
+}
+
 template <int S, int D>
 InnerLoop ConversionLoop(bool intensityDestination, bool stretch)
 {
@@ -145,6 +193,8 @@ constexpr std::array<InnerLoop, 5> kStretchLoops = {nullptr, InnerStretch<1>, In
                                                     InnerStretch<4>};
 constexpr std::array<InnerLoop, 5> kBilinearColorLoops = {nullptr, InnerBilinear<1, false>, InnerBilinear<2, false>,
                                                           InnerBilinear<3, false>, InnerBilinear<4, false>};
+constexpr std::array<InnerLoop, 5> kBilinearByteLoops = {nullptr, InnerBilinearBytes<1>, InnerBilinearBytes<2>,
+                                                         InnerBilinearBytes<3>, InnerBilinearBytes<4>};
 constexpr std::array<InnerLoop, 5> kBilinearIntensityLoops = {nullptr, InnerBilinear<1, true>, InnerBilinear<2, true>,
                                                               InnerBilinear<3, true>, InnerBilinear<4, true>};
 
@@ -197,7 +247,7 @@ void MakeBlitMaskBilinear(BlitMask& blitMask, uint32_t mask)
     blitMask.mask = mask & ((0xffu >> blitMask.left) << blitMask.right);
 }
 
-Blitter::Blitter(const PixelFormat& destination, const PixelFormat& source, int blitMode, bool useStandardLoops)
+Blitter::Blitter(const PixelFormat& destination, const PixelFormat& source, int blitMode, bool useFastLoops)
     : destinationFormat(destination), sourceFormat(source), mode(blitMode)
 {
     if (!HasKitPixelSize(destination) || !HasKitPixelSize(source))
@@ -248,13 +298,14 @@ Blitter::Blitter(const PixelFormat& destination, const PixelFormat& source, int 
             MakeBlitMaskBilinear(green, source.greenMask);
             MakeBlitMaskBilinear(blue, source.blueMask);
             MakeBlitMaskBilinear(alpha, source.alphaMask);
-            inner = kBilinearColorLoops[sourceBytes];
+            inner = useFastLoops && ChannelsAreWholeBytes(*this, sourceBytes) ? kBilinearByteLoops[sourceBytes]
+                                                                              : kBilinearColorLoops[sourceBytes];
         }
         break;
     default:
         break;
     }
-    if (useStandardLoops)
+    if (useFastLoops)
         if (InnerLoop standard = FindStandardLoop(destination, source, mode))
             inner = standard;
 }

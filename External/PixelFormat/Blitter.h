@@ -61,8 +61,9 @@ struct Blitter
     int mode = 0;
     InnerLoop inner = nullptr; // null: the blitter writes nothing
 
-    // The standard layouts take their fast loops unless useStandardLoops is false.
-    Blitter(const PixelFormat& destination, const PixelFormat& source, int mode, bool useStandardLoops = true);
+    // The standard layouts, and bilinear scaling of layouts whose channels are whole bytes, take their
+    // fast loops unless useFastLoops is false.
+    Blitter(const PixelFormat& destination, const PixelFormat& source, int mode, bool useFastLoops = true);
 };
 
 void MakeBlitMask(BlitMask& blitMask, uint32_t sourceMask, uint32_t destinationMask);

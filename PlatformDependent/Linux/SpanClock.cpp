@@ -2,12 +2,10 @@
 
 #include "PlatformDependent/Linux/PlatformClock.h"
 
-#include <atomic>
 #include <mutex>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
-#include <x86intrin.h>
 #endif
 
 namespace
@@ -31,25 +29,12 @@ bool HasSteadyCounter()
     __cpuid(0x80000007, a, b, c, d);
     return (d & (1u << 8)) != 0;
 }
-
-uint64_t ReadCounter()
-{
-    return __rdtsc();
-}
 #else
 bool HasSteadyCounter()
 {
     return false;
 }
-
-uint64_t ReadCounter()
-{
-    return 0;
-}
 #endif
-
-// Nanoseconds per counter tick: 0 while unmeasured, -1 when the counter cannot be used.
-std::atomic<double> gNanosecondsPerTick{0};
 
 // The first pair of the measurement; the thread holding the mutex takes the readings.
 struct Measurement
@@ -64,9 +49,9 @@ Measurement gMeasurement;
 // A clock reading that moves the measurement of the counter's rate on.
 SpanReading MeasureCounter()
 {
-    const uint64_t before = ReadCounter();
+    const uint64_t before = ReadSpanCounter();
     const int64_t clock = PlatformMonotonicNow();
-    const uint64_t after = ReadCounter();
+    const uint64_t after = ReadSpanCounter();
     const uint64_t ticks = before + (after - before) / 2;
     std::unique_lock<std::mutex> lock(gMeasurement.mutex, std::try_to_lock);
     if (!lock.owns_lock() || after - before > kPairTicks)
@@ -74,39 +59,35 @@ SpanReading MeasureCounter()
     if (!gMeasurement.started)
     {
         if (!HasSteadyCounter())
-            gNanosecondsPerTick = -1;
+            gSpanNanosecondsPerTick = -1;
         gMeasurement.started = true;
         gMeasurement.clock = clock;
         gMeasurement.ticks = ticks;
     }
     else if (clock - gMeasurement.clock >= kMeasuredNanoseconds && ticks > gMeasurement.ticks)
-        gNanosecondsPerTick = static_cast<double>(clock - gMeasurement.clock) /
+        gSpanNanosecondsPerTick = static_cast<double>(clock - gMeasurement.clock) /
                               static_cast<double>(ticks - gMeasurement.ticks);
     return SpanReading{clock, false};
 }
 } // namespace
 
-SpanReading ReadSpanClock()
+std::atomic<double> gSpanNanosecondsPerTick{0};
+
+SpanReading ReadUncountedSpanClock()
 {
     if (!IsClockMonotonic())
         return SpanReading{PlatformClockNow(), false};
-    const double nanosecondsPerTick = gNanosecondsPerTick.load(std::memory_order_relaxed);
+    const double nanosecondsPerTick = gSpanNanosecondsPerTick.load(std::memory_order_relaxed);
     if (nanosecondsPerTick > 0)
-        return SpanReading{static_cast<int64_t>(ReadCounter()), true};
+        return SpanReading{static_cast<int64_t>(ReadSpanCounter()), true};
     if (nanosecondsPerTick < 0)
         return SpanReading{PlatformMonotonicNow(), false};
     return MeasureCounter();
 }
 
-uint64_t SpanNanoseconds(const SpanReading& start, const SpanReading& end)
+uint64_t UncountedSpanNanoseconds(const SpanReading& start, const SpanReading& end)
 {
     if (start.counted != end.counted)
         return 0;
-    if (!start.counted)
-        return static_cast<uint64_t>(end.value - start.value);
-    if (end.value <= start.value)
-        return 0;
-    const double nanoseconds =
-        static_cast<double>(end.value - start.value) * gNanosecondsPerTick.load(std::memory_order_relaxed);
-    return static_cast<uint64_t>(nanoseconds + 0.5);
+    return static_cast<uint64_t>(end.value - start.value);
 }

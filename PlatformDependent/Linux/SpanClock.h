@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PlatformDependent/Linux/PlatformClock.h"
+
+#include <atomic>
 #include <cstdint>
 
 // Short spans of the platform clock, such as one draw call's for the draw statistics, at less cost than
@@ -13,6 +16,38 @@ struct SpanReading
     bool counted = false; // a counter value, not clock ticks
 };
 
-SpanReading ReadSpanClock();
+// Nanoseconds per counter tick: 0 while unmeasured, -1 when the counter cannot be used. Every draw call
+// takes two readings, so the counted path below is read inline; SpanClock.cpp measures the rate.
+extern std::atomic<double> gSpanNanosecondsPerTick;
+
+inline uint64_t ReadSpanCounter()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_ia32_rdtsc();
+#else
+    return 0;
+#endif
+}
+
+// A clock reading, while the counter's rate is unknown or the clock is not the monotonic one.
+SpanReading ReadUncountedSpanClock();
+uint64_t UncountedSpanNanoseconds(const SpanReading& start, const SpanReading& end);
+
+inline SpanReading ReadSpanClock()
+{
+    if (IsClockMonotonic() && gSpanNanosecondsPerTick.load(std::memory_order_relaxed) > 0)
+        return SpanReading{static_cast<int64_t>(ReadSpanCounter()), true};
+    return ReadUncountedSpanClock();
+}
+
 // The nanoseconds from start to end; 0 for readings of different kinds or an end before the start.
-uint64_t SpanNanoseconds(const SpanReading& start, const SpanReading& end);
+inline uint64_t SpanNanoseconds(const SpanReading& start, const SpanReading& end)
+{
+    if (!start.counted || !end.counted)
+        return UncountedSpanNanoseconds(start, end);
+    if (end.value <= start.value)
+        return 0;
+    const double nanoseconds = static_cast<double>(end.value - start.value) *
+                               gSpanNanosecondsPerTick.load(std::memory_order_relaxed);
+    return static_cast<uint64_t>(nanoseconds + 0.5);
+}

@@ -24,6 +24,19 @@ Camera* CurrentCameraOrReport()
     return camera;
 }
 
+// Every mesh draw goes through here, so both entry points get it inline.
+void DrawSubMesh(VBO& vbo, Mesh& mesh, Shader& shader, int subMeshIndex, uint32_t channelMask)
+{
+    const int count = mesh.GetSubMeshCount();
+    if (count == 0)
+        return;
+    const unsigned last = static_cast<unsigned>(count - 1);
+    const unsigned index = static_cast<unsigned>(subMeshIndex) > last ? last : static_cast<unsigned>(subMeshIndex);
+    const SubMesh& subMesh = mesh.m_SubMeshes[index];
+    vbo.Draw(shader.GetChannels(), subMesh.firstByte, subMesh.indexCount, subMesh.isTriStrip, subMesh.triangleCount,
+             static_cast<uint32_t>(mesh.GetVertexCount()), static_cast<int>(channelMask));
+}
+
 void DrawWithMatrix(Mesh& mesh, const Matrix4x4f& matrix, int transformType, int subMeshIndex)
 {
     Camera* camera = CurrentCameraOrReport();
@@ -48,14 +61,7 @@ namespace DrawUtil
 {
 void DrawVBOMeshRaw(VBO& vbo, Mesh& mesh, Shader& shader, int subMeshIndex, uint32_t channelMask)
 {
-    const int count = mesh.GetSubMeshCount();
-    if (count == 0)
-        return;
-    const unsigned last = static_cast<unsigned>(count - 1);
-    const unsigned index = static_cast<unsigned>(subMeshIndex) > last ? last : static_cast<unsigned>(subMeshIndex);
-    const SubMesh& subMesh = mesh.m_SubMeshes[index];
-    vbo.Draw(shader.GetChannels(), subMesh.firstByte, subMesh.indexCount, subMesh.isTriStrip, subMesh.triangleCount,
-             static_cast<uint32_t>(mesh.GetVertexCount()), static_cast<int>(channelMask));
+    DrawSubMesh(vbo, mesh, shader, subMeshIndex, channelMask);
 }
 
 void DrawMeshRaw(Mesh& mesh, int subMeshIndex)
@@ -66,7 +72,7 @@ void DrawMeshRaw(Mesh& mesh, int subMeshIndex)
     unsigned long channels = 0;
     VBO* vbo = mesh.GetSharedVBO(shader->GetSourceChannelsMask(Shader::s_CurrentSubshaderIndex), channels);
     if (vbo != nullptr)
-        DrawVBOMeshRaw(*vbo, mesh, *shader, subMeshIndex, static_cast<uint32_t>(channels));
+        DrawSubMesh(*vbo, mesh, *shader, subMeshIndex, static_cast<uint32_t>(channels));
 }
 
 void DrawMesh(Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex)

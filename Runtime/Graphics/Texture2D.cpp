@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/TexturesGLES.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Prefault.h"
 
 #include <algorithm>
 #include <climits>
@@ -46,10 +47,19 @@ int64_t ImageSizeWithMips(int width, int height, TextureFormat format, bool mipM
                   : CalculateImageSize(width, height, format);
 }
 
+// Pixel blocks are written whole soon after: their pages are mapped in one call.
+uint8_t* AllocatePixelBytes(int64_t bytes)
+{
+    if (bytes <= 0)
+        return nullptr;
+    void* pixels = std::malloc(static_cast<size_t>(bytes));
+    PrefaultForWriting(pixels, static_cast<size_t>(bytes));
+    return static_cast<uint8_t*>(pixels);
+}
+
 uint8_t* AllocatePixels(int imageCount, int64_t imageSize, TextureFormat format)
 {
-    const int64_t bytes = int64_t{imageCount} * imageSize + SpareBytes(format);
-    return bytes > 0 ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes))) : nullptr;
+    return AllocatePixelBytes(int64_t{imageCount} * imageSize + SpareBytes(format));
 }
 
 void ReportTextureError(const char* message, int line, const Object* texture)
@@ -465,7 +475,7 @@ void Texture2D::ReadStoredPixels(TransferFunction& transfer, const StoredHeader&
     m_Source.imageSize = header.completeImageSize;
     m_ImageCount = header.imageCount;
     const int64_t allocation = int64_t{header.byteCount} + SpareBytes(format);
-    m_Source.data = allocation > 0 ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(allocation))) : nullptr;
+    m_Source.data = AllocatePixelBytes(allocation);
     if (m_Source.data != nullptr)
     {
         transfer.TransferTypelessData(position, 0, header.byteCount, m_Source.data);

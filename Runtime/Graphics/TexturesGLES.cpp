@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Prefault.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,6 +93,7 @@ uint8_t* Scratch(ScratchPixels& scratch, size_t bytes)
     {
         scratch.pixels = std::make_unique_for_overwrite<uint8_t[]>(bytes);
         scratch.size = bytes;
+        PrefaultForWriting(scratch.pixels.get(), bytes);
     }
     return scratch.pixels.get();
 }
@@ -118,14 +120,13 @@ const uint8_t* ReorderARGB32(const uint8_t* source, int width, int height, Scrat
 {
     const size_t count = static_cast<size_t>(width) * height;
     uint8_t* pixels = Scratch(scratch, count * 4);
+    // A, R, G, B becomes B, G, R, A: each pixel's four bytes in reverse order.
     for (size_t i = 0; i < count; ++i)
     {
-        const uint8_t* in = source + i * 4; // A, R, G, B
-        uint8_t* out = pixels + i * 4;      // B, G, R, A
-        out[0] = in[3];
-        out[1] = in[2];
-        out[2] = in[1];
-        out[3] = in[0];
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, source + i * 4, 4);
+        pixel = __builtin_bswap32(pixel);
+        std::memcpy(pixels + i * 4, &pixel, 4);
     }
     return pixels;
 }

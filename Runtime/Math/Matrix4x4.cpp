@@ -108,12 +108,16 @@ Matrix4x4f& Matrix4x4f::SetTranslate(const Vector3f& translation)
 
 Matrix4x4f& Matrix4x4f::Scale(const Vector3f& scale)
 {
+    // Read once: the scale may not alias the elements then, and each column is four contiguous floats.
+    const float x = scale.x;
+    const float y = scale.y;
+    const float z = scale.z;
     for (int row = 0; row < 4; ++row)
-    {
-        Get(row, 0) *= scale.x;
-        Get(row, 1) *= scale.y;
-        Get(row, 2) *= scale.z;
-    }
+        Get(row, 0) *= x;
+    for (int row = 0; row < 4; ++row)
+        Get(row, 1) *= y;
+    for (int row = 0; row < 4; ++row)
+        Get(row, 2) *= z;
     return *this;
 }
 

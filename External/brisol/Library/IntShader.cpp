@@ -73,6 +73,16 @@ uint64_t StampOf(const PropertySheet* sheet)
     return texEnv;
 }
 
+uint64_t MatrixStampOf(const PropertySheet* sheet)
+{
+    return sheet != nullptr ? sheet->GetMatrixStamp() : 0;
+}
+
+uint64_t VectorStampOf(const PropertySheet* sheet)
+{
+    return sheet != nullptr ? sheet->GetVectorStamp() : 0;
+}
+
 const Vector4f& SharedZeroVector()
 {
     static const Vector4f zero(0, 0, 0, 0);
@@ -162,6 +172,22 @@ const Vector4f* IntShader::GetVector(const FastPropertyName& name) const
     return &SharedZeroVector();
 }
 
+const Vector4f* IntShader::GetVectorOf(const IntShader& shader, const FastPropertyName& name, VectorLookup& lookup)
+{
+    const uint64_t stamps[3] = {VectorStampOf(shader.GetProperties()),
+                                VectorStampOf(GetGlobalProperties(kLightGlobalSheet)),
+                                VectorStampOf(GetGlobalProperties(kShaderGlobalSheet))};
+    if (lookup.vector != nullptr && lookup.name == name.index && stamps[0] == lookup.stamps[0] &&
+        stamps[1] == lookup.stamps[1] && stamps[2] == lookup.stamps[2])
+        return lookup.vector;
+    const Vector4f* vector = shader.GetVector(name);
+    for (int i = 0; i < 3; ++i)
+        lookup.stamps[i] = stamps[i];
+    lookup.name = name.index;
+    lookup.vector = vector;
+    return vector;
+}
+
 const Matrix4x4f* IntShader::GetMatrix(const FastPropertyName& name) const
 {
     return &GetMatrixOf(this, name);
@@ -174,6 +200,22 @@ const Matrix4x4f& IntShader::GetMatrixOf(const IntShader* shader, const FastProp
             if (const Matrix4x4f* value = sheet->FindMatrix(name))
                 return *value;
     return SharedIdentityMatrix();
+}
+
+const Matrix4x4f& IntShader::GetMatrixOf(const IntShader* shader, const FastPropertyName& name, MatrixLookup& lookup)
+{
+    const uint64_t stamps[3] = {MatrixStampOf(shader != nullptr ? shader->GetProperties() : nullptr),
+                                MatrixStampOf(GetGlobalProperties(kLightGlobalSheet)),
+                                MatrixStampOf(GetGlobalProperties(kShaderGlobalSheet))};
+    if (lookup.matrix != nullptr && lookup.name == name.index && stamps[0] == lookup.stamps[0] &&
+        stamps[1] == lookup.stamps[1] && stamps[2] == lookup.stamps[2])
+        return *lookup.matrix;
+    const Matrix4x4f& matrix = GetMatrixOf(shader, name);
+    for (int i = 0; i < 3; ++i)
+        lookup.stamps[i] = stamps[i];
+    lookup.name = name.index;
+    lookup.matrix = &matrix;
+    return matrix;
 }
 
 TexEnv* IntShader::GetTexEnv(const FastPropertyName& name) const

@@ -44,8 +44,13 @@ public:
     const Matrix4x4f* GetMatrix(const FastPropertyName& name) const;
     TexEnv* GetTexEnv(const FastPropertyName& name) const;
     void GetTexEnvInfo(const FastPropertyName& name, TextureDimension& dimension, TexGenMode& mode) const;
+    // The shader's vector, answered from the lookup while the sheets' vector stamps are unchanged, and
+    // remembered in it.
+    static const Vector4f* GetVectorOf(const IntShader& shader, const FastPropertyName& name, VectorLookup& lookup);
     // The same look-ups for a shader that may be null (only the global sheets then).
     static const Matrix4x4f& GetMatrixOf(const IntShader* shader, const FastPropertyName& name);
+    // The same, answered from the lookup while the sheets' matrix stamps are unchanged, and remembered in it.
+    static const Matrix4x4f& GetMatrixOf(const IntShader* shader, const FastPropertyName& name, MatrixLookup& lookup);
     static TexEnv* GetTexEnvOf(const IntShader* shader, const FastPropertyName& name);
     // The same, answered from the lookup while the sheets' stamps are unchanged, and remembered in it.
     static TexEnv* GetTexEnvOf(const IntShader* shader, const FastPropertyName& name, TexEnvLookup& lookup);

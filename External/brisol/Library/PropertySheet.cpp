@@ -37,8 +37,9 @@ const MatrixPropertys& GetRowNames(const FastPropertyName& name)
 
 const Vector4f kZeroVector(0, 0, 0, 0);
 
-GlobalPropertySheet* g_GlobalProperties[2] = {nullptr, nullptr};
 } // namespace
+
+GlobalPropertySheet* g_GlobalPropertySheets[2] = {nullptr, nullptr};
 
 PropertySheet::PropertySheet(const PropertySheet& other)
     : m_Floats(other.m_Floats), m_Vectors(other.m_Vectors), m_Matrices(other.m_Matrices)
@@ -53,7 +54,7 @@ PropertySheet::PropertySheet(const PropertySheet& other)
     }
 }
 
-uint64_t PropertySheet::NextTexEnvStamp()
+uint64_t NextPropertyTableStamp()
 {
     static std::atomic<uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -150,13 +151,13 @@ PropertySheet::TexEnvProperty& PropertySheet::GetOrCreateTexEnvProperty(const Fa
         return found->second;
     TexEnvProperty record;
     record.texEnv = new TexEnv();
-    m_TexEnvStamp = NextTexEnvStamp();
+    m_TexEnvStamp = NextPropertyTableStamp();
     return m_TexEnvs.emplace_hint(found, name, record)->second;
 }
 
 void PropertySheet::StoreTexEnvProperty(const FastPropertyName& name, const TexEnvProperty& record)
 {
-    m_TexEnvStamp = NextTexEnvStamp();
+    m_TexEnvStamp = NextPropertyTableStamp();
     const auto [entry, inserted] = m_TexEnvs.try_emplace(name, record);
     if (inserted)
         return;
@@ -233,7 +234,7 @@ void PropertySheet::AddSheet(const PropertySheet& other, bool overwrite)
         const auto [entry, inserted] = m_TexEnvs.try_emplace(name);
         if (!inserted && !overwrite)
             continue;
-        m_TexEnvStamp = NextTexEnvStamp();
+        m_TexEnvStamp = NextPropertyTableStamp();
         TexEnvProperty& record = entry->second;
         delete record.texEnv;
         record.texEnv = source.texEnv != nullptr ? new TexEnv(*source.texEnv) : nullptr;
@@ -269,13 +270,8 @@ void GlobalPropertySheet::AddCommonMatrix(CommonMatrixProperty matrix)
         AddCommonColor(static_cast<CommonColorProperty>(matrix * 4 + row));
 }
 
-GlobalPropertySheet* GetGlobalProperties(GlobalSheetIndex index)
-{
-    return g_GlobalProperties[index];
-}
-
 void SetGlobalProperties(GlobalSheetIndex index, GlobalPropertySheet* sheet)
 {
-    g_GlobalProperties[index] = sheet;
+    g_GlobalPropertySheets[index] = sheet;
 }
 } // namespace Brisol

@@ -89,16 +89,18 @@ public:
     // Unique among all sheets and renewed whenever a texture entry or its TexEnv is added or replaced:
     // a TexEnv found under an unchanged stamp is still this sheet's answer.
     uint64_t GetTexEnvStamp() const { return m_TexEnvStamp; }
+    // Unique among all sheets and renewed whenever a matrix entry is added: a matrix found, or not
+    // found, under an unchanged stamp is still where this sheet's answer lies (values change in place).
+    uint64_t GetMatrixStamp() const { return m_Matrices.GetStamp(); }
+    // The same for the vector entries, colours among them.
+    uint64_t GetVectorStamp() const { return m_Vectors.GetStamp(); }
 
 protected:
     Floats m_Floats;
     Vectors m_Vectors;
     Matrices m_Matrices;
     TexEnvs m_TexEnvs;
-    uint64_t m_TexEnvStamp = NextTexEnvStamp();
-
-private:
-    static uint64_t NextTexEnvStamp();
+    uint64_t m_TexEnvStamp = NextPropertyTableStamp();
 };
 
 // Overwrites an existing entry (false) or inserts one (true), with one search.
@@ -156,7 +158,14 @@ enum GlobalSheetIndex
     kLightGlobalSheet = 1,
 };
 
-// The installed global sheet, or null; the table does not own the sheets.
-GlobalPropertySheet* GetGlobalProperties(GlobalSheetIndex index);
+// The installed global sheets, indexed by GlobalSheetIndex; set through SetGlobalProperties.
+extern GlobalPropertySheet* g_GlobalPropertySheets[2];
+
+// The installed global sheet, or null; the table does not own the sheets. Read for every texture
+// stage applied: inline.
+inline GlobalPropertySheet* GetGlobalProperties(GlobalSheetIndex index)
+{
+    return g_GlobalPropertySheets[index];
+}
 void SetGlobalProperties(GlobalSheetIndex index, GlobalPropertySheet* sheet);
 } // namespace Brisol

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -12,6 +13,9 @@
 
 namespace Brisol
 {
+// The next of the stamps that tell property tables and their states apart: 1, 2, 3, ...
+uint64_t NextPropertyTableStamp();
+
 // One kind of a sheet's values keyed by interned name: a flat index in name order, the names' numbers
 // alongside it so a look-up searches one packed array instead of loading an entry per step, and the
 // entries in blocks that never move, so references to values stay valid for the table's life.
@@ -81,6 +85,7 @@ public:
     PropertyTable() = default;
     PropertyTable(const PropertyTable& other)
     {
+        // A copy is another table, with a stamp of its own.
         m_Index.reserve(other.m_Index.size());
         for (const value_type* entry : other.m_Index)
             m_Index.push_back(Append(entry->first, entry->second));
@@ -93,6 +98,9 @@ public:
     const_iterator begin() const { return const_iterator(FirstSlot()); }
     const_iterator end() const { return const_iterator(EndSlot()); }
     size_t size() const { return m_Index.size(); }
+    // Unique among all tables and renewed whenever an entry is added: an entry found, or not found,
+    // under an unchanged stamp is still where this table's answer lies (values change in place).
+    uint64_t GetStamp() const { return m_Stamp; }
     // Starts loading what a look-up reads first, for a caller that knows it will search soon.
     void PrefetchLookup() const
     {
@@ -162,6 +170,7 @@ private:
     iterator InsertAt(const value_type* const* slot, const FastPropertyName& name, V value)
     {
         const auto position = slot - FirstSlot();
+        m_Stamp = NextPropertyTableStamp();
         value_type* entry = Append(name, std::move(value));
         m_Index.insert(m_Index.begin() + position, entry);
         m_Keys.insert(m_Keys.begin() + position, name.index);
@@ -188,5 +197,6 @@ private:
     std::vector<std::unique_ptr<value_type[]>> m_Blocks;
     size_t m_LastBlockSize = 0;
     size_t m_LastBlockUsed = 0;
+    uint64_t m_Stamp = NextPropertyTableStamp();
 };
 } // namespace Brisol

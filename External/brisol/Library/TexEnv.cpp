@@ -49,6 +49,7 @@ TexEnv::~TexEnv()
 
 void TexEnv::Reset()
 {
+    m_HasBuild = false;
     ListBase::RemoveNode(m_TextureNode);
     m_Dimension = kTexDimNone;
     m_DeclaredDimension = kTexDimAny;
@@ -99,6 +100,7 @@ void TexEnv::SetTexGen(TexGenMode mode)
 
 void TexEnv::SetTextureMatrix(const Matrix4x4f& matrix)
 {
+    m_HasBuild = false;
     m_Matrix = matrix;
     m_MatrixName = -1;
     m_Identity = false;
@@ -107,6 +109,7 @@ void TexEnv::SetTextureMatrix(const Matrix4x4f& matrix)
 
 void TexEnv::ClearMatrix()
 {
+    m_HasBuild = false;
     m_Matrix.SetIdentity();
     m_MatrixName = -1;
     m_Identity = true;
@@ -118,6 +121,7 @@ void TexEnv::ClearMatrix()
 
 void TexEnv::SetTextureScale(float x, float y)
 {
+    m_HasBuild = false;
     if (std::fabs(x - 1.0F) < kPlacementEpsilon && std::fabs(y - 1.0F) < kPlacementEpsilon)
     {
         m_Scale[0] = m_Scale[1] = 1;
@@ -142,6 +146,7 @@ void TexEnv::SetTextureScale(float x, float y)
 
 void TexEnv::SetTextureOffset(float x, float y)
 {
+    m_HasBuild = false;
     if (std::fabs(x) < kPlacementEpsilon && std::fabs(y) < kPlacementEpsilon)
     {
         m_Offset[0] = m_Offset[1] = 0;
@@ -167,6 +172,7 @@ void TexEnv::SetTextureOffset(float x, float y)
 
 void TexEnv::SetTextureRotation(float degrees)
 {
+    m_HasBuild = false;
     m_Rotation = degrees;
     m_Identity = false;
     CalculateFullMatrix();
@@ -174,6 +180,7 @@ void TexEnv::SetTextureRotation(float degrees)
 
 void TexEnv::SetTextureScaleAndOffsetIndexed(int index, float value)
 {
+    m_HasBuild = false;
     if (index < 0 || index > 3)
         return;
     m_Identity = false;
@@ -197,6 +204,7 @@ void TexEnv::SetTextureScaleAndOffsetIndexed(int index, float value)
 
 void TexEnv::CalculateFullMatrix()
 {
+    m_HasBuild = false;
     const float angle = m_Rotation / 360.0F * 2.0F * 3.1415927F;
     const float s = std::sin(angle);
     const float c = std::cos(angle);
@@ -230,6 +238,7 @@ void TexEnv::SetMipBiasFromTexture(float bias)
 
 void TexEnv::SetMatrixName(int matrixName)
 {
+    m_HasBuild = false;
     m_MatrixName = matrixName;
     m_Identity = false;
     ++m_ChangeCount;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "External/brisol/Library/TexEnvLookup.h"
 #include "External/brisol/Library/TextureStageTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -43,6 +44,7 @@ public:
     void SetLightmapMode(bool lightmapMode)
     {
         m_LightmapMode = lightmapMode;
+        m_HasBuild = false;
         ++m_ChangeCount;
     }
     void SetTextureMatrix(const Matrix4x4f& matrix);
@@ -88,12 +90,20 @@ public:
 
     // Puts the environment on a texture unit of the device; key names the scale-offset parameter.
     void ApplyTexEnv(unsigned unit, int scaleOffsetKey);
+    // The same, for a texture stage that remembers where it found the matrix property.
+    void ApplyTexEnv(unsigned unit, int scaleOffsetKey, MatrixLookup* matrixLookup);
 
 private:
     // Takes the UV scale and mip bias of a live texture of that instance ID and joins its users.
     void AttachToTexture(int textureInstanceID);
     // The matrix and scale-offset of this apply; false identity when anything was folded in.
-    void BuildTextureMatrix(Matrix4x4f& matrix, float scaleOffset[4], bool& identity);
+    void BuildTextureMatrix(Matrix4x4f& matrix, float scaleOffset[4], bool& identity, MatrixLookup* matrixLookup);
+    // Whether the last build still holds: built from the own matrix outside lightmap mode, with no
+    // change of the placement since and the same UV scale.
+    bool LastBuildHolds() const
+    {
+        return m_HasBuild && m_BuiltUVScale[0] == m_UVScale[0] && m_BuiltUVScale[1] == m_UVScale[1];
+    }
 
     TextureDimension m_Dimension;
     TextureDimension m_DeclaredDimension;
@@ -114,6 +124,13 @@ private:
     int m_DefaultTextureName;
     int m_InstanceID;
     int m_ChangeCount = 0;
+    // The texture matrix and identity flag of the last build (its scale-offset is the applied one).
+    // It is reused while LastBuildHolds: every change of the own matrix, placement, matrix property or
+    // lightmap mode drops it; a build from a matrix property or in lightmap mode is never reused.
+    Matrix4x4f m_BuiltMatrix;
+    float m_BuiltUVScale[2] = {1, 1};
+    bool m_BuiltIdentity = true;
+    bool m_HasBuild = false;
 };
 
 // Counter behind every TexEnv's instance ID: 1, 2, 3, ... in construction order.

@@ -7,7 +7,7 @@
 
 namespace Brisol
 {
-void TexEnv::BuildTextureMatrix(Matrix4x4f& matrix, float scaleOffset[4], bool& identity)
+void TexEnv::BuildTextureMatrix(Matrix4x4f& matrix, float scaleOffset[4], bool& identity, MatrixLookup* matrixLookup)
 {
     scaleOffset[0] = m_Scale[0];
     scaleOffset[1] = m_Scale[1];
@@ -20,7 +20,9 @@ void TexEnv::BuildTextureMatrix(Matrix4x4f& matrix, float scaleOffset[4], bool& 
     }
     else
     {
-        matrix = IntShader::GetMatrixOf(currentShader, PropertyNameFromIndex(m_MatrixName));
+        const FastPropertyName name = PropertyNameFromIndex(m_MatrixName);
+        matrix = matrixLookup != nullptr ? IntShader::GetMatrixOf(currentShader, name, *matrixLookup)
+                                         : IntShader::GetMatrixOf(currentShader, name);
         identity = false;
         // Fetched again at the next apply: the property may change without this TexEnv knowing.
         ++m_ChangeCount;
@@ -61,6 +63,11 @@ void TexEnv::BuildTextureMatrix(Matrix4x4f& matrix, float scaleOffset[4], bool& 
 
 void TexEnv::ApplyTexEnv(unsigned unit, int scaleOffsetKey)
 {
+    ApplyTexEnv(unit, scaleOffsetKey, nullptr);
+}
+
+void TexEnv::ApplyTexEnv(unsigned unit, int scaleOffsetKey, MatrixLookup* matrixLookup)
+{
     GfxDevice& device = *GetGfxDevice();
     const int unitIndex = static_cast<int>(unit);
     if (m_TextureName == 0)
@@ -87,16 +94,19 @@ void TexEnv::ApplyTexEnv(unsigned unit, int scaleOffsetKey)
     // Recorded before the build, whose own increments force the next apply to build again.
     slot.identity = m_InstanceID;
     slot.changeCount = m_ChangeCount;
-    Matrix4x4f matrix;
-    float scaleOffset[4];
-    bool identity;
-    BuildTextureMatrix(matrix, scaleOffset, identity);
+    // An environment whose inputs are unchanged since its last build takes that build again: the
+    // matrix, identity flag and applied scale-offset it left are what a new build would give.
+    if (!LastBuildHolds())
+    {
+        BuildTextureMatrix(m_BuiltMatrix, m_AppliedScaleOffset, m_BuiltIdentity, matrixLookup);
+        m_HasBuild = m_MatrixName == -1 && !m_LightmapMode;
+        m_BuiltUVScale[0] = m_UVScale[0];
+        m_BuiltUVScale[1] = m_UVScale[1];
+    }
 
     device.ActivateTextureUnit(unitIndex);
-    device.SetTextureTransform(unitIndex, m_Dimension, m_TexGen, identity, matrix.GetPtr(), scaleOffsetKey,
-                               scaleOffset);
-    for (int i = 0; i < 4; ++i)
-        m_AppliedScaleOffset[i] = scaleOffset[i];
+    device.SetTextureTransform(unitIndex, m_Dimension, m_TexGen, m_BuiltIdentity, m_BuiltMatrix.GetPtr(),
+                               scaleOffsetKey, m_AppliedScaleOffset);
     device.SetTextureBias(unitIndex, m_MipBias);
 }
 } // namespace Brisol

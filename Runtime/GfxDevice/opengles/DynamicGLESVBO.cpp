@@ -5,11 +5,26 @@
 #include "Runtime/GfxDevice/opengles/GfxDevice.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 
 namespace
 {
 const uint32_t kDefaultVertexCapacity = 8;
+const uint32_t kAllChannels = (1u << kShaderChannelCount) - 1;
+
+// The vertex stride of each channel mask: its channels' sizes summed.
+constexpr std::array<int, kAllChannels + 1> MakeMaskStrides()
+{
+    std::array<int, kAllChannels + 1> strides{};
+    for (uint32_t mask = 0; mask <= kAllChannels; ++mask)
+        for (int channel = 0; channel < kShaderChannelCount; ++channel)
+            if ((mask & (1u << channel)) != 0)
+                strides[mask] += kChannelVertexSize[channel];
+    return strides;
+}
+constexpr std::array<int, kAllChannels + 1> kMaskStrides = MakeMaskStrides();
 
 // For the quad whose first vertex is v: v+1, v+2, v, v+2, v+3, v.
 uint16_t* MakeQuadIndices()
@@ -43,10 +58,7 @@ bool DynamicGLESVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32
     m_LendedChunk = true;
     m_RenderMode = mode;
     m_LastChunkChannels = static_cast<int>(channelMask);
-    int stride = 0;
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
-        if ((channelMask & (1u << channel)) != 0)
-            stride += kChannelVertexSize[channel];
+    const int stride = kMaskStrides[channelMask & kAllChannels];
     m_LastChunkStride = stride;
     const uint32_t capacity = maxVertices != 0 ? maxVertices : kDefaultVertexCapacity;
 
@@ -98,12 +110,12 @@ void DynamicGLESVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndice
         m_LastChunkChannels = 0;
         return;
     }
+    std::fill(std::begin(m_ChannelStrides), std::end(m_ChannelStrides), static_cast<int16_t>(m_LastChunkStride));
     int offset = 0;
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    for (uint32_t remaining = static_cast<uint32_t>(m_LastChunkChannels) & kAllChannels; remaining != 0;
+         remaining &= remaining - 1)
     {
-        m_ChannelStrides[channel] = static_cast<int16_t>(m_LastChunkStride);
-        if ((m_LastChunkChannels & (1 << channel)) == 0)
-            continue;
+        const int channel = std::countr_zero(remaining);
         m_ChannelData[channel] = m_VertexMemory + offset;
         offset += kChannelVertexSize[channel];
     }
@@ -115,11 +127,7 @@ void DynamicGLESVBO::DrawChunk(const Brisol::ChannelAssigns& channels)
         return;
     SetupVertexInput(channels, m_ChannelData, m_ChannelStrides);
     m_Device.BeforeDrawCall();
-    DrawAndCount(channels);
-}
 
-void DynamicGLESVBO::DrawAndCount(const Brisol::ChannelAssigns&)
-{
     const GLFunctions& gl = GetGLFunctions();
     const int vertices = m_LastChunkVertices;
     int triangles = 0;

@@ -27,8 +27,6 @@ public:
     static const int kMaxQuads = 16380;
 
 private:
-    void DrawAndCount(const Brisol::ChannelAssigns& channels);
-
     GfxDevice& m_Device;
     void* m_ChannelData[kShaderChannelCount] = {};
     int16_t m_ChannelStrides[kShaderChannelCount] = {};

@@ -4,13 +4,7 @@
 #include <cstdint>
 #include <new>
 
-namespace
-{
-constexpr size_t kBlockBytes = 64 * 1024;
-constexpr size_t kAlignment = 16;
-} // namespace
-
-unsigned char* FrameMemory::Allocate(size_t bytes)
+unsigned char* FrameMemory::AllocateFromBlockList(size_t bytes)
 {
     if (bytes > SIZE_MAX - kAlignment)
         return nullptr;

@@ -254,6 +254,9 @@ private:
     FrameMemory m_FrameMemory;
     ScaleOffsetShaderParams m_ScaleOffsetParams;
     DeviceSlot m_TextureUnitSlots[kMaxSupportedTextureUnits];
+    // One past the highest texture unit SetTexture ever enabled: the units above were never enabled,
+    // so BeforeDrawCall need not look at them.
+    int m_TextureUnitsEverEnabled = 0;
     DeviceSlot m_LightSlots[kMaxSupportedVertexLights];
     GfxDeviceStats m_Stats;
     int m_Renderer = 3;

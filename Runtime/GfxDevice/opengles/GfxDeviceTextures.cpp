@@ -9,13 +9,20 @@ namespace
 // Scales x and y by a half and adds a half: eye-space normals become coordinates in [0, 1].
 const float kSphereMapMatrix[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0, 1.0f};
 const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Kept out of the texture operations, which every applied stage calls.
+[[gnu::cold, gnu::noinline]] void ReportTextureUnitOutOfRange(const char* operation, int unit, int line)
+{
+    ReportGfxValueOutOfRange(operation, unit, line);
+}
 } // namespace
 
-bool GfxDevice::IsValidTextureUnit(int unit, const char* operation) const
+// Only this file's operations check units: defined inline here.
+inline bool GfxDevice::IsValidTextureUnit(int unit, const char* operation) const
 {
     if (unit >= 0 && unit < kMaxSupportedTextureUnits)
         return true;
-    ReportGfxValueOutOfRange(operation, unit, __LINE__);
+    ReportTextureUnitOutOfRange(operation, unit, __LINE__);
     return false;
 }
 
@@ -36,6 +43,7 @@ void GfxDevice::SetTexture(int unit, unsigned texture, TextureDimension, bool)
     m_Stats.AddStateChange(kStateChangeTexture);
     state.enabled = true;
     state.texture = texture;
+    m_TextureUnitsEverEnabled = std::max(m_TextureUnitsEverEnabled, unit + 1);
 }
 
 void GfxDevice::ClearTexture(int unit)
@@ -93,7 +101,7 @@ void GfxDevice::SetTextureBorder(unsigned, TextureDimension, const float*)
 void GfxDevice::BeforeDrawCall()
 {
     const GLFunctions& gl = GetGLFunctions();
-    for (int unit = 0; unit < kMaxSupportedTextureUnits; ++unit)
+    for (int unit = 0; unit < m_TextureUnitsEverEnabled; ++unit)
     {
         const TextureUnitStateGLES& state = m_State.textures[unit];
         if (!state.enabled)

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/opengles/SetTextures.h"
 
+#include "External/brisol/Library/GlobalShaderState.h"
+#include "External/brisol/Library/IntShader.h"
 #include "External/brisol/Library/TexEnv.h"
 #include "External/brisol/Library/TextureBinding.h"
 #include "Runtime/GfxDevice/opengles/CombinerGLES.h"
@@ -20,6 +22,18 @@ bool IsUnsupportedThreeOperandForm(unsigned word)
 TextureCombinersGLES* FromHandle(SetTexturesHandle handle)
 {
     return static_cast<TextureCombinersGLES*>(handle.object);
+}
+
+// The stage's constant colour as its vec4 gives it, a colour property found through the stage's lookup.
+void GetConstantColor(const Brisol::TextureBinding& stage, Brisol::VectorLookup& lookup, float* out)
+{
+    const int property = stage.constantColor.GetPropertyIndex();
+    if (property == -1 || Brisol::currentShader == nullptr)
+        return stage.constantColor.get(out);
+    const Vector4f& value =
+        *Brisol::IntShader::GetVectorOf(*Brisol::currentShader, Brisol::PropertyNameFromIndex(property), lookup);
+    for (int i = 0; i < 4; ++i)
+        out[i] = value[i];
 }
 } // namespace
 
@@ -66,11 +80,12 @@ void GfxDevice::ApplySetTextures(SetTexturesHandle handle, int firstUnit)
     for (; unit < unitCount && unit < stageCount; ++unit)
     {
         const Brisol::TextureBinding& stage = combiners->bindings[unit];
-        Brisol::TexEnv* texEnv = Brisol::GetTexEnvForBinding(stage, combiners->lookups[unit]);
-        texEnv->ApplyTexEnv(static_cast<unsigned>(unit), stage.textureName);
+        Brisol::TexEnvLookup& lookup = combiners->lookups[unit];
+        Brisol::TexEnv* texEnv = Brisol::GetTexEnvForBinding(stage, lookup);
+        texEnv->ApplyTexEnv(static_cast<unsigned>(unit), stage.textureName, &lookup.matrix);
 
         TextureUnitStateGLES& state = m_State.textures[unit];
-        stage.constantColor.get(state.envColor);
+        GetConstantColor(stage, lookup.color, state.envColor);
         gl.glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, state.envColor);
         const CombinerCalls& color = combiners->colorCalls[unit];
         const CombinerCalls& alpha = combiners->alphaCalls[unit];

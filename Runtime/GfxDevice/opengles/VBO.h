@@ -21,7 +21,7 @@ enum ShaderChannel
 };
 
 // Bytes per vertex of each channel.
-extern const int kChannelVertexSize[kShaderChannelCount];
+inline constexpr int kChannelVertexSize[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
 
 // Vertex data as the mesh describes it: one pointer and byte stride per channel (null: absent;
 // stride 0: tightly packed), and the owner's 16-bit indices.

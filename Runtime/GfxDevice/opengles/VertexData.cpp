@@ -8,8 +8,6 @@
 #include <bit>
 #include <cstring>
 
-const int kChannelVertexSize[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
-
 namespace
 {
 const GLint kChannelSizes[kShaderChannelCount] = {3, 3, 4, 2, 2, 4};
@@ -19,6 +17,32 @@ const unsigned kMaskVertex = 1u << kShaderChannelVertex;
 const unsigned kMaskNormal = 1u << kShaderChannelNormal;
 const unsigned kMaskTexCoords = (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
 const unsigned kMaskTangent = 1u << kShaderChannelTangent;
+
+const uint32_t kAllComponents = (1u << kVertexCompCount) - 1;
+// The components a client array binds; any other is reported.
+const uint32_t kBindableComponents = (1u << kVertexCompVertex) | (1u << kVertexCompColor) |
+                                     (1u << kVertexCompNormal) | (1u << kVertexCompTexCoord0) |
+                                     (1u << kVertexCompTexCoord1);
+// The components emulated tex-gen may feed to texture units.
+const uint32_t kTexGenFeeds = (1u << kVertexCompVertex) | (1u << kVertexCompNormal);
+
+// A stride of 0 means tightly packed.
+GLsizei StrideOf(int source, const int16_t* strides)
+{
+    return strides[source] != 0 ? strides[source] : kChannelVertexSize[source];
+}
+
+// Whether the pass binds the component to a source channel; a binding to no channel is reported.
+bool IsBound(const Brisol::ChannelAssigns& channels, uint32_t targets, VertexComponent component, int& source)
+{
+    if ((targets & (1u << component)) == 0)
+        return false;
+    source = channels.GetSourceForTarget(component);
+    if (static_cast<unsigned>(source) < kShaderChannelCount)
+        return true;
+    printf_console("Unsupported vertex component\n");
+    return false;
+}
 
 // Every set with positions interleaves, except both texture coordinates with tangents but no normals.
 bool HasCopyRoutine(unsigned mask)
@@ -106,73 +130,71 @@ int CopyVertexDataIntoStridedBuffer(const VertexBufferData& data, unsigned char*
 void SetupVertexInput(const Brisol::ChannelAssigns& channels, void* const* channelData, const int16_t* strides)
 {
     const GLFunctions& gl = GetGLFunctions();
+    const int units = gGraphicsCaps.maxTexUnits;
     gl.glDisableClientState(GL_VERTEX_ARRAY);
     gl.glDisableClientState(GL_NORMAL_ARRAY);
     gl.glDisableClientState(GL_COLOR_ARRAY);
-    for (int unit = 0; unit < gGraphicsCaps.maxTexUnits; ++unit)
+    for (int unit = 0; unit < units; ++unit)
     {
         gl.glClientActiveTexture(GL_TEXTURE0 + unit);
         gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
 
-    const uint32_t targets = channels.GetTargetMap();
-    // Only the set targets are visited, lowest first.
-    for (uint32_t remaining = targets & ((1u << kVertexCompCount) - 1); remaining != 0; remaining &= remaining - 1)
+    // The bindable components in their order (vertex, colour, normal, texture coordinates), each tested
+    // directly rather than through a loop over the set targets.
+    const uint32_t targets = channels.GetTargetMap() & kAllComponents;
+    int source = 0;
+    if (IsBound(channels, targets, kVertexCompVertex, source))
     {
-        const int component = std::countr_zero(remaining);
-        const bool supported = component == kVertexCompVertex || component == kVertexCompColor ||
-                               component == kVertexCompNormal || component == kVertexCompTexCoord0 ||
-                               component == kVertexCompTexCoord1;
-        const int source = channels.GetSourceForTarget(static_cast<VertexComponent>(component));
-        if (!supported || source < 0 || source >= kShaderChannelCount)
-        {
-            printf_console("Unsupported vertex component\n");
-            continue;
-        }
-        const GLsizei stride = strides[source] != 0 ? strides[source] : kChannelVertexSize[source];
-        const void* pointer = channelData[source];
-        switch (component)
-        {
-        case kVertexCompVertex:
-            gl.glEnableClientState(GL_VERTEX_ARRAY);
-            gl.glVertexPointer(kChannelSizes[source], kChannelTypes[source], stride, pointer);
-            break;
-        case kVertexCompColor:
-            gl.glEnableClientState(GL_COLOR_ARRAY);
-            gl.glColorPointer(kChannelSizes[source], kChannelTypes[source], stride, pointer);
-            break;
-        case kVertexCompNormal:
-            gl.glEnableClientState(GL_NORMAL_ARRAY);
-            gl.glNormalPointer(kChannelTypes[source], stride, pointer);
-            break;
-        default:
-            gl.glClientActiveTexture(GL_TEXTURE0 + component - kVertexCompTexCoord0);
-            gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            gl.glTexCoordPointer(kChannelSizes[source], kChannelTypes[source], stride, pointer);
-            break;
-        }
+        gl.glEnableClientState(GL_VERTEX_ARRAY);
+        gl.glVertexPointer(kChannelSizes[source], kChannelTypes[source], StrideOf(source, strides), channelData[source]);
     }
-
-    // Emulated tex-gen: positions or normals become the unit's texture coordinates.
-    const GfxDevice* device = GetGfxDevice();
-    if (device == nullptr)
-        return;
-    const VertexComponent feeding[] = {kVertexCompVertex, kVertexCompNormal};
-    for (const VertexComponent component : feeding)
+    if (IsBound(channels, targets, kVertexCompColor, source))
     {
-        const int source = channels.GetSourceForTarget(component);
-        if ((targets & (1u << component)) == 0 || source < 0 || source >= kShaderChannelCount)
+        gl.glEnableClientState(GL_COLOR_ARRAY);
+        gl.glColorPointer(kChannelSizes[source], kChannelTypes[source], StrideOf(source, strides), channelData[source]);
+    }
+    if (IsBound(channels, targets, kVertexCompNormal, source))
+    {
+        gl.glEnableClientState(GL_NORMAL_ARRAY);
+        gl.glNormalPointer(kChannelTypes[source], StrideOf(source, strides), channelData[source]);
+    }
+    const auto bindTexCoords = [&](int unit, int size, int from) {
+        gl.glClientActiveTexture(GL_TEXTURE0 + unit);
+        gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.glTexCoordPointer(size, kChannelTypes[from], StrideOf(from, strides), channelData[from]);
+    };
+    if (IsBound(channels, targets, kVertexCompTexCoord0, source))
+        bindTexCoords(0, kChannelSizes[source], source);
+    if (IsBound(channels, targets, kVertexCompTexCoord1, source))
+        bindTexCoords(1, kChannelSizes[source], source);
+    for (uint32_t unbindable = targets & ~kBindableComponents; unbindable != 0; unbindable &= unbindable - 1)
+        printf_console("Unsupported vertex component\n");
+
+    // Emulated tex-gen: positions or normals become the units' texture coordinates.
+    const GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || (targets & kTexGenFeeds) == 0)
+        return;
+    uint32_t positionUnits = 0;
+    uint32_t normalUnits = 0;
+    for (int unit = 0; unit < units; ++unit)
+    {
+        if (device->IsPositionRequiredForTexGen(unit))
+            positionUnits |= 1u << unit;
+        if (device->IsNormalRequiredForTexGen(unit))
+            normalUnits |= 1u << unit;
+    }
+    // Positions first, then normals, each to its units lowest first.
+    const uint32_t feeds[] = {positionUnits, normalUnits};
+    const VertexComponent fed[] = {kVertexCompVertex, kVertexCompNormal};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (feeds[i] == 0 || (targets & (1u << fed[i])) == 0)
             continue;
-        const GLsizei stride = strides[source] != 0 ? strides[source] : kChannelVertexSize[source];
-        for (int unit = 0; unit < gGraphicsCaps.maxTexUnits; ++unit)
-        {
-            const bool required = component == kVertexCompVertex ? device->IsPositionRequiredForTexGen(unit)
-                                                                  : device->IsNormalRequiredForTexGen(unit);
-            if (!required)
-                continue;
-            gl.glClientActiveTexture(GL_TEXTURE0 + unit);
-            gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            gl.glTexCoordPointer(3, kChannelTypes[source], stride, channelData[source]);
-        }
+        source = channels.GetSourceForTarget(fed[i]);
+        if (static_cast<unsigned>(source) >= kShaderChannelCount)
+            continue;
+        for (uint32_t units = feeds[i]; units != 0; units &= units - 1)
+            bindTexCoords(std::countr_zero(units), 3, source);
     }
 }

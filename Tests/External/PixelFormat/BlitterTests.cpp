@@ -246,6 +246,58 @@ TEST(Blitter, CacheReusesABlitterAndACollidingPairReplacesIt)
     GTEST_FAIL() << "no colliding pair among the candidates";
 }
 
+// Layouts whose channels are whole bytes scale through their own loop; it writes the bytes of the
+// per-channel loop, enlarging and shrinking, at any fraction between the rows.
+TEST(Blitter, WholeByteBilinearLoopWritesWhatThePerChannelLoopWrites)
+{
+    constexpr PixelFormat kARGB32(32, 0xff00, 0xff0000, 0xff000000, 0xff, kPixelFormatInteger);
+    struct Row
+    {
+        int sourceCount;
+        int count;
+        uint32_t xStart;
+        uint32_t xStep;
+        uint32_t yFraction;
+    };
+    const Row rows[] = {
+        {320, 512, 0, (319 << 16) / 511, 0x9a3c},           // a picture's row stretched to a power of two
+        {5, 9, 0, (4 << 16) / 8, 0xffff},                   // enlarging, the last row weighed fully
+        {37, 16, ((37 << 16) / 16 >> 1) - 0x8000, (37 << 16) / 16, 0}, // shrinking
+    };
+    uint32_t seed = 12345;
+    for (const PixelFormat& layout : {kRGBA32, kARGB32, kRGB24})
+    {
+        const Blitter fast(layout, layout, kBlitterStretch | kBlitterBilinear);
+        const Blitter perChannel(layout, layout, kBlitterStretch | kBlitterBilinear, false);
+        ASSERT_NE(fast.inner, perChannel.inner);
+        const int bytes = layout.GetBytes();
+        for (const Row& row : rows)
+        {
+            std::vector<uint8_t> source(static_cast<size_t>(row.sourceCount * bytes * 2));
+            for (uint8_t& byte : source)
+            {
+                seed = seed * 1103515245u + 12345u;
+                byte = static_cast<uint8_t>(seed >> 16);
+            }
+            std::vector<uint8_t> fastRow(static_cast<size_t>(row.count * bytes));
+            std::vector<uint8_t> perChannelRow(fastRow.size());
+            InnerInfo info;
+            info.source = source.data();
+            info.nextSource = source.data() + row.sourceCount * bytes;
+            info.count = row.count;
+            info.sourceCount = row.sourceCount;
+            info.xStart = row.xStart;
+            info.xStep = row.xStep;
+            info.yFraction = row.yFraction;
+            info.destination = fastRow.data();
+            fast.inner(fast, info);
+            info.destination = perChannelRow.data();
+            perChannel.inner(perChannel, info);
+            EXPECT_EQ(fastRow, perChannelRow) << bytes << " bytes, " << row.sourceCount << " -> " << row.count;
+        }
+    }
+}
+
 TEST(Blitter, ModesTheConstructorDoesNotBuildHaveNoLoop)
 {
     EXPECT_EQ(Blitter(kRGBA32, kRGB24, kBlitterBilinear).inner, nullptr);

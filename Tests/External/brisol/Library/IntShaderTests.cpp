@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -235,6 +236,120 @@ TEST(IntShader, RememberedTextureLookupFollowsTheSheets)
     expectSameAnswer("another global sheet");
     otherGlobals.AddSheet(globals, true);
     expectSameAnswer("the global sheet takes another's entries over its own");
+
+    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, previousGlobal);
+    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, previousLight);
+}
+
+// A stage's remembered matrix look-up answers as the full look-up does after every kind of change of
+// the sheets it searched: the same matrix, wherever it lies.
+TEST(IntShader, RememberedMatrixLookupFollowsTheSheets)
+{
+    Brisol::GlobalPropertySheet* previousGlobal = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
+    Brisol::GlobalPropertySheet* previousLight = Brisol::GetGlobalProperties(Brisol::kLightGlobalSheet);
+    Brisol::GlobalPropertySheet globals, otherGlobals, light;
+    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, &globals);
+    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, nullptr);
+    const FastPropertyName name("_RememberedMatrix"), otherName("_RememberedOtherMatrix");
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(2, 3, 4));
+    IntShader shader;
+    Brisol::PropertySheet properties, withMatrix;
+    withMatrix.SetMatrix(name, scale);
+    shader.SetProperties(&properties);
+    Brisol::PropertySheet copy(properties);
+    otherGlobals.SetMatrix(name, Matrix4x4f());
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"no sheet has it", [] {}},
+        {"the global sheet gains it", [&] { globals.SetMatrix(name, scale); }},
+        {"its value changes", [&] { globals.SetMatrix(name, Matrix4x4f()); }},
+        {"the global sheet gains another matrix", [&] { globals.SetMatrix(otherName, scale); }},
+        {"the light sheet comes with it",
+         [&] {
+             light.SetMatrix(name, scale);
+             Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, &light);
+         }},
+        {"the light sheet goes", [&] { Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, nullptr); }},
+        {"the own sheet takes it from another without overwriting", [&] { properties.AddSheet(withMatrix, false); }},
+        {"the shader shows a copy of its sheet from before", [&] { shader.SetProperties(&copy); }},
+        {"the copy takes it over its own", [&] { copy.AddSheet(withMatrix, true); }},
+        {"the shader shows no sheet", [&] { shader.SetProperties(nullptr); }},
+        {"another global sheet", [&] { Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, &otherGlobals); }},
+        {"the global sheet takes another's entries over its own", [&] { otherGlobals.AddSheet(globals, true); }},
+    };
+    Brisol::MatrixLookup lookup;
+    for (const Step& step : steps)
+    {
+        step.apply();
+        for (const FastPropertyName& asked : {name, name, otherName, name})
+            EXPECT_EQ(&IntShader::GetMatrixOf(&shader, asked, lookup), &IntShader::GetMatrixOf(&shader, asked))
+                << step.change << ", " << asked.GetName();
+    }
+
+    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, previousGlobal);
+    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, previousLight);
+}
+
+// A stage's remembered colour look-up answers as the full look-up does after every kind of change of
+// the sheets it searched: the same vector, wherever it lies.
+TEST(IntShader, RememberedVectorLookupFollowsTheSheets)
+{
+    Brisol::GlobalPropertySheet* previousGlobal = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
+    Brisol::GlobalPropertySheet* previousLight = Brisol::GetGlobalProperties(Brisol::kLightGlobalSheet);
+    Brisol::GlobalPropertySheet globals, otherGlobals, light;
+    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, &globals);
+    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, nullptr);
+    const FastPropertyName name("_RememberedColor"), otherName("_RememberedOtherColor");
+    IntShader shader;
+    Brisol::PropertySheet properties, withColor, lerped;
+    withColor.SetVector(name, 1, 2, 3, 4);
+    shader.SetProperties(&properties);
+    Brisol::PropertySheet copy(properties);
+    otherGlobals.SetVector(name, 5, 6, 7, 8);
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"no sheet has it", [] {}},
+        {"the global sheet gains it", [&] { globals.SetVector(name, 1, 1, 1, 1); }},
+        {"its value changes", [&] { globals.SetVector(name, 2, 2, 2, 2); }},
+        {"the global sheet gains another vector", [&] { globals.SetVector(otherName, 1, 1, 1, 1); }},
+        {"the global sheet gains matrix rows", [&] { globals.SetMatrix(FastPropertyName("_RememberedRows"), {}); }},
+        {"the light sheet comes with it",
+         [&] {
+             light.AddCommonColor(Brisol::kSceneAmbient);
+             light.SetVector(name, 3, 3, 3, 3);
+             Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, &light);
+         }},
+        {"the light sheet goes", [&] { Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, nullptr); }},
+        {"the own sheet gains one component of it", [&] { properties.SetVectorIndexed(name, 2, 9); }},
+        {"the shader shows a copy of its sheet from before", [&] { shader.SetProperties(&copy); }},
+        {"the copy takes it without overwriting", [&] { copy.AddSheet(withColor, false); }},
+        {"another sheet shown, blended from two", [&] {
+             lerped.LerpProperties(withColor, copy, 0.5F);
+             shader.SetProperties(&lerped);
+         }},
+        {"the shader shows no sheet", [&] { shader.SetProperties(nullptr); }},
+        {"another global sheet", [&] { Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, &otherGlobals); }},
+        {"the global sheet takes another's entries over its own", [&] { otherGlobals.AddSheet(globals, true); }},
+    };
+    Brisol::VectorLookup lookup;
+    for (const Step& step : steps)
+    {
+        step.apply();
+        for (const FastPropertyName& asked : {name, name, otherName, name})
+            EXPECT_EQ(IntShader::GetVectorOf(shader, asked, lookup), shader.GetVector(asked))
+                << step.change << ", " << asked.GetName();
+    }
 
     Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, previousGlobal);
     Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, previousLight);

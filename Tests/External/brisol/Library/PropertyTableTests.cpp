@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,3 +89,36 @@ TEST(PropertyTable, ACopyOwnsItsValues)
     EXPECT_EQ(copy.size(), names.size());
 }
 } // namespace
+
+// Every way of adding a name renews the table's stamp; changing a value or finding a name does not, and
+// a copy has a stamp of its own.
+TEST(PropertyTable, StampIsRenewedByEveryAddedName)
+{
+    PropertyTable<float> table;
+    const std::vector<FastPropertyName> names = Names(4, "_TableStamp");
+    struct Step
+    {
+        const char* change;
+        bool adds;
+        std::function<void()> apply;
+    };
+    const std::vector<std::pair<FastPropertyName, float>> more = {{names[3], 3.0F}};
+    const Step steps[] = {
+        {"try_emplace of a new name", true, [&] { table.try_emplace(names[0], 1.0F); }},
+        {"try_emplace of a present name", false, [&] { table.try_emplace(names[0], 2.0F); }},
+        {"operator[] of a present name", false, [&] { table[names[0]] = 5.0F; }},
+        {"find and at", false, [&] { table.at(table.find(names[0])->first) = 6.0F; }},
+        {"operator[] of a new name", true, [&] { table[names[1]] = 1.0F; }},
+        {"emplace_hint of a new name", true, [&] { table.emplace_hint(table.begin(), names[2], 1.0F); }},
+        {"insert of a new name", true, [&] { table.insert(more.begin(), more.end()); }},
+        {"insert of present names", false, [&] { table.insert(more.begin(), more.end()); }},
+    };
+    for (const Step& step : steps)
+    {
+        const uint64_t before = table.GetStamp();
+        step.apply();
+        EXPECT_EQ(table.GetStamp() != before, step.adds) << step.change;
+    }
+    const PropertyTable<float> copy(table);
+    EXPECT_NE(copy.GetStamp(), table.GetStamp());
+}

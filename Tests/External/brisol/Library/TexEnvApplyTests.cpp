@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace
 {
 using Brisol::FastPropertyName;
@@ -106,6 +109,72 @@ TEST_F(TexEnvApplyTest, UVScaleScalesTheFirstTwoRows)
     EXPECT_EQ(matrix[5], 0.25F);
     EXPECT_EQ(matrix[12], 0.25F);
     EXPECT_EQ(matrix[13], 0.125F);
+}
+
+// What a unit holds after an apply: its texture matrix, then the applied scale and offset.
+std::vector<float> AppliedOnUnit0(GfxDevice& device, TexEnv& texEnv)
+{
+    texEnv.ApplyTexEnv(0, -1);
+    const float* matrix = device.GetTextureUnitState(0).matrix;
+    std::vector<float> applied(matrix, matrix + 16);
+    applied.insert(applied.end(), texEnv.GetAppliedScaleOffset(), texEnv.GetAppliedScaleOffset() + 4);
+    return applied;
+}
+
+// An environment applied again after another took its unit reuses its last build while nothing it was
+// built from changed: after every kind of change it shows what a fresh copy of it builds.
+TEST_F(TexEnvApplyTest, RememberedBuildMatchesAFreshBuild)
+{
+    CurrentShaderScope scope;
+    const FastPropertyName matrixName("_RememberedBuildMatrix");
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(3, 5, 1));
+    const float lightmapScaleOffset[4] = {0.5F, 0.25F, 0.1F, 0.2F};
+    struct Step
+    {
+        const char* change;
+        std::function<void(TexEnv&)> apply;
+    };
+    const Step steps[] = {
+        {"none", [](TexEnv&) {}},
+        {"scale", [](TexEnv& t) { t.SetTextureScale(2, 3); }},
+        {"offset", [](TexEnv& t) { t.SetTextureOffset(0.5F, 0.25F); }},
+        {"UV scale from the texture", [](TexEnv& t) { t.SetUVScaleFromTexture(0.5F, 0.75F); }},
+        {"rotation", [](TexEnv& t) { t.SetTextureRotation(90); }},
+        {"indexed placement", [](TexEnv& t) { t.SetTextureScaleAndOffsetIndexed(2, 0.125F); }},
+        {"texture again, UV scale back to one", [](TexEnv& t) { t.SetTextureInfo(9, 9, kTexDim2D); }},
+        {"overridden texture with a UV scale", [](TexEnv& t) { t.OverrideTextureInfo(9, 0.25F, 0.5F); }},
+        {"own matrix", [&](TexEnv& t) { t.SetTextureMatrix(scale); }},
+        {"matrix cleared", [](TexEnv& t) { t.ClearMatrix(); }},
+        {"matrix property", [&](TexEnv& t) { t.SetMatrixName(matrixName.index); }},
+        {"matrix property's value", [&](TexEnv&) { scope.properties.SetMatrix(matrixName, scale); }},
+        {"matrix property's value again", [&](TexEnv&) { scope.properties.SetMatrix(matrixName, Matrix4x4f()); }},
+        {"own placement again", [](TexEnv& t) { t.SetTextureOffset(0.75F, 0); }},
+        {"lightmap mode",
+         [&](TexEnv& t) {
+             Brisol::SetCurrentLightmap(lightmapScaleOffset, 33);
+             t.SetLightmapMode(true);
+         }},
+        {"no lightmap mode", [](TexEnv& t) { t.SetLightmapMode(false); }},
+        {"reset", [](TexEnv& t) { t.Reset(); }},
+    };
+    TexEnv texEnv;
+    TexEnv other;
+    texEnv.SetTextureInfo(9, 9, kTexDim2D);
+    other.SetTextureInfo(8, 8, kTexDim2D);
+    other.SetTextureScale(7, 7);
+    for (const Step& step : steps)
+    {
+        step.apply(texEnv);
+        for (int again = 0; again < 2; ++again)
+        {
+            AppliedOnUnit0(*device, other);
+            const std::vector<float> remembered = AppliedOnUnit0(*device, texEnv);
+            TexEnv fresh(texEnv);
+            EXPECT_EQ(remembered, AppliedOnUnit0(*device, fresh)) << step.change;
+        }
+    }
+    Brisol::ClearCurrentLightmap();
 }
 
 TEST_F(TexEnvApplyTest, EnvironmentWithoutTextureBindsTheDefault)
