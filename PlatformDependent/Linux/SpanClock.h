@@ -29,7 +29,8 @@ inline uint64_t ReadSpanCounter()
 #endif
 }
 
-// A clock reading, while the counter's rate is unknown or the clock is not the monotonic one.
+// Off the counted path: the clock's own reading, which also moves the measurement of the counter's rate on;
+// and the span of two readings that are not both counted.
 SpanReading ReadUncountedSpanClock();
 uint64_t UncountedSpanNanoseconds(const SpanReading& start, const SpanReading& end);
 

@@ -60,6 +60,15 @@ constexpr std::array<uint16_t, kGUIQuadIndexCount> MakeGUIQuadGridIndices()
 }
 constexpr std::array<uint16_t, kGUIQuadIndexCount> kGUIQuadGridIndices = MakeGUIQuadGridIndices();
 
+// One row of the grid, written out rather than looped: the compiler then keeps it all in registers.
+void WriteGridRow(GUIVertex* row, const float (&x)[4], float y, const float (&s)[4], float t, ColorRGBA32 color)
+{
+    row[0] = GUIVertex{Vector3f(x[0], y, 0), color, Vector2f(s[0], t)};
+    row[1] = GUIVertex{Vector3f(x[1], y, 0), color, Vector2f(s[1], t)};
+    row[2] = GUIVertex{Vector3f(x[2], y, 0), color, Vector2f(s[2], t)};
+    row[3] = GUIVertex{Vector3f(x[3], y, 0), color, Vector2f(s[3], t)};
+}
+
 bool IsPowerOfTwo(int value)
 {
     return (value & (value - 1)) == 0;
@@ -115,12 +124,10 @@ bool BuildGUIQuadGrid(const Rectf& rect, int textureWidth, int textureHeight, co
     t[3] = source.y + source.height;
     t[2] = t[3] - dv * static_cast<float>(borders.top);
 
-    // Row by row; every vertex is written whole, its z 0.
-#pragma GCC unroll 4
-    for (int row = 0; row < 4; ++row)
-#pragma GCC unroll 4
-        for (int column = 0; column < 4; ++column)
-            vertices[row * 4 + column] = GUIVertex{Vector3f(x[column], y[row], 0), color, Vector2f(s[column], t[row])};
+    WriteGridRow(vertices, x, y[0], s, t[0], color);
+    WriteGridRow(vertices + 4, x, y[1], s, t[1], color);
+    WriteGridRow(vertices + 8, x, y[2], s, t[2], color);
+    WriteGridRow(vertices + 12, x, y[3], s, t[3], color);
     std::memcpy(indices, kGUIQuadGridIndices.data(), sizeof(kGUIQuadGridIndices));
     return true;
 }
