@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Prefault.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,6 +93,7 @@ uint8_t* Scratch(ScratchPixels& scratch, size_t bytes)
     {
         scratch.pixels = std::make_unique_for_overwrite<uint8_t[]>(bytes);
         scratch.size = bytes;
+        PrefaultForWriting(scratch.pixels.get(), bytes);
     }
     return scratch.pixels.get();
 }
