@@ -313,6 +313,10 @@ void Texture2D::ComputeTextureRepresentations()
 {
     if (!m_NonPowerOfTwo || m_Source.data == nullptr || m_Scaled.data == nullptr || m_Padded.data == nullptr)
         return;
+    // Every level of both copies is written below: their pages are mapped in one call each rather than
+    // faulted in one by one.
+    PrefaultForWriting(m_Scaled.data, static_cast<size_t>(int64_t{m_ImageCount} * m_Scaled.imageSize));
+    PrefaultForWriting(m_Padded.data, static_cast<size_t>(int64_t{m_ImageCount} * m_Padded.imageSize));
     const int levels = m_MipMap ? CalculateMipMapCount3D(m_Scaled.width, m_Scaled.height, 1) : 1;
     for (int image = 0; image < m_ImageCount; ++image)
         for (int level = 0; level < levels; ++level)
