@@ -75,6 +75,21 @@ uint32_t FromWorking(const BlitMask& m, uint32_t value)
     return m.right >= 32 ? 0 : ((value >> m.left) << m.right) & m.mask;
 }
 
+// The two source pixels of a row that a 16.16 position falls between, and its weight towards the right one.
+struct BilinearTaps
+{
+    int left;
+    int right;
+    uint32_t fraction;
+};
+
+BilinearTaps TapsAt(uint32_t x, int sourceCount)
+{
+    const int left = static_cast<int>(x >> 16);
+    // The last pixel of a row stands in for its right-hand neighbour.
+    return {left, left + 1 < sourceCount ? left + 1 : left, x & 0xffff};
+}
+
 template <int N, bool IntensitySource>
 void InnerBilinear(const Blitter& blitter, const InnerInfo& info)
 {
@@ -85,10 +100,7 @@ void InnerBilinear(const Blitter& blitter, const InnerInfo& info)
     uint32_t x = info.xStart;
     for (int i = 0; i < info.count; ++i)
     {
-        const int ix = static_cast<int>(x >> 16);
-        // The last pixel of a row stands in for its right-hand neighbour.
-        const int right = ix + 1 < info.sourceCount ? ix + 1 : ix;
-        const uint32_t fx = x & 0xffff;
+        const auto [ix, right, fx] = TapsAt(x, info.sourceCount);
         const uint32_t a = ReadPixel<N>(info.source + ix * N);
         const uint32_t b = ReadPixel<N>(info.source + right * N);
         const uint32_t c = ReadPixel<N>(info.nextSource + ix * N);
@@ -121,9 +133,7 @@ void InnerBilinearBytes(const Blitter& blitter, const InnerInfo& info)
     uint32_t x = info.xStart;
     for (int i = 0; i < info.count; ++i)
     {
-        const int ix = static_cast<int>(x >> 16);
-        const int right = ix + 1 < info.sourceCount ? ix + 1 : ix;
-        const uint32_t fx = x & 0xffff;
+        const auto [ix, right, fx] = TapsAt(x, info.sourceCount);
         const uint8_t* a = info.source + ix * N;
         const uint8_t* b = info.source + right * N;
         const uint8_t* c = info.nextSource + ix * N;

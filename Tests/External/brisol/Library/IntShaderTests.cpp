@@ -16,6 +16,17 @@
 
 namespace
 {
+// Puts the global property sheets back as they were when the test ends.
+struct KeptGlobalSheets
+{
+    Brisol::GlobalPropertySheet* global = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
+    Brisol::GlobalPropertySheet* light = Brisol::GetGlobalProperties(Brisol::kLightGlobalSheet);
+    ~KeptGlobalSheets()
+    {
+        Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, global);
+        Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, light);
+    }
+};
 using Brisol::FastPropertyName;
 using Brisol::IntShader;
 using Brisol::Pass;
@@ -117,8 +128,7 @@ TEST(IntShader, TagsFromTheFirstSubShaderOrAnyOfThem)
 
 TEST(IntShader, LookupsTryCurrentThenLightThenGlobalSheets)
 {
-    Brisol::GlobalPropertySheet* previousGlobal = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
-    Brisol::GlobalPropertySheet* previousLight = Brisol::GetGlobalProperties(Brisol::kLightGlobalSheet);
+    const KeptGlobalSheets keptSheets;
     Brisol::GlobalPropertySheet globals, light;
     Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, &globals);
     Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, &light);
@@ -149,13 +159,11 @@ TEST(IntShader, LookupsTryCurrentThenLightThenGlobalSheets)
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(shader.GetTexEnv(FastPropertyName("_LookupOtherNone")), fallback);
 
-    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, previousGlobal);
-    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, previousLight);
 }
 
 TEST(IntShader, TexturePropertyWithoutTextureShowsItsGlobalDefault)
 {
-    Brisol::GlobalPropertySheet* previousGlobal = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
+    const KeptGlobalSheets keptSheets;
     Brisol::GlobalPropertySheet globals;
     Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, &globals);
     const FastPropertyName white("_LookupWhite"), mainTex("_LookupMainTex"), globalOnly("_LookupGlobalTex");
@@ -181,15 +189,13 @@ TEST(IntShader, TexturePropertyWithoutTextureShowsItsGlobalDefault)
     EXPECT_EQ(dimension, kTexDim2D);
     EXPECT_EQ(texGen, kTexGenDisabled);
     shader.SetProperties(nullptr);
-    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, previousGlobal);
 }
 
 // A stage's remembered look-up answers as the full look-up does after every kind of change of the
 // sheets it searched.
 TEST(IntShader, RememberedTextureLookupFollowsTheSheets)
 {
-    Brisol::GlobalPropertySheet* previousGlobal = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
-    Brisol::GlobalPropertySheet* previousLight = Brisol::GetGlobalProperties(Brisol::kLightGlobalSheet);
+    const KeptGlobalSheets keptSheets;
     Brisol::GlobalPropertySheet globals, otherGlobals, light;
     Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, &globals);
     Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, nullptr);
@@ -237,16 +243,13 @@ TEST(IntShader, RememberedTextureLookupFollowsTheSheets)
     otherGlobals.AddSheet(globals, true);
     expectSameAnswer("the global sheet takes another's entries over its own");
 
-    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, previousGlobal);
-    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, previousLight);
 }
 
 // A stage's remembered matrix look-up answers as the full look-up does after every kind of change of
 // the sheets it searched: the same matrix, wherever it lies.
 TEST(IntShader, RememberedMatrixLookupFollowsTheSheets)
 {
-    Brisol::GlobalPropertySheet* previousGlobal = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
-    Brisol::GlobalPropertySheet* previousLight = Brisol::GetGlobalProperties(Brisol::kLightGlobalSheet);
+    const KeptGlobalSheets keptSheets;
     Brisol::GlobalPropertySheet globals, otherGlobals, light;
     Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, &globals);
     Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, nullptr);
@@ -292,16 +295,13 @@ TEST(IntShader, RememberedMatrixLookupFollowsTheSheets)
                 << step.change << ", " << asked.GetName();
     }
 
-    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, previousGlobal);
-    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, previousLight);
 }
 
 // A stage's remembered colour look-up answers as the full look-up does after every kind of change of
 // the sheets it searched: the same vector, wherever it lies.
 TEST(IntShader, RememberedVectorLookupFollowsTheSheets)
 {
-    Brisol::GlobalPropertySheet* previousGlobal = Brisol::GetGlobalProperties(Brisol::kShaderGlobalSheet);
-    Brisol::GlobalPropertySheet* previousLight = Brisol::GetGlobalProperties(Brisol::kLightGlobalSheet);
+    const KeptGlobalSheets keptSheets;
     Brisol::GlobalPropertySheet globals, otherGlobals, light;
     Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, &globals);
     Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, nullptr);
@@ -351,8 +351,6 @@ TEST(IntShader, RememberedVectorLookupFollowsTheSheets)
                 << step.change << ", " << asked.GetName();
     }
 
-    Brisol::SetGlobalProperties(Brisol::kShaderGlobalSheet, previousGlobal);
-    Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, previousLight);
 }
 
 TEST(IntShader, MergedDeclarationsRemakeTheSheets)
