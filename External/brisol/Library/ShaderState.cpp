@@ -260,8 +260,11 @@ bool ShaderState::ApplyShaderState()
         emission.get(emissionValue);
         device.SetMaterial(ambientValue, diffuseValue, specularValue, emissionValue, shininess.ToFloat());
     }
-    device.SetColor(color);
-    device.SetBlendColor(blendColor);
+    float colorValue[4], blendColorValue[4];
+    color.get(colorValue);
+    device.SetColor(colorValue);
+    blendColor.get(blendColorValue);
+    device.SetBlendColor(blendColorValue);
     return true;
 }
 } // namespace Brisol
