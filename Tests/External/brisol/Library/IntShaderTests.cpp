@@ -27,6 +27,13 @@ struct KeptGlobalSheets
         Brisol::SetGlobalProperties(Brisol::kLightGlobalSheet, light);
     }
 };
+
+// One change to the property sheets in a table of them, named for the failure message.
+struct SheetChange
+{
+    const char* change;
+    std::function<void()> apply;
+};
 using Brisol::FastPropertyName;
 using Brisol::IntShader;
 using Brisol::Pass;
@@ -263,12 +270,7 @@ TEST(IntShader, RememberedMatrixLookupFollowsTheSheets)
     Brisol::PropertySheet copy(properties);
     otherGlobals.SetMatrix(name, Matrix4x4f());
 
-    struct Step
-    {
-        const char* change;
-        std::function<void()> apply;
-    };
-    const Step steps[] = {
+    const SheetChange steps[] = {
         {"no sheet has it", [] {}},
         {"the global sheet gains it", [&] { globals.SetMatrix(name, scale); }},
         {"its value changes", [&] { globals.SetMatrix(name, Matrix4x4f()); }},
@@ -287,14 +289,13 @@ TEST(IntShader, RememberedMatrixLookupFollowsTheSheets)
         {"the global sheet takes another's entries over its own", [&] { otherGlobals.AddSheet(globals, true); }},
     };
     Brisol::MatrixLookup lookup;
-    for (const Step& step : steps)
+    for (const SheetChange& step : steps)
     {
         step.apply();
         for (const FastPropertyName& asked : {name, name, otherName, name})
             EXPECT_EQ(&IntShader::GetMatrixOf(&shader, asked, lookup), &IntShader::GetMatrixOf(&shader, asked))
                 << step.change << ", " << asked.GetName();
     }
-
 }
 
 // A stage's remembered colour look-up answers as the full look-up does after every kind of change of
@@ -313,12 +314,7 @@ TEST(IntShader, RememberedVectorLookupFollowsTheSheets)
     Brisol::PropertySheet copy(properties);
     otherGlobals.SetVector(name, 5, 6, 7, 8);
 
-    struct Step
-    {
-        const char* change;
-        std::function<void()> apply;
-    };
-    const Step steps[] = {
+    const SheetChange steps[] = {
         {"no sheet has it", [] {}},
         {"the global sheet gains it", [&] { globals.SetVector(name, 1, 1, 1, 1); }},
         {"its value changes", [&] { globals.SetVector(name, 2, 2, 2, 2); }},
@@ -343,14 +339,13 @@ TEST(IntShader, RememberedVectorLookupFollowsTheSheets)
         {"the global sheet takes another's entries over its own", [&] { otherGlobals.AddSheet(globals, true); }},
     };
     Brisol::VectorLookup lookup;
-    for (const Step& step : steps)
+    for (const SheetChange& step : steps)
     {
         step.apply();
         for (const FastPropertyName& asked : {name, name, otherName, name})
             EXPECT_EQ(IntShader::GetVectorOf(shader, asked, lookup), shader.GetVector(asked))
                 << step.change << ", " << asked.GetName();
     }
-
 }
 
 TEST(IntShader, MergedDeclarationsRemakeTheSheets)
