@@ -85,9 +85,32 @@ SpanReading ReadUncountedSpanClock()
     return MeasureCounter();
 }
 
+namespace
+{
+// A counted reading as the monotonic clock's nanoseconds, through the pair the rate was measured from
+// (fixed once the rate is known, which any counted reading implies).
+int64_t CountedToClock(uint64_t ticks)
+{
+    const double nanosecondsPerTick = gSpanNanosecondsPerTick.load(std::memory_order_acquire);
+    const double sinceMeasured = static_cast<double>(static_cast<int64_t>(ticks - gMeasurement.ticks));
+    return gMeasurement.clock + static_cast<int64_t>(sinceMeasured * nanosecondsPerTick);
+}
+} // namespace
+
 uint64_t UncountedSpanNanoseconds(const SpanReading& start, const SpanReading& end)
 {
+    int64_t startValue = start.value;
+    int64_t endValue = end.value;
+    // A span across the measurement of the rate: the clock reading's side is monotonic time too,
+    // unless the clock source changed in between.
     if (start.counted != end.counted)
-        return 0;
-    return static_cast<uint64_t>(end.value - start.value);
+    {
+        if (!IsClockMonotonic())
+            return 0;
+        if (start.counted)
+            startValue = CountedToClock(static_cast<uint64_t>(start.value));
+        else
+            endValue = CountedToClock(static_cast<uint64_t>(end.value));
+    }
+    return endValue > startValue ? static_cast<uint64_t>(endValue - startValue) : 0;
 }

@@ -41,7 +41,8 @@ inline SpanReading ReadSpanClock()
     return ReadUncountedSpanClock();
 }
 
-// The nanoseconds from start to end; 0 for readings of different kinds or an end before the start.
+// The nanoseconds from start to end; 0 for an end before the start. A span across the measurement of the
+// counter's rate (a clock reading, then a counted one) is taken in clock time.
 inline uint64_t SpanNanoseconds(const SpanReading& start, const SpanReading& end)
 {
     if (!start.counted || !end.counted)

@@ -60,4 +60,25 @@ TEST(SpanClock, MonotonicSpansLieWithinTheClocksReadings)
             << "round " << round;
     }
 }
+// A span that starts while the counter's rate is still being measured and ends on a counted reading.
+TEST(SpanClock, SpansAcrossTheRateMeasurementLieWithinTheClocksReadings)
+{
+    UseMonotonicClock();
+    const int64_t outerStart = MonotonicNanoseconds();
+    const SpanReading start = ReadSpanClock();
+    if (start.counted)
+        GTEST_SKIP() << "the counter's rate was measured before this test";
+    SpanReading end = ReadSpanClock();
+    for (int wait = 0; wait < 1000 && !end.counted; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        end = ReadSpanClock();
+    }
+    const int64_t outerEnd = MonotonicNanoseconds();
+    if (!end.counted)
+        GTEST_SKIP() << "this machine's counter is not used";
+    const uint64_t span = SpanNanoseconds(start, end);
+    EXPECT_GE(static_cast<double>(span), 10e6 * 0.999);
+    EXPECT_LE(static_cast<double>(span), static_cast<double>(outerEnd - outerStart) * 1.001 + 1000.0);
+}
 } // namespace
