@@ -336,9 +336,11 @@ void GUIStyle::DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const
     static const Brisol::FastPropertyName colorName("_Color");
     static const Brisol::FastPropertyName mainTexName("_MainTex");
     material->SetColor(colorName, color);
-    material->SetTexture(mainTexName, font->m_Texture);
+    // The font's texture is resolved once, for the material and the pixel scale.
+    Texture* const texture = font->m_Texture;
+    material->SetTexture(mainTexName, texture);
     const Vector2f offset = layout.GetTextOffset(textRect, font);
-    const float scale = 1.0F / font->GetPixelScale();
+    const float scale = 1.0F / font->GetPixelScale(texture != nullptr ? texture : font->GetTexture());
     const Matrix4x4f modelView = TranslatedAndScaled(offset, scale);
     GfxDevice* device = GetGfxDevice();
     device->PushMatrix();
