@@ -149,7 +149,7 @@ void GUIStyle::DrawWithTextSelection(const Rectf& rect, const GUITextSpan& text,
 
 void GUIStyle::DrawBackground(const Rectf& rect, State state) const
 {
-    Texture2D* background = m_States[state].background;
+    Texture2D* background = m_States[state].GetBackground();
     if (background == nullptr)
         return;
     const ColorRGBAf color = DimmedWhenDisabled(Multiply(GetGUIColor(), GetGUIBackgroundColor()));
@@ -337,7 +337,7 @@ void GUIStyle::DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const
     static const Brisol::FastPropertyName mainTexName("_MainTex");
     material->SetColor(colorName, color);
     // The font's texture is resolved once, for the material and the pixel scale.
-    Texture* const texture = font->m_Texture;
+    Texture* const texture = m_ResolvedFontTexture.Resolve(font->m_Texture);
     material->SetTexture(mainTexName, texture);
     const Vector2f offset = layout.GetTextOffset(textRect, font);
     const float scale = 1.0F / font->GetPixelScale(texture != nullptr ? texture : font->GetTexture());
