@@ -48,9 +48,11 @@ protected:
         ConvertUTF8toUTF16(text, buffer);
         return GUITextSpan{buffer.data(), static_cast<int>(buffer.size())};
     }
-    Texture2D* White()
+    Texture2D* White() { return Keep(UnkeptWhite()); }
+    // A 4 x 4 white texture the test destroys itself.
+    Texture2D* UnkeptWhite()
     {
-        auto* texture = Keep(new Texture2D(kCreateObjectDefault));
+        auto* texture = new Texture2D(kCreateObjectDefault);
         texture->Reset();
         EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatARGB32, false, 1));
         ImageReference image;
@@ -83,6 +85,23 @@ TEST_F(GUIStyleDrawTest, ADisabledGUIDrawsTheNormalBackgroundAtHalfAlpha)
     EXPECT_EQ(Red(pixels, 49, 20), Red(pixels, 30, 20)) << "the fixed width replaces the rect's";
     EXPECT_EQ(Red(pixels, 50, 20), 0);
     EXPECT_EQ(Red(pixels, 30, 50), 255);
+}
+
+TEST_F(GUIStyleDrawTest, ABackgroundDestroyedOrReplacedAfterADrawIsFoundAgain)
+{
+    GUIStyle style;
+    style.m_ImagePosition = GUIStyle::kImageOnly;
+    Texture2D* destroyed = UnkeptWhite();
+    style.m_States[GUIStyle::kNormal].background = destroyed;
+    style.Draw(Rectf(10, 10, 20, 20), Text(""), nullptr, false, false, false, false);
+    DestroyObject(destroyed);
+    style.Draw(Rectf(10, 40, 20, 20), Text(""), nullptr, false, false, false, false);
+    style.m_States[GUIStyle::kNormal].background = White();
+    style.Draw(Rectf(10, 70, 20, 20), Text(""), nullptr, false, false, false, false);
+    const std::vector<uint8_t> pixels = ReadBack();
+    EXPECT_EQ(Red(pixels, 20, 20), 255);
+    EXPECT_EQ(Red(pixels, 20, 50), 0) << "a destroyed background draws nothing";
+    EXPECT_EQ(Red(pixels, 20, 80), 255) << "the new background draws";
 }
 
 TEST_F(GUIStyleDrawTest, ASelectionIsOnePixelWiderThanItsSpanAndACursorOnePixelWide)
