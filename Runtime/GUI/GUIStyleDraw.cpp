@@ -17,6 +17,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -29,6 +31,19 @@ Tavik::Material* gGUIMaterial = nullptr;
 Tavik::Material* gGUITextMaterial = nullptr;
 GfxDevice* gGUIMaterialDevice = nullptr;
 PPtr<Font> gBuiltinFont;
+
+// What the GUI text material was last given. Setting the same colour and the same live font texture
+// again would leave the material as it is, so a draw with them skips the setting. A null texture is
+// always set (it stands for a global texture that may have changed), and so is a texture of another
+// dimension than the material's 2-D one (its setting reports the mismatch every time).
+struct TextMaterialInputs
+{
+    const Tavik::Material* material = nullptr;
+    ColorRGBAf color;
+    int32_t textureID = 0;
+    uint64_t destroyedCount = 0;
+};
+TextMaterialInputs gTextMaterialInputs;
 
 ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
 {
@@ -335,10 +350,21 @@ void GUIStyle::DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const
     Tavik::Material* material = GUITextMaterial();
     static const Brisol::FastPropertyName colorName("_Color");
     static const Brisol::FastPropertyName mainTexName("_MainTex");
-    material->SetColor(colorName, color);
     // The font's texture is resolved once, for the material and the pixel scale.
     Texture* const texture = m_ResolvedFontTexture.Resolve(font->m_Texture);
-    material->SetTexture(mainTexName, texture);
+    const TextMaterialInputs inputs{material, color, texture != nullptr ? texture->GetInstanceID() : 0,
+                                    Object::GetDestroyedCount()};
+    TextMaterialInputs& last = gTextMaterialInputs;
+    const bool unchanged = inputs.textureID != 0 && last.material == inputs.material &&
+                           last.textureID == inputs.textureID && last.destroyedCount == inputs.destroyedCount &&
+                           std::memcmp(&last.color, &inputs.color, sizeof(color)) == 0 &&
+                           texture->GetDimension() == kTexDim2D;
+    if (!unchanged)
+    {
+        material->SetColor(colorName, color);
+        material->SetTexture(mainTexName, texture);
+        last = inputs;
+    }
     const Vector2f offset = layout.GetTextOffset(textRect, font);
     const float scale = 1.0F / font->GetPixelScale(texture != nullptr ? texture : font->GetTexture());
     const Matrix4x4f modelView = TranslatedAndScaled(offset, scale);

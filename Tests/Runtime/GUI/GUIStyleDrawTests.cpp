@@ -11,6 +11,7 @@
 #include "Tests/Runtime/GUI/GUIStyleTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,6 +103,39 @@ TEST_F(GUIStyleDrawTest, ABackgroundDestroyedOrReplacedAfterADrawIsFoundAgain)
     EXPECT_EQ(Red(pixels, 20, 20), 255);
     EXPECT_EQ(Red(pixels, 20, 50), 0) << "a destroyed background draws nothing";
     EXPECT_EQ(Red(pixels, 20, 80), 255) << "the new background draws";
+}
+
+TEST_F(GUIStyleDrawTest, TextsDrawnInTurnKeepTheirOwnColours)
+{
+    FontHolder font = MakeStyleFont();
+    font->m_Texture = White();
+    GUIStyle style;
+    style.m_Font = font.get();
+    style.m_ImagePosition = GUIStyle::kTextOnly;
+    const ColorRGBAf colors[] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1),
+                                 ColorRGBAf(1, 0, 0, 1)};
+    for (int i = 0; i < 4; ++i)
+    {
+        style.m_States[GUIStyle::kNormal].textColor = colors[i];
+        style.Draw(Rectf(10, 10 + 30.0F * static_cast<float>(i), 200, 20), Text("ab"), nullptr, false, false, false,
+                   false);
+    }
+    const std::vector<uint8_t> pixels = ReadBack();
+    for (int i = 0; i < 4; ++i)
+    {
+        // The brightest red and green within the text's band.
+        int red = 0;
+        int green = 0;
+        for (int y = 10 + 30 * i; y < 30 + 30 * i; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+                red = std::max<int>(red, pixels[at]);
+                green = std::max<int>(green, pixels[at + 1]);
+            }
+        EXPECT_EQ(red, colors[i].r * 255) << "text " << i;
+        EXPECT_EQ(green, colors[i].g * 255) << "text " << i;
+    }
 }
 
 TEST_F(GUIStyleDrawTest, ASelectionIsOnePixelWiderThanItsSpanAndACursorOnePixelWide)
