@@ -222,8 +222,6 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* 
     const float top = RoundGUI(c.y + fy * (c.height - size.y) + m_ContentOffset.y);
 
     const ColorRGBAf contentColor = Multiply(GetGUIColor(), GetGUIContentColor());
-    const ColorRGBAf textColor = DimmedWhenDisabled(Multiply(m_States[state].textColor, contentColor));
-    const ColorRGBAf imageColor = DimmedWhenDisabled(contentColor);
 
     Rectf textRect;
     Rectf imageRect;
@@ -253,8 +251,9 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* 
         break;
     }
 
-    const Rectf previousClip = GetGUIClipRect();
+    // The clip rect is read only when the content narrows it, and each colour only for what is drawn.
     const bool narrowed = m_Clipping != 0 && (size.x > c.width || size.y > c.height);
+    const Rectf previousClip = narrowed ? GetGUIClipRect() : Rectf();
     if (narrowed)
         SetGUIClipRect(Intersect(Rectf(c.x + m_ContentOffset.x, c.y + m_ContentOffset.y, c.width, c.height),
                                  previousClip));
@@ -263,10 +262,10 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* 
     if ((textRect.width != 0 || fontless) && layout != nullptr)
     {
         textRect.x -= 1;
-        DrawText(textRect, *layout, textColor, font);
+        DrawText(textRect, *layout, DimmedWhenDisabled(Multiply(m_States[state].textColor, contentColor)), font);
     }
     if (imageRect.width != 0)
-        DrawClippedTexture(imageRect, image, 0, 0, 0, 0, imageColor);
+        DrawClippedTexture(imageRect, image, 0, 0, 0, 0, DimmedWhenDisabled(contentColor));
     if (narrowed)
         SetGUIClipRect(previousClip);
 }
