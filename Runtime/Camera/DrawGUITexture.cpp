@@ -135,15 +135,18 @@ bool BuildGUIQuadGrid(const Rectf& rect, int textureWidth, int textureHeight, co
 bool FillGUIQuadGrid(DynamicVBO& vbo, const Rectf& rect, const Texture& texture, const Rectf& source,
                      const GUIBorders& borders, ColorRGBA32 color, bool topDown)
 {
-    if (texture.GetDataWidth() <= 0 || texture.GetDataHeight() <= 0)
+    // Asked once: the size does not change while the grid is written.
+    const int width = texture.GetDataWidth();
+    const int height = texture.GetDataHeight();
+    if (width <= 0 || height <= 0)
         return false;
     void* vertices = nullptr;
     void* indices = nullptr;
     if (!vbo.GetChunk(kGUIQuadChannels, kGUIQuadVertexCount, kGUIQuadIndexCount, DynamicVBO::kDrawIndexedTriangles,
                       &vertices, &indices))
         return false;
-    BuildGUIQuadGrid(rect, texture.GetDataWidth(), texture.GetDataHeight(), source, borders, color, topDown,
-                     static_cast<GUIVertex*>(vertices), static_cast<uint16_t*>(indices));
+    BuildGUIQuadGrid(rect, width, height, source, borders, color, topDown, static_cast<GUIVertex*>(vertices),
+                     static_cast<uint16_t*>(indices));
     vbo.ReleaseChunk(kGUIQuadVertexCount, kGUIQuadIndexCount);
     return true;
 }

@@ -49,9 +49,9 @@ Vector2f GetGUIImageSize(const Texture* image)
                : Vector2f(0, 0);
 }
 
-bool GUIStyleState::HasBackground() const
+Texture2D* GUIStyleState::GetBackground() const
 {
-    return static_cast<Texture2D*>(background) != nullptr;
+    return m_ResolvedBackground.Resolve(background);
 }
 
 GUIStyle::State GUIStyle::ChooseState(bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const
@@ -81,7 +81,7 @@ GUIStyle::State GUIStyle::ChooseState(bool isHover, bool isActive, bool on, bool
 
 Font* GUIStyle::GetCurrentFont() const
 {
-    if (Font* font = m_Font)
+    if (Font* font = m_ResolvedFont.Resolve(m_Font))
         return font;
     return PPtr<Font>::FromInstanceID(gDefaultFontID);
 }

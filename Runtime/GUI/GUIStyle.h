@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GUI/ResolvedReference.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -20,7 +21,12 @@ struct GUIStyleState
     PPtr<Texture2D> background;
     ColorRGBAf textColor = ColorRGBAf(0, 0, 0, 1);
 
-    bool HasBackground() const;
+    // The background as its reference resolves it; every styled draw asks.
+    Texture2D* GetBackground() const;
+    bool HasBackground() const { return GetBackground() != nullptr; }
+
+private:
+    mutable ResolvedReference<Texture2D> m_ResolvedBackground;
 };
 
 struct RectOffset
@@ -125,6 +131,9 @@ private:
     void DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const ColorRGBAf& color, Font* contentFont);
     // The style's font, replaced by the default font in the font field when it no longer resolves.
     Font* ResolveFontField();
+
+    mutable ResolvedReference<Font> m_ResolvedFont;
+    ResolvedReference<Texture> m_ResolvedFontTexture;
 
 public:
     GUIStyleState m_States[kStateCount];

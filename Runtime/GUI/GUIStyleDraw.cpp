@@ -17,6 +17,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -29,6 +31,19 @@ Tavik::Material* gGUIMaterial = nullptr;
 Tavik::Material* gGUITextMaterial = nullptr;
 GfxDevice* gGUIMaterialDevice = nullptr;
 PPtr<Font> gBuiltinFont;
+
+// What the GUI text material was last given. Setting the same colour and the same live font texture
+// again would leave the material as it is, so a draw with them skips the setting. A null texture is
+// always set (it stands for a global texture that may have changed), and so is a texture of another
+// dimension than the material's 2-D one (its setting reports the mismatch every time).
+struct TextMaterialInputs
+{
+    const Tavik::Material* material = nullptr;
+    ColorRGBAf color;
+    int32_t textureID = 0;
+    uint64_t destroyedCount = 0;
+};
+TextMaterialInputs gTextMaterialInputs;
 
 ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
 {
@@ -149,7 +164,7 @@ void GUIStyle::DrawWithTextSelection(const Rectf& rect, const GUITextSpan& text,
 
 void GUIStyle::DrawBackground(const Rectf& rect, State state) const
 {
-    Texture2D* background = m_States[state].background;
+    Texture2D* background = m_States[state].GetBackground();
     if (background == nullptr)
         return;
     const ColorRGBAf color = DimmedWhenDisabled(Multiply(GetGUIColor(), GetGUIBackgroundColor()));
@@ -207,8 +222,6 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* 
     const float top = RoundGUI(c.y + fy * (c.height - size.y) + m_ContentOffset.y);
 
     const ColorRGBAf contentColor = Multiply(GetGUIColor(), GetGUIContentColor());
-    const ColorRGBAf textColor = DimmedWhenDisabled(Multiply(m_States[state].textColor, contentColor));
-    const ColorRGBAf imageColor = DimmedWhenDisabled(contentColor);
 
     Rectf textRect;
     Rectf imageRect;
@@ -238,8 +251,9 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* 
         break;
     }
 
-    const Rectf previousClip = GetGUIClipRect();
+    // The clip rect is read only when the content narrows it, and each colour only for what is drawn.
     const bool narrowed = m_Clipping != 0 && (size.x > c.width || size.y > c.height);
+    const Rectf previousClip = narrowed ? GetGUIClipRect() : Rectf();
     if (narrowed)
         SetGUIClipRect(Intersect(Rectf(c.x + m_ContentOffset.x, c.y + m_ContentOffset.y, c.width, c.height),
                                  previousClip));
@@ -248,10 +262,10 @@ void GUIStyle::DrawContent(const Rectf& rect, const GUITextSpan& text, Texture* 
     if ((textRect.width != 0 || fontless) && layout != nullptr)
     {
         textRect.x -= 1;
-        DrawText(textRect, *layout, textColor, font);
+        DrawText(textRect, *layout, DimmedWhenDisabled(Multiply(m_States[state].textColor, contentColor)), font);
     }
     if (imageRect.width != 0)
-        DrawClippedTexture(imageRect, image, 0, 0, 0, 0, imageColor);
+        DrawClippedTexture(imageRect, image, 0, 0, 0, 0, DimmedWhenDisabled(contentColor));
     if (narrowed)
         SetGUIClipRect(previousClip);
 }
@@ -335,10 +349,23 @@ void GUIStyle::DrawText(const Rectf& textRect, TextMeshGenerator2& layout, const
     Tavik::Material* material = GUITextMaterial();
     static const Brisol::FastPropertyName colorName("_Color");
     static const Brisol::FastPropertyName mainTexName("_MainTex");
-    material->SetColor(colorName, color);
-    material->SetTexture(mainTexName, font->m_Texture);
+    // The font's texture is resolved once, for the material and the pixel scale.
+    Texture* const texture = m_ResolvedFontTexture.Resolve(font->m_Texture);
+    const TextMaterialInputs inputs{material, color, texture != nullptr ? texture->GetInstanceID() : 0,
+                                    Object::GetDestroyedCount()};
+    TextMaterialInputs& last = gTextMaterialInputs;
+    const bool unchanged = inputs.textureID != 0 && last.material == inputs.material &&
+                           last.textureID == inputs.textureID && last.destroyedCount == inputs.destroyedCount &&
+                           std::memcmp(&last.color, &inputs.color, sizeof(color)) == 0 &&
+                           texture->GetDimension() == kTexDim2D;
+    if (!unchanged)
+    {
+        material->SetColor(colorName, color);
+        material->SetTexture(mainTexName, texture);
+        last = inputs;
+    }
     const Vector2f offset = layout.GetTextOffset(textRect, font);
-    const float scale = 1.0F / font->GetPixelScale();
+    const float scale = 1.0F / font->GetPixelScale(texture != nullptr ? texture : font->GetTexture());
     const Matrix4x4f modelView = TranslatedAndScaled(offset, scale);
     GfxDevice* device = GetGfxDevice();
     device->PushMatrix();

@@ -32,10 +32,8 @@ std::string TextStart(const GUITextSpan& text)
 }
 } // namespace
 
-GUITextSpan CutToDrawableText(const GUITextSpan& text)
+GUITextSpan CutLongText(const GUITextSpan& text)
 {
-    if (text.length <= kMaxGUITextLength || text.data == nullptr)
-        return text;
     static std::set<std::pair<std::string, int>> reported;
     std::string start = TextStart(text);
     if (reported.emplace(start, text.length).second)

@@ -5,6 +5,13 @@
 // Characters one text draw holds: four vertices each, in a mesh that refuses 65,536 vertices.
 constexpr int kMaxGUITextLength = 65536 / 4 - 1;
 
-// The text cut to what one draw holds. A longer text is reported once per text start and length,
+// A text longer than one draw holds, cut to what it holds; reported once per text start and length,
 // naming both, however often it is measured or drawn.
-GUITextSpan CutToDrawableText(const GUITextSpan& text);
+GUITextSpan CutLongText(const GUITextSpan& text);
+
+// The text cut to what one draw holds (CutLongText); a text that fits is handed back inline, as every
+// styled measure and draw asks.
+inline GUITextSpan CutToDrawableText(const GUITextSpan& text)
+{
+    return text.length <= kMaxGUITextLength || text.data == nullptr ? text : CutLongText(text);
+}

@@ -205,7 +205,11 @@ Texture* Font::GetTexture() const
 
 float Font::GetPixelScale() const
 {
-    const Texture* texture = GetTexture();
+    return GetPixelScale(GetTexture());
+}
+
+float Font::GetPixelScale(const Texture* texture) const
+{
     if (texture == nullptr)
     {
         ErrorStringObject("Unable to find texture for font", this);

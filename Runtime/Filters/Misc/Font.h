@@ -84,6 +84,8 @@ public:
     float GetTabWidth() const;
     bool HasCharacter(int character) const;
     float GetPixelScale() const;
+    // The same for a caller that already holds the font's texture (what GetTexture returns).
+    float GetPixelScale(const Texture* texture) const;
     // The extra advance between two characters as they stand in the text; false when no entry matches.
     bool FindKerning(int previous, int character, float& value) const;
     void CacheRects();

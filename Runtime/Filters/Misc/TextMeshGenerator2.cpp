@@ -445,18 +445,22 @@ Vector2f TextMeshGenerator2::GetTextOffset(const Rectf& r) const
 Vector2f TextMeshGenerator2::GetTextOffset(const Rectf& r, const Font* heldFont) const
 {
     const float height = m_Rect.height;
-    float x = Round(r.x);
+    // The column's and the row's place, each rounded once.
+    float x = r.x;
     if (m_Anchor == 1 || m_Anchor == 4)
-        x = Round(r.x + r.width * 0.5F);
+        x = r.x + r.width * 0.5F;
     else if (m_Anchor == 7)
-        x = Round((r.x + (r.x + r.width)) * 0.5F);
+        x = (r.x + (r.x + r.width)) * 0.5F;
     else if (m_Anchor % 3 == 2)
-        x = Round(r.x + r.width);
-    float y = Round(r.y);
-    if (m_Anchor / 3 == 1)
-        y = Round((r.y + (r.y + r.height) - height) * 0.5F);
-    else if (m_Anchor / 3 == 2)
-        y = Round(r.y + r.height - height);
+        x = r.x + r.width;
+    float y = r.y;
+    const int row = m_Anchor / 3;
+    if (row == 1)
+        y = (r.y + (r.y + r.height) - height) * 0.5F;
+    else if (row == 2)
+        y = r.y + r.height - height;
+    x = Round(x);
+    y = Round(y);
     // A live font with the layout's instance ID is what the layout's font resolves to.
     const Font* font =
         heldFont != nullptr && heldFont->GetInstanceID() == m_Font.GetInstanceID() ? heldFont : GetFont();

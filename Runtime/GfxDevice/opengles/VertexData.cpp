@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/VBO.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -134,10 +135,22 @@ void SetupVertexInput(const Brisol::ChannelAssigns& channels, void* const* chann
     gl.glDisableClientState(GL_VERTEX_ARRAY);
     gl.glDisableClientState(GL_NORMAL_ARRAY);
     gl.glDisableClientState(GL_COLOR_ARRAY);
+    // The units whose emulated tex-gen takes positions or normals are found in the same walk over the
+    // units (the GL calls leave the device's unit state alone); the device keeps no state past its
+    // supported units.
+    const GfxDevice* device = GetGfxDevice();
+    const int texGenUnits = device != nullptr ? std::min(units, kMaxSupportedTextureUnits) : 0;
+    uint32_t positionUnits = 0;
+    uint32_t normalUnits = 0;
     for (int unit = 0; unit < units; ++unit)
     {
         gl.glClientActiveTexture(GL_TEXTURE0 + unit);
         gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (unit < texGenUnits)
+        {
+            positionUnits |= static_cast<uint32_t>(device->IsPositionRequiredForTexGen(unit)) << unit;
+            normalUnits |= static_cast<uint32_t>(device->IsNormalRequiredForTexGen(unit)) << unit;
+        }
     }
 
     // The bindable components in their order (vertex, colour, normal, texture coordinates), each tested
@@ -171,30 +184,16 @@ void SetupVertexInput(const Brisol::ChannelAssigns& channels, void* const* chann
     for (uint32_t unbindable = targets & ~kBindableComponents; unbindable != 0; unbindable &= unbindable - 1)
         printf_console("Unsupported vertex component\n");
 
-    // Emulated tex-gen: positions or normals become the units' texture coordinates.
-    const GfxDevice* device = GetGfxDevice();
-    if (device == nullptr || (targets & kTexGenFeeds) == 0)
-        return;
-    uint32_t positionUnits = 0;
-    uint32_t normalUnits = 0;
-    for (int unit = 0; unit < units; ++unit)
-    {
-        if (device->IsPositionRequiredForTexGen(unit))
-            positionUnits |= 1u << unit;
-        if (device->IsNormalRequiredForTexGen(unit))
-            normalUnits |= 1u << unit;
-    }
-    // Positions first, then normals, each to its units lowest first.
-    const uint32_t feeds[] = {positionUnits, normalUnits};
-    const VertexComponent fed[] = {kVertexCompVertex, kVertexCompNormal};
-    for (int i = 0; i < 2; ++i)
-    {
-        if (feeds[i] == 0 || (targets & (1u << fed[i])) == 0)
-            continue;
-        source = channels.GetSourceForTarget(fed[i]);
-        if (static_cast<unsigned>(source) >= kShaderChannelCount)
-            continue;
-        for (uint32_t units = feeds[i]; units != 0; units &= units - 1)
-            bindTexCoords(std::countr_zero(units), 3, source);
-    }
+    // Emulated tex-gen: positions, then normals, become the texture coordinates of their units, lowest first.
+    const auto feed = [&](VertexComponent component, uint32_t fedUnits) {
+        if (fedUnits == 0 || (targets & (1u << component)) == 0)
+            return;
+        const int from = channels.GetSourceForTarget(component);
+        if (static_cast<unsigned>(from) >= kShaderChannelCount)
+            return;
+        for (; fedUnits != 0; fedUnits &= fedUnits - 1)
+            bindTexCoords(std::countr_zero(fedUnits), 3, from);
+    };
+    feed(kVertexCompVertex, positionUnits);
+    feed(kVertexCompNormal, normalUnits);
 }

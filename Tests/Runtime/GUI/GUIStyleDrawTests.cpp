@@ -11,6 +11,7 @@
 #include "Tests/Runtime/GUI/GUIStyleTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,9 +49,11 @@ protected:
         ConvertUTF8toUTF16(text, buffer);
         return GUITextSpan{buffer.data(), static_cast<int>(buffer.size())};
     }
-    Texture2D* White()
+    Texture2D* White() { return Keep(UnkeptWhite()); }
+    // A 4 x 4 white texture the test destroys itself.
+    Texture2D* UnkeptWhite()
     {
-        auto* texture = Keep(new Texture2D(kCreateObjectDefault));
+        auto* texture = new Texture2D(kCreateObjectDefault);
         texture->Reset();
         EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatARGB32, false, 1));
         ImageReference image;
@@ -83,6 +86,56 @@ TEST_F(GUIStyleDrawTest, ADisabledGUIDrawsTheNormalBackgroundAtHalfAlpha)
     EXPECT_EQ(Red(pixels, 49, 20), Red(pixels, 30, 20)) << "the fixed width replaces the rect's";
     EXPECT_EQ(Red(pixels, 50, 20), 0);
     EXPECT_EQ(Red(pixels, 30, 50), 255);
+}
+
+TEST_F(GUIStyleDrawTest, ABackgroundDestroyedOrReplacedAfterADrawIsFoundAgain)
+{
+    GUIStyle style;
+    style.m_ImagePosition = GUIStyle::kImageOnly;
+    Texture2D* destroyed = UnkeptWhite();
+    style.m_States[GUIStyle::kNormal].background = destroyed;
+    style.Draw(Rectf(10, 10, 20, 20), Text(""), nullptr, false, false, false, false);
+    DestroyObject(destroyed);
+    style.Draw(Rectf(10, 40, 20, 20), Text(""), nullptr, false, false, false, false);
+    style.m_States[GUIStyle::kNormal].background = White();
+    style.Draw(Rectf(10, 70, 20, 20), Text(""), nullptr, false, false, false, false);
+    const std::vector<uint8_t> pixels = ReadBack();
+    EXPECT_EQ(Red(pixels, 20, 20), 255);
+    EXPECT_EQ(Red(pixels, 20, 50), 0) << "a destroyed background draws nothing";
+    EXPECT_EQ(Red(pixels, 20, 80), 255) << "the new background draws";
+}
+
+TEST_F(GUIStyleDrawTest, TextsDrawnInTurnKeepTheirOwnColours)
+{
+    FontHolder font = MakeStyleFont();
+    font->m_Texture = White();
+    GUIStyle style;
+    style.m_Font = font.get();
+    style.m_ImagePosition = GUIStyle::kTextOnly;
+    const ColorRGBAf colors[] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1),
+                                 ColorRGBAf(1, 0, 0, 1)};
+    for (int i = 0; i < 4; ++i)
+    {
+        style.m_States[GUIStyle::kNormal].textColor = colors[i];
+        style.Draw(Rectf(10, 10 + 30.0F * static_cast<float>(i), 200, 20), Text("ab"), nullptr, false, false, false,
+                   false);
+    }
+    const std::vector<uint8_t> pixels = ReadBack();
+    for (int i = 0; i < 4; ++i)
+    {
+        // The brightest red and green within the text's band.
+        int red = 0;
+        int green = 0;
+        for (int y = 10 + 30 * i; y < 30 + 30 * i; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+                red = std::max<int>(red, pixels[at]);
+                green = std::max<int>(green, pixels[at + 1]);
+            }
+        EXPECT_EQ(red, colors[i].r * 255) << "text " << i;
+        EXPECT_EQ(green, colors[i].g * 255) << "text " << i;
+    }
 }
 
 TEST_F(GUIStyleDrawTest, ASelectionIsOnePixelWiderThanItsSpanAndACursorOnePixelWide)
