@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/SetTextures.h"
 #include "Runtime/Math/Vector4.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,8 @@ class ImageReference;
 
 const int kMaxSupportedTextureUnits = 16;
 const int kMaxSupportedVertexLights = 8;
+// The texture matrix of a stage whose transform is the identity, column-major.
+inline constexpr float kIdentityTextureMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // What the device last set on one texture unit.
 struct TextureUnitStateGLES
@@ -165,13 +168,35 @@ public:
     void EnableFog(FogMode mode, float start, float end, float density, const float* color);
     void DisableFog();
 
-    // Texture units.
-    void SetTexture(int unit, unsigned texture, TextureDimension dim, bool);
+    // Texture units. Every applied texture stage sets its texture, transform and bias: their checks
+    // are inline, their GL calls out of line.
+    void SetTexture(int unit, unsigned texture, TextureDimension, bool)
+    {
+        if (!IsValidTextureUnit(unit, "Texture unit"))
+            return;
+        const TextureUnitStateGLES& state = m_State.textures[unit];
+        if (state.enabled && state.texture == texture)
+            return m_Stats.AddRedundantStateChange(kStateChangeTexture);
+        BindTexture(unit, texture);
+    }
     void ClearTexture(int unit);
     void ActivateTextureUnit(int unit);
-    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float* matrix,
-                             int, const float*);
-    void SetTextureBias(int unit, float bias);
+    void SetTextureTransform(int unit, TextureDimension, TexGenMode texGen, bool identity, const float* matrix, int,
+                             const float*)
+    {
+        if (!IsValidTextureUnit(unit, "Texture unit"))
+            return;
+        TextureUnitStateGLES& state = m_State.textures[unit];
+        state.texGen = texGen;
+        std::memcpy(state.matrix, identity ? kIdentityTextureMatrix : matrix, sizeof(state.matrix));
+    }
+    void SetTextureBias(int unit, float bias)
+    {
+        if (!IsValidTextureUnit(unit, "Texture unit"))
+            return;
+        if (bias != m_State.textures[unit].bias)
+            IssueTextureBias(unit, bias);
+    }
     void SetTextureBorder(unsigned texture, TextureDimension dim, const float* color);
     // Asked for every unit at every draw: inline.
     bool IsPositionRequiredForTexGen(int unit) const
@@ -247,7 +272,18 @@ public:
 
 private:
     void IssueFrontFace();
-    bool IsValidTextureUnit(int unit, const char* operation) const;
+    bool IsValidTextureUnit(int unit, const char* operation) const
+    {
+        if (unit >= 0 && unit < kMaxSupportedTextureUnits)
+            return true;
+        ReportInvalidTextureUnit(unit, operation);
+        return false;
+    }
+    [[gnu::cold]] void ReportInvalidTextureUnit(int unit, const char* operation) const;
+    // Enables and binds the texture on the unit, which does not hold it.
+    void BindTexture(int unit, unsigned texture);
+    // Sets and stores the unit's level-of-detail bias, which differs from the stored one.
+    void IssueTextureBias(int unit, float bias);
     bool IsValidLight(int light, const char* operation) const;
 
     DeviceStateGL m_State;
