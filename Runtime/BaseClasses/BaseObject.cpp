@@ -21,18 +21,9 @@ InstanceIDTable& IDToPointerTable()
     return table;
 }
 
-// This thread's latest look-ups that found an object, by slot of the ID, kept while no object is
-// destroyed: IDs are never reused and an entry leaves the table only with its object's destruction,
-// so a pointer found stays the table's answer until then.
-struct RecentLookups
-{
-    static constexpr uint32_t kSlots = 64;
-    uint64_t destroyedCount = 0;
-    int32_t instanceIDs[kSlots] = {};
-    Object* objects[kSlots] = {};
-};
-thread_local RecentLookups tRecentLookups;
 } // namespace
+
+thread_local constinit RecentInstanceIDLookups tRecentInstanceIDLookups;
 
 Object::Object(ObjectCreationMode mode)
 {
@@ -189,15 +180,15 @@ const std::string& Object::GetClassName() const
     return ClassIDToString(GetClassID());
 }
 
-Object* Object::IDToPointer(int32_t instanceID)
+Object* Object::LookUpInstanceID(int32_t instanceID)
 {
-    RecentLookups& recent = tRecentLookups;
+    RecentInstanceIDLookups& recent = tRecentInstanceIDLookups;
     if (recent.destroyedCount != ms_DestroyedCount)
     {
         std::fill(std::begin(recent.instanceIDs), std::end(recent.instanceIDs), 0);
         recent.destroyedCount = ms_DestroyedCount;
     }
-    const uint32_t slot = (static_cast<uint32_t>(instanceID) >> 1) % RecentLookups::kSlots;
+    const uint32_t slot = RecentInstanceIDLookups::SlotOf(instanceID);
     if (recent.instanceIDs[slot] == instanceID && instanceID != 0)
         return recent.objects[slot];
     Object* object = IDToPointerTable().Find(instanceID);

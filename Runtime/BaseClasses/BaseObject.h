@@ -8,6 +8,22 @@
 #include <string>
 #include <vector>
 
+class Object;
+
+// This thread's latest look-ups that found an object, by slot of the ID, kept while no object is
+// destroyed: IDs are never reused and an entry leaves the table only with its object's destruction,
+// so a pointer found stays the table's answer until then.
+struct RecentInstanceIDLookups
+{
+    static constexpr uint32_t kSlots = 64;
+    static uint32_t SlotOf(int32_t instanceID) { return (static_cast<uint32_t>(instanceID) >> 1) % kSlots; }
+
+    uint64_t destroyedCount = 0;
+    int32_t instanceIDs[kSlots] = {};
+    Object* objects[kSlots] = {};
+};
+extern thread_local constinit RecentInstanceIDLookups tRecentInstanceIDLookups;
+
 // Root of every engine object: a process-wide instance ID, a flag byte shared by the loader, the
 // level loader and the hide flags, a scratch flag byte, and the cached managed wrapper. The virtual
 // operations below keep this slot order in every class; classes append their own after them.
@@ -98,8 +114,15 @@ public:
     const std::string& GetClassName() const;
     bool IsDerivedFrom(int classID) const { return IsDerivedFromClassID(GetClassID(), classID); }
 
-    // Instance-ID table.
-    static Object* IDToPointer(int32_t instanceID);
+    // Instance-ID table. The look-up answers from the thread's recent finds inline.
+    static Object* IDToPointer(int32_t instanceID)
+    {
+        const RecentInstanceIDLookups& recent = tRecentInstanceIDLookups;
+        const uint32_t slot = RecentInstanceIDLookups::SlotOf(instanceID);
+        if (recent.destroyedCount == ms_DestroyedCount && recent.instanceIDs[slot] == instanceID && instanceID != 0)
+            return recent.objects[slot];
+        return LookUpInstanceID(instanceID);
+    }
     static int FindObjectsOfType(int classID, std::vector<Object*>* out);
     static int FindAllDerivedObjects(int classID, std::vector<int32_t>* out);
     static const InstanceIDTable& GetInstanceIDTable();
@@ -137,6 +160,9 @@ public:
     static const uint32_t* ms_IsDerivedFromBitMap;
 
 private:
+    // IDToPointer past the recent finds: the table's answer, remembered when it is an object.
+    static Object* LookUpInstanceID(int32_t instanceID);
+
     static inline uint64_t ms_DestroyedCount = 0;
 
     friend void DestroyObject(Object* object);

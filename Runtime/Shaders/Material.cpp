@@ -331,7 +331,7 @@ bool Material::SetPass(int pass)
     {
         shader = Shader::GetDefault();
     }
-    const bool applied = shader->SetPass(0, pass);
+    const bool applied = shader->SetExistingPass(0, pass);
     s_CurrentShader = shader;
     return applied;
 }
@@ -347,7 +347,7 @@ bool Material::SetPassWithShader(int pass, Shader* shader, int subShader)
     Brisol::PropertySheet& sheet = GetOrBuildProperties();
     if (shader->GetIntShader() != nullptr)
         shader->GetIntShader()->SetProperties(&sheet);
-    return shader->SetPass(subShader, pass);
+    return shader->SetExistingPass(subShader, pass);
 }
 
 void Material::BecameVisible()

@@ -273,13 +273,6 @@ void Shader::BecameInvisible()
             pass->BecameInvisible();
 }
 
-bool Shader::HasPass(int subShaderIndex, int passIndex) const
-{
-    const std::vector<Brisol::SubShader*>* subShaders = m_IntShader != nullptr ? &m_IntShader->GetSubShaders() : nullptr;
-    return subShaders != nullptr && subShaderIndex >= 0 && subShaderIndex < static_cast<int>(subShaders->size()) &&
-           passIndex >= 0 && passIndex < (*subShaders)[subShaderIndex]->GetPassCount();
-}
-
 bool Shader::SetPass(int subShaderIndex, int passIndex)
 {
     // Scripts reach this with any index: one that does not exist is reported instead of applied, and
@@ -291,6 +284,11 @@ bool Shader::SetPass(int subShaderIndex, int passIndex)
                           this);
         return false;
     }
+    return SetExistingPass(subShaderIndex, passIndex);
+}
+
+bool Shader::SetExistingPass(int subShaderIndex, int passIndex)
+{
     s_CurrentShader = this;
     s_CurrentSubshaderIndex = subShaderIndex;
     if (m_IntShader == gDefaultBrisolShader)

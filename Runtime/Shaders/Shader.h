@@ -1,6 +1,8 @@
 #pragma once
 
 #include "External/brisol/Library/FastPropertyName.h"
+#include "External/brisol/Library/IntShader.h"
+#include "External/brisol/Library/SubShader.h"
 #include "Runtime/BaseClasses/TransferRedirect.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/TextAsset.h"
@@ -15,7 +17,6 @@
 namespace Brisol
 {
 class ChannelAssigns;
-class IntShader;
 class Pass;
 class PropertySheet;
 } // namespace Brisol
@@ -63,7 +64,17 @@ public:
     void BecameInvisible();
     // Applies that pass; false, with an error, when the shader has no such subshader or pass.
     bool SetPass(int subShaderIndex, int passIndex);
-    bool HasPass(int subShaderIndex, int passIndex) const;
+    // SetPass of a pass that HasPass has found: the same without the check.
+    bool SetExistingPass(int subShaderIndex, int passIndex);
+    // Asked before every pass a material applies: inline.
+    bool HasPass(int subShaderIndex, int passIndex) const
+    {
+        if (m_IntShader == nullptr)
+            return false;
+        const std::vector<Brisol::SubShader*>& subShaders = m_IntShader->GetSubShaders();
+        return subShaderIndex >= 0 && subShaderIndex < static_cast<int>(subShaders.size()) && passIndex >= 0 &&
+               passIndex < subShaders[subShaderIndex]->GetPassCount();
+    }
 
     // Gives the material its sheet with this shader's static values and lists it as a user.
     void AddMaterialUser(Tavik::Material& material, ListNode<Tavik::Material>& node);

@@ -9,18 +9,12 @@ IntShader* currentShader = nullptr;
 Pass* currentPass = nullptr;
 void (*g_CleanupFunction)() = nullptr;
 int g_GlobalMaximumShaderLOD = 2147483647;
+int gCurrentLightmapTexture = 0;
 
 namespace
 {
-const int s_ControlFlags = static_cast<int>(0xFFFFFFFFu);
-int s_CurrentLightmap = 0;
 float s_LightmapST[4] = {1, 1, 0, 0};
 } // namespace
-
-int GetControlFlags()
-{
-    return s_ControlFlags;
-}
 
 int FindGlobalTexture(const FastPropertyName& name)
 {
@@ -35,7 +29,7 @@ void SetCurrentLightmap(const float* scaleOffset, int texture)
 {
     for (int i = 0; i < 4; ++i)
         s_LightmapST[i] = scaleOffset[i];
-    s_CurrentLightmap = texture;
+    gCurrentLightmapTexture = texture;
 }
 
 void ClearCurrentLightmap()
@@ -47,10 +41,5 @@ void ClearCurrentLightmap()
 const float* GetCurrentLightmapST()
 {
     return s_LightmapST;
-}
-
-int GetCurrentLightmapTexture()
-{
-    return s_CurrentLightmap;
 }
 } // namespace Brisol

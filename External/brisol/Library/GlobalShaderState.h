@@ -39,7 +39,11 @@ enum ControlFlags
     kControlFlagFog = 1 << 0,
     kControlFlagColorMask = 1 << 1,
 };
-int GetControlFlags();
+// Every flag is set: fog and the colour mask are always applied. Read at every pass: inline.
+inline int GetControlFlags()
+{
+    return static_cast<int>(0xFFFFFFFFu);
+}
 
 // The texture id held by that texture property of global sheet 0, 0 when it has none.
 int FindGlobalTexture(const FastPropertyName& name);
@@ -48,5 +52,10 @@ int FindGlobalTexture(const FastPropertyName& name);
 void SetCurrentLightmap(const float* scaleOffset, int texture);
 void ClearCurrentLightmap();
 const float* GetCurrentLightmapST();
-int GetCurrentLightmapTexture();
+// Read at every applied texture stage: inline.
+extern int gCurrentLightmapTexture;
+inline int GetCurrentLightmapTexture()
+{
+    return gCurrentLightmapTexture;
+}
 } // namespace Brisol

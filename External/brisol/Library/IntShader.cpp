@@ -47,32 +47,6 @@ struct LookupSheets
     const PropertySheet* sheets[3];
 };
 
-uint64_t StampOf(const PropertySheet* sheet)
-{
-    return sheet != nullptr ? sheet->GetTexEnvStamp() : 0;
-}
-
-// The full look-up, remembered in the lookup unless an own property without a texture answered (that
-// answer follows the property's texture instance ID). Kept out of line: the remembered answer is the
-// common case.
-[[gnu::noinline]] TexEnv* LookUpAndRemember(const IntShader* shader, const FastPropertyName& name,
-                                            const uint64_t (&stamps)[3], TexEnvLookup& lookup)
-{
-    TexEnv* const texEnv = IntShader::GetTexEnvOf(shader, name);
-    const PropertySheet* const ownSheet = shader != nullptr ? shader->GetProperties() : nullptr;
-    const TexEnv* const own = ownSheet != nullptr ? ownSheet->GetTexEnv(name) : nullptr;
-    if (own != nullptr && own->GetTextureInstanceID() == 0)
-    {
-        lookup.texEnv = nullptr;
-        return texEnv;
-    }
-    for (int i = 0; i < 3; ++i)
-        lookup.stamps[i] = stamps[i];
-    lookup.texEnv = texEnv;
-    lookup.fromOwnSheet = own != nullptr;
-    return texEnv;
-}
-
 uint64_t MatrixStampOf(const PropertySheet* sheet)
 {
     return sheet != nullptr ? sheet->GetMatrixStamp() : 0;
@@ -248,15 +222,22 @@ TexEnv* IntShader::GetTexEnvOf(const IntShader* shader, const FastPropertyName& 
     return SharedFallbackTexEnv();
 }
 
-TexEnv* IntShader::GetTexEnvOf(const IntShader* shader, const FastPropertyName& name, TexEnvLookup& lookup)
+TexEnv* IntShader::LookUpAndRemember(const IntShader* shader, const FastPropertyName& name,
+                                     const uint64_t (&stamps)[3], TexEnvLookup& lookup)
 {
-    const uint64_t stamps[3] = {StampOf(shader != nullptr ? shader->GetProperties() : nullptr),
-                                StampOf(GetGlobalProperties(kLightGlobalSheet)),
-                                StampOf(GetGlobalProperties(kShaderGlobalSheet))};
-    if (lookup.texEnv != nullptr && stamps[0] == lookup.stamps[0] && stamps[1] == lookup.stamps[1] &&
-        stamps[2] == lookup.stamps[2] && (!lookup.fromOwnSheet || lookup.texEnv->GetTextureInstanceID() != 0))
-        return lookup.texEnv;
-    return LookUpAndRemember(shader, name, stamps, lookup);
+    TexEnv* const texEnv = GetTexEnvOf(shader, name);
+    const PropertySheet* const ownSheet = shader != nullptr ? shader->GetProperties() : nullptr;
+    const TexEnv* const own = ownSheet != nullptr ? ownSheet->GetTexEnv(name) : nullptr;
+    if (own != nullptr && own->GetTextureInstanceID() == 0)
+    {
+        lookup.texEnv = nullptr;
+        return texEnv;
+    }
+    for (int i = 0; i < 3; ++i)
+        lookup.stamps[i] = stamps[i];
+    lookup.texEnv = texEnv;
+    lookup.fromOwnSheet = own != nullptr;
+    return texEnv;
 }
 
 void IntShader::GetTexEnvInfo(const FastPropertyName& name, TextureDimension& dimension, TexGenMode& mode) const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "External/brisol/Library/FastPropertyName.h"
+#include "External/brisol/Library/PropertySheet.h"
+#include "External/brisol/Library/TexEnv.h"
 #include "External/brisol/Library/TexEnvLookup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -53,7 +55,17 @@ public:
     static const Matrix4x4f& GetMatrixOf(const IntShader* shader, const FastPropertyName& name, MatrixLookup& lookup);
     static TexEnv* GetTexEnvOf(const IntShader* shader, const FastPropertyName& name);
     // The same, answered from the lookup while the sheets' stamps are unchanged, and remembered in it.
-    static TexEnv* GetTexEnvOf(const IntShader* shader, const FastPropertyName& name, TexEnvLookup& lookup);
+    // Every applied texture stage asks: the remembered answer is inline.
+    static TexEnv* GetTexEnvOf(const IntShader* shader, const FastPropertyName& name, TexEnvLookup& lookup)
+    {
+        const uint64_t stamps[3] = {TexEnvStampOf(shader != nullptr ? shader->GetProperties() : nullptr),
+                                    TexEnvStampOf(GetGlobalProperties(kLightGlobalSheet)),
+                                    TexEnvStampOf(GetGlobalProperties(kShaderGlobalSheet))};
+        if (lookup.texEnv != nullptr && stamps[0] == lookup.stamps[0] && stamps[1] == lookup.stamps[1] &&
+            stamps[2] == lookup.stamps[2] && (!lookup.fromOwnSheet || lookup.texEnv->GetTextureInstanceID() != 0))
+            return lookup.texEnv;
+        return LookUpAndRemember(shader, name, stamps, lookup);
+    }
 
     // The tag's value from subshader 0, or from the first subshader that has it; defaultValue when none.
     const std::string& GetTag(const std::string& name, bool firstSubShaderOnly, const std::string& defaultValue) const;
@@ -94,6 +106,12 @@ public:
     bool GetWantsVisibilityEvents() const { return m_WantsVisibilityEvents; }
 
 private:
+    static uint64_t TexEnvStampOf(const PropertySheet* sheet) { return sheet != nullptr ? sheet->GetTexEnvStamp() : 0; }
+    // The full look-up, remembered in the lookup unless an own property without a texture answered
+    // (that answer follows the property's texture instance ID).
+    static TexEnv* LookUpAndRemember(const IntShader* shader, const FastPropertyName& name,
+                                     const uint64_t (&stamps)[3], TexEnvLookup& lookup);
+
     PropertySheet* m_DefaultProperties;
     PropertySheet* m_StaticProperties;
     PropertySheet* m_CurrentProperties;

@@ -36,7 +36,9 @@ TexEnv::TexEnv(const TexEnv& other)
       m_AppliedScaleOffset{other.m_AppliedScaleOffset[0], other.m_AppliedScaleOffset[1],
                            other.m_AppliedScaleOffset[2], other.m_AppliedScaleOffset[3]},
       m_Identity(other.m_Identity), m_LightmapMode(other.m_LightmapMode), m_TexGen(other.m_TexGen),
-      m_DefaultTextureName(other.m_DefaultTextureName), m_InstanceID(++s_CacheInstanceCounter)
+      m_DefaultTextureName(other.m_DefaultTextureName), m_InstanceID(++s_CacheInstanceCounter),
+      m_AttachedTexture(other.m_AttachedTexture), m_AttachedInstanceID(other.m_AttachedInstanceID),
+      m_AttachedRoot(other.m_AttachedRoot)
 {
     if (other.m_TextureNode.IsInList())
         ListBase::InsertNextTo(m_TextureNode, const_cast<ListNode<TexEnv>&>(other.m_TextureNode));

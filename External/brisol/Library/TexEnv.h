@@ -5,6 +5,8 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+class Texture;
+
 // Declared defaults of one texture property, from which a sheet makes the TexEnv of a new owner.
 struct TexEnvProperty
 {
@@ -96,6 +98,14 @@ public:
 private:
     // Takes the UV scale and mip bias of a live texture of that instance ID and joins its users.
     void AttachToTexture(int textureInstanceID);
+    // The texture of the last attach while this TexEnv is still the last of its users (a destroyed
+    // texture empties its list, so the texture is alive and still the one its ID names); else null.
+    Texture* StillAttachedTexture(int textureInstanceID) const
+    {
+        return textureInstanceID == m_AttachedInstanceID && m_TextureNode.GetNext() == m_AttachedRoot
+                   ? m_AttachedTexture
+                   : nullptr;
+    }
     // The matrix and scale-offset of this apply; false identity when anything was folded in.
     void BuildTextureMatrix(Matrix4x4f& matrix, float scaleOffset[4], bool& identity, MatrixLookup* matrixLookup);
     // Whether the last build still holds: built from the own matrix outside lightmap mode, with no
@@ -131,6 +141,10 @@ private:
     float m_BuiltUVScale[2] = {1, 1};
     bool m_BuiltIdentity = true;
     bool m_HasBuild = false;
+    // What the last attach found: the texture, its instance ID and the root of its list of users.
+    Texture* m_AttachedTexture = nullptr;
+    int m_AttachedInstanceID = 0;
+    const ListNode_* m_AttachedRoot = nullptr;
 };
 
 // Counter behind every TexEnv's instance ID: 1, 2, 3, ... in construction order.

@@ -44,14 +44,6 @@ TexEnv* GetTexEnvForBinding(const TextureBinding& binding)
     return texEnv;
 }
 
-TexEnv* GetTexEnvForBinding(const TextureBinding& binding, TexEnvLookup& lookup)
-{
-    TexEnv* texEnv = IntShader::GetTexEnvOf(currentShader, PropertyNameFromIndex(binding.textureName), lookup);
-    if (binding.matrixName != -1)
-        texEnv->SetMatrixName(binding.matrixName);
-    return texEnv;
-}
-
 void BindChannelsForTexGen(ChannelAssigns& out, int texGenMode, int stage)
 {
     switch (texGenMode)

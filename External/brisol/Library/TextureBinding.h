@@ -2,6 +2,8 @@
 
 #include "External/brisol/Library/ChannelAssigns.h"
 #include "External/brisol/Library/FastPropertyName.h"
+#include "External/brisol/Library/GlobalShaderState.h"
+#include "External/brisol/Library/IntShader.h"
 #include "External/brisol/Library/ShaderState.h"
 #include "External/brisol/Library/TexEnvLookup.h"
 #include "Runtime/GfxDevice/opengles/CombinerGLES.h"
@@ -33,8 +35,15 @@ bool IsTexEnvSupported(const FastPropertyName& name, TextureDimension dimension,
 void GetTexEnvInfoFromName(const FastPropertyName& name, TextureDimension& dimension, TexGenMode& mode);
 // The TexEnv the current shader shows for the stage, made to follow the stage's matrix property.
 TexEnv* GetTexEnvForBinding(const TextureBinding& binding);
-// The same, answered from the stage's lookup while the sheets it searched are unchanged.
-TexEnv* GetTexEnvForBinding(const TextureBinding& binding, TexEnvLookup& lookup);
+// The same, answered from the stage's lookup while the sheets it searched are unchanged. Every applied
+// stage asks: inline.
+inline TexEnv* GetTexEnvForBinding(const TextureBinding& binding, TexEnvLookup& lookup)
+{
+    TexEnv* texEnv = IntShader::GetTexEnvOf(currentShader, PropertyNameFromIndex(binding.textureName), lookup);
+    if (binding.matrixName != -1)
+        texEnv->SetMatrixName(binding.matrixName);
+    return texEnv;
+}
 // Binds what a stage's tex-gen mode needs: normals for the sphere and cube modes, nothing for object
 // linear, the first texture coordinate otherwise.
 void BindChannelsForTexGen(ChannelAssigns& out, int texGenMode, int stage);

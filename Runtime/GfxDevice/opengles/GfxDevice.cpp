@@ -181,7 +181,7 @@ void GfxDevice::InvalidateState()
     std::fill(std::begin(m_LightSlots), std::end(m_LightSlots), DeviceSlot());
 }
 
-void GfxDevice::SetDepthParams(DepthWriteMode write, CompareFunction func)
+void GfxDevice::ChangeDepthParams(DepthWriteMode write, CompareFunction func)
 {
     if (func < 0 || func >= kFuncCount)
         return ReportGfxValueOutOfRange("Depth compare function", func, __LINE__);
@@ -220,7 +220,7 @@ void GfxDevice::SetColorWriteMask(int mask)
     m_State.colorWriteMask = mask;
 }
 
-void GfxDevice::SetAlphaTest(CompareFunction func, float ref, bool alphaToMask)
+void GfxDevice::ChangeAlphaTest(CompareFunction func, float ref, bool alphaToMask)
 {
     if (func < 0 || func >= kFuncCount)
         return ReportGfxValueOutOfRange("Alpha compare function", func, __LINE__);
@@ -244,10 +244,8 @@ void GfxDevice::SetAlphaTest(CompareFunction func, float ref, bool alphaToMask)
     }
 }
 
-void GfxDevice::SetCulling(CullMode mode)
+void GfxDevice::ChangeCulling(CullMode mode)
 {
-    if (mode == m_State.culling)
-        return;
     const GLFunctions& gl = GetGLFunctions();
     if (mode == kCullOff)
         gl.glDisable(GL_CULL_FACE);
@@ -323,7 +321,7 @@ void GfxDevice::SetAppBlendModes(BlendMode src, BlendMode dst)
     m_BlendFactors[kBlendAppDstAdd] = dstFactor;
 }
 
-void GfxDevice::SetBlending(BlendMode src, BlendMode dst)
+void GfxDevice::ChangeBlending(BlendMode src, BlendMode dst)
 {
     if (src < 0 || src >= kBlendCount)
         return ReportGfxValueOutOfRange("Blend factor", src, __LINE__);
@@ -355,18 +353,14 @@ void GfxDevice::SetBlending(BlendMode src, BlendMode dst)
     }
 }
 
-void GfxDevice::SetLighting(bool on, bool)
+void GfxDevice::ChangeLighting(bool on)
 {
-    if (int(on) == m_State.lighting)
-        return;
     EnableOrDisable(GL_LIGHTING, on);
     m_State.lighting = on;
 }
 
-void GfxDevice::SetColorMaterial(ColorMaterialMode mode)
+void GfxDevice::ChangeColorMaterial(ColorMaterialMode mode)
 {
-    if (mode == m_State.colorMaterial)
-        return;
     if (mode != kColorMatDisabled && mode != kColorMatAmbientAndDiffuse)
         ReportGfxDeviceError("Unsupported color material mode (only AmbientAndDiffuse is supported by OpenGLES)!",
                              __LINE__);
@@ -694,10 +688,9 @@ void GfxDevice::DisableFog()
     m_State.fogDensity = 0.0f;
 }
 
-void GfxDevice::SetShaders(ShaderImplType, unsigned vertexProgram, ShaderImplType, unsigned fragmentProgram)
+void GfxDevice::ReportShadersUnsupported()
 {
-    if (vertexProgram != static_cast<unsigned>(-1) || fragmentProgram != static_cast<unsigned>(-1))
-        ReportGfxDeviceError("Shaders are not supported by OpenGLES!", __LINE__);
+    ReportGfxDeviceError("Shaders are not supported by OpenGLES!", __LINE__);
 }
 
 VBO* GfxDevice::CreateVBO()

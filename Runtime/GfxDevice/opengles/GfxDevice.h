@@ -3,9 +3,11 @@
 #include "Runtime/GfxDevice/opengles/FrameMemory.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/SetTextures.h"
 #include "Runtime/Math/Vector4.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,8 @@ class ImageReference;
 
 const int kMaxSupportedTextureUnits = 16;
 const int kMaxSupportedVertexLights = 8;
+// The texture matrix of a stage whose transform is the identity, column-major.
+inline constexpr float kIdentityTextureMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // What the device last set on one texture unit.
 struct TextureUnitStateGLES
@@ -118,22 +122,56 @@ public:
     void PresentFrame();
     void InvalidateState();
 
-    // Render state.
-    void SetDepthParams(DepthWriteMode write, CompareFunction func);
+    // Render state. Every applied pass sets it whole, mostly to what the device already holds: the
+    // setters answer that inline and leave the rest to their out-of-line halves.
+    void SetDepthParams(DepthWriteMode write, CompareFunction func)
+    {
+        if (func >= 0 && func < kFuncCount && write >= 0 && write < kDepthWriteCount && func == m_State.depthFunc &&
+            m_DepthWriteModes[write] == m_State.depthWrite)
+            return;
+        ChangeDepthParams(write, func);
+    }
     void SetAppDepthWriteMode(bool write);
     void SetPolygonOffset(float factor, float units) {}
     void SetColorWriteMask(int mask);
-    void SetAlphaTest(CompareFunction func, float ref, bool alphaToMask);
-    void SetCulling(CullMode mode);
+    void SetAlphaTest(CompareFunction func, float ref, bool alphaToMask)
+    {
+        if (func >= 0 && func < kFuncCount && func == m_State.alphaFunc && ref == m_State.alphaValue &&
+            (!gGraphicsCaps.hasMultiSample || int(alphaToMask) == m_State.alphaToMask))
+            return;
+        ChangeAlphaTest(func, ref, alphaToMask);
+    }
+    void SetCulling(CullMode mode)
+    {
+        if (mode != m_State.culling)
+            ChangeCulling(mode);
+    }
     void SetAppBackfaceMode(bool flip);
     void SetUserBackfaceMode(bool flip);
     void SetInvertProjectionMatrix(bool invert);
     bool GetInvertProjectionMatrix() const { return m_State.invertProjectionMatrix; }
     void SetNormalization(NormalizationMode mode);
     void SetAppBlendModes(BlendMode src, BlendMode dst);
-    void SetBlending(BlendMode src, BlendMode dst);
-    void SetLighting(bool on, bool separateSpecular);
-    void SetColorMaterial(ColorMaterialMode mode);
+    void SetBlending(BlendMode src, BlendMode dst)
+    {
+        // Blending on with these factors already. The cached factors are never the pair that switches
+        // blending off, nor the -1 of an unknown or unsupported factor.
+        if (src >= 0 && src < kBlendCount && dst >= 0 && dst < kBlendCount && m_State.blending == 1 &&
+            m_BlendFactors[src] == m_State.srcBlend && m_BlendFactors[dst] == m_State.destBlend &&
+            m_State.srcBlend != -1)
+            return;
+        ChangeBlending(src, dst);
+    }
+    void SetLighting(bool on, bool)
+    {
+        if (int(on) != m_State.lighting)
+            ChangeLighting(on);
+    }
+    void SetColorMaterial(ColorMaterialMode mode)
+    {
+        if (mode != m_State.colorMaterial)
+            ChangeColorMaterial(mode);
+    }
     void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emission,
                      float shininess);
     void SetAmbient(const float* color);
@@ -165,13 +203,35 @@ public:
     void EnableFog(FogMode mode, float start, float end, float density, const float* color);
     void DisableFog();
 
-    // Texture units.
-    void SetTexture(int unit, unsigned texture, TextureDimension dim, bool);
+    // Texture units. Every applied texture stage sets its texture, transform and bias: their checks
+    // are inline, their GL calls out of line.
+    void SetTexture(int unit, unsigned texture, TextureDimension, bool)
+    {
+        if (!IsValidTextureUnit(unit, "Texture unit"))
+            return;
+        const TextureUnitStateGLES& state = m_State.textures[unit];
+        if (state.enabled && state.texture == texture)
+            return m_Stats.AddRedundantStateChange(kStateChangeTexture);
+        BindTexture(unit, texture);
+    }
     void ClearTexture(int unit);
     void ActivateTextureUnit(int unit);
-    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float* matrix,
-                             int, const float*);
-    void SetTextureBias(int unit, float bias);
+    void SetTextureTransform(int unit, TextureDimension, TexGenMode texGen, bool identity, const float* matrix, int,
+                             const float*)
+    {
+        if (!IsValidTextureUnit(unit, "Texture unit"))
+            return;
+        TextureUnitStateGLES& state = m_State.textures[unit];
+        state.texGen = texGen;
+        std::memcpy(state.matrix, identity ? kIdentityTextureMatrix : matrix, sizeof(state.matrix));
+    }
+    void SetTextureBias(int unit, float bias)
+    {
+        if (!IsValidTextureUnit(unit, "Texture unit"))
+            return;
+        if (bias != m_State.textures[unit].bias)
+            IssueTextureBias(unit, bias);
+    }
     void SetTextureBorder(unsigned texture, TextureDimension dim, const float* color);
     // Asked for every unit at every draw: inline.
     bool IsPositionRequiredForTexGen(int unit) const
@@ -208,8 +268,12 @@ public:
     FrameMemory& GetFrameMemory() { return m_FrameMemory; }
 
     // Operations this device does not have.
-    void SetShaders(ShaderImplType vertexType, unsigned vertexProgram, ShaderImplType fragmentType,
-                    unsigned fragmentProgram);
+    // Every pass calls it, with no programs (-1): inline.
+    void SetShaders(ShaderImplType, unsigned vertexProgram, ShaderImplType, unsigned fragmentProgram)
+    {
+        if (vertexProgram != static_cast<unsigned>(-1) || fragmentProgram != static_cast<unsigned>(-1))
+            ReportShadersUnsupported();
+    }
     bool IsShaderActive(ShaderType) const { return false; }
     // Render targets: this device makes none. Virtual so that a device that makes targets can stand
     // in for it in tests.
@@ -247,7 +311,26 @@ public:
 
 private:
     void IssueFrontFace();
-    bool IsValidTextureUnit(int unit, const char* operation) const;
+    [[gnu::cold]] void ReportShadersUnsupported();
+    // The setters past their inline checks.
+    void ChangeDepthParams(DepthWriteMode write, CompareFunction func);
+    void ChangeAlphaTest(CompareFunction func, float ref, bool alphaToMask);
+    void ChangeCulling(CullMode mode);
+    void ChangeBlending(BlendMode src, BlendMode dst);
+    void ChangeLighting(bool on);
+    void ChangeColorMaterial(ColorMaterialMode mode);
+    bool IsValidTextureUnit(int unit, const char* operation) const
+    {
+        if (unit >= 0 && unit < kMaxSupportedTextureUnits)
+            return true;
+        ReportInvalidTextureUnit(unit, operation);
+        return false;
+    }
+    [[gnu::cold]] void ReportInvalidTextureUnit(int unit, const char* operation) const;
+    // Enables and binds the texture on the unit, which does not hold it.
+    void BindTexture(int unit, unsigned texture);
+    // Sets and stores the unit's level-of-detail bias, which differs from the stored one.
+    void IssueTextureBias(int unit, float bias);
     bool IsValidLight(int light, const char* operation) const;
 
     DeviceStateGL m_State;

@@ -8,34 +8,16 @@ namespace
 {
 // Scales x and y by a half and adds a half: eye-space normals become coordinates in [0, 1].
 const float kSphereMapMatrix[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0, 1.0f};
-const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-// Kept out of the texture operations, which every applied stage calls.
-[[gnu::cold, gnu::noinline]] void ReportTextureUnitOutOfRange(const char* operation, int unit, int line)
-{
-    ReportGfxValueOutOfRange(operation, unit, line);
-}
 } // namespace
 
-// Only this file's operations check units: defined inline here.
-inline bool GfxDevice::IsValidTextureUnit(int unit, const char* operation) const
+void GfxDevice::ReportInvalidTextureUnit(int unit, const char* operation) const
 {
-    if (unit >= 0 && unit < kMaxSupportedTextureUnits)
-        return true;
-    ReportTextureUnitOutOfRange(operation, unit, __LINE__);
-    return false;
+    ReportGfxValueOutOfRange(operation, unit, __LINE__);
 }
 
-void GfxDevice::SetTexture(int unit, unsigned texture, TextureDimension, bool)
+void GfxDevice::BindTexture(int unit, unsigned texture)
 {
-    if (!IsValidTextureUnit(unit, "Texture unit"))
-        return;
     TextureUnitStateGLES& state = m_State.textures[unit];
-    if (state.enabled && state.texture == texture)
-    {
-        m_Stats.AddRedundantStateChange(kStateChangeTexture);
-        return;
-    }
     const GLFunctions& gl = GetGLFunctions();
     gl.glActiveTexture(GL_TEXTURE0 + unit);
     gl.glEnable(GL_TEXTURE_2D);
@@ -71,26 +53,10 @@ void GfxDevice::ActivateTextureUnit(int unit)
     GetGLFunctions().glActiveTexture(GL_TEXTURE0 + unit);
 }
 
-void GfxDevice::SetTextureTransform(int unit, TextureDimension, TexGenMode texGen, bool identity, const float* matrix,
-                                    int, const float*)
+void GfxDevice::IssueTextureBias(int unit, float bias)
 {
-    if (!IsValidTextureUnit(unit, "Texture unit"))
-        return;
-    TextureUnitStateGLES& state = m_State.textures[unit];
-    state.texGen = texGen;
-    const float* source = identity ? kIdentityMatrix : matrix;
-    std::copy(source, source + 16, state.matrix);
-}
-
-void GfxDevice::SetTextureBias(int unit, float bias)
-{
-    if (!IsValidTextureUnit(unit, "Texture unit"))
-        return;
-    TextureUnitStateGLES& state = m_State.textures[unit];
-    if (bias == state.bias)
-        return;
     GetGLFunctions().glTexEnvf(kGLTextureFilterControl, kGLTextureLodBias, bias);
-    state.bias = bias;
+    m_State.textures[unit].bias = bias;
 }
 
 void GfxDevice::SetTextureBorder(unsigned, TextureDimension, const float*)

@@ -89,9 +89,13 @@ void GfxDevice::ApplySetTextures(SetTexturesHandle handle, int firstUnit)
         gl.glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, state.envColor);
         const CombinerCalls& color = combiners->colorCalls[unit];
         const CombinerCalls& alpha = combiners->alphaCalls[unit];
-        // A stage whose words changed after the object was made is decoded as it is applied.
+        // A stage whose words changed after the object was made is decoded as it is applied; a unit
+        // that holds both words already needs no call.
         if (color.word == stage.colorCombiner && alpha.word == stage.alphaCombiner)
-            ApplyCombinerCallsGLES(state.colorCombiner, state.alphaCombiner, color, alpha);
+        {
+            if (color.word != state.colorCombiner || alpha.word != state.alphaCombiner)
+                ApplyCombinerCallsGLES(state.colorCombiner, state.alphaCombiner, color, alpha);
+        }
         else
             ApplyCombinerGLES(state.colorCombiner, state.alphaCombiner, stage.colorCombiner, stage.alphaCombiner);
     }

@@ -81,6 +81,44 @@ TEST_F(PropertySheetTextureTest, TextureIsBoundAndFollowedForItsMipBias)
     EXPECT_EQ(texture.GetTexEnvUsers().size(), 2u);
 }
 
+// Assigned again, a texture is taken from the texture its ID names at that moment: its values are
+// read anew and the environment is, or becomes again, the last of its users.
+TEST_F(PropertySheetTextureTest, AssigningAgainRejoinsTheLiveTexturesUsers)
+{
+    Texture& texture = Make(kTexDim2D);
+    const FastPropertyName name("_SheetAgainTex");
+    Brisol::TexEnv* texEnv = sheet.SetTexture(name, &texture);
+    texture.SetMipMapBias(-0.5F);
+    const int before = texEnv->GetChangeCount();
+    sheet.SetTexture(name, &texture);
+    EXPECT_EQ(texEnv->GetChangeCount(), before + 1);
+    EXPECT_EQ(texEnv->GetMipBias(), -0.5F);
+    EXPECT_EQ(texture.GetTexEnvUsers().size(), 1u);
+
+    // Shown through another GL name it leaves the list; assigned again it rejoins it.
+    texEnv->OverrideTextureInfo(7, 0.5F, 0.5F);
+    EXPECT_TRUE(texture.GetTexEnvUsers().empty());
+    sheet.SetTexture(name, &texture);
+    EXPECT_EQ(texture.GetTexEnvUsers().size(), 1u);
+    EXPECT_EQ(texEnv->GetUVScaleX(), texture.GetUVScaleX());
+    EXPECT_EQ(texEnv->GetMipBias(), -0.5F);
+
+    // Behind a later user, assigning again moves it back to the end.
+    PropertySheet other;
+    other.SetTexture(name, &texture);
+    sheet.SetTexture(name, &texture);
+    EXPECT_EQ(&texture.GetTexEnvUsers().back(), &texEnv->GetTextureNode());
+
+    // A destroyed texture leaves it in no list, and its ID no longer attaches it.
+    auto* destroyed = new ShapedTexture(kTexDim2D, 0.25F, 0.25F);
+    const int destroyedID = destroyed->GetInstanceID();
+    sheet.SetTexture(name, destroyed);
+    DestroyObject(destroyed);
+    EXPECT_FALSE(texEnv->GetTextureNode().IsInList());
+    texEnv->SetTextureInfo(destroyedID, destroyedID, kTexDim2D);
+    EXPECT_FALSE(texEnv->GetTextureNode().IsInList());
+}
+
 TEST_F(PropertySheetTextureTest, RectangleTexturesKeepTheirTexelSize)
 {
     Texture& rectangle = Make(kTexDimRect, 0.5F, 0.125F);
