@@ -63,6 +63,8 @@ void Component::Deactivate(DeactivateOperation)
 
 void Component::SetGameObject(GameObject* gameObject)
 {
+    if (m_GameObject.GetStoredWord() != reinterpret_cast<uintptr_t>(gameObject))
+        ChangeMessageReachVersion();
     m_GameObject = gameObject;
 }
 

@@ -25,6 +25,7 @@ const char* const kLayerRangeError =
 constexpr int kSupportedMessagesDirty = -1;
 
 MessageHandler gMessageHandler;
+uint64_t gMessageReachVersion = 1;
 // Handler registrations of the classes' initialisers, indexed by class ID; emptied once the
 // dispatch tables are built.
 std::vector<MessageForwarder> gRegisteredMessageForwarders;
@@ -286,11 +287,15 @@ int GameObject::GetSupportedMessages()
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (Component* component = m_Component[i].component)
             m_SupportedMessages |= component->CalculateSupportedMessages();
+    // Whoever asked while the mask was gathered read 0.
+    if (m_SupportedMessages != 0)
+        ChangeMessageReachVersion();
     return m_SupportedMessages;
 }
 
 void GameObject::SetSupportedMessagesDirty()
 {
+    ChangeMessageReachVersion();
     const int oldSupported = m_SupportedMessages;
     m_SupportedMessages = kSupportedMessagesDirty;
     if (IsDestroying() || !IsActive())
@@ -501,6 +506,16 @@ Object* GameObject::PRODUCE(ObjectCreationMode mode)
 
 // ---------------------------------------------------------------------------------------------
 // Free functions
+
+uint64_t GetMessageReachVersion()
+{
+    return gMessageReachVersion;
+}
+
+void ChangeMessageReachVersion()
+{
+    ++gMessageReachVersion;
+}
 
 GameObjectManager& GetGameObjectManager()
 {

@@ -235,6 +235,13 @@ GameObjectManager& GetGameObjectManager();
 // Clears the active flag without deactivating the components and re-files the game object.
 void ClearActiveBitHack(GameObject& gameObject);
 
+// A number that changes whenever something changes that decides which game objects a message sent
+// down a transform hierarchy reaches: a game object's supported-messages mask going dirty, a
+// component's owner, or a transform's children. A walk that found nobody to tell below a transform
+// may skip that subtree while the number stays the same.
+uint64_t GetMessageReachVersion();
+void ChangeMessageReachVersion();
+
 // Sends to one object only, through the handler of its own class.
 void SendMessageDirect(Object& receiver, const MessageIdentifier& message, MessageData& data);
 

@@ -3,9 +3,9 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
-#include "Runtime/Graphics/TransformWalk.h"
 
 #include <cmath>
+#include <vector>
 
 template class TransferRedirects<Transform, Tavik::Component>;
 
@@ -381,22 +381,69 @@ void Transform::RotateAroundSafe(const Vector3f& worldAxis, float angle)
     SendTransformChanged(kRotationChanged);
 }
 
-void Transform::SendTransformChangedToOwner(int mask)
+bool Transform::SendTransformChangedToOwner(int mask)
 {
     Tavik::GameObject* owner = GetGameObjectPtr();
-    if (owner != nullptr && (owner->GetSupportedMessages() & kSupportsTransformChanged) != 0)
-    {
-        MessageData data = MessageData::With<int>(mask);
-        owner->SendMessageAny(kTransformChanged, data);
-    }
+    if (owner == nullptr)
+        return false;
+    if ((owner->GetSupportedMessages() & kSupportsTransformChanged) == 0)
+        return true;
+    MessageData data = MessageData::With<int>(mask);
+    owner->SendMessageAny(kTransformChanged, data);
+    return false;
 }
 
+// Depth first, each transform before its children, as a recursive walk would, without recursion (see
+// VisitTransformsDepthFirst). A subtree in which the last message found nobody to tell, with nothing
+// changed since that could give it a listener (the message-reach version is the same), is passed over:
+// sending there again would do nothing. A chain switched on bottom first sends from every link down
+// to the bottom, so without this the links below would be asked again for each link above them.
 void Transform::SendTransformChanged(int mask)
 {
-    VisitTransformsDepthFirst(*this, [&](Transform& transform) {
-        transform.SendTransformChangedToOwner(&transform == this ? mask : mask | kPositionChanged);
-        return true;
-    });
+    struct Frame
+    {
+        Transform* node;
+        int next;
+        uint64_t versionAtEntry;
+        bool quiet;
+    };
+    thread_local std::vector<Frame> stack;
+    struct Restore
+    {
+        size_t base;
+        ~Restore() { stack.resize(base); }
+    } restore{stack.size()};
+
+    uint64_t version = Tavik::GetMessageReachVersion();
+    stack.push_back({this, 0, version, SendTransformChangedToOwner(mask)});
+    while (stack.size() > restore.base)
+    {
+        Frame& top = stack.back();
+        Transform* node = top.node;
+        const int index = top.next++;
+        if (index >= node->GetChildrenCount())
+        {
+            const bool quiet = top.quiet && top.versionAtEntry == Tavik::GetMessageReachVersion();
+            if (quiet)
+                node->m_QuietSubtreeVersion = top.versionAtEntry;
+            stack.pop_back();
+            if (!quiet && stack.size() > restore.base)
+                stack.back().quiet = false;
+            continue;
+        }
+        Transform* child = node->GetChild(index);
+        if (child == nullptr)
+        {
+            // A child that cannot be reached now might be later.
+            top.quiet = false;
+            continue;
+        }
+        version = Tavik::GetMessageReachVersion();
+        if (child->m_QuietSubtreeVersion == version)
+            continue;
+        const bool childQuiet = child->SendTransformChangedToOwner(mask | kPositionChanged);
+        stack.push_back({child, 0, version, childQuiet});
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -141,7 +141,9 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
-    void SendTransformChangedToOwner(int mask);
+    // Sends to the game object when it listens; true when it neither listens nor has its
+    // supported-messages mask to recompute, so that sending to it again does nothing.
+    bool SendTransformChangedToOwner(int mask);
     // The father when it is in memory, without loading it; notLoaded tells a father still on disk from none.
     Transform* FatherInMemory(bool& notLoaded) const;
     // Clears the father link of a transform whose loaded father chain leads back to it, with an error.
@@ -157,6 +159,9 @@ private:
     ImmediatePtr<Transform> m_Father;
     // The father chain is in memory and ends at a root; set on load, and kept true by SetParent.
     bool m_FatherChainEnds = false;
+    // The message-reach version (Tavik::GetMessageReachVersion) at which a change message sent
+    // here found no game object in this subtree to tell; 0 until one did.
+    uint64_t m_QuietSubtreeVersion = 0;
 };
 
 // Meta flags of the local values, and of the father link: 0x10000 hierarchy link, 0x80 local
@@ -167,6 +172,8 @@ constexpr int kTransformFatherMetaFlags = 0x10081;
 template <class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
+    // Reading and remapping may give this transform other children or another owner.
+    Tavik::ChangeMessageReachVersion();
     Super::Transfer(transfer);
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueMetaFlags);
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", kTransformValueMetaFlags);

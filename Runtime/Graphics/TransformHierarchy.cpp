@@ -177,6 +177,7 @@ void Transform::CutFatherLoop()
     };
     std::erase_if(father->m_Children, isEntryOf(GetInstanceID()));
     m_Father = nullptr;
+    Tavik::ChangeMessageReachVersion();
     // The rest of the loop hangs below this transform now; each member is listed by its father.
     for (Transform* member = father; member != nullptr && member != this;)
     {
@@ -200,7 +201,10 @@ void Transform::CheckConsistency()
 
     if (Transform* father = GetParent())
         if (father->Find(this) == father->end())
+        {
             father->m_Children.push_back(this);
+            Tavik::ChangeMessageReachVersion();
+        }
 
     for (size_t i = 0; i < m_Children.size();)
     {
@@ -250,6 +254,7 @@ bool Transform::SetParent(Transform* newFather, int options)
     {
         newFather->m_Children.push_back(this);
         newFather->SetDirty();
+        Tavik::ChangeMessageReachVersion();
     }
     m_Father = newFather;
 
