@@ -21,9 +21,9 @@
 
 namespace
 {
-// One frame's renderer of the mesh, for the camera or, without one, for every camera. The material is
-// kept by reference without being looked up; the property block is copied, so later changes to it do
-// not reach the queued draw.
+// One frame's renderer of the mesh, for the camera or, without one, for every camera; a layer outside
+// 0..31 is refused with an error and nothing is queued. The material is kept by reference without being
+// looked up; the property block is copied, so later changes to it do not reach the queued draw.
 void QueueMesh(const Matrix4x4f& matrix, Reference<Mesh> mesh, Reference<Tavik::Material> material, int32_t layer,
                Reference<Camera> camera, int32_t submeshIndex, MonoObject* properties, MonoBoolean castShadows,
                MonoBoolean receiveShadows)

@@ -7,8 +7,8 @@
 
 #include <set>
 
-// Test doubles for component classes that are not built yet: a class registered under the class ID
-// and name that engine code looks up, with no behaviour of its own. Register bases before the
+// Test doubles for component classes a test binary does not link, or whose behaviour a test keeps out:
+// a class registered under the class ID and name that engine code looks up, with no behaviour of its own. Register bases before the
 // classes derived from them, then rebuild the derivation table with Object::InitializeAllClasses.
 template <int kClassID, class Base>
 class FakeComponentClass : public Base

@@ -1,3 +1,4 @@
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -165,6 +166,8 @@ TEST_F(ClassRegistryTest, InitializersRunInAscendingClassIDOrder)
         RegisterInitializeClassCallback(10, nullptr, [] { gInitialized.push_back(10); }, nullptr);
     });
     Object::CallInitializeClass();
+    // Every class initialiser ran, the audio manager's too: close the device it opened.
+    AudioManager::CleanupClass();
     EXPECT_EQ(gInitialized, (std::vector<int>{10, 14}));
     CaptureStdout([] {
         RegisterInitializeClassCallback(14, nullptr, nullptr, nullptr);

@@ -17,6 +17,7 @@
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Support/EngineSetup.h"
 #include "Tests/Support/FakeComponentClass.h"
 
@@ -110,7 +111,9 @@ TEST_F(ComponentRequirementTest, MultipleInclusionIsAllowedForTheListedClassesOn
         {BoxCollider::GetClassIDStatic(), false},
         {kTransform, false},
         {Component::GetClassIDStatic(), false},
-        // The unregistered names (MonoBehaviour and NetworkView here) land under -1.
+        {MonoBehaviour::GetClassIDStatic(), true},
+        // The listed names the player registers no class for (CharacterJoint, ConfigurableJoint and
+        // NetworkView) land under -1.
         {-1, true},
     };
     for (const Case& entry : cases)

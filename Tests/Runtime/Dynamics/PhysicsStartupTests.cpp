@@ -1,3 +1,4 @@
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
@@ -45,6 +46,8 @@ TEST(PhysicsStartup, TheStartUpSlotHoldsAMadeWorld)
     RunModuleInitializers();
     ASSERT_TRUE(InitializeEngineNoGraphics());
     ASSERT_TRUE(InitializeEngineGraphics(true));
+    // The start-up opened the audio device: close it, as the player's shutdown does.
+    AudioManager::CleanupClass();
     EXPECT_TRUE(GetEngineServices().physics->IsLoaded());
 }
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -139,5 +141,52 @@ TEST_F(InputManagerTest, DefaultAxesAndStoredKeyNames)
     EXPECT_TRUE(copy->GetButtonDown("Jump"));
     GetManagerContext().m_Managers[ManagerContext::kInputManager] = input;
     DestroyObject(copy);
+}
+
+TEST_F(InputManagerTest, AStoredKeyNameMissingFromTheTableIsNoKey)
+{
+    InputAxis probe("Probe");
+    probe.MakeButton(StringToKey("page up"), 0);
+    input->GetAxesForEditing() = {probe};
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*input, data);
+    // The stored name becomes one of the same length that no key has.
+    const std::string stored = "page up";
+    const auto at = std::search(data.begin(), data.end(), stored.begin(), stored.end());
+    ASSERT_NE(at, data.end());
+    std::copy_n("page xx", stored.size(), at);
+
+    InputManager* copy = new InputManager(kCreateObjectDefault);
+    ReadObjectFromVector(*copy, data);
+    GetManagerContext().m_Managers[ManagerContext::kInputManager] = copy;
+    for (const int key : {0, StringToKey("page up")})
+        copy->SetKeyState(key, true);
+    EXPECT_FALSE(copy->GetButton("Probe"));
+    EXPECT_FALSE(copy->GetButtonDown("Probe"));
+    GetManagerContext().m_Managers[ManagerContext::kInputManager] = input;
+    DestroyObject(copy);
+}
+
+// Two axes of one name whose values have equal magnitudes: the first in the list answers.
+TEST_F(InputManagerTest, EqualMagnitudesReadTheFirstAxisOfTheName)
+{
+    InputAxis rising("Twin");
+    rising.MakeAnalogKey(StringToKey("d"), 0, 0, 0);
+    InputAxis falling = rising;
+    falling.SetInvert(true);
+    struct Case
+    {
+        std::vector<InputAxis> axes;
+        float expected;
+    };
+    const Case cases[] = {{{rising, falling}, 0.1f}, {{falling, rising}, -0.1f}};
+    for (const Case& entry : cases)
+    {
+        input->GetAxesForEditing() = entry.axes;
+        input->SetKeyState(StringToKey("d"), true);
+        Frame();
+        EXPECT_NEAR(input->GetAxis("Twin"), entry.expected, 1e-6f);
+        input->SetKeyState(StringToKey("d"), false);
+    }
 }
 } // namespace

@@ -18,8 +18,8 @@
 #include <vector>
 
 // Test doubles for the component classes and services that the game-object utilities and bounds
-// reach but that are not built yet: classes registered under the IDs and names engine code looks
-// up, and recording implementations of the engine-service slots.
+// reach, so that their tests run without those subsystems: classes registered under the IDs and names
+// engine code looks up, and recording implementations of the engine-service slots.
 
 // What the doubles were asked, in order.
 inline std::vector<std::string> gDoubleCalls;

@@ -67,6 +67,17 @@ TEST_F(SaveAndLoadTest, CreatedManagersAreResetAndNamedAfterTheirClass)
     DestroyObject(manager);
 }
 
+TEST_F(SaveAndLoadTest, ALevelWithoutAFileIsReportedAndLoadsNothing)
+{
+    CreatePathNamePersistentManager(0, 2);
+    std::set<int32_t> loaded;
+    const std::string report = CaptureStdout([&] { GameReleaseLoadLevel("level9", &loaded, false); });
+    EXPECT_NE(report.find("couldn't load scene: level9 (Filename: Runtime/Misc/SaveAndLoadHelper"), std::string::npos)
+        << report;
+    EXPECT_TRUE(loaded.empty());
+    DestroyPathNamePersistentManager();
+}
+
 TEST_F(SaveAndLoadTest, SceneManagersComeFromTheFileOrAreCreated)
 {
     PersistentManager& persistent = CreatePathNamePersistentManager(0, 2);

@@ -21,6 +21,20 @@ TEST_F(ScriptManagerTest, ScriptTypesFollowTheClass)
     EXPECT_NE(output.find("Couldn't load the script \"Vanished\""), std::string::npos) << output;
 }
 
+// The player loads its assemblies once: a second load is reported, and still loads them.
+TEST_F(ScriptManagerTest, ASecondAssemblyLoadIsReportedAndStillLoads)
+{
+    dynamic_bitset mask(3);
+    mask[0] = true;
+    mask[2] = true;
+    int result = -1;
+    const std::string output = CaptureStdout([&] { result = manager.ReloadAssembly(mask); });
+    EXPECT_NE(output.find("Reload Assembly may not be called multiple times in the player"), std::string::npos)
+        << output;
+    EXPECT_EQ(result, MonoManager::kEverythingLoaded);
+    EXPECT_EQ(BoundScript("UpdateOnly").GetScriptType(), MonoScript::kScriptTypeMonoBehaviourDerived);
+}
+
 TEST_F(ScriptManagerTest, MethodCacheKeepsOnlyCallableSignatures)
 {
     MonoScript& coroutine = BoundScript("CoroutineStart");

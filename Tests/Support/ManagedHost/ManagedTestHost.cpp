@@ -4,6 +4,11 @@
 // as components and create them by name.
 //
 //   tavik_managed_test_host ASSEMBLY [FILTER]
+//   tavik_managed_test_host ASSEMBLY --list-classes
+//
+// FILTER runs the tests whose "Namespace.Class.Method" name contains it, or, ending with a dot, the class
+// of that full name; --list-classes prints the full names of the classes that hold tests, one a line, so
+// that each class can also run alone.
 //
 // TAVIK_MONO_OPTIMIZATIONS, when set, changes the JIT's optimisations for the test code (for example
 // "-float32" to run float arithmetic in double, as a check that results do not depend on it).
@@ -442,13 +447,28 @@ void RegisterNativeScene()
     mono_add_internal_call("TavikTests.NativeRecords::RunQueuedReleases",
                            reinterpret_cast<const void*>(&NativeRecords_RunQueuedReleases));
 }
+
+// Given in place of a filter: print the test classes, one a line, and run nothing.
+constexpr const char* kListClasses = "--list-classes";
+
+int PrintClassList(MonoMethod* listClasses)
+{
+    MonoObject* exception = nullptr;
+    MonoObject* names = mono_runtime_invoke(listClasses, nullptr, nullptr, &exception);
+    if (exception != nullptr || names == nullptr)
+        return 1;
+    char* text = mono_string_to_utf8(reinterpret_cast<MonoString*>(names));
+    std::printf("%s\n", text);
+    mono_free(text);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2 || argc > 3)
     {
-        std::fprintf(stderr, "usage: tavik_managed_test_host ASSEMBLY [FILTER]\n");
+        std::fprintf(stderr, "usage: tavik_managed_test_host ASSEMBLY [FILTER | %s]\n", kListClasses);
         return 2;
     }
     const std::string assemblyPath = argv[1];
@@ -539,11 +559,14 @@ int main(int argc, char** argv)
 
     MonoClass* runner = mono_class_from_name(tests, "TavikTests", "TestRunner");
     MonoMethod* runAll = runner != nullptr ? mono_class_get_method_from_name(runner, "RunAll", 1) : nullptr;
-    if (runAll == nullptr)
+    MonoMethod* listClasses = runner != nullptr ? mono_class_get_method_from_name(runner, "ListClasses", 0) : nullptr;
+    if (runAll == nullptr || listClasses == nullptr)
     {
         std::fprintf(stderr, "%s holds no TavikTests.TestRunner\n", assemblyPath.c_str());
         return 2;
     }
+    if (filter == kListClasses)
+        return PrintClassList(listClasses);
     void* arguments[] = {MonoStringNew(filter)};
     MonoObject* exception = nullptr;
     MonoObject* counts = mono_runtime_invoke(runAll, nullptr, arguments, &exception);

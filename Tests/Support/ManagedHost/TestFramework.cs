@@ -95,8 +95,37 @@ namespace TavikTests
 
     public static class TestRunner
     {
-        // Runs every test of this assembly whose "Class.Method" name contains the filter (all for an
-        // empty one), prints each failure, and returns the counts { passed, failed }.
+        // The full names of this assembly's classes that hold tests, one a line, for running each class alone.
+        public static string ListClasses()
+        {
+            var names = new System.Collections.Generic.List<string>();
+            foreach (Type type in Assembly.GetExecutingAssembly().GetTypes())
+            {
+                foreach (MethodInfo method in type.GetMethods(BindingFlags.Public | BindingFlags.NonPublic |
+                                                              BindingFlags.Instance | BindingFlags.Static |
+                                                              BindingFlags.DeclaredOnly))
+                {
+                    if (method.GetCustomAttributes(typeof(TestAttribute), false).Length == 0)
+                        continue;
+                    names.Add(type.FullName);
+                    break;
+                }
+            }
+            names.Sort(StringComparer.Ordinal);
+            return string.Join("\n", names.ToArray());
+        }
+
+        // A filter that ends with a dot names one class by its full name; any other selects the tests whose
+        // "Namespace.Class.Method" name contains it (all for an empty one).
+        static bool Selects(string filter, string name)
+        {
+            if (filter.EndsWith(".", StringComparison.Ordinal))
+                return name.StartsWith(filter, StringComparison.Ordinal) && name.IndexOf('.', filter.Length) < 0;
+            return name.IndexOf(filter, StringComparison.Ordinal) >= 0;
+        }
+
+        // Runs every test of this assembly that the filter selects, prints each failure, and returns the
+        // counts { passed, failed }.
         public static int[] RunAll(string filter)
         {
             int passed = 0;
@@ -110,7 +139,7 @@ namespace TavikTests
                     if (method.GetCustomAttributes(typeof(TestAttribute), false).Length == 0)
                         continue;
                     string name = type.FullName + "." + method.Name;
-                    if (filter.Length != 0 && name.IndexOf(filter, StringComparison.Ordinal) < 0)
+                    if (!Selects(filter, name))
                         continue;
                     try
                     {

@@ -12,6 +12,8 @@ namespace GUITests
         // in the layout pass before it as well, so that layout groups find what the layout made.
         static string RaisedInRepaint(Action call)
         {
+            // Controls without a style of their own take the built-in skin's.
+            ScriptFrames.OpenBuiltinSkin();
             string raised = null;
             ControlRun.Start(delegate {
                 EventType type = Event.current.type;

@@ -29,6 +29,8 @@ namespace GUITests
         [Test]
         public void RunawayRecursionInOnGUIIsReportedAndTheNextPassDraws()
         {
+            // The label draws with the built-in skin.
+            ScriptFrames.OpenBuiltinSkin();
             GameObject holder = new GameObject("recursing gui");
             holder.AddComponent(typeof(RecursingGUI));
             try

@@ -42,6 +42,8 @@ namespace GUITests
 
         static EventType Pass(Event evt, Action body, bool useLayout, bool once)
         {
+            // The pass sets the skin's selection settings: the built-in skin must be there.
+            ScriptFrames.OpenBuiltinSkin();
             const BindingFlags flags = BindingFlags.NonPublic | BindingFlags.Static;
             BeginPass begin = (BeginPass)Delegate.CreateDelegate(typeof(BeginPass), typeof(GUIUtility).GetMethod("BeginGUI", flags));
             EndPass end = (EndPass)Delegate.CreateDelegate(typeof(EndPass), typeof(GUIUtility).GetMethod("EndGUI", flags));

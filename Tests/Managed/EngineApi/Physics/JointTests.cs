@@ -39,7 +39,6 @@ namespace PhysicsTests
             [FieldOffset(8)] public int tail;
         }
 
-        // Only the flag's own byte is read, whatever the padding holds, and it comes back as 0 or 1.
         // Each switch through its binding: on, then off, each read back.
         [Test]
         public void HingeSwitchesRoundTrip()
@@ -62,6 +61,35 @@ namespace PhysicsTests
             }
         }
 
+        // The limits switch reaches the joint: a door spun about its hinge stops at its limit with the
+        // switch on and swings past it with the switch off.
+        [Test]
+        public void TheLimitsSwitchStopsTheDoor()
+        {
+            foreach (bool useLimits in new[] { true, false })
+            {
+                using (SceneObjects scene = new SceneObjects())
+                {
+                    Rigidbody door = scene.Body("door", Vector3.zero, 1);
+                    HingeJoint hinge = (HingeJoint)door.gameObject.AddComponent("HingeJoint");
+                    hinge.axis = Vector3.up;
+                    JointLimits limits = new JointLimits();
+                    limits.min = -20;
+                    limits.max = 20;
+                    hinge.limits = limits;
+                    hinge.useLimits = useLimits;
+                    door.angularVelocity = new Vector3(0, 4, 0);
+                    NativePhysics.Step(60);
+                    float turned = Quaternion.Angle(Quaternion.identity, door.rotation);
+                    if (useLimits)
+                        Assert.IsTrue(turned < 25, "stopped at the limit, turned " + turned);
+                    else
+                        Assert.IsTrue(turned > 40, "swung past the limit, turned " + turned);
+                }
+            }
+        }
+
+        // Only the flag's own byte is read, whatever the padding holds, and it comes back as 0 or 1.
         [Test]
         public void TheFreeSpinFlagIsReadAsItsByteAndWrittenAsZeroOrOne()
         {

@@ -139,7 +139,7 @@ void ExpectSameStoredFields(const Mesh& a, const Mesh& b)
     EXPECT_EQ(a.m_MeshUsageFlags, b.m_MeshUsageFlags);
 }
 
-TEST(MeshFormat, TheWriterProducesTheDescribedLayoutWithPaddingAfterTheIndexBytes)
+TEST(MeshFormat, HandWrittenBytesReadAndWriteBackUnchangedWithPaddingAfterTheIndexBytes)
 {
     std::vector<uint8_t> stored = StoredSample(false);
     MeshHolder mesh = MakeMesh();
