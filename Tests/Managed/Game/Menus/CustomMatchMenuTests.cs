@@ -275,11 +275,11 @@ namespace MenusTests
                                                           MenuLiterals.ExtraMatchLevel, MenuLiterals.ExtraMatchLevel } },
         };
 
-        // Starts the shown menu's match and returns the level it asked for.
-        static string StartTheMatch(GUICustomMatchMenu menu, string what)
+        // Starts the shown menu's match and returns the level it asked for; the fade runs at that frame time.
+        static string StartTheMatch(GUICustomMatchMenu menu, float frameTime, string what)
         {
             MenuScene.Tap(100f, 30f);
-            MenuScene.Wait(1.5f);
+            MenuScene.Wait(1.5f, frameTime);
             Assert.IsTrue(menu == null, "the fade ended in the match, " + what);
             return MenuScene.LevelsRequested();
         }
@@ -294,11 +294,14 @@ namespace MenusTests
                 for (int slot = 0; slot < 4; ++slot)
                     for (int choice = 0; choice < levels.Length; ++choice)
                     {
-                        // Shown on the slot holding the choice, and shown on another slot, then the slot tapped.
-                        for (int tapped = 0; tapped < 2; ++tapped)
+                        // Shown on the slot holding the choice, and shown on another slot, then the slot tapped;
+                        // at frames longer and shorter than the physics step.
+                        for (int run = 0; run < 4; ++run)
                         {
+                            int tapped = run % 2;
+                            float frameTime = run < 2 ? 0.033f : 0.0165f;
                             string what = type.Name + ", slot " + slot + ", choice " + choice +
-                                          (tapped == 1 ? ", slot tapped" : ", slot shown");
+                                          (tapped == 1 ? ", slot tapped" : ", slot shown") + ", frames of " + frameTime;
                             MenuScene.Restart();
                             PlayerPrefs.DeleteAll();
                             MatchOptionSlots.WriteDefaults();
@@ -308,7 +311,7 @@ namespace MenusTests
                             if (tapped == 1)
                                 MenuScene.Tap(menu.slotRects[slot].x + 10f, 450f);
                             Assert.AreEqual(slot, menu.selectedSlot, what);
-                            string level = StartTheMatch(menu, what);
+                            string level = StartTheMatch(menu, frameTime, what);
                             if (levels[choice] != null)
                                 Assert.AreEqual(levels[choice], level, what);
                             else
