@@ -167,55 +167,149 @@ def remote_icon(on):
     return picture
 
 
-def custom_background():
-    # Back arrow and the four settings slots along the top, the level pictures from y 60 to 340, the two
-    # option sliders (rounds left, rocks right, minus and plus at their ends) from 340 to 400, and the start
-    # button along the bottom: the custom-match menu's areas.
+# The custom-match menus' two layouts: the GUI y of the option rows' frames (4 pixels above the numbers the
+# menu draws) and the GUI rows of the picture strips.
+CUSTOM_LAYOUTS = {
+    "first": {"rows_top": 340, "strips": [(60, 340)]},
+    "second": {"rows_top": 280, "strips": [(60, 219), (220, 279)]},
+}
+# Left and right ends of the four settings slots' buttons; the last is the quick match's slot.
+SLOT_TABS = [(62, 135), (135, 181), (181, 229), (229, 292)]
+
+
+def slot_tabs(picture):
+    for number, (left, right) in enumerate(SLOT_TABS):
+        picture.frame(left, 4, right, 56, 2, ICE)
+        picture.centred_text(left, right, 9, "SLOT", 1, ICE)
+        picture.centred_text(left, right, 19, str(number + 1), 3, WHITE)
+    picture.centred_text(*SLOT_TABS[-1], 45, "QUICK", 1, YELLOW)
+
+
+def end_button(picture, left, right, top, word, value):
+    # A button that sets its option to one end: what it does, above the value it sets.
+    picture.fill(left + 2, top + 2, right - 2, top + 58, (50, 80, 140, 255))
+    picture.centred_text(left, right, top + 12, word, 1, ICE)
+    picture.centred_text(left, right, top + 28, value, 2, WHITE)
+
+
+def option_rows(picture, top):
+    # Rounds left, rocks a round right: a frame each with its minimum and maximum buttons at the ends
+    # (the menu's touch areas) around the slider, whose number the menu draws from x 75 and x 222.
+    for left, right in ((0, 147), (163, 320)):
+        picture.frame(left, top, right, top + 60, 2, ICE)
+    end_button(picture, 0, 31, top, "MIN", "1")
+    end_button(picture, 126, 147, top, "MAX", "8")
+    end_button(picture, 163, 191, top, "MIN", "2")
+    end_button(picture, 289, 320, top, "MAX", "16")
+    picture.text(36, top + 10, "ROUNDS", 1, ICE)
+    picture.text(248, top + 10, "ROCKS", 1, ICE)
+
+
+def custom_background(layout):
+    # Back arrow and the four settings slots along the top, the picture strips, the option rows and the
+    # start button along the bottom: the custom-match menu's areas in that layout.
     picture = Picture(320, 480)
     picture.gradient(DEEP_BLUE, (30, 50, 100, 255))
     picture.text(10, 16, "<", 4, WHITE)
-    for number, (left, right) in enumerate([(62, 135), (135, 181), (181, 229), (229, 292)]):
-        picture.frame(left, 4, right, 56, 2, ICE)
-        picture.centred_text(left, right, 20, str(number + 1), 3, WHITE)
-    for left, right in ((0, 147), (163, 320)):
-        picture.frame(left, 340, right, 400, 2, ICE)
-    for x, mark in ((8, "-"), (131, "+"), (170, "-"), (298, "+")):
-        picture.text(x, 364, mark, 2, ICE)
-    # The steppers' names beside the numbers the menu draws from x 75 and x 222: "ROUNDS 2", "12 ROCKS".
-    picture.text(4, 347, "ROUNDS", 2, ICE, advance=11)
-    picture.text(252, 347, "ROCKS", 2, ICE, advance=11)
+    slot_tabs(picture)
+    rows_top = CUSTOM_LAYOUTS[layout]["rows_top"]
+    option_rows(picture, rows_top)
+    if rows_top + 60 < 400:
+        picture.centred_text(0, 320, rows_top + 90, "SWIPE A PICTURE SIDEWAYS TO CHANGE IT", 1, ICE)
     picture.fill(37, 413, 290, 469, ICE)
     picture.centred_text(37, 290, 431, "PLAY", 3, INK)
     return picture
 
 
-LEVEL_SHADES = [(120, 180, 230, 255), (150, 200, 170, 255), (210, 190, 150, 255)]
+def shade(colour, factor=1.0):
+    return tuple(min(255, round(c * 255 * factor)) for c in colour) + (255,)
 
 
-def target(picture, cx, cy, radius):
-    picture.disc(cx, cy, radius, RED)
-    picture.disc(cx, cy, radius * 2 / 3, WHITE)
-    picture.disc(cx, cy, radius / 3, BLUE)
+# How each match level looks (MatchLevel.json's levels): sky, ice, boards, the target's outer, middle and
+# inner rings, and the length of the ice.
+LEVEL_LOOKS = {
+    1: {"sky": (0.1, 0.14, 0.25), "ice": (0.5, 0.56, 0.62), "board": (0.35, 0.25, 0.2),
+        "rings": ((0.15, 0.3, 0.85), (1, 1, 1), (0.85, 0.15, 0.12)), "length": 40},
+    2: {"sky": (0.22, 0.12, 0.26), "ice": (0.5, 0.58, 0.52), "board": (0.18, 0.13, 0.12),
+        "rings": ((0.15, 0.3, 0.85), (1, 1, 1), (0.85, 0.15, 0.12)), "length": 44},
+    3: {"sky": (0.08, 0.2, 0.14), "ice": (0.6, 0.56, 0.5), "board": (0.35, 0.25, 0.2),
+        "rings": ((0.15, 0.6, 0.25), (1, 1, 1), (0.95, 0.8, 0.15)), "length": 37},
+    4: {"sky": (0.02, 0.03, 0.08), "ice": (0.56, 0.52, 0.62), "board": (0.62, 0.55, 0.45),
+        "rings": ((0.5, 0.2, 0.7), (1, 1, 1), (0.95, 0.55, 0.1)), "length": 40},
+}
 
 
-# Drawn stretched over 320 x 280 pixels of the custom-match menu.
-def level_image(number):
-    picture = Picture(128, 128, LEVEL_SHADES[number - 1])
-    target(picture, 96, 64, 30)
-    picture.text(10, 54, "L" + str(number), 3, INK)
+def ellipse(picture, cx, cy, rx, ry, colour):
+    for y in range(int(cy - ry), int(cy + ry) + 1):
+        for x in range(int(cx - rx), int(cx + rx) + 1):
+            if ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1 and 0 <= x < picture.width and 0 <= y < picture.height:
+                picture.pixels[y * picture.width + x] = list(colour)
+
+
+def level_view(picture, x0, y0, x1, y1, number):
+    # The level seen from behind the throw: its sky, the ice narrowing to the back board between the side
+    # boards, and the target's rings near the far end, smaller on a longer sheet.
+    look = LEVEL_LOOKS[number]
+    width, height = x1 - x0, y1 - y0
+    horizon = y0 + round(height * 0.3)
+    picture.fill(x0, y0, x1, y1, shade(look["sky"]))
+    middle = (x0 + x1) / 2
+
+    def half_width(y):
+        return width * (0.09 + 0.36 * (y - horizon) / max(1, y1 - horizon))
+
+    ice, board = shade(look["ice"], 1.4), shade(look["board"], 1.2)
+    for y in range(horizon, y1):
+        half = half_width(y)
+        edge = max(1, round(half * 0.08))
+        picture.fill(round(middle - half) - edge, y, round(middle + half) + edge, y + 1, board)
+        picture.fill(round(middle - half), y, round(middle + half), y + 1, ice)
+    picture.fill(round(middle - half_width(horizon)) - 2, horizon - 3, round(middle + half_width(horizon)) + 2,
+                 horizon, board)
+    ring_y = horizon + (y1 - horizon) * 0.22
+    radius = half_width(ring_y) * 0.85 * 40 / look["length"]
+    for ring, scale in zip(look["rings"], (1, 2 / 3, 1 / 3)):
+        ellipse(picture, middle, ring_y, radius * scale, radius * scale * 0.35, shade(ring))
+
+
+def caption(picture, top, words, scale):
+    picture.blend(0, top, picture.width, picture.height, (0, 0, 0, 150))
+    picture.centred_text(0, picture.width, top + (picture.height - top - 7 * scale) // 2, words, scale, WHITE)
+
+
+# A level's picture, as big as the strip that shows it: 320 x 280 in the first layout, 320 x 159 in the
+# second.
+def level_image(number, height):
+    picture = Picture(320, height)
+    level_view(picture, 0, 0, 320, height, number)
+    scale = 3 if height > 200 else 2
+    caption(picture, height - 12 * scale, "LEVEL " + str(number), scale)
     return picture
 
 
 def random_level_image():
-    # The three levels side by side under a question mark: the match picks one of them.
-    picture = Picture(128, 128, (70, 90, 130, 255))
-    picture.centred_text(0, 128, 8, "RANDOM", 2, WHITE)
-    for index, shade in enumerate(LEVEL_SHADES):
-        left = 4 + index * 41
-        picture.fill(left, 30, left + 38, 80, shade)
-        target(picture, left + 19, 47, 11)
-        picture.centred_text(left, left + 38, 64, str(index + 1), 2, INK)
-    picture.centred_text(0, 128, 90, "?", 4, YELLOW)
+    # The three levels the draw picks from, side by side.
+    picture = Picture(320, 280, (70, 90, 130, 255))
+    picture.centred_text(0, 320, 22, "RANDOM", 3, WHITE)
+    for index in range(3):
+        left = 8 + index * 104
+        level_view(picture, left, 60, left + 96, 196, index + 1)
+        picture.frame(left, 60, left + 96, 196, 2, WHITE)
+        picture.centred_text(left, left + 96, 206, str(index + 1), 3, WHITE)
+    picture.centred_text(0, 320, 244, "LEVEL 1, 2 OR 3", 2, YELLOW)
+    return picture
+
+
+# The second layout's lower strip: a tag stored with the slot, which no match reads.
+TAG_SHADES = [(40, 120, 120, 255), (150, 90, 30, 255), (100, 50, 130, 255)]
+
+
+def tag_image(number):
+    picture = Picture(320, 59, TAG_SHADES[number - 1])
+    picture.frame(0, 0, 320, 59, 2, ICE)
+    picture.text(16, 19, "TAG " + str(number), 3, WHITE)
+    picture.text(150, 20, "KEPT WITH THE SLOT,", 1, ICE)
+    picture.text(150, 32, "NOT USED BY THE MATCH", 1, ICE)
     return picture
 
 
@@ -342,12 +436,18 @@ PICTURES = {
     "RemoteOn": lambda: remote_icon(True),
     "RemoteOff": lambda: remote_icon(False),
     "RemoteHighlight": highlight,
-    "CustomBackground": custom_background,
+    "CustomBackground": lambda: custom_background("first"),
+    "CustomBackgroundSecond": lambda: custom_background("second"),
     "SlotHighlight": highlight,
     "LevelImageRandom": random_level_image,
-    "LevelImage1": lambda: level_image(1),
-    "LevelImage2": lambda: level_image(2),
-    "LevelImage3": lambda: level_image(3),
+    "LevelImage1": lambda: level_image(1, 280),
+    "LevelImage2": lambda: level_image(2, 280),
+    "LevelImage3": lambda: level_image(3, 280),
+    "WideLevelImage2": lambda: level_image(2, 159),
+    "WideLevelImage4": lambda: level_image(4, 159),
+    "TagImage1": lambda: tag_image(1),
+    "TagImage2": lambda: tag_image(2),
+    "TagImage3": lambda: tag_image(3),
     "Gauge": gauge,
     "GaugeMark": gauge_mark,
     "HudFrame": hud_frame,

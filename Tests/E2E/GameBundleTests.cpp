@@ -315,7 +315,7 @@ TEST_P(GameBundleAtPace, AQuickMatchThrowSendsTheRockToTheTargetAndTheNextRockCo
     ExpectTheRockReachedTheTarget(ready, next);
     // At rest: resting bodies still settle by a few pixels' worth, a sliding rock moves thousands.
     EXPECT_LT(DifferingIn(next, later, 0, 24, 320, 456), 50) << "everything on the ice at rest";
-    // The score line (round 1 of 2) stays; the progress line moves on by one throw.
+    // The score line (round 1 of 1) stays; the progress line moves on by one throw.
     EXPECT_GT(CountIn(next, 0, 458, 120, 480, IsHudText), 10);
     EXPECT_EQ(DifferingIn(ready, next, 0, 458, 120, 480), 0);
     EXPECT_GT(CountIn(next, 200, 458, 320, 480, IsHudText), 10);
@@ -325,8 +325,8 @@ TEST_P(GameBundleAtPace, AQuickMatchThrowSendsTheRockToTheTargetAndTheNextRockCo
 // A whole quick match, played by a throw gesture every 3.3 s (each lifted high enough to reach the target)
 // and a tap on the match-result panel's continue band every 3.3 s from 132 s on: the rounds end with their
 // result screens (closed by the next lifted finger), the match ends with the winner's panel, and the
-// continue band brings the title menu back. A tie adds a round; the match takes about 155 s, 250 s with
-// one tie.
+// continue band brings the title menu back. The quick match is one round of 8 rocks on a fresh install (its
+// settings slot's defaults); a tie adds a round.
 TEST_P(GameBundleAtPace, AQuickMatchPlayedToItsEndReturnsToTheTitleMenu)
 {
     TimedReplay replay(frameTimes);
@@ -404,6 +404,38 @@ TEST_P(GameBundleLevel, LoadsAndAThrowReachesTheTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(MatchLevels, GameBundleLevel, testing::ValuesIn(kMatchLevels), LevelName);
+
+// The fourth picture of the first layout (level 3) chosen, the back button paging to the second layout,
+// whose pictures end at its third (Level4), and its start button: the match of its last picture loads.
+class GameBundleMenuPath : public GameBundleAtPace
+{
+};
+
+TEST_P(GameBundleMenuPath, AChoiceCarriedIntoTheSecondLayoutStartsAMatch)
+{
+    TimedReplay replay(frameTimes);
+    replay.Tap(0.33, 160, 284);
+    for (int swipe = 0; swipe < 3; ++swipe)
+        replay.Drag(1.98 + 0.66 * swipe, {{250, 200}, {150, 200}, {100, 200}});
+    replay.Tap(4.0, 20, 25);
+    const double start = 6.9;
+    replay.Tap(start, 160, 440).Tap(start + 2.31, 160, 240);
+    const int menuFrame = replay.FrameAt(start - 0.1);
+    const int readyFrame = replay.FrameAt(start + 2.8);
+    const ProcessResult play = Play(readyFrame, {menuFrame, readyFrame}, replay.Text());
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    ExpectCleanRun(play);
+    // The second layout's upper strip shows its last picture, not nothing.
+    const std::vector<uint8_t> menu = Pixels(Shot(menuFrame));
+    EXPECT_TRUE(NearColour(At(menu, 300, 70), 5, 8, 20)) << "the fourth level's sky in the picture";
+    EXPECT_EQ(Count(log, "End Load File completely"), 2U) << log;
+    const std::vector<uint8_t> ready = Pixels(Shot(readyFrame));
+    EXPECT_TRUE(NearColour(At(ready, 300, 40), 5, 8, 20)) << "the fourth level's sky";
+    EXPECT_GT(CountIn(ready, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock at the spawn point";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleMenuPath, testing::ValuesIn(kFramePaces, kFramePaces + 2), PaceName);
 
 // The development level, started by the player's --level option in place of the title menu, at a frame time
 // shorter and one longer than the physics step: its scripts run without an exception; a tap on the
@@ -497,8 +529,9 @@ TEST_F(GameBundle, TheInGameMenuLeavesTheMatchForTheTitleMenu)
 }
 
 // The custom-match menu with settings slot 2 chosen, whose level is the random choice: the random choice's
-// picture of the three levels, and the two steppers named beside their numbers.
-TEST_F(GameBundle, TheCustomMatchMenuShowsTheRandomChoiceAndNamesItsSteppers)
+// picture of the three levels, the slot tabs with the quick match's marked, and the two option rows named
+// beside their numbers between their minimum and maximum buttons.
+TEST_F(GameBundle, TheCustomMatchMenuShowsTheRandomChoiceAndNamesItsOptionRows)
 {
     const ProcessResult play = Play(140, {140}, "10 touch began 1 160 284\n11 touch ended 1 160 284\n"
                                                "80 touch began 1 158 30\n81 touch ended 1 158 30\n");
@@ -508,7 +541,22 @@ TEST_F(GameBundle, TheCustomMatchMenuShowsTheRandomChoiceAndNamesItsSteppers)
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameCustomMatchMenu.png", menu, kWidth, kHeight, {8, 0.005}));
 }
 
-// A match of two rocks a round (the rock stepper's minimum) played to the end of its first round: the
+// The second layout of the custom-match menu, paged to from the first layout's back button, after taps on the
+// drawn maximum of the rounds and the drawn minimum of the rocks: 8 rounds of 2 rocks, and the first slot's
+// level (Level2) and tag pictures in their strips.
+TEST_F(GameBundle, TheSecondCustomMatchLayoutDrawsItsControlsWhereTheyAreTouched)
+{
+    const ProcessResult play = Play(260, {260}, "10 touch began 1 160 284\n11 touch ended 1 160 284\n"
+                                               "80 touch began 1 20 25\n81 touch ended 1 20 25\n"
+                                               "160 touch began 1 137 310\n161 touch ended 1 137 310\n"
+                                               "170 touch began 1 177 310\n171 touch ended 1 177 310\n");
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    ExpectCleanRun(play);
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameCustomMatchMenuSecondLayout.png", Pixels(Shot(260)), kWidth,
+                                   kHeight, {8, 0.005}));
+}
+
+// A match of two rocks a round (the rocks' minimum button) played to the end of its first round: the
 // round-result panel, drawn from x 76 at 249 pixels wide, closes its frame inside the screen.
 TEST_F(GameBundle, TheRoundResultPanelLiesInsideTheScreen)
 {

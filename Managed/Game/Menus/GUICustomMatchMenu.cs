@@ -36,6 +36,9 @@ public class GUICustomMatchMenu : MonoBehaviour
     public float secondScroll = 0f;
     public float secondScrollVelocity = 0f;
 
+    const int MatchStarting = 3;
+    static readonly iPhoneTouch[] s_NoTouches = new iPhoneTouch[0];
+
     // GUI rectangles of the selected slot's highlight, by slot.
     static readonly Rect[] s_SlotHighlightRects = { new Rect(62f, 1f, 73f, 58f), new Rect(135f, 1f, 46f, 58f),
                                                     new Rect(181f, 1f, 48f, 58f), new Rect(229f, 1f, 63f, 58f) };
@@ -60,7 +63,16 @@ public class GUICustomMatchMenu : MonoBehaviour
     {
         MatchOptionSlots.Save(selectedSlot, levelChoice, secondChoice, rocksPerRound, roundCount);
         selectedSlot = slot;
+        LoadSlot();
+    }
+
+    // The options of the selected slot. The two layouts share the slots but not their pictures: a choice
+    // the other layout stored is taken as the nearest of this one's pictures, as a swipe would leave it.
+    void LoadSlot()
+    {
         MatchOptionSlots.Load(selectedSlot, out levelChoice, out secondChoice, out rocksPerRound, out roundCount);
+        levelChoice = MenuSwipeStrip.WithinPictures(levelChoice, levelImages.Length);
+        KeepSecondChoiceWithinPictures();
     }
 
     public void SaveOptions()
@@ -76,10 +88,9 @@ public class GUICustomMatchMenu : MonoBehaviour
 
     public void Start()
     {
-        if (PlayerPrefs.GetInt(MenuLiterals.DefaultsWrittenKey, 0) == 0)
-            WriteDefaultSlots();
+        MatchOptionSlots.WriteDefaultsOnce();
         selectedSlot = PlayerPrefs.GetInt(MenuLiterals.SelectedSlotKey, 0);
-        MatchOptionSlots.Load(selectedSlot, out levelChoice, out secondChoice, out rocksPerRound, out roundCount);
+        LoadSlot();
     }
 
     // The screen comes up from black each time it is shown.
@@ -100,7 +111,9 @@ public class GUICustomMatchMenu : MonoBehaviour
             buttonState = 0;
         bool levelTouched = false;
         bool secondTouched = false;
-        foreach (iPhoneTouch touch in iPhoneInput.touches)
+        // Once the match is starting the menu takes no more touches: the level it loads stays the one chosen.
+        iPhoneTouch[] touches = buttonState == MatchStarting ? s_NoTouches : iPhoneInput.touches;
+        foreach (iPhoneTouch touch in touches)
         {
             Vector2 p = touch.position;
             bool lifted = touch.phase == iPhoneTouchPhase.Ended;
@@ -132,8 +145,16 @@ public class GUICustomMatchMenu : MonoBehaviour
         if (buttonState == 2)
         {
             randomLevel = levelChoice == 0;
-            StartCoroutine_Auto(StartMatchRoutine());
-            buttonState = 3;
+            // A choice that loads nothing does not fade the menu out: it would stay black.
+            if (randomLevel || LevelName(levelChoice) != null)
+            {
+                StartCoroutine_Auto(StartMatchRoutine());
+                buttonState = MatchStarting;
+            }
+            else
+            {
+                buttonState = 0;
+            }
         }
     }
 
@@ -185,6 +206,11 @@ public class GUICustomMatchMenu : MonoBehaviour
     }
 
     protected virtual void DrawSecondCarousel()
+    {
+    }
+
+    // Without a carousel of its own the second choice is kept as stored.
+    protected virtual void KeepSecondChoiceWithinPictures()
     {
     }
 

@@ -34,6 +34,11 @@ public class GUICustomMatchMenu1 : GUICustomMatchMenu
         return true;
     }
 
+    protected override void KeepSecondChoiceWithinPictures()
+    {
+        secondChoice = MenuSwipeStrip.WithinPictures(secondChoice, secondImages.Length);
+    }
+
     protected override void DrawSecondCarousel()
     {
         MenuSwipeStrip.Draw(secondImages, secondScroll, 220f, 59f);

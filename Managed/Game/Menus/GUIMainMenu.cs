@@ -68,6 +68,9 @@ public class GUIMainMenu : MonoBehaviour
 
     public void Start()
     {
+        // The quick match plays the quick-match slot's options: written here too, it is the same match
+        // before and after the custom-match menu was first shown.
+        MatchOptionSlots.WriteDefaultsOnce();
         remoteUrl = remoteUrl + RemoteDeviceSeparator + iPhoneSettings.uniqueIdentifier;
         ScriptArray lines = TextFileStore.ReadLines();
         if (lines.length == 0)

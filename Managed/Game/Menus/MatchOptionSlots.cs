@@ -28,6 +28,13 @@ public static class MatchOptionSlots
         PlayerPrefs.SetInt(MenuLiterals.DefaultsWrittenKey, 1);
     }
 
+    // The default table on a store that has never held it.
+    public static void WriteDefaultsOnce()
+    {
+        if (PlayerPrefs.GetInt(MenuLiterals.DefaultsWrittenKey, 0) == 0)
+            WriteDefaults();
+    }
+
     public static void Save(int slot, int levelChoice, int secondChoice, int rocksPerRound, int roundCount)
     {
         Set(MenuLiterals.LevelChoicePrefix, slot, levelChoice);

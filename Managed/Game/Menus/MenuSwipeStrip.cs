@@ -38,6 +38,14 @@ public static class MenuSwipeStrip
         lastScroll = scroll;
     }
 
+    // The nearest choice of `pictureCount` pictures: the first or the last, where a swipe stops.
+    public static int WithinPictures(int choice, int pictureCount)
+    {
+        if (choice < 0)
+            choice = 0;
+        return choice >= pictureCount ? pictureCount - 1 : choice;
+    }
+
     // A frame without a finger on the strip: the scroll eased towards the rest position of `choice`.
     public static float Ease(float scroll, int choice, ref float velocity)
     {

@@ -13,8 +13,14 @@ namespace MenusTests
         // A shown custom-match menu on a fresh preferences store, loaded as the engine loads it.
         static GUICustomMatchMenu NewMenu(Type type)
         {
-            PlayerPrefs.DeleteAll();
             MenuScene.Restart();
+            PlayerPrefs.DeleteAll();
+            return MenuOnThisStore(type);
+        }
+
+        // A custom-match menu shown on the preferences store as it stands.
+        static GUICustomMatchMenu MenuOnThisStore(Type type)
+        {
             NativeLog.TakeReports();
             GameObject holder = new GameObject("custom match");
             GUICustomMatchMenu menu = (GUICustomMatchMenu)holder.AddComponent(type);
@@ -25,7 +31,11 @@ namespace MenusTests
             menu.markStyle = new GUIStyle();
             GUICustomMatchMenu1 second = menu as GUICustomMatchMenu1;
             if (second != null)
+            {
+                // As in the game: a picture per level choice of its own, three.
+                menu.levelImages = MenuScene.Solids(MenuScene.Green, MenuScene.Blue, MenuScene.Green);
                 second.secondImages = MenuScene.Solids(MenuScene.Blue, MenuScene.Green, MenuScene.Blue);
+            }
             ScriptFrames.Frame(0.02f);
             return menu;
         }
@@ -85,6 +95,7 @@ namespace MenusTests
             MatchOptionSlots.Set(MenuLiterals.RoundCountPrefix, 2, 5);
             GameObject holder = new GameObject("custom match");
             GUICustomMatchMenu menu = (GUICustomMatchMenu)holder.AddComponent(typeof(GUICustomMatchMenu));
+            menu.levelImages = MenuScene.Solids(MenuScene.Green);
             ScriptFrames.Frame(0.02f);
             Assert.AreEqual(2, menu.selectedSlot, "selected slot");
             Assert.AreEqual("0 0 0 5", Options(menu), "options of slot 2");
@@ -255,6 +266,83 @@ namespace MenusTests
             Assert.AreEqual(3, seen.Length, "all three levels drawn: " + seen);
         }
 
+        // The match levels a layout's level choices 0 to 3 load; null: one of the three drawn at random.
+        static readonly object[,] s_LayoutLevels = {
+            { typeof(GUICustomMatchMenu), new string[] { null, MenuLiterals.MatchLevels[0], MenuLiterals.MatchLevels[1],
+                                                         MenuLiterals.MatchLevels[2] } },
+            // Three pictures: a choice past them, stored by the other layout, is taken as the last.
+            { typeof(GUICustomMatchMenu1), new string[] { MenuLiterals.MatchLevels[1], MenuLiterals.MatchLevels[1],
+                                                          MenuLiterals.ExtraMatchLevel, MenuLiterals.ExtraMatchLevel } },
+        };
+
+        // Starts the shown menu's match and returns the level it asked for; the fade runs at that frame time.
+        static string StartTheMatch(GUICustomMatchMenu menu, float frameTime, string what)
+        {
+            MenuScene.Tap(100f, 30f);
+            MenuScene.Wait(1.5f, frameTime);
+            Assert.IsTrue(menu == null, "the fade ended in the match, " + what);
+            return MenuScene.LevelsRequested();
+        }
+
+        [Test]
+        public void EverySlotAndLevelChoiceOfBothLayoutsStartsAMatch()
+        {
+            for (int layout = 0; layout < s_LayoutLevels.GetLength(0); ++layout)
+            {
+                Type type = (Type)s_LayoutLevels[layout, 0];
+                string[] levels = (string[])s_LayoutLevels[layout, 1];
+                for (int slot = 0; slot < 4; ++slot)
+                    for (int choice = 0; choice < levels.Length; ++choice)
+                    {
+                        // Shown on the slot holding the choice, and shown on another slot, then the slot tapped;
+                        // at frames longer and shorter than the physics step.
+                        for (int run = 0; run < 4; ++run)
+                        {
+                            int tapped = run % 2;
+                            float frameTime = run < 2 ? 0.033f : 0.0165f;
+                            string what = type.Name + ", slot " + slot + ", choice " + choice +
+                                          (tapped == 1 ? ", slot tapped" : ", slot shown") + ", frames of " + frameTime;
+                            MenuScene.Restart();
+                            PlayerPrefs.DeleteAll();
+                            MatchOptionSlots.WriteDefaults();
+                            MatchOptionSlots.Set(MenuLiterals.LevelChoicePrefix, slot, choice);
+                            PlayerPrefs.SetInt(MenuLiterals.SelectedSlotKey, tapped == 1 ? (slot + 1) % 4 : slot);
+                            GUICustomMatchMenu menu = MenuOnThisStore(type);
+                            if (tapped == 1)
+                                MenuScene.Tap(menu.slotRects[slot].x + 10f, 450f);
+                            Assert.AreEqual(slot, menu.selectedSlot, what);
+                            string level = StartTheMatch(menu, frameTime, what);
+                            if (levels[choice] != null)
+                                Assert.AreEqual(levels[choice], level, what);
+                            else
+                                Assert.IsTrue(Array.IndexOf(MenuLiterals.MatchLevels, level) >= 0, what + ": " + level);
+                        }
+                    }
+            }
+        }
+
+        [Test]
+        public void TouchesWhileTheMatchStartsChangeNothing()
+        {
+            // Level 1 chosen, then in the second of the fade: a swipe back to the random picture, a tap on
+            // another slot and one on the back button.
+            GUICustomMatchMenu menu = NewMenu();
+            GameObject title = new GameObject("title");
+            title.active = false;
+            menu.titleMenu = title;
+            Assert.AreEqual(1, menu.levelChoice, "slot 0's level");
+            MenuScene.Tap(100f, 30f);
+            Swipe(100f, 250f, 300f);
+            MenuScene.Tap(150f, 450f);
+            MenuScene.Tap(20f, 440f);
+            Assert.AreEqual("1 0", menu.levelChoice + " " + menu.selectedSlot, "choices kept");
+            MenuScene.Wait(1.5f);
+            Assert.IsTrue(menu == null, "the fade ended in the match");
+            Assert.AreEqual(MenuLiterals.MatchLevels[0], MenuScene.LevelsRequested(), "the level chosen");
+            Assert.IsFalse(title.active, "the title menu stays hidden");
+            TavikEngine.Object.DestroyImmediate(title);
+        }
+
         [Test]
         public void TheBackButtonHandsOverToTheTitleMenu()
         {
@@ -354,9 +442,19 @@ namespace MenusTests
                 MenuScene.Tap(100f, 30f);
                 MenuScene.Wait(1.1f);
                 Assert.AreEqual(cases[i, 1], MenuScene.LevelsRequested(), "level of choice " + cases[i, 0]);
-                Assert.AreEqual(cases[i, 2], menu.levelChoice, "choice " + cases[i, 0] + " afterwards");
+                if ((string)cases[i, 1] == "")
+                {
+                    // Nothing to load: the menu does not fade out into a black screen.
+                    Assert.IsTrue(menu != null && menu.gameObject.active, "the menu stays");
+                    Assert.AreEqual(0, MenuScene.Overlays(menu.gameObject).Length, "no fade");
+                    Assert.AreEqual(0, menu.buttonState, "the start button idle again");
+                    Done(menu);
+                }
+                else
+                {
+                    Assert.AreEqual(cases[i, 2], menu.levelChoice, "choice " + cases[i, 0] + " afterwards");
+                }
             }
-            Done(menu);
         }
     }
 }

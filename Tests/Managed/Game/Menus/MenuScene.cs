@@ -63,12 +63,12 @@ namespace MenusTests
             Touch(3, x, y);
         }
 
-        // Frames of 0.1 s without fingers for about that many seconds.
-        public static void Wait(float seconds)
+        // Frames of 0.1 s, or of the time given, without fingers for about that many seconds.
+        public static void Wait(float seconds, float frameTime = 0.1f)
         {
             NativeTouches.Clear();
-            for (float waited = 0f; waited < seconds - 0.01f; waited += 0.1f)
-                ScriptFrames.Frame(0.1f);
+            for (float waited = 0f; waited < seconds - 0.01f; waited += frameTime)
+                ScriptFrames.Frame(frameTime);
         }
 
         public static ScreenFadeOverlay[] Overlays(GameObject holder)

@@ -18,6 +18,12 @@ namespace MenusTests
         static GUIMainMenu NewTitle(string fileText, string remotePath)
         {
             PlayerPrefs.DeleteAll();
+            return TitleOnThisStore(fileText, remotePath);
+        }
+
+        // A title menu started on the preferences store as it stands, as at a later start of the program.
+        static GUIMainMenu TitleOnThisStore(string fileText, string remotePath)
+        {
             MenuScene.Restart();
             NativeLog.TakeReports();
             CameraSelector.touchInputBlocked = false;
@@ -209,17 +215,25 @@ namespace MenusTests
             Done(menu);
         }
 
-        [Test]
-        public void TheTitleAndTheCustomMatchMenuHandOverToEachOther()
+        // The title's custom-match menu, hidden until the title shows it, handing back to the title.
+        static GUICustomMatchMenu HiddenCustomMatchMenu(GUIMainMenu title)
         {
-            GUIMainMenu title = NewTitle();
-            WaitForStartUpFetch(title);
             GameObject holder = new GameObject("custom match");
             holder.active = false;
             GUICustomMatchMenu custom = (GUICustomMatchMenu)holder.AddComponent(typeof(GUICustomMatchMenu));
             custom.titleMenu = title.gameObject;
             custom.levelImages = MenuScene.Solids(MenuScene.Green, MenuScene.Blue);
             title.customMatchMenu = holder;
+            return custom;
+        }
+
+        [Test]
+        public void TheTitleAndTheCustomMatchMenuHandOverToEachOther()
+        {
+            GUIMainMenu title = NewTitle();
+            WaitForStartUpFetch(title);
+            GUICustomMatchMenu custom = HiddenCustomMatchMenu(title);
+            GameObject holder = custom.gameObject;
 
             MenuScene.Tap(100f, 200f);
             MenuScene.Wait(1.1f);
@@ -272,6 +286,43 @@ namespace MenusTests
                 Done(menu);
             }
             Assert.AreEqual(3, seen.Length, "all three levels drawn: " + seen);
+        }
+
+        // The rounds and rocks a round of the match that a quick match starts now, as its controller reads them
+        // when the level loads.
+        static string QuickMatchOptions(GUIMainMenu title)
+        {
+            MenuScene.Tap(100f, 250f);
+            MenuScene.Wait(1.1f);
+            Assert.AreNotEqual("", MenuScene.LevelsRequested(), "a match level");
+            GameObject holder = new GameObject("match controller");
+            GameControlScript match = (GameControlScript)holder.AddComponent("GameControlScript");
+            string options = match.roundCount + " rounds of " + match.rocksPerRound + " rocks";
+            TavikEngine.Object.DestroyImmediate(holder);
+            Done(title);
+            return options;
+        }
+
+        [Test]
+        public void TheQuickMatchIsTheSameMatchBeforeAndAfterAVisitToTheCustomMatchMenu()
+        {
+            string first = QuickMatchOptions(NewTitle());
+            Assert.AreEqual(MatchOptionSlots.Get(MenuLiterals.RoundCountPrefix, GUIMainMenu.QuickMatchSlot) + " rounds of " +
+                            MatchOptionSlots.Get(MenuLiterals.RocksPerRoundPrefix, GUIMainMenu.QuickMatchSlot) + " rocks",
+                            first, "the quick-match slot's options");
+
+            // The next start: the custom-match menu shown and left by its back button, then a quick match.
+            GUIMainMenu title = TitleOnThisStore("ON", "/echo");
+            WaitForStartUpFetch(title);
+            GameObject holder = HiddenCustomMatchMenu(title).gameObject;
+            MenuScene.Tap(100f, 200f);
+            MenuScene.Wait(1.1f);
+            Assert.IsTrue(holder.active, "the custom-match menu is shown");
+            MenuScene.Tap(20f, 440f);
+            MenuScene.Wait(1.3f);
+            Assert.IsTrue(title.gameObject.active, "the title menu is back");
+            Assert.AreEqual(first, QuickMatchOptions(title), "the same match");
+            TavikEngine.Object.DestroyImmediate(holder);
         }
 
         [Test]
