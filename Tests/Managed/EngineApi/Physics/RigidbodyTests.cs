@@ -227,6 +227,14 @@ namespace PhysicsTests
                               body.AddTorque(new Vector3(1, 0, 0), ForceMode.Impulse);
                           }),
                           shown = (Func<Rigidbody, bool>)(body => Math.Abs(body.angularVelocity.x - 0.01f) < 1e-3f) },
+                    // Turned a quarter about z, the body's large moment lies along the world's x axis at once.
+                    new { name = "rotation", free = true,
+                          call = (Action<Rigidbody>)(body => {
+                              body.inertiaTensor = new Vector3(1, 100, 100);
+                              body.rotation = Quaternion.AngleAxis(90, Vector3.forward);
+                              body.AddTorque(new Vector3(1, 0, 0), ForceMode.Impulse);
+                          }),
+                          shown = (Func<Rigidbody, bool>)(body => Math.Abs(body.angularVelocity.x - 0.01f) < 1e-3f) },
                     // A point one unit out along x on a body turning about y moves along -z as well.
                     new { name = "GetPointVelocity", free = true,
                           call = (Action<Rigidbody>)(body => {
