@@ -191,6 +191,15 @@ namespace PhysicsTests
                 kinematic.isKinematic = true;
                 Quaternion turn = Quaternion.AngleAxis(90, Vector3.up);
                 Vector3 nearEdge = new Vector3(1, 0, 0);
+                // Moments 1, 100, 100 about the principal axes, turned, then an impulse about the world's x axis:
+                // a body whose heavy axis lies there speeds up by a hundredth.
+                Quaternion quarterAboutZ = Quaternion.AngleAxis(90, Vector3.forward);
+                Func<Action<Rigidbody>, Action<Rigidbody>> impulseAboutXAfter = turnAxes => body => {
+                    body.inertiaTensor = new Vector3(1, 100, 100);
+                    turnAxes(body);
+                    body.AddTorque(new Vector3(1, 0, 0), ForceMode.Impulse);
+                };
+                Func<Rigidbody, bool> heavyAboutX = body => Math.Abs(body.angularVelocity.x - 0.01f) < 1e-3f;
                 var cases = new[] {
                     new { name = "MovePosition", free = false,
                           call = (Action<Rigidbody>)(body => body.MovePosition(new Vector3(1, 2, 3))),
@@ -219,22 +228,12 @@ namespace PhysicsTests
                           }),
                           shown = (Func<Rigidbody, bool>)(body => body.angularVelocity.x > 0.9f &&
                                                                      Math.Abs(body.angularVelocity.z) < 1e-3f) },
-                    // The principal axes turned a quarter about z put the large moment on the body's x axis.
+                    // The principal axes turned with the mass frame, or with the body, put the large moment
+                    // along the world's x axis, at once.
                     new { name = "inertiaTensorRotation", free = true,
-                          call = (Action<Rigidbody>)(body => {
-                              body.inertiaTensor = new Vector3(1, 100, 100);
-                              body.inertiaTensorRotation = Quaternion.AngleAxis(90, Vector3.forward);
-                              body.AddTorque(new Vector3(1, 0, 0), ForceMode.Impulse);
-                          }),
-                          shown = (Func<Rigidbody, bool>)(body => Math.Abs(body.angularVelocity.x - 0.01f) < 1e-3f) },
-                    // Turned a quarter about z, the body's large moment lies along the world's x axis at once.
+                          call = impulseAboutXAfter(body => body.inertiaTensorRotation = quarterAboutZ), shown = heavyAboutX },
                     new { name = "rotation", free = true,
-                          call = (Action<Rigidbody>)(body => {
-                              body.inertiaTensor = new Vector3(1, 100, 100);
-                              body.rotation = Quaternion.AngleAxis(90, Vector3.forward);
-                              body.AddTorque(new Vector3(1, 0, 0), ForceMode.Impulse);
-                          }),
-                          shown = (Func<Rigidbody, bool>)(body => Math.Abs(body.angularVelocity.x - 0.01f) < 1e-3f) },
+                          call = impulseAboutXAfter(body => body.rotation = quarterAboutZ), shown = heavyAboutX },
                     // A point one unit out along x on a body turning about y moves along -z as well.
                     new { name = "GetPointVelocity", free = true,
                           call = (Action<Rigidbody>)(body => {
