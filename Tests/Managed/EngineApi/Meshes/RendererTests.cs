@@ -104,11 +104,15 @@ namespace MeshTests
             ((MeshFilter)quad.GetComponent(typeof(MeshFilter))).sharedMesh = Quad();
             quad.transform.position = new Vector3(0.5f, 0, 0);
             GameObject empty = Drawn("no mesh");
-            Material red = new Material("Shader \"Tests/Red\" { SubShader { Pass { Lighting Off Cull Off Color (1,0,0,1) } } }");
+            Material red =
+                new Material("Shader \"Tests/Red\" { SubShader { Pass { Lighting Off Cull Off Color (1,0,0,1) } } }");
+            // The material indices handed to Render, whether a device is installed, whether the quad shows.
             var cases = new[] {
-                new { name = "a mesh", renderer = quad.renderer, device = true, drawn = true },
-                new { name = "no mesh", renderer = empty.renderer, device = true, drawn = false },
-                new { name = "no device", renderer = quad.renderer, device = false, drawn = false },
+                new { name = "a mesh", renderer = quad.renderer, materials = new[] { 0 }, device = true, drawn = true },
+                new { name = "no mesh", renderer = empty.renderer, materials = new[] { 0, 1, -1 }, device = true,
+                      drawn = false },
+                new { name = "no device", renderer = quad.renderer, materials = new[] { 0 }, device = false,
+                      drawn = false },
             };
             foreach (var row in cases)
             {
@@ -122,7 +126,8 @@ namespace MeshTests
                 NativeDevice.SetDeviceInstalled(row.device);
                 try
                 {
-                    row.renderer.Render(0);
+                    foreach (int material in row.materials)
+                        row.renderer.Render(material);
                 }
                 finally
                 {

@@ -231,7 +231,8 @@ namespace PhysicsTests
                     // The principal axes turned with the mass frame, or with the body, put the large moment
                     // along the world's x axis, at once.
                     new { name = "inertiaTensorRotation", free = true,
-                          call = impulseAboutXAfter(body => body.inertiaTensorRotation = quarterAboutZ), shown = heavyAboutX },
+                          call = impulseAboutXAfter(body => body.inertiaTensorRotation = quarterAboutZ),
+                          shown = heavyAboutX },
                     new { name = "rotation", free = true,
                           call = impulseAboutXAfter(body => body.rotation = quarterAboutZ), shown = heavyAboutX },
                     // A point one unit out along x on a body turning about y moves along -z as well.
