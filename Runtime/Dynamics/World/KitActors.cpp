@@ -575,6 +575,8 @@ void SetActorPose(Scene& scene, ActorId id, const Pose& pose)
     if (btRigidBody* body = Body(*actor))
     {
         body->setInterpolationWorldTransform(body->getWorldTransform());
+        // A torque applied before the next step must already turn the body about its new axes.
+        body->updateInertiaTensor();
         ForgetNonFiniteMotion(*actor);
     }
     if (actor->object->getBroadphaseHandle() != nullptr)

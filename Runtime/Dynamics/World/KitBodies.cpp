@@ -68,6 +68,8 @@ void MoveMassFrame(Scene& scene, Actor& actor, const btTransform& massLocal)
     actor.massAtFrame = IsIdentity(massLocal);
     actor.object->setWorldTransform(frame * massLocal);
     Body(actor)->setInterpolationWorldTransform(actor.object->getWorldTransform());
+    // A torque applied before the next step must already turn the body about its new principal axes.
+    Body(actor)->updateInertiaTensor();
     if (PlaceSolidShapes(actor))
     {
         scene.world->updateSingleAabb(actor.object.get());

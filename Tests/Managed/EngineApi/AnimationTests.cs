@@ -203,7 +203,8 @@ namespace AnimationTests
         public void BindingCallsActOnTheComponent()
         {
             string[] names = { "CrossFadeQueued", "RemoveClip(clip)", "RemoveClip(name)", "playAutomatically",
-                               "animatePhysics", "Rewind(name)", "Rewind()", "SyncLayer" };
+                               "animatePhysics", "Rewind(name)", "Rewind()", "SyncLayer", "Stop(name)",
+                               "blendMode" };
             Action<Animation, AnimationClip>[] calls = {
                 (a, c) => {
                     a.Play("Walk");
@@ -260,6 +261,34 @@ namespace AnimationTests
                     Assert.IsTrue(Math.Abs(a["Walk"].time - a["Run"].time) < 1e-4F,
                                   "in step: " + a["Walk"].time + " and " + a["Run"].time);
                     Assert.IsTrue(a["Walk"].time > 0.4F, "at the mean time");
+                },
+                (a, c) => {
+                    a.AddClip(c, "Run");
+                    a.Play("Walk");
+                    a["Run"].enabled = true;
+                    a["Walk"].time = 1F;
+                    a.Stop("Walk");
+                    Assert.IsFalse(a.IsPlaying("Walk"), "the named state stops");
+                    Assert.AreEqual(0F, a["Walk"].time, "and goes back to its start");
+                    Assert.IsTrue(a.IsPlaying("Run"), "the other plays on");
+                },
+                (a, c) => {
+                    // An additive state adds its change since its first key to where the target stands;
+                    // a blended one sets the value.
+                    AnimationState walk = a["Walk"];
+                    walk.enabled = true;
+                    walk.weight = 1F;
+                    walk.time = 1F;
+                    walk.blendMode = AnimationBlendMode.Additive;
+                    Assert.AreEqual(AnimationBlendMode.Additive, walk.blendMode);
+                    a.transform.localPosition = new Vector3(3F, 0F, 0F);
+                    a.Sample();
+                    Assert.IsTrue(Math.Abs(a.transform.localPosition.x - 3.5F) < 1e-5F,
+                                  "added: " + a.transform.localPosition.x);
+                    walk.blendMode = AnimationBlendMode.Blend;
+                    a.Sample();
+                    Assert.IsTrue(Math.Abs(a.transform.localPosition.x - 0.5F) < 1e-5F,
+                                  "set: " + a.transform.localPosition.x);
                 },
             };
             for (int i = 0; i < calls.Length; ++i)

@@ -1,3 +1,4 @@
+#include "External/brisol/Library/TexEnv.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureSettings.h"
@@ -220,21 +221,33 @@ TEST_F(TexturesGLES, UnsupportedWrapModesClampToEdge)
               Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST}));
 }
 
+// Deleting the unit's texture drops the unit's state, so applying the stage that was applied last
+// on it sets its texture matrix and tex-gen again.
 TEST_F(TexturesGLES, DeletingATextureForgetsItOnItsUnit)
 {
     const uint8_t pixel[4] = {};
     UploadTexture2D(*device, kTexture, kTexDim2D, pixel, 1, 1, kTexFormatRGBA32, 1, false, 0);
     EXPECT_TRUE(IsTextureCreated(*device, kTexture));
-    // The record of the stage applied last on the unit goes with its cache, so applying that stage
-    // again sets its texture matrix and tex-gen again.
-    device->GetTextureUnitSlot(0) = DeviceSlot{7, 3};
+    Brisol::TexEnv stage;
+    stage.SetTextureInfo(static_cast<int>(kTexture), static_cast<int>(kTexture), kTexDim2D);
+    stage.SetTextureScale(2, 3);
+    stage.SetTexGen(kTexGenSphereMap);
+    const TextureUnitStateGLES& unit = device->GetTextureUnitState(0);
+    const auto expectStageOnUnit = [&](const char* when) {
+        EXPECT_EQ(unit.matrix[0], 2.0F) << when;
+        EXPECT_EQ(unit.matrix[5], 3.0F) << when;
+        EXPECT_EQ(unit.texGen, kTexGenSphereMap) << when;
+    };
+    stage.ApplyTexEnv(0, -1);
+    expectStageOnUnit("first apply");
+
     DeleteTexture(*device, kTexture);
     EXPECT_FALSE(IsTextureCreated(*device, kTexture));
-    EXPECT_EQ(device->GetTextureUnitSlot(0).identity, 0);
-    EXPECT_EQ(device->GetTextureUnitSlot(0).changeCount, 0);
+    EXPECT_NE(unit.texGen, kTexGenSphereMap) << "the unit's state went with the texture";
     gl.Clear();
+    stage.ApplyTexEnv(0, -1);
+    expectStageOnUnit("applied again after the delete");
     // The unit no longer claims the name, so binding it again reaches GL.
-    device->SetTexture(0, kTexture, kTexDim2D, false);
     EXPECT_EQ(gl.CallsNamed("glBindTexture").size(), 1u);
 }
 

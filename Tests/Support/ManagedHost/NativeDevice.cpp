@@ -28,6 +28,23 @@ MonoBoolean NativeDevice_OpenDevice()
     return OpenTestDevice();
 }
 
+// The opened device while a test has taken it away.
+GfxDevice* gRemovedDevice = nullptr;
+
+void NativeDevice_SetDeviceInstalled(MonoBoolean installed)
+{
+    if (!installed && gRemovedDevice == nullptr)
+    {
+        gRemovedDevice = GetGfxDevice();
+        SetGfxDevice(nullptr);
+    }
+    else if (installed && gRemovedDevice != nullptr)
+    {
+        SetGfxDevice(gRemovedDevice);
+        gRemovedDevice = nullptr;
+    }
+}
+
 void NativeDevice_InstallLightmapSettings()
 {
     ManagerContext& context = GetManagerContext();
@@ -156,6 +173,8 @@ void RegisterNativeDevice()
 {
     mono_add_internal_call("TavikTests.NativeDevice::OpenDevice",
                            reinterpret_cast<const void*>(&NativeDevice_OpenDevice));
+    mono_add_internal_call("TavikTests.NativeDevice::SetDeviceInstalled",
+                           reinterpret_cast<const void*>(&NativeDevice_SetDeviceInstalled));
     mono_add_internal_call("TavikTests.NativeDevice::GetProjectionMatrix",
                            reinterpret_cast<const void*>(&NativeDevice_GetProjectionMatrix));
     mono_add_internal_call("TavikTests.NativeDevice::GetViewport",

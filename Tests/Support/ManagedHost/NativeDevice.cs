@@ -11,6 +11,10 @@ namespace TavikTests
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern bool OpenDevice();
 
+        // False takes the opened device away, as on a machine without graphics; true puts it back.
+        [MethodImplAttribute(MethodImplOptions.InternalCall)]
+        public static extern void SetDeviceInstalled(bool installed);
+
         [MethodImplAttribute(MethodImplOptions.InternalCall)]
         public static extern void GetProjectionMatrix(out Matrix4x4 matrix);
 

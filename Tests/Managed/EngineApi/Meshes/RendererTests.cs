@@ -75,18 +75,72 @@ namespace MeshTests
             Assert.AreEqual(new Vector3(1, 1, 1), bounds.extents);
         }
 
-        [Test]
-        public void RenderWithoutAGraphicsDeviceDrawsNothingAndDoesNotFail()
+        // A quad of half-size 0.25 about the renderer's origin.
+        static Mesh Quad()
         {
-            GameObject drawn = Drawn("immediate");
-            Renderer renderer = drawn.renderer;
-            NativeLog.TakeReports();
-            foreach (int material in new[] { 0, 1, -1 })
-                renderer.Render(material);
-            Assert.AreEqual("", NativeLog.TakeReports(), "nothing reported");
-            Assert.IsTrue(renderer.enabled, "the renderer is left as it was");
-            TavikEngine.Object.DestroyImmediate(drawn);
-            Assert.Throws<NullReferenceException>(() => renderer.Render(0));
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] { new Vector3(-0.25f, -0.25f, 0), new Vector3(0.25f, -0.25f, 0),
+                                            new Vector3(0.25f, 0.25f, 0), new Vector3(-0.25f, 0.25f, 0) };
+            mesh.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
+            return mesh;
+        }
+
+        static Color32 ScreenPixel(int x, int y)
+        {
+            Color32 pixel;
+            NativeDevice.ReadPixel(x, y, out pixel);
+            return pixel;
+        }
+
+        // Render draws at once with the current pass, at the renderer's transform, and leaves the device's
+        // matrix as it found it. With nothing to draw, or with no graphics device, it draws nothing and
+        // does not fail. With the identity projection and view, the quad at x 0.5 covers the surface's
+        // pixels around (240, 240) and leaves its middle (160, 240) clear.
+        [Test]
+        public void RenderDrawsAtOnceWhereTheRendererStands()
+        {
+            Assert.IsTrue(NativeDevice.OpenDevice(), "the offscreen surface opens");
+            GameObject quad = Drawn("quad");
+            ((MeshFilter)quad.GetComponent(typeof(MeshFilter))).sharedMesh = Quad();
+            quad.transform.position = new Vector3(0.5f, 0, 0);
+            GameObject empty = Drawn("no mesh");
+            Material red =
+                new Material("Shader \"Tests/Red\" { SubShader { Pass { Lighting Off Cull Off Color (1,0,0,1) } } }");
+            // The material indices handed to Render, whether a device is installed, whether the quad shows.
+            var cases = new[] {
+                new { name = "a mesh", renderer = quad.renderer, materials = new[] { 0 }, device = true, drawn = true },
+                new { name = "no mesh", renderer = empty.renderer, materials = new[] { 0, 1, -1 }, device = true,
+                      drawn = false },
+                new { name = "no device", renderer = quad.renderer, materials = new[] { 0 }, device = false,
+                      drawn = false },
+            };
+            foreach (var row in cases)
+            {
+                RenderTexture.active = null;
+                GL.Viewport(new Rect(0f, 0f, 320f, 480f));
+                GL.Clear(true, true, Color.black);
+                GL.LoadProjectionMatrix(Matrix4x4.identity);
+                GL.LoadIdentity();
+                Assert.IsTrue(red.SetPass(0), row.name + ": the pass");
+                NativeLog.TakeReports();
+                NativeDevice.SetDeviceInstalled(row.device);
+                try
+                {
+                    foreach (int material in row.materials)
+                        row.renderer.Render(material);
+                }
+                finally
+                {
+                    NativeDevice.SetDeviceInstalled(true);
+                }
+                Assert.AreEqual("", NativeLog.TakeReports(), row.name + ": nothing reported");
+                Color32 there = ScreenPixel(240, 240);
+                Assert.AreEqual(row.drawn, there.r > 200 && there.g < 50, row.name + ": drawn where it stands, " + there);
+                Assert.AreEqual(0, (int)ScreenPixel(160, 240).r, row.name + ": the middle stays clear");
+                Assert.AreEqual(Matrix4x4.identity, GL.modelview, row.name + ": the matrix is put back");
+            }
+            TavikEngine.Object.DestroyImmediate(quad);
+            Assert.Throws<NullReferenceException>(() => cases[0].renderer.Render(0));
         }
 
         [Test]

@@ -156,6 +156,8 @@ namespace PhysicsTests
             using (SceneObjects scene = new SceneObjects())
             {
                 Rigidbody body = scene.Body("body", Vector3.zero, 1);
+                // A quarter turn about y: the body's z axis points along the world's x axis.
+                body.rotation = Quaternion.AngleAxis(90, Vector3.up);
                 body.gameObject.AddComponent(typeof(ConstantForce));
                 ConstantForce push = body.constantForce;
                 NativeScene.ClearLoadState(push);
@@ -165,43 +167,105 @@ namespace PhysicsTests
                 body.drag = 0;
                 Assert.AreEqual(2, NativeScene.FlagByte(body) & 2, "a body's setter marks it dirty");
                 push.relativeTorque = new Vector3(0, 1, 0);
+                push.relativeForce = new Vector3(0, 0, 5);
                 Assert.AreEqual(new Vector3(0, 0, 10), push.force);
                 Assert.AreEqual(new Vector3(0, 1, 0), push.relativeTorque);
+                Assert.AreEqual(new Vector3(0, 0, 5), push.relativeForce);
                 Assert.AreEqual(Vector3.zero, body.velocity, "nothing before the step");
                 NativePhysics.Step(1);
                 Assert.IsTrue(body.velocity.z > 0, "pushed by the step");
+                Assert.IsTrue(Math.Abs(body.velocity.x - body.velocity.z / 2) < 1e-4f,
+                              "the relative force along the body's turned z axis: " + body.velocity);
                 Assert.IsTrue(body.angularVelocity.y > 0, "turned by the step");
             }
         }
 
-        // Each row: a call through its binding, then what the body shows after one step.
+        // Each row: a call through its binding, then what the body shows after one step. The kinematic
+        // body takes the rows one after another; a row that needs forces to act has a free body of its own.
         [Test]
         public void MovesAndMassFramesReachTheBody()
         {
             using (SceneObjects scene = new SceneObjects())
             {
-                Rigidbody body = scene.Body("body", Vector3.zero, 2);
-                body.isKinematic = true;
+                Rigidbody kinematic = scene.Body("kinematic", Vector3.zero, 2);
+                kinematic.isKinematic = true;
                 Quaternion turn = Quaternion.AngleAxis(90, Vector3.up);
-                var cases = new[] {
-                    new { name = "MovePosition", call = (Action)(() => body.MovePosition(new Vector3(1, 2, 3))),
-                          shown = (Func<bool>)(() => Vector3.Distance(body.position, new Vector3(1, 2, 3)) < 1e-4f) },
-                    new { name = "MoveRotation", call = (Action)(() => body.MoveRotation(turn)),
-                          shown = (Func<bool>)(() => Quaternion.Angle(body.rotation, turn) < 0.1f) },
-                    new { name = "centerOfMass", call = (Action)(() => body.centerOfMass = new Vector3(0, 0.25f, 0)),
-                          shown = (Func<bool>)(() => body.centerOfMass == new Vector3(0, 0.25f, 0)) },
-                    new { name = "inertiaTensor", call = (Action)(() => body.inertiaTensor = new Vector3(1, 2, 3)),
-                          shown = (Func<bool>)(() => body.inertiaTensor == new Vector3(1, 2, 3)) },
+                Vector3 nearEdge = new Vector3(1, 0, 0);
+                // Moments 1, 100, 100 about the principal axes, turned, then an impulse about the world's x axis:
+                // a body whose heavy axis lies there speeds up by a hundredth.
+                Quaternion quarterAboutZ = Quaternion.AngleAxis(90, Vector3.forward);
+                Func<Action<Rigidbody>, Action<Rigidbody>> impulseAboutXAfter = turnAxes => body => {
+                    body.inertiaTensor = new Vector3(1, 100, 100);
+                    turnAxes(body);
+                    body.AddTorque(new Vector3(1, 0, 0), ForceMode.Impulse);
                 };
-                foreach (var row in cases)
+                Func<Rigidbody, bool> heavyAboutX = body => Math.Abs(body.angularVelocity.x - 0.01f) < 1e-3f;
+                var cases = new[] {
+                    new { name = "MovePosition", free = false,
+                          call = (Action<Rigidbody>)(body => body.MovePosition(new Vector3(1, 2, 3))),
+                          shown = (Func<Rigidbody, bool>)(body => Vector3.Distance(body.position, new Vector3(1, 2, 3)) < 1e-4f) },
+                    new { name = "MoveRotation", free = false,
+                          call = (Action<Rigidbody>)(body => body.MoveRotation(turn)),
+                          shown = (Func<Rigidbody, bool>)(body => Quaternion.Angle(body.rotation, turn) < 0.1f) },
+                    new { name = "centerOfMass", free = false,
+                          call = (Action<Rigidbody>)(body => body.centerOfMass = new Vector3(0, 0.25f, 0)),
+                          shown = (Func<Rigidbody, bool>)(body => body.centerOfMass == new Vector3(0, 0.25f, 0)) },
+                    new { name = "inertiaTensor", free = false,
+                          call = (Action<Rigidbody>)(body => body.inertiaTensor = new Vector3(1, 2, 3)),
+                          shown = (Func<Rigidbody, bool>)(body => body.inertiaTensor == new Vector3(1, 2, 3)) },
+                    // The mass of a 1 x 2 x 3 box at that density.
+                    new { name = "SetDensity", free = true,
+                          call = (Action<Rigidbody>)(body => {
+                              ((BoxCollider)body.collider).size = new Vector3(1, 2, 3);
+                              body.SetDensity(0.5f);
+                          }),
+                          shown = (Func<Rigidbody, bool>)(body => Math.Abs(body.mass - 3) < 1e-4f) },
+                    // A quarter turn about y carries the body's z axis onto the world's x axis.
+                    new { name = "AddRelativeTorque", free = true,
+                          call = (Action<Rigidbody>)(body => {
+                              body.rotation = turn;
+                              body.AddRelativeTorque(new Vector3(0, 0, 1), ForceMode.VelocityChange);
+                          }),
+                          shown = (Func<Rigidbody, bool>)(body => body.angularVelocity.x > 0.9f &&
+                                                                     Math.Abs(body.angularVelocity.z) < 1e-3f) },
+                    // The principal axes turned with the mass frame, or with the body, put the large moment
+                    // along the world's x axis, at once.
+                    new { name = "inertiaTensorRotation", free = true,
+                          call = impulseAboutXAfter(body => body.inertiaTensorRotation = quarterAboutZ),
+                          shown = heavyAboutX },
+                    new { name = "rotation", free = true,
+                          call = impulseAboutXAfter(body => body.rotation = quarterAboutZ), shown = heavyAboutX },
+                    // A point one unit out along x on a body turning about y moves along -z as well.
+                    new { name = "GetPointVelocity", free = true,
+                          call = (Action<Rigidbody>)(body => {
+                              body.velocity = new Vector3(1, 0, 0);
+                              body.angularVelocity = new Vector3(0, 2, 0);
+                          }),
+                          shown = (Func<Rigidbody, bool>)(body => Vector3.Distance(
+                              body.GetPointVelocity(body.worldCenterOfMass + nearEdge),
+                              body.velocity + Vector3.Cross(body.angularVelocity, nearEdge)) < 1e-3f) },
+                    // The point is given in the body's frame: turned with the body before it moves.
+                    new { name = "GetRelativePointVelocity", free = true,
+                          call = (Action<Rigidbody>)(body => {
+                              body.rotation = turn;
+                              body.velocity = new Vector3(1, 0, 0);
+                              body.angularVelocity = new Vector3(2, 0, 0);
+                          }),
+                          shown = (Func<Rigidbody, bool>)(body => Vector3.Distance(
+                              body.GetRelativePointVelocity(nearEdge),
+                              body.velocity + Vector3.Cross(body.angularVelocity, body.rotation * nearEdge)) < 1e-3f) },
+                };
+                for (int i = 0; i < cases.Length; ++i)
                 {
-                    row.call();
+                    var row = cases[i];
+                    Rigidbody body = row.free ? scene.Body(row.name, new Vector3(10 * (i + 1), 0, 0), 2) : kinematic;
+                    row.call(body);
                     NativePhysics.Step(1);
-                    Assert.IsTrue(row.shown(), row.name);
+                    Assert.IsTrue(row.shown(body), row.name);
                 }
                 // The moves of one step both arrive, and the mass frame set last stays.
-                PhysicsCheck.Near(new Vector3(1, 2, 3), body.position, "position after the rotation");
-                PhysicsCheck.Near(new Vector3(0, 0.25f, 0), body.centerOfMass, "centre of mass after the tensor");
+                PhysicsCheck.Near(new Vector3(1, 2, 3), kinematic.position, "position after the rotation");
+                PhysicsCheck.Near(new Vector3(0, 0.25f, 0), kinematic.centerOfMass, "centre of mass after the tensor");
             }
         }
 
