@@ -44,7 +44,12 @@ protected:
         Brisol::InitBrisol();
         GUIClip::SetAbsoluteGUIScroll(Vector2f(0.0F, 0.0F));
     }
-    void TearDown() override { GUIClip::EndThroughException(); }
+    // The absolute scroll outlives the pass: a test that set it leaves none to the tests after it.
+    void TearDown() override
+    {
+        GUIClip::EndThroughException();
+        GUIClip::SetAbsoluteGUIScroll(Vector2f(0.0F, 0.0F));
+    }
 
     // The log of one call, with the stack left as the call left it.
     static std::string Logged(const std::function<void()>& call) { return CaptureStdout(call); }
