@@ -247,32 +247,38 @@ TEST_F(CallDelayedTest, ATimeThatIsNotANumberHoldsUpNoOtherCall)
         {nan, 0.5f, "Delayed call on 'target' (NamedObject) refused: delay NaN is not a number"},
         {0.0f, nan, nullptr},
     };
-    for (const Case& c : cases)
+    for (const double frameTime : {0.25, 0.033, 0.0165})
     {
-        TearDown();
-        SetUp();
-        target->SetName("target");
-        Schedule("queued before", 0.2f);
-        const std::string output = CaptureStdout([&] { Schedule("odd", c.delay, kRunDynamicFrameRate, c.repeatRate, CountCleanup); });
-        Schedule("coroutine", 0.0f);
-        calls->Update(kRunDynamicFrameRate);
-        Schedule("queued after", 0.1f);
-        for (int frame = 0; frame < 2; ++frame)
+        for (const Case& c : cases)
         {
-            NextFrame(0.25);
+            TearDown();
+            SetUp();
+            target->SetName("target");
+            Schedule("queued before", 0.2f);
+            const std::string output =
+                CaptureStdout([&] { Schedule("odd", c.delay, kRunDynamicFrameRate, c.repeatRate, CountCleanup); });
+            Schedule("coroutine", 0.0f);
             calls->Update(kRunDynamicFrameRate);
-        }
-        if (c.refusal != nullptr)
-        {
-            EXPECT_NE(output.find(c.refusal), std::string::npos) << output;
-            EXPECT_EQ(gRan, (std::vector<std::string>{"coroutine", "queued after", "queued before"}));
-            EXPECT_EQ(gCleanups, 1);
-        }
-        else
-        {
-            EXPECT_EQ(output, "");
-            EXPECT_EQ(gRan, (std::vector<std::string>{"odd", "coroutine", "queued after", "queued before"}));
-            EXPECT_EQ(gCleanups, 0);
+            Schedule("queued after", 0.1f);
+            for (double played = 0.0; played < 0.5; played += frameTime)
+            {
+                NextFrame(frameTime);
+                calls->Update(kRunDynamicFrameRate);
+            }
+            if (c.refusal != nullptr)
+            {
+                EXPECT_NE(output.find(c.refusal), std::string::npos) << output;
+                EXPECT_EQ(gRan, (std::vector<std::string>{"coroutine", "queued after", "queued before"}))
+                    << frameTime;
+                EXPECT_EQ(gCleanups, 1);
+            }
+            else
+            {
+                EXPECT_EQ(output, "");
+                EXPECT_EQ(gRan, (std::vector<std::string>{"odd", "coroutine", "queued after", "queued before"}))
+                    << frameTime;
+                EXPECT_EQ(gCleanups, 0);
+            }
         }
     }
 }
