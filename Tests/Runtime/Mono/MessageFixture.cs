@@ -107,6 +107,8 @@ public class NamedCalls : MonoBehaviour
     void TakesTwo(int a, int b) { Received.Add("two"); }
     // Reached through the late-bound invoker, like TakesLong.
     void RefusesLong(long value) { throw new InvalidOperationException("long " + value + " refused"); }
+    // The terrain-data calls have no native functions in the engine.
+    void MakesTerrainData() { Received.Add("made " + (new TerrainData() != null)); }
 }
 
 public class GUIConsumer : MonoBehaviour

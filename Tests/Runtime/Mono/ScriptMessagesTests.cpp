@@ -308,6 +308,22 @@ TEST_F(NamedCallTest, AThrowBehindTheLateBoundInvokerLogsOneFrameALine)
     EXPECT_FALSE(LinesContaining(log, "SetupCoroutine.InvokeMember").empty()) << log;
 }
 
+TEST_F(NamedCallTest, ACallWithoutANativeFunctionIsNamedOnceAndRaisesTheMissingMethodError)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("NamedCalls"));
+    const std::string named = "The internal call TavikEngine.TerrainData::.ctor has no native function in this "
+                              "player: calling it raises MissingMethodException\n";
+    std::string log;
+    for (int call = 0; call < 3; ++call)
+        log += Call(behaviour, "MakesTerrainData", nullptr);
+    EXPECT_EQ(log.find(named), log.rfind(named)) << log;
+    EXPECT_NE(log.find(named), std::string::npos) << log;
+    EXPECT_NE(log.find("MissingMethodException"), std::string::npos) << log;
+    // The runtime's words for a broken installation do not apply.
+    EXPECT_EQ(log.find("out of sync"), std::string::npos) << log;
+    EXPECT_EQ(Received(), "");
+}
+
 TEST_F(NamedCallTest, MissingOrSurplusArgumentsAreReportedAndNothingIsCalled)
 {
     MonoBehaviour& behaviour = ActiveComponent(BoundScript("NamedCalls"));
