@@ -48,17 +48,15 @@ int main(int argc, char** argv)
     if (!options.audioCapturePath.empty())
         options.audioCapturePath = std::filesystem::absolute(options.audioCapturePath, failure).string();
     // A bundle or a replay file that is not there is refused before anything starts.
-    const std::filesystem::path mainData = std::filesystem::path(options.bundlePath) / "Data" / "mainData";
     if (!std::filesystem::is_directory(options.bundlePath, failure))
     {
         std::fprintf(stderr, "tavik_player: no bundle folder: '%s' does not exist\n", options.bundlePath.c_str());
         return 2;
     }
+    // A bundle without its first data file fails in start-up, which does not say where it looked.
+    const std::filesystem::path mainData = std::filesystem::path(options.bundlePath) / "Data" / "mainData";
     if (!std::filesystem::is_regular_file(mainData, failure))
-    {
-        std::fprintf(stderr, "tavik_player: no data folder: '%s' does not exist\n", mainData.c_str());
-        return 2;
-    }
+        std::fprintf(stderr, "tavik_player: no mainData file: '%s' does not exist\n", mainData.c_str());
     std::vector<ReplayEvent> replay;
     if (!options.replayPath.empty() && !LoadReplayFile(options.replayPath, replay, error))
     {

@@ -99,12 +99,11 @@ namespace TavikEngine
             bool same = MouseOverPair.Matches(current, previous);
             if (!same && MouseOverPair.IsValid(previous))
                 previous.SendMessage(leave);
+            if (MouseOverPair.IsValid(current) && !same)
+                current.SendMessage(enter);
+            // The target's handlers may have destroyed it.
             if (MouseOverPair.IsValid(current))
-            {
-                if (!same)
-                    current.SendMessage(enter);
                 current.SendMessage(stay);
-            }
             kept[channel] = current;
         }
     }

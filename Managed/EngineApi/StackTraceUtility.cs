@@ -26,8 +26,11 @@ namespace TavikEngine
         // The host's own ways into script code end a trace.
         const string InvokeTail = "TavikEngine.SetupCoroutine:Invoke";
         const string ReflectionTail = "System.Reflection.";
-        // Window functions are called from the GUI's window pass.
-        const string WindowPassTail = "TavikEngine.GUI:EndWindows";
+        // Window functions are called by the GUI's window pass, which the host enters through the end of the
+        // GUI call: from that frame down to the window function, in both the frame list's form and the
+        // runtime's trace text, the frames are the engine's.
+        static readonly string[] WindowPassTails = { "TavikEngine.GUIUtility:EndGUI(", "TavikEngine.GUIUtility.EndGUI (" };
+        const string EngineFramePrefix = "TavikEngine.";
 
         public static void SetProjectFolder(string folder)
         {
@@ -64,7 +67,8 @@ namespace TavikEngine
             for (Exception each = ex; each != null; each = each.InnerException)
             {
                 string eachTrace = each.StackTrace != null ? each.StackTrace : "";
-                trace = trace.Length == 0 ? eachTrace : trace + eachTrace;
+                // Each trace's last frame has no line break of its own.
+                trace = trace.Length == 0 ? eachTrace : trace + "\n" + eachTrace;
             }
             text.Append(ReformatTraceText(trace).ToString());
             text.Append(FormatStackFrames(new StackTrace(1, true)).ToString());
@@ -160,9 +164,11 @@ namespace TavikEngine
                 while (lines.Count != 0 && ((string)lines[lines.Count - 1]).StartsWith(ReflectionTail))
                     lines.RemoveAt(lines.Count - 1);
             }
-            else if (lines.Count != 0 && ((string)lines[lines.Count - 1]).StartsWith(WindowPassTail))
+            else if (lines.Count != 0 && StartsWithAny((string)lines[lines.Count - 1], WindowPassTails))
             {
                 lines.RemoveAt(lines.Count - 1);
+                while (lines.Count != 0 && ((string)lines[lines.Count - 1]).StartsWith(EngineFramePrefix))
+                    lines.RemoveAt(lines.Count - 1);
             }
             for (int i = 0; i < lines.Count; ++i)
             {
@@ -185,9 +191,12 @@ namespace TavikEngine
         internal static bool IsRuntimeFrame(object line)
         {
             string text = line as string;
-            if (text == null)
-                return false;
-            foreach (string prefix in RuntimeFramePrefixes)
+            return text != null && StartsWithAny(text, RuntimeFramePrefixes);
+        }
+
+        static bool StartsWithAny(string text, string[] prefixes)
+        {
+            foreach (string prefix in prefixes)
             {
                 if (text.StartsWith(prefix))
                     return true;

@@ -5,8 +5,11 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace
 {
@@ -25,6 +28,19 @@ int FrameCount()
 bool RunsAfter(const DelayedCallManager::Entry& a, const DelayedCallManager::Entry& b)
 {
     return DelayedCallQueue::RunsAfter(a, b);
+}
+
+// Heap order of the calls queued during a walk: the earliest in front.
+void PushEarliestFirst(std::vector<DelayedCallManager::Entry>& heap, const DelayedCallManager::Entry& entry)
+{
+    heap.push_back(entry);
+    std::push_heap(heap.begin(), heap.end(), RunsAfter);
+}
+
+void PopEarliest(std::vector<DelayedCallManager::Entry>& heap)
+{
+    std::pop_heap(heap.begin(), heap.end(), RunsAfter);
+    heap.pop_back();
 }
 
 void CleanUp(const DelayedCallManager::Callback& callback)
@@ -96,6 +112,18 @@ void CallDelayed(DelayedCall call, Object* object, float delay, void* userData, 
 
 void DelayedCallManager::Queue(const Request& request, float delay, int mode)
 {
+    // A due time that is not a number is never reached: the call is refused, not kept forever.
+    if (std::isnan(delay))
+    {
+        const Object* object =
+            request.queuedObject != nullptr ? request.queuedObject : static_cast<Object*>(request.object);
+        const std::string name = object != nullptr ? "'" + object->GetName() + "' (" + object->GetClassName() + ")"
+                                                   : "a missing object";
+        ErrorStringObject("Delayed call on " + name + " refused: delay NaN is not a number", object);
+        if (request.cleanup != nullptr && request.userData != nullptr)
+            request.cleanup(request.userData);
+        return;
+    }
     const TimeManager* time = GetTimeManagerPtr();
     const double now = time != nullptr ? time->GetCurTime() : 0.0;
     const int frameCount = time != nullptr ? time->GetFrameCount() : 0;
@@ -135,9 +163,7 @@ void DelayedCallManager::Queue(const Request& request, float delay, int mode)
 
 void DelayedCallManager::QueueDuringWalk(const Entry& entry)
 {
-    if (!m_QueuedDuringWalk || RunsAfter(m_EarliestQueuedDuringWalk, entry))
-        m_EarliestQueuedDuringWalk = entry;
-    m_QueuedDuringWalk = true;
+    PushEarliestFirst(m_QueuedDuringWalk, entry);
     m_Passed.push_back(entry);
 }
 
@@ -148,7 +174,7 @@ void DelayedCallManager::Update(int modeMask)
     const int stamp = ++m_TimeStamp;
     const bool outerWalk = m_Walking;
     m_Walking = true;
-    m_QueuedDuringWalk = false;
+    m_QueuedDuringWalk.clear();
 
     // The heap holds the calls ahead of the walk; the walk ends early when a callback ran an Update of
     // its own (that one put every passed call back).
@@ -198,9 +224,13 @@ void DelayedCallManager::Update(int modeMask)
         const Entry repeated{current.time, entry.slot, current.order};
         const DelayedCall call = current.call;
         void* const userData = current.userData;
+        // Calls queued during the walk that sort before the running call lie behind the cursor, and so
+        // behind every later call of the walk.
+        while (!m_QueuedDuringWalk.empty() && !RunsAfter(m_QueuedDuringWalk.front(), entry))
+            PopEarliest(m_QueuedDuringWalk);
         const Entry* ahead = m_CallObjects.Empty() ? nullptr : &m_CallObjects.Front();
-        if (m_QueuedDuringWalk && (ahead == nullptr || RunsAfter(*ahead, m_EarliestQueuedDuringWalk)))
-            ahead = &m_EarliestQueuedDuringWalk;
+        if (!m_QueuedDuringWalk.empty() && (ahead == nullptr || RunsAfter(*ahead, m_QueuedDuringWalk.front())))
+            ahead = &m_QueuedDuringWalk.front();
         if (ahead != nullptr && RunsAfter(repeated, *ahead))
             m_CallObjects.Insert(repeated);
         else
@@ -208,7 +238,7 @@ void DelayedCallManager::Update(int modeMask)
         call(object, userData);
     }
     m_Walking = outerWalk;
-    m_QueuedDuringWalk = false;
+    m_QueuedDuringWalk.clear();
     m_CallObjects.InsertAll(m_Passed);
 }
 
@@ -225,6 +255,14 @@ void DelayedCallManager::RemoveMatching(Match matches)
     };
     m_CallObjects.RemoveIf(remove);
     m_Passed.erase(std::remove_if(m_Passed.begin(), m_Passed.end(), remove), m_Passed.end());
+    // These are in the passed list as well: the calls are released already, their storage not yet reused.
+    const auto removedDuringWalk = std::remove_if(m_QueuedDuringWalk.begin(), m_QueuedDuringWalk.end(),
+                                                  [&](const Entry& entry) { return matches(m_Calls[entry.slot]); });
+    if (removedDuringWalk != m_QueuedDuringWalk.end())
+    {
+        m_QueuedDuringWalk.erase(removedDuringWalk, m_QueuedDuringWalk.end());
+        std::make_heap(m_QueuedDuringWalk.begin(), m_QueuedDuringWalk.end(), RunsAfter);
+    }
     for (const Callback& callback : removed)
         CleanUp(callback);
 }
@@ -264,6 +302,7 @@ void DelayedCallManager::ClearAll()
         take(entry);
     m_CallObjects.Clear();
     m_Passed.clear();
+    m_QueuedDuringWalk.clear();
     m_Calls.clear();
     m_FreeSlots.clear();
     for (const Callback& callback : queued)

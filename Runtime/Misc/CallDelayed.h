@@ -100,9 +100,9 @@ private:
     // Calls the running Update walked past without running them (not selected, waiting, or queued behind
     // its walk): they go back into the queue, with their places, when the walk ends.
     std::vector<Entry> m_Passed;
-    // The earliest call queued during the running walk, which the walk's cursor would have reached.
-    Entry m_EarliestQueuedDuringWalk;
-    bool m_QueuedDuringWalk = false;
+    // The calls queued during the running walk, as a heap with the earliest in front: those that sort
+    // after the running call lie ahead of the walk's cursor.
+    std::vector<Entry> m_QueuedDuringWalk;
     bool m_Walking = false;
     uint64_t m_NextOrder = 0;
     int m_TimeStamp = 0;

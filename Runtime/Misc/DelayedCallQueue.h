@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -18,9 +19,13 @@ public:
         uint32_t slot = 0;
         uint64_t order = 0;
     };
-    // True when a comes after b.
+    // True when a comes after b. A time that is not a number comes after every number, so the order
+    // stays total and such a place can never hold up the places due before it.
     static bool RunsAfter(const Entry& a, const Entry& b)
     {
+        const bool aIsNaN = std::isnan(a.time);
+        if (aIsNaN != std::isnan(b.time))
+            return aIsNaN;
         return b.time < a.time || (!(a.time < b.time) && b.order < a.order);
     }
 

@@ -229,16 +229,18 @@ Component* AddComponent(GameObject& gameObject, int classID, Object* script, std
                                name.c_str(), gameObject.GetName().c_str()));
         return nullptr;
     }
-    const AdditionInProgress inProgress(classID, script);
-
-    AddRequiredNativeComponents(gameObject, classID);
-
     const bool isScript = classID == kScriptComponentClassID;
-    if (isScript)
     {
-        if (!CheckScriptCanBeAttached(script, error))
-            return nullptr;
-        AddRequiredScriptComponents(gameObject, Scripts().GetScriptAssetClass(*script));
+        // Only the required components can lead back to this class: the new component's own Awake
+        // may add another of its class.
+        const AdditionInProgress inProgress(classID, script);
+        AddRequiredNativeComponents(gameObject, classID);
+        if (isScript)
+        {
+            if (!CheckScriptCanBeAttached(script, error))
+                return nullptr;
+            AddRequiredScriptComponents(gameObject, Scripts().GetScriptAssetClass(*script));
+        }
     }
 
     Object* produced = Object::Produce(classID, 0, kCreateObjectDefault);

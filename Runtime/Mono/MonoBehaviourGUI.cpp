@@ -57,7 +57,8 @@ bool EventClassMatches(MonoClass* eventClass)
     return true;
 }
 // A new managed event holding a copy of the native one, pinned while native code holds its fields.
-// Its zeroed fields held no command name to release before the copy.
+// Its zeroed fields held no command name to release before the copy; the command name it receives is a
+// copy of its own, which the managed event's finalizer releases.
 struct ManagedEventCopy
 {
     MonoObject* object = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MainThreadReleases.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScriptRuntimeOutput.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cstdlib>
@@ -72,6 +73,7 @@ MonoDomain* InitJit(const char* domainFile)
 {
     // Preemptive suspension is what the runs are tested with; an explicit setting wins.
     setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
+    RouteScriptRuntimeOutput();
     // Line numbers in managed stack traces need the symbol reader before any image loads.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     return mono_jit_init_version(domainFile, kRuntimeVersion);

@@ -270,6 +270,31 @@ void MonoScript::FillFixedSlots(MonoManager& manager, const CommonMonoClasses& c
     }
 }
 
+namespace
+{
+// A message argument of a plain value type: its type-information name, the managed element type a
+// handler must take, and the name a script writes for it.
+struct PrimitiveParameter
+{
+    const char* typeName;
+    int elementType;
+    const char* scriptName;
+};
+
+const PrimitiveParameter* FindPrimitiveParameter(const char* typeName)
+{
+    static const PrimitiveParameter kPrimitiveParameters[] = {
+        {typeid(bool).name(), MONO_TYPE_BOOLEAN, "bool"},
+        {typeid(int).name(), MONO_TYPE_I4, "int"},
+        {typeid(float).name(), MONO_TYPE_R4, "float"},
+    };
+    for (const PrimitiveParameter& primitive : kPrimitiveParameters)
+        if (std::strcmp(typeName, primitive.typeName) == 0)
+            return &primitive;
+    return nullptr;
+}
+} // namespace
+
 void MonoScript::FillMessageSlots(MonoManager& manager, const CommonMonoClasses& common)
 {
     MessageHandler& handler = Tavik::GameObject::GetMessageHandler();
@@ -321,10 +346,9 @@ void MonoScript::FillMessageSlots(MonoManager& manager, const CommonMonoClasses&
                        (common.collision != nullptr && parameter == common.collision);
         else if (std::strcmp(typeName, kMonoObjectPtrType) == 0)
             accepted = true;
-        else
-            accepted = (elementType == MONO_TYPE_BOOLEAN && std::strcmp(typeName, typeid(bool).name()) == 0) ||
-                       (elementType == MONO_TYPE_I4 && std::strcmp(typeName, typeid(int).name()) == 0) ||
-                       (elementType == MONO_TYPE_R4 && std::strcmp(typeName, typeid(float).name()) == 0);
+        const PrimitiveParameter* primitive = FindPrimitiveParameter(typeName);
+        if (!accepted && primitive != nullptr)
+            accepted = elementType == primitive->elementType;
         if (accepted)
         {
             m_MethodCache[static_cast<size_t>(kMethodNameCount + messageID)] = method;
@@ -337,6 +361,8 @@ void MonoScript::FillMessageSlots(MonoManager& manager, const CommonMonoClasses&
             expected = Object::ClassIDToString(nativeClassID);
         else if (isCollision)
             expected = "Collision";
+        else if (primitive != nullptr)
+            expected = primitive->scriptName;
         LogScriptError(prefix + "This message parameter has to be of type: " + expected + "\n" + suffix, 363, *this,
                        manager);
     }

@@ -86,7 +86,6 @@ protected:
 // A bundle or replay file that is not there is refused in one line before anything starts.
 TEST_F(PlayerStartup, AMissingBundleOrReplayIsRefusedBeforeStartUp)
 {
-    fs::create_directories(root / "empty" / "Data");
     const std::string bundle = Bundle().string();
     const std::string missingReplay = (root / "none.replay").string();
     const struct
@@ -95,8 +94,6 @@ TEST_F(PlayerStartup, AMissingBundleOrReplayIsRefusedBeforeStartUp)
         std::string line;
     } cases[] = {
         {{"--bundle", (root / "none").string()}, "no bundle folder: '" + (root / "none").string() + "' does not exist"},
-        {{"--bundle", (root / "empty").string()},
-         "no data folder: '" + (root / "empty" / "Data" / "mainData").string() + "' does not exist"},
         {{"--bundle", bundle, "--replay", missingReplay},
          "cannot open replay file '" + missingReplay + "': No such file or directory"},
     };
@@ -117,21 +114,33 @@ TEST_F(PlayerStartup, StartupFailuresStopWithTheirMessages)
     {
         const char* name;
         TestBundleSpec spec;
+        bool withoutMainData;
         const char* expected;
     };
     const FailureCase cases[] = {
-        {"missing player settings", TestBundleSpec{{0}, -1, -1, {}},
+        {"missing player settings", TestBundleSpec{{0}, -1, -1, {}}, false,
          "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0\n"
          "   engine intialization failed\n"},
         {"wrong class at the delayed-call manager's file ID", TestBundleSpec{{}, 9, TimeManager::GetClassIDStatic(), {}},
+         false,
          "PlayerInitEngineGraphics: Could not load global game manager #9\n\n"
          "   gfx intialization failed\n"},
+        {"no mainData file", TestBundleSpec{}, true,
+         "No mainData file was found, quitting player!\n"
+         "   engine intialization failed\n"},
     };
     for (const FailureCase& c : cases)
     {
         fs::remove_all(root / "bundle");
-        const ProcessResult result = Player({"--bundle", Bundle(c.spec).string(), "--headless"});
+        const fs::path bundle = Bundle(c.spec);
+        const fs::path mainData = bundle / "Data" / "mainData";
+        if (c.withoutMainData)
+            fs::remove(mainData);
+        const ProcessResult result = Player({"--bundle", bundle.string(), "--headless"});
         EXPECT_EQ(result.exitStatus, 1) << c.name;
+        // The path the player looked at is named beside start-up's own report.
+        const std::string named = "tavik_player: no mainData file: '" + mainData.string() + "' does not exist\n";
+        EXPECT_EQ(result.errors.find(named) != std::string::npos, c.withoutMainData) << c.name << ":\n" << result.errors;
         const std::string output = AfterClassLinking(result.output);
         const std::string tail = output.substr(output.size() > std::strlen(c.expected) ? output.size() - std::strlen(c.expected) : 0);
         EXPECT_EQ(tail, c.expected) << c.name << ":\n" << output;

@@ -76,7 +76,7 @@ TEST_F(ScriptLifecycle, RefusedSignaturesAreScriptErrors)
              "Script error: OnRenderObject() can not take parameters." + sameLine + "508)",
              "Script error: OnRenderImage.\nThe function must have exactly 2 parameters.\nThe function will be "
              "ignored." + file + "230)",
-             "Script error: OnLevelWasLoaded\nThis message parameter has to be of type: i\nThe message will be "
+             "Script error: OnLevelWasLoaded\nThis message parameter has to be of type: int\nThe message will be "
              "ignored." + file + "363)",
          })
         EXPECT_NE(result.output.find(report), std::string::npos) << report << "\n----\n" << result.output;

@@ -73,12 +73,13 @@ namespace TavikEngine
                 Marshal.FreeHGlobal(m_CommandName);
         }
 
-        // The engine hands each GUI pass a field-for-field copy of its own event, whose command name stays
-        // the engine's: the copy must not free it, and skipping the finalizer lets the collector drop the
+        // The engine hands each GUI pass a copy of its own event, with a command name of the copy's own.
+        // A copy without one has nothing to release: skipping its finalizer lets the collector drop the
         // several copies a frame makes at once instead of keeping them for the finalizer thread.
         internal void ReleaseAsEngineCopy()
         {
-            GC.SuppressFinalize(this);
+            if (m_CommandName == IntPtr.Zero)
+                GC.SuppressFinalize(this);
         }
 
         // The event being handed to the scripts' OnGUI.

@@ -196,12 +196,12 @@ namespace EngineApiTests
             Assert.AreEqual("Game.Script:Update()\nSystem.Runtime.Remoting:Call()\nGame.Caller:Run()\n", text);
         }
 
+        // The window pass's way in is checked on the traces the host makes (ScriptMessagesTests.cpp).
         [Test]
         void TheHostsWaysIntoScriptsEndATrace()
         {
             string[,] cases = {
                 { "TavikEngine.SetupCoroutine:InvokeMember(Object, String, Object)", "Game.Script:Update()\n" },
-                { "TavikEngine.GUI:EndWindows()", "Game.Script:Update()\nGame.Window:Draw(Int32)\n" },
                 { "Game.Caller:Run()", "Game.Script:Update()\nGame.Window:Draw(Int32)\nGame.Caller:Run()\n" },
             };
             for (int row = 0; row < cases.GetLength(0); ++row)

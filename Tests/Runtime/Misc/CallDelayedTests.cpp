@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,89 @@ TEST_F(CallDelayedTest, RepeatsTooSmallToMoveTheTimeRunOncePerUpdate)
     calls->Update(kRunDynamicFrameRate);
     EXPECT_EQ(gRan, (std::vector<std::string>{"a", "b", "a", "b"}));
     EXPECT_EQ(calls->GetQueuedCallCount(), 2u);
+}
+
+// Queues itself again at once every time it runs, as a coroutine that yields null does.
+void RequeueSelf(Object* object, void*)
+{
+    CallDelayed(RequeueSelf, PPtr<Object>(object), 0.0f, nullptr, 0.0f, nullptr, kRunDynamicFrameRate);
+}
+
+TEST_F(CallDelayedTest, ARepeatingCallRunsAsOftenBesideACallQueuedBehindTheWalk)
+{
+    // The call queued during the walk sorts before the repeating one: it is behind the cursor, so it
+    // cannot make the walk meet the repeat's copy again.
+    for (const double frameTime : {0.1, 0.033, 0.0165})
+    {
+        std::vector<size_t> runs;
+        for (const bool beside : {false, true})
+        {
+            TearDown();
+            SetUp();
+            if (beside)
+                CallDelayed(RequeueSelf, PPtr<Object>(target), 0.0f, nullptr, 0.0f, nullptr, kRunDynamicFrameRate);
+            Schedule("tick", 0.01f, kRunDynamicFrameRate, 0.01f);
+            for (int frame = 0; frame < 6; ++frame)
+            {
+                NextFrame(frameTime);
+                calls->Update(kRunDynamicFrameRate);
+                calls->Update(kRunDynamicFrameRate);
+            }
+            runs.push_back(gRan.size());
+        }
+        EXPECT_EQ(runs[1], runs[0]) << frameTime;
+    }
+}
+
+TEST_F(CallDelayedTest, ATimeThatIsNotANumberHoldsUpNoOtherCall)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float delay;
+        float repeatRate;
+        const char* refusal; // the console line, or null when the call is queued
+    };
+    // A NaN delay is refused; a NaN rate (no script route gives one) makes a copy that sorts last.
+    const Case cases[] = {
+        {nan, 0.0f, "Delayed call on 'target' (NamedObject) refused: delay NaN is not a number"},
+        {nan, 0.5f, "Delayed call on 'target' (NamedObject) refused: delay NaN is not a number"},
+        {0.0f, nan, nullptr},
+    };
+    for (const double frameTime : {0.25, 0.033, 0.0165})
+    {
+        for (const Case& c : cases)
+        {
+            TearDown();
+            SetUp();
+            target->SetName("target");
+            Schedule("queued before", 0.2f);
+            const std::string output =
+                CaptureStdout([&] { Schedule("odd", c.delay, kRunDynamicFrameRate, c.repeatRate, CountCleanup); });
+            Schedule("coroutine", 0.0f);
+            calls->Update(kRunDynamicFrameRate);
+            Schedule("queued after", 0.1f);
+            for (double played = 0.0; played < 0.5; played += frameTime)
+            {
+                NextFrame(frameTime);
+                calls->Update(kRunDynamicFrameRate);
+            }
+            if (c.refusal != nullptr)
+            {
+                EXPECT_NE(output.find(c.refusal), std::string::npos) << output;
+                EXPECT_EQ(gRan, (std::vector<std::string>{"coroutine", "queued after", "queued before"}))
+                    << frameTime;
+                EXPECT_EQ(gCleanups, 1);
+            }
+            else
+            {
+                EXPECT_EQ(output, "");
+                EXPECT_EQ(gRan, (std::vector<std::string>{"odd", "coroutine", "queued after", "queued before"}))
+                    << frameTime;
+                EXPECT_EQ(gCleanups, 0);
+            }
+        }
+    }
 }
 
 TEST_F(CallDelayedTest, CallsPassedOverKeepTheirPlace)

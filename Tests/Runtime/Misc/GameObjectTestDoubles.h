@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -120,7 +121,14 @@ struct FakeScriptHost final : ScriptComponentServices
         assigned[&behaviour] = script;
         gDoubleCalls.push_back("SetScript " + (script != nullptr ? script->GetName() : std::string("null")));
     }
-    void SetupAwake(Tavik::Component&) override { gDoubleCalls.push_back("SetupAwake"); }
+    // What the scripts' Awake does, when a test gives it something to do.
+    std::function<void(Tavik::Component&)> awake;
+    void SetupAwake(Tavik::Component& behaviour) override
+    {
+        gDoubleCalls.push_back("SetupAwake");
+        if (awake)
+            awake(behaviour);
+    }
     Object* GetScript(Tavik::Component& behaviour) override
     {
         const auto found = assigned.find(&behaviour);

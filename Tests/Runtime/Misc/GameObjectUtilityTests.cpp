@@ -262,6 +262,29 @@ TEST_F(GameObjectUtilityTest, ScriptsRequiringEachOtherAreAddedOnce)
         << output;
 }
 
+TEST_F(GameObjectUtilityTest, AScriptsAwakeMayAddAnotherOfItsClass)
+{
+    FakeMonoClass builder{"Builder", "", nullptr, false, {}};
+    MakeScript("Builder", {0, false, AsMonoClass(builder)});
+    // A bounded builder: each Awake adds the next one, three in all.
+    int built = 0;
+    std::vector<Component*> nested;
+    m_Scripts.awake = [&](Component& behaviour) {
+        if (++built < 3)
+            nested.push_back(AddComponent(*behaviour.GetGameObjectPtr(), "Builder", nullptr));
+    };
+
+    GameObject& gameObject = MakeGameObject("Hero");
+    Component* added = nullptr;
+    const std::string output = CaptureStdout([&] { added = AddComponent(gameObject, "Builder", nullptr); });
+    m_Scripts.awake = nullptr;
+    EXPECT_NE(added, nullptr);
+    EXPECT_EQ(std::count(nested.begin(), nested.end(), nullptr), 0);
+    EXPECT_EQ(ComponentClassNames(gameObject),
+              (std::vector<std::string>{"MonoBehaviour", "MonoBehaviour", "MonoBehaviour"}));
+    EXPECT_EQ(output, "");
+}
+
 TEST_F(GameObjectUtilityTest, RemovingAComponentOthersDependOnIsRefused)
 {
     FakeMonoClass transformClass{"Transform", "TavikEngine", nullptr, false, {}};

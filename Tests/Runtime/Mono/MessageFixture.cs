@@ -105,6 +105,10 @@ public class NamedCalls : MonoBehaviour
     void TakesVector(Vector3 value) { Received.Add("vector:" + value.x + "," + value.y + "," + value.z); }
     void TakesNothing() { Received.Add("nothing"); }
     void TakesTwo(int a, int b) { Received.Add("two"); }
+    // Reached through the late-bound invoker, like TakesLong.
+    void RefusesLong(long value) { throw new InvalidOperationException("long " + value + " refused"); }
+    // The terrain-data calls have no native functions in the engine.
+    void MakesTerrainData() { Received.Add("made " + (new TerrainData() != null)); }
 }
 
 public class GUIConsumer : MonoBehaviour
@@ -141,6 +145,14 @@ public class GUIFails : MonoBehaviour
         Event.current.Use();
         throw new ArgumentException("broken control");
     }
+}
+
+// A window whose function throws when the window pass at the end of the GUI call runs it.
+public class GUIWindowFails : MonoBehaviour
+{
+    void OnGUI() { GUI.Window(7, new Rect(0, 0, 50, 50), Broken, "", GUIStyle.none); }
+
+    void Broken(int id) { throw new ArgumentException("broken window"); }
 }
 
 public class GUIWithoutLayout : MonoBehaviour

@@ -13,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
 class Collider;
 
@@ -280,6 +285,45 @@ TEST_F(NamedCallTest, AnArgumentWithoutConversionGoesToTheLateBoundInvoker)
     EXPECT_EQ(Received(), "");
 }
 
+// The lines of the text that contain the part.
+std::vector<std::string> LinesContaining(const std::string& text, const std::string& part)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(part) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+TEST_F(NamedCallTest, AThrowBehindTheLateBoundInvokerLogsOneFrameALine)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("NamedCalls"));
+    const std::string log = Call(behaviour, "RefusesLong", Boxed(GetCommonMonoClasses()->systemInt32, 4));
+    EXPECT_NE(log.find("InvalidOperationException: long 4 refused"), std::string::npos) << log;
+    // The invoker's trace and the method's follow each other, each frame on a line of its own.
+    const std::vector<std::string> frames = LinesContaining(log, "NamedCalls.RefusesLong (");
+    ASSERT_EQ(frames.size(), 1u) << log;
+    EXPECT_EQ(frames[0].rfind("NamedCalls.RefusesLong (", 0), 0u) << log;
+    EXPECT_FALSE(LinesContaining(log, "SetupCoroutine.InvokeMember").empty()) << log;
+}
+
+TEST_F(NamedCallTest, ACallWithoutANativeFunctionIsNamedOnceAndRaisesTheMissingMethodError)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("NamedCalls"));
+    const std::string named = "The internal call TavikEngine.TerrainData::.ctor has no native function in this "
+                              "player: calling it raises MissingMethodException\n";
+    std::string log;
+    for (int call = 0; call < 3; ++call)
+        log += Call(behaviour, "MakesTerrainData", nullptr);
+    EXPECT_EQ(log.find(named), log.rfind(named)) << log;
+    EXPECT_NE(log.find(named), std::string::npos) << log;
+    EXPECT_NE(log.find("MissingMethodException"), std::string::npos) << log;
+    // The runtime's words for a broken installation do not apply.
+    EXPECT_EQ(log.find("out of sync"), std::string::npos) << log;
+    EXPECT_EQ(Received(), "");
+}
+
 TEST_F(NamedCallTest, MissingOrSurplusArgumentsAreReportedAndNothingIsCalled)
 {
     MonoBehaviour& behaviour = ActiveComponent(BoundScript("NamedCalls"));
@@ -339,6 +383,49 @@ TEST_F(ScriptGUITest, CollectedEventsReleaseTheirOwnCommandNames)
     runtime.InvokeStatic("", "Received", "CollectAll");
     EXPECT_STREQ(event.commandName, "Paste") << "the native event keeps its own copy";
     EXPECT_TRUE(behaviour.DoGUI(event, false, false, false, 0));
+}
+
+TEST_F(ScriptGUITest, NamedEventCopiesReleaseTheirNamesOnceCollected)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("GUIConsumer"));
+    InputEvent event = PointerEvent(InputEvent::kMouseDown);
+    // A long name, so that copies that never release theirs show in the heap's use.
+    const size_t nameSize = 64 * 1024;
+    event.SetCommandName(std::string(nameSize, 'n').c_str());
+    const auto heapInUseAfterCollecting = [&] {
+        runtime.InvokeStatic("", "Received", "CollectAll");
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    behaviour.DoGUI(event, false, false, false, 0);
+    Received();
+    const size_t before = heapInUseAfterCollecting();
+    const int copies = 200;
+    for (int i = 0; i < copies; ++i)
+    {
+        behaviour.DoGUI(event, false, false, false, 0);
+        Received();
+    }
+    const size_t after = heapInUseAfterCollecting();
+    EXPECT_LT(after, before + nameSize * copies / 4) << "names of collected copies are still held";
+    EXPECT_EQ(std::string(event.commandName), std::string(nameSize, 'n')) << "the native event keeps its own";
+}
+
+TEST_F(ScriptGUITest, AThrowingWindowFunctionsTraceEndsAtTheFunction)
+{
+    MonoBehaviour& behaviour = ActiveComponent(BoundScript("GUIWindowFails"));
+    for (const InputEvent::Type type : {InputEvent::kRepaint, InputEvent::kLayout})
+    {
+        InputEvent event = PointerEvent(type);
+        const bool layout = type == InputEvent::kLayout;
+        const std::string log = CaptureStdout([&] { behaviour.DoGUI(event, layout, layout, true, 0); });
+        const std::string message = "ArgumentException: broken window\n";
+        const size_t start = log.find(message);
+        ASSERT_NE(start, std::string::npos) << log;
+        // The window pass that called the function is the engine's way in, not part of the script's trace.
+        EXPECT_EQ(log.substr(start + message.size()).rfind("GUIWindowFails.Broken (", 0), 0u) << log;
+        EXPECT_TRUE(LinesContaining(log, "TavikEngine.GUI").empty()) << log;
+    }
 }
 
 TEST_F(ScriptGUITest, TheGUIsOwnExitIsNotReportedOtherExceptionsAre)

@@ -6,8 +6,16 @@ using TavikTests;
 public class PointerRecorder : MonoBehaviour
 {
     public static readonly List<string> log = new List<string>();
+    // The game object that destroys itself on the message, as a handler may.
+    public static string destroyer = "";
+    public static string destroyOn = "";
 
-    void Note(string message) { log.Add(name + ":" + message); }
+    void Note(string message)
+    {
+        log.Add(name + ":" + message);
+        if (name == destroyer && message == destroyOn)
+            DestroyImmediate(gameObject);
+    }
     void OnPointerPressed() { Note("Pressed"); }
     void OnPointerHeld() { Note("Held"); }
     void OnPointerReleased() { Note("Released"); }
@@ -128,6 +136,39 @@ namespace CameraTests
                 new Pass(Centre, Button.Up, true, "gui:Released box:Released"),
                 new Pass(Centre, Button.Down, true, ""),
             });
+        }
+
+        [Test]
+        public void ATargetThatDestroysItselfGetsNoMoreMessagesAndThePassGoesOn()
+        {
+            string[][] cases = {
+                // destroyer, message, first pass (pressed over both), second pass (released over the box)
+                new string[] { "gui", "Pressed", "gui:Pressed box:Pressed box:Held box:Entered box:Hovering",
+                               "box:Released box:Hovering" },
+                new string[] { "gui", "Entered", "gui:Pressed gui:Held gui:Entered box:Pressed box:Held box:Entered box:Hovering",
+                               "box:Released box:Hovering" },
+                new string[] { "box", "Pressed", "gui:Pressed gui:Held gui:Entered gui:Hovering box:Pressed",
+                               "gui:Released gui:Hovering" },
+                new string[] { "box", "Entered", "gui:Pressed gui:Held gui:Entered gui:Hovering box:Pressed box:Held box:Entered",
+                               "gui:Released gui:Hovering" },
+            };
+            try
+            {
+                foreach (string[] c in cases)
+                {
+                    PointerRecorder.destroyer = c[0];
+                    PointerRecorder.destroyOn = c[1];
+                    Run(new Pass[] {
+                        new Pass(Centre, Button.Down, false, c[2]),
+                        new Pass(Centre, Button.Up, false, c[3]),
+                    });
+                }
+            }
+            finally
+            {
+                PointerRecorder.destroyer = "";
+                PointerRecorder.destroyOn = "";
+            }
         }
 
         [Test]

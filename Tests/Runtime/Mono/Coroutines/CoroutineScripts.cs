@@ -175,6 +175,26 @@ public class Deactivated : Ticks
 {
 }
 
+// Asks for calls after no number of seconds, then for one a quarter second on, and ticks every frame.
+public class DelaysByNaN : MonoBehaviour
+{
+    IEnumerator Start()
+    {
+        Invoke("Never", float.NaN);
+        Destroy(this, float.NaN);
+        Invoke("Later", 0.25f);
+        while (true)
+        {
+            Trace.Write("tick");
+            yield return null;
+        }
+    }
+
+    void Never() { Trace.Write("never"); }
+    void Later() { Trace.Write("later"); }
+    void Update() { Trace.Write("update"); }
+}
+
 // An enumerator that counts its collection.
 public class CountedSteps : IEnumerator
 {

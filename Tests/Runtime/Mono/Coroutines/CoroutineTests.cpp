@@ -304,6 +304,21 @@ TEST_F(CoroutineTest, DeactivationStopsCoroutinesDisablingDoesNot)
     EXPECT_EQ(deactivated.GetRunningCoroutineCount(), 0u);
 }
 
+TEST_F(CoroutineTest, ADelayThatIsNotANumberIsRefusedAndLaterCallsRun)
+{
+    AddScript("DelaysByNaN");
+    RunFrames(4);
+    // Frames are 1/8 s apart: the invoke due 0.25 s after Start (frame 1) runs in frame 3.
+    EXPECT_EQ(FrameOf("later"), 3);
+    EXPECT_EQ(Count("never"), 0);
+    EXPECT_EQ(Count("tick"), 4);
+    EXPECT_EQ(Count("update"), 4) << "the component was not destroyed";
+    int refusals = 0;
+    for (const LoggedReport& report : gReports)
+        refusals += report.message.find("(MonoBehaviour) refused: delay NaN is not a number") != std::string::npos;
+    EXPECT_EQ(refusals, 2);
+}
+
 TEST_F(CoroutineTest, ACoroutineStartedByAwakeOnActivationRuns)
 {
     MonoScript& script = BoundScript("AwakeStartsCounting");

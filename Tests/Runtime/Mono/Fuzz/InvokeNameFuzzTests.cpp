@@ -1,5 +1,6 @@
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Tests/Runtime/Mono/Fuzz/OddFloats.h"
 #include "Tests/Runtime/Mono/ScriptFields/ScriptFieldsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,12 +101,7 @@ float RandomRate(std::mt19937& random)
                             std::numeric_limits<float>::quiet_NaN(),
                             std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity()};
-    if (random() % 2 == 0)
-        return kEdges[random() % std::size(kEdges)];
-    const uint32_t bits = static_cast<uint32_t>(random());
-    float rate;
-    std::memcpy(&rate, &bits, sizeof rate);
-    return rate;
+    return EdgeOrRandomBits(random, kEdges);
 }
 
 // Names of any length, ASCII or any UTF-16 code unit (lone surrogates and NUL included).
