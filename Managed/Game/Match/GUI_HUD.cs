@@ -141,6 +141,8 @@ public class GUI_HUD : MonoBehaviour
 
     public IEnumerator InstantiateRoutine()
     {
+        // The match runs on behind the menu: its aiming scripts leave the touches alone until the menu is left.
+        CameraSelector.touchInputBlocked = true;
         GameObject menu = (GameObject)Instantiate(ingameMenuPrefab, Vector3.zero, Quaternion.identity);
         menu.active = false;
         menu.transform.parent = transform;
