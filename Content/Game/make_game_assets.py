@@ -267,6 +267,9 @@ def hud_frame():
     picture.text(6, 6, "II", 2, WHITE)
     picture.fill(0, 438, 320, 480, (0, 0, 0, 160))
     picture.text(4, 442, "SCORE", 2, ICE)
+    # The sides' names in the colours that the score line gives their rounds (the match's side colours).
+    for x, side, colour in ((72, "RED", (230, 38, 26, 255)), (100, "BLUE", (51, 102, 255, 255))):
+        picture.text(x, 446, side, 1, colour)
     picture.text(315 - len("THROWS") * 12 + 2, 442, "THROWS", 2, ICE)
     return picture
 

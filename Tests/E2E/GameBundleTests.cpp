@@ -352,6 +352,63 @@ TEST_P(GameBundleAtPace, AQuickMatchPlayedToItsEndReturnsToTheTitleMenu)
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleAtPace, testing::ValuesIn(kFramePaces), PaceName);
 
+// The sides' colours on the score line: red (0.9, 0.15, 0.1) and blue (0.2, 0.4, 1).
+bool IsRedScore(const uint8_t* pixel) { return pixel[0] > 150 && pixel[1] < 90 && pixel[2] < 90; }
+bool IsBlueScore(const uint8_t* pixel) { return pixel[2] > 150 && pixel[0] < 110; }
+
+// The bottom band of a view alone, the score and throws' lines with their labels: what lies above it depends
+// on where the rocks came to rest.
+std::vector<uint8_t> BottomBand(const std::vector<uint8_t>& pixels) { return Blanked(pixels, 0, 0, kWidth, 438); }
+
+// A throw gesture lifted near the top of the screen: the rock slides past the target and scores nothing.
+const std::vector<std::pair<int, int>> kHardThrow = {{200, 380}, {200, 320}, {200, 260}, {200, 200},
+                                                     {200, 140}, {200, 80},  {200, 20}};
+
+// A custom match of two rocks a round and two rounds. Red wins the first round (both throws reach the
+// target, red's nearer), blue the second (red's throw slides past the target); the tie adds a third round,
+// which blue opens and red wins. The score line gives each played round's number the colour of the side
+// that scored it, column by column: red's "-1" over the first two columns, blue's "1" in the third. The
+// match ends on the winner's panel, whose winner line reads on its dark band. A tap far from the throw box
+// and high on the screen closes each round's result.
+TEST_P(GameBundleAtPace, TheScoreLineShowsWhoScoredEachRoundAndTheMatchEndsOnTheWinnersPanel)
+{
+    TimedReplay replay(frameTimes);
+    replay.Tap(0.33, 160, 284).Tap(2.64, 175, 370).Tap(3.3, 160, 440).Tap(5.61, 160, 240);
+    const std::vector<std::vector<std::pair<int, int>>> rounds[] = {
+        {kThrowPath, kThrowPath}, {kHardThrow, kThrowPath}, {kHardThrow, kThrowPath}};
+    std::vector<int> afterRounds;
+    double at = 8.25;
+    for (const auto& throws : rounds)
+    {
+        replay.Drag(at, throws[0]).Drag(at + 11.55, throws[1]).Tap(at + 23.43, 160, 100);
+        afterRounds.push_back(replay.FrameAt(at + 24.42));
+        at += 24.75;
+    }
+    const int overFrame = replay.FrameAt(at + 2.0);
+    const ProcessResult play = Play(overFrame, {afterRounds[0], afterRounds[1], overFrame}, replay.Text(), 300);
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    ExpectCleanRun(play);
+
+    const auto count = [](const std::vector<uint8_t>& pixels, int column, int glyphs, bool (*test)(const uint8_t*)) {
+        // The score line's glyphs are 12 pixels apart from x 2.
+        return CountIn(pixels, 2 + 12 * column, 458, 2 + 12 * (column + glyphs), kHeight, test);
+    };
+    const std::vector<uint8_t> first = Pixels(Shot(afterRounds[0]));
+    EXPECT_GT(count(first, 0, 2, IsRedScore), 40) << "red's -1";
+    EXPECT_EQ(count(first, 0, 3, IsBlueScore), 0);
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameScoreRedRound.png", BottomBand(first), kWidth, kHeight,
+                                   {8, 0.005}));
+    const std::vector<uint8_t> second = Pixels(Shot(afterRounds[1]));
+    EXPECT_GT(count(second, 0, 2, IsRedScore), 40) << "red's -1";
+    EXPECT_EQ(count(second, 0, 2, IsBlueScore), 0);
+    EXPECT_GT(count(second, 2, 1, IsBlueScore), 30) << "blue's 1";
+    EXPECT_EQ(count(second, 2, 1, IsRedScore), 0);
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameScoreBlueRound.png", BottomBand(second), kWidth, kHeight,
+                                   {8, 0.005}));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameMatchOver.png", Pixels(Shot(overFrame)), kWidth, kHeight,
+                                   {8, 0.005}));
+}
+
 // The spin dial's arrows (1, 0.6, 0.1) beside the waiting rock: red high, green half, blue low.
 bool IsSpinArrow(const uint8_t* pixel) { return pixel[0] > 200 && pixel[1] > 100 && pixel[1] < 190 && pixel[2] < 80; }
 

@@ -42,14 +42,14 @@ namespace GameMatchTests
         }
 
         [Test]
-        public void ScoreLineMarksTheScoringSideUnderEachPlayedRound()
+        public void ScoreLineColoursEachPlayedRoundsNumberInItsScorersLine()
         {
             using (MatchRig rig = new MatchRig(8, 2))
             {
                 rig.hud.SetScores(3, 8, Array.CreateFromItems(2, 0, -1, 5));
                 Assert.AreEqual("20-1*....", rig.hud.scoreText);
-                Assert.AreEqual("  _ ", rig.hud.sideAText);
-                Assert.AreEqual("_   ", rig.hud.sideBText);
+                Assert.AreEqual("  -1 ", rig.hud.sideAText, "the first side's number, over both its glyphs");
+                Assert.AreEqual("2    ", rig.hud.sideBText);
                 Assert.AreEqual(3, rig.hud.scoreCount);
                 Assert.AreEqual(8, rig.hud.scoreTotal);
 
