@@ -525,16 +525,34 @@ TEST_P(GameBundleLevel, LoadsAndAThrowReachesTheTarget)
 
 INSTANTIATE_TEST_SUITE_P(MatchLevels, GameBundleLevel, testing::ValuesIn(kMatchLevels), LevelName);
 
-// The development level, started by the player's --level option in place of the title menu, at a frame time
-// shorter and one longer than the physics step: its scripts run without an exception; a tap on the
-// accelerometer test's button logs the helper's line; the level turns the screen to landscape.
-class GameDevLevel : public GameBundleAtPace
+// The development levels, each started by the player's --level option in place of the title menu: DevTools
+// with the accelerometer test (its button logs the helper's line), DevTouches with the touch board (its
+// green screen line). Each draws its own labels only, so that none lies over another's.
+struct DevLevel
+{
+    const char* name;
+    size_t helperLines;
+    bool touchBoard;
+};
+const DevLevel kDevLevels[] = {{"DevTools", 1, false}, {"DevTouches", 0, true}};
+void PrintTo(const DevLevel& level, std::ostream* out) { *out << level.name; }
+
+class GameDevLevel : public GameBundle, public testing::WithParamInterface<std::tuple<DevLevel, FramePace>>
 {
 };
 
+std::string DevLevelName(const testing::TestParamInfo<std::tuple<DevLevel, FramePace>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+}
+
+// At a frame time shorter and one longer than the physics step: the level's scripts run without an
+// exception, and the level turns the screen to landscape.
 TEST_P(GameDevLevel, StartsByTheLevelOptionAndPlays)
 {
-    startLevel = "DevTools";
+    const DevLevel& level = std::get<0>(GetParam());
+    startLevel = level.name;
+    frameTimes = std::get<1>(GetParam()).seconds;
     TimedReplay replay(frameTimes);
     // Landscape: the button at the landscape top left lies at the portrait surface's top right.
     replay.Tap(0.5, 290, 60).Drag(0.9, {{40, 300}, {140, 300}, {290, 300}});
@@ -545,14 +563,20 @@ TEST_P(GameDevLevel, StartsByTheLevelOptionAndPlays)
     ASSERT_EQ(play.exitStatus, 0) << log;
     ExpectCleanRun(play);
     EXPECT_EQ(Count(log, "End Load File completely"), 2U) << log;
-    EXPECT_EQ(Count(log, "Log helper: button clicked"), 1U) << log;
+    EXPECT_EQ(Count(log, "Log helper: button clicked"), level.helperLines) << log;
     const std::vector<uint8_t> shot = Pixels(Shot(shotFrame));
-    // The text panel's green screen line, drawn in landscape: down the surface's left edge.
-    EXPECT_GT(CountIn(shot, 20, 20, 50, 440, [](const uint8_t* p) { return p[1] > 150 && p[0] < 100 && p[2] < 100; }),
-              200);
+    // The touch board's green screen line, drawn in landscape: down the surface's left edge.
+    const int green =
+        CountIn(shot, 20, 20, 50, 440, [](const uint8_t* p) { return p[1] > 150 && p[0] < 100 && p[2] < 100; });
+    if (level.touchBoard)
+        EXPECT_GT(green, 200);
+    else
+        EXPECT_EQ(green, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, GameDevLevel, testing::ValuesIn(kFramePaces, kFramePaces + 2), PaceName);
+INSTANTIATE_TEST_SUITE_P(FrameTimes, GameDevLevel,
+                         testing::Combine(testing::ValuesIn(kDevLevels), testing::ValuesIn(kFramePaces, kFramePaces + 2)),
+                         DevLevelName);
 
 // The help button opens the help pages over the title menu: the first page with its words in the band where
 // a finger swipes, its picture and the dots of the three pages, the first filled. A swipe to the left in the
