@@ -1,8 +1,7 @@
 using TavikEngine;
 
 // The throw box of the aiming marker it sits on, drawn on the screen: it shows only while that marker waits
-// for a throw, and not while a menu holds the touches. The box stays where the throw control tests
-// fingers, however the match camera turns.
+// for a throw, and stays where the throw control tests fingers however the match camera turns.
 public class ThrowAreaPicture : MonoBehaviour
 {
     public Texture areaTexture;
@@ -20,8 +19,6 @@ public class ThrowAreaPicture : MonoBehaviour
 
     public void OnGUI()
     {
-        if (CameraSelector.touchInputBlocked)
-            return;
         GUI.depth = guiDepth;
         MatchScreenSupport.DrawPicture(area, areaTexture);
     }
