@@ -467,9 +467,9 @@ TEST_P(GameBundleMenuTouches, ReachNothingOfTheMatch)
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleMenuTouches,
-                         testing::Combine(testing::ValuesIn(kMenuTouches), testing::ValuesIn(kFramePaces, kFramePaces + 2)),
+                         testing::Combine(testing::ValuesIn(kMenuTouches),
+                                          testing::ValuesIn(kFramePaces, kFramePaces + 2)),
                          MenuTouchesName);
-
 
 // A match level reached through the custom-match menu: the level carousel swiped left that many times in the
 // first layout, or, for the fourth level, in the second layout (the first layout's back button pages to it);
@@ -575,7 +575,8 @@ TEST_P(GameDevLevel, StartsByTheLevelOptionAndPlays)
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, GameDevLevel,
-                         testing::Combine(testing::ValuesIn(kDevLevels), testing::ValuesIn(kFramePaces, kFramePaces + 2)),
+                         testing::Combine(testing::ValuesIn(kDevLevels),
+                                          testing::ValuesIn(kFramePaces, kFramePaces + 2)),
                          DevLevelName);
 
 // The help button opens the help pages over the title menu: the first page with its words in the band where
@@ -593,7 +594,9 @@ TEST_F(GameBundle, HelpOpensFromTheTitleMenuTurnsItsPagesAndClosesBackToIt)
     const std::vector<uint8_t> help = Pixels(Shot(79));
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameHelpPage.png", help, kWidth, kHeight, {8, 0.005}));
     // The page dots at x 130, 160 and 190, 408 pixels from the top: dark ink filled, pale hollow.
-    const auto filled = [](const std::vector<uint8_t>& pixels, int x) { return NearColour(At(pixels, x, 408), 20, 30, 70); };
+    const auto filled = [](const std::vector<uint8_t>& pixels, int x) {
+        return NearColour(At(pixels, x, 408), 20, 30, 70);
+    };
     EXPECT_TRUE(filled(help, 130));
     EXPECT_FALSE(filled(help, 160));
     const std::vector<uint8_t> second = Pixels(Shot(125));
