@@ -161,9 +161,11 @@ def highlight():
 
 
 def remote_icon(on):
+    # The switch of the title's tip line: "TIPS" over its state.
     picture = Picture(27, 20, CLEAR)
     picture.fill(0, 0, 27, 20, (60, 160, 60, 255) if on else (120, 120, 120, 255))
-    picture.text(2 if on else 1, 6, "ON" if on else "OFF", 1, WHITE)
+    picture.centred_text(0, 27, 2, "TIPS", 1, WHITE)
+    picture.centred_text(0, 27, 11, "ON" if on else "OFF", 1, WHITE)
     return picture
 
 
@@ -343,15 +345,25 @@ def throw_area(picture, box=THROW_BOX):
     picture.centred_text(x0, x1, y0 + 76, "UP", 2, YELLOW)
 
 
+def throw_area_picture():
+    # Drawn over the throw box by the aiming marker, while the marker waits for a throw.
+    x0, y0, x1, y1 = THROW_BOX
+    picture = Picture(x1 - x0, y1 - y0, CLEAR)
+    throw_area(picture, (0, 0, x1 - x0, y1 - y0))
+    return picture
+
+
 def hud_frame():
-    # The top bar with the pause button, the throw area, and the bottom band: the labels of the score line
-    # (left, from x 3) and of the throws' line (right, ending 5 pixels from the edge) above the lines.
+    # The top bar with the pause button, and the bottom band: the labels of the score line (left, from x 3)
+    # and of the throws' line (right, ending 5 pixels from the edge) above the lines.
     picture = Picture(320, 480, CLEAR)
     picture.fill(0, 0, 320, 24, (0, 0, 0, 140))
     picture.text(6, 6, "II", 2, WHITE)
-    throw_area(picture)
     picture.fill(0, 438, 320, 480, (0, 0, 0, 160))
     picture.text(4, 442, "SCORE", 2, ICE)
+    # The sides' names in the colours that the score line gives their rounds (the match's side colours).
+    for x, side, colour in ((72, "RED", (230, 38, 26, 255)), (100, "BLUE", (51, 102, 255, 255))):
+        picture.text(x, 446, side, 1, colour)
     picture.text(315 - len("THROWS") * 12 + 2, 442, "THROWS", 2, ICE)
     return picture
 
@@ -377,8 +389,12 @@ def round_panel():
 def match_result_overlay():
     # Over the winner's colour: a title above the winner line (y 65 to 95) and the continue band along the
     # bottom (from y 429), where the match-result panel takes the lifted finger.
+    # The winner line's grey text is drawn on a dark band across the winner's colour.
     picture = Picture(320, 480, (0, 0, 0, 70))
     picture.centred_text(0, 320, 20, "MATCH OVER", 4, WHITE)
+    picture.fill(0, 58, 320, 102, (0, 0, 0, 215))
+    picture.fill(0, 58, 320, 60, WHITE)
+    picture.fill(0, 100, 320, 102, WHITE)
     picture.fill(0, 429, 320, 480, ICE)
     picture.centred_text(0, 320, 444, "CONTINUE", 3, INK)
     return picture
@@ -400,7 +416,8 @@ def ingame_background():
     # Resume and help from y 117, leave from y 313: the in-game menu's touch areas.
     picture = Picture(320, 480)
     picture.gradient((0, 0, 0, 200), (10, 20, 60, 230))
-    picture.centred_text(0, 320, 50, "PAUSED", 4, WHITE)
+    # The match goes on behind the menu: it is a menu, not a pause.
+    picture.centred_text(0, 320, 50, "MENU", 4, WHITE)
     for top, label in ((117, "RESUME"), (175, "HELP"), (313, "LEAVE")):
         button(picture, top - 3, label)
     return picture
@@ -414,19 +431,72 @@ def help_background():
     return picture
 
 
-def help_page(number, lines):
-    picture = Picture(320, 429, (230, 240, 250, 255))
-    picture.centred_text(0, 320, 16, "HELP " + str(number), 3, INK)
+HELP_PAGE_COUNT = 3
+PAGE_INK = (230, 240, 250, 255)
+SHADE = (110, 125, 140, 255)
+ORANGE = (255, 150, 30, 255)
+
+
+def help_page(number, title, lines):
+    # The words lie in the band where a finger swipes the pages (y 61 to 220), with the swipe's hint at its
+    # foot; the page's picture goes below, and the dots of the pages, this one filled, at the bottom.
+    picture = Picture(320, 429, PAGE_INK)
+    picture.centred_text(0, 320, 16, title, 3, INK)
+    picture.fill(0, 61, 320, 221, (215, 228, 242, 255))
     for row, line in enumerate(lines):
-        picture.text(12, 70 + row * 24, line, 2, INK)
+        picture.text(14, 68 + row * 22, line, 2, INK)
+    picture.centred_text(0, 320, 198, "< SWIPE HERE >", 2, BLUE)
+    picture.fill(60, 228, 260, 392, SHADE)
+    for page in range(HELP_PAGE_COUNT):
+        cx = 160 + (page - 1) * 30
+        picture.disc(cx, 408, 8, INK)
+        if page != number - 1:
+            picture.disc(cx, 408, 5, PAGE_INK)
     return picture
 
 
-def throw_help_page(lines):
-    # The first page shows the throw area as the match draws it, on a dark patch like the ice's shade.
-    picture = help_page(1, lines)
-    picture.fill(98, 220, 223, 335, (110, 125, 140, 255))
-    throw_area(picture, (118, 230, 203, 325))
+def rock(picture, cx, cy, radius, colour):
+    picture.disc(cx, cy, radius, (40, 40, 50, 255))
+    picture.disc(cx, cy, radius - 3, colour)
+
+
+def throw_help_page():
+    # The throw area as the match draws it, under the rock, on a patch of the ice's shade.
+    picture = help_page(1, "THROW", ["START IN THE YELLOW BOX", "UNDER THE ROCK, DRAG UP",
+                                     "AND LIFT ABOVE THE", "MIDDLE. HIGHER: FASTER."])
+    rock(picture, 160, 254, 20, RED)
+    throw_area(picture, (118, 290, 203, 385))
+    return picture
+
+
+def spin_help_page():
+    # A drag in the box aims sideways; a second finger low on the screen, right or left of the box's
+    # middle, turns the dial that curls the rock, shown by an arrow beside it.
+    picture = help_page(2, "AIM AND SPIN", ["DRAG SIDEWAYS TO AIM.", "A SECOND FINGER LOW ON",
+                                            "THE SCREEN TURNS THE", "SPIN DIAL, AS DOES A",
+                                            "DRAG BEGUN OFF THE BOX."])
+    rock(picture, 130, 254, 20, RED)
+    for step in range(14):
+        picture.fill(158 + step * 4, 262 - step * 2, 164 + step * 4, 268 - step * 2, ORANGE)
+    picture.frame(88, 290, 173, 385, 2, YELLOW)
+    picture.text(94, 334, "<", 2, YELLOW)
+    picture.text(158, 334, ">", 2, YELLOW)
+    picture.disc(130, 340, 10, WHITE)
+    picture.centred_text(88, 173, 360, "1ST", 2, WHITE)
+    picture.disc(228, 340, 10, WHITE)
+    picture.centred_text(193, 263, 360, "2ND", 2, WHITE)
+    return picture
+
+
+def score_help_page():
+    # The target with the rocks of a round: red's two nearest lie nearer than blue's best, two points to red.
+    picture = help_page(3, "SCORE", ["ROCKS NEAREST THE", "TARGET SCORE: ONE",
+                                     "POINT EACH ONE NEARER", "THAN THE OTHER SIDE'S", "BEST. MOST POINTS WINS."])
+    # The rings as the match levels paint them: blue outside, white, red in the middle.
+    for radius, colour in ((72, BLUE), (48, WHITE), (24, RED)):
+        picture.disc(160, 310, radius, colour)
+    for cx, cy, colour in ((152, 302, RED), (184, 330, RED), (122, 290, BLUE), (232, 250, BLUE)):
+        rock(picture, cx, cy, 11, colour)
     return picture
 
 
@@ -450,6 +520,7 @@ PICTURES = {
     "TagImage3": lambda: tag_image(3),
     "Gauge": gauge,
     "GaugeMark": gauge_mark,
+    "ThrowArea": throw_area_picture,
     "HudFrame": hud_frame,
     "PauseDown": pause_down,
     "RoundPanel": round_panel,
@@ -458,12 +529,9 @@ PICTURES = {
     "FoulNotice": foul_notice,
     "IngameBackground": ingame_background,
     "HelpBackground": help_background,
-    "HelpPage1": lambda: throw_help_page(["PUT A FINGER IN THE", "YELLOW BOX UNDER", "THE ROCK, DRAG IT UP",
-                                       "AND LIFT IT.", "HIGHER IS FASTER."]),
-    "HelpPage2": lambda: help_page(2, ["DRAG SIDEWAYS TO", "AIM. A SECOND", "FINGER LOW ON THE", "SCREEN TURNS THE",
-                                       "SPIN DIAL."]),
-    "HelpPage3": lambda: help_page(3, ["ROCKS NEAREST THE", "TARGET SCORE: ONE", "POINT EACH ONE", "NEARER THAN THE",
-                                       "OTHER SIDE'S BEST."]),
+    "HelpPage1": throw_help_page,
+    "HelpPage2": spin_help_page,
+    "HelpPage3": score_help_page,
     "CloseDown": band_down,
 }
 

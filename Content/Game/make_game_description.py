@@ -4,9 +4,10 @@ shared assets) with one copy of MatchLevel.json's level per entry of its "levels
 merged into the fields of the objects they name. The four match levels share one layout and differ in the
 changes only.
 
-usage: make_game_description.py GAME.json MATCHLEVEL.json DEVLEVEL.json OUTPUT.json
+usage: make_game_description.py GAME.json MATCHLEVEL.json DEVLEVEL.json... OUTPUT.json
 
-DEVLEVEL.json holds the development level, a file of its own placed after the match levels.
+Each DEVLEVEL.json holds a development level, a file of its own; they follow the match levels in the order
+given.
 
 Paths of "textFile", "jsonFile" and "imageFile" values are taken relative to the folder of the file that holds
 them and rewritten relative to the output's folder ("build:" paths stay as they are).
@@ -43,9 +44,9 @@ def level_objects(objects, changes):
 
 
 def main():
-    if len(sys.argv) != 5:
-        sys.exit("usage: make_game_description.py GAME.json MATCHLEVEL.json DEVLEVEL.json OUTPUT.json")
-    game_path, level_path, dev_path, output_path = (os.path.abspath(path) for path in sys.argv[1:])
+    if len(sys.argv) < 5:
+        sys.exit("usage: make_game_description.py GAME.json MATCHLEVEL.json DEVLEVEL.json... OUTPUT.json")
+    game_path, level_path, *dev_paths, output_path = (os.path.abspath(path) for path in sys.argv[1:])
     output_folder = os.path.dirname(output_path)
     with open(game_path) as source:
         game = rebase(json.load(source), os.path.dirname(game_path), output_folder)
@@ -53,9 +54,10 @@ def main():
         match = rebase(json.load(source), os.path.dirname(level_path), output_folder)
     levels = [{"name": entry["file"], "objects": level_objects(match["objects"], entry["changes"])}
               for entry in match["levels"]]
-    with open(dev_path) as source:
-        dev = rebase(json.load(source), os.path.dirname(dev_path), output_folder)
-    levels.append({"name": dev["file"], "objects": dev["objects"]})
+    for dev_path in dev_paths:
+        with open(dev_path) as source:
+            dev = rebase(json.load(source), os.path.dirname(dev_path), output_folder)
+        levels.append({"name": dev["file"], "objects": dev["objects"]})
     game["files"][1:1] = levels
     os.makedirs(output_folder, exist_ok=True)
     with open(output_path, "w") as out:

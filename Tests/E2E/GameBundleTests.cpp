@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -351,6 +352,125 @@ TEST_P(GameBundleAtPace, AQuickMatchPlayedToItsEndReturnsToTheTitleMenu)
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleAtPace, testing::ValuesIn(kFramePaces), PaceName);
 
+// The sides' colours on the score line: red (0.9, 0.15, 0.1) and blue (0.2, 0.4, 1).
+bool IsRedScore(const uint8_t* pixel) { return pixel[0] > 150 && pixel[1] < 90 && pixel[2] < 90; }
+bool IsBlueScore(const uint8_t* pixel) { return pixel[2] > 150 && pixel[0] < 110; }
+
+// The bottom band of a view alone, the score and throws' lines with their labels: what lies above it depends
+// on where the rocks came to rest.
+std::vector<uint8_t> BottomBand(const std::vector<uint8_t>& pixels) { return Blanked(pixels, 0, 0, kWidth, 438); }
+
+// A throw gesture lifted near the top of the screen: the rock slides past the target and scores nothing.
+const std::vector<std::pair<int, int>> kHardThrow = {{200, 380}, {200, 320}, {200, 260}, {200, 200},
+                                                     {200, 140}, {200, 80},  {200, 20}};
+
+// A custom match of two rocks a round and two rounds. Red wins the first round (both throws reach the
+// target, red's nearer), blue the second (red's throw slides past the target); the tie adds a third round,
+// which blue opens and red wins. The score line gives each played round's number the colour of the side
+// that scored it, column by column: red's "-1" over the first two columns, blue's "1" in the third. The
+// match ends on the winner's panel, whose winner line reads on its dark band. A tap far from the throw box
+// and high on the screen closes each round's result.
+TEST_P(GameBundleAtPace, TheScoreLineShowsWhoScoredEachRoundAndTheMatchEndsOnTheWinnersPanel)
+{
+    TimedReplay replay(frameTimes);
+    replay.Tap(0.33, 160, 284).Tap(2.64, 175, 370).Tap(3.3, 160, 440).Tap(5.61, 160, 240);
+    const std::vector<std::vector<std::pair<int, int>>> rounds[] = {
+        {kThrowPath, kThrowPath}, {kHardThrow, kThrowPath}, {kHardThrow, kThrowPath}};
+    std::vector<int> afterRounds;
+    double at = 8.25;
+    for (const auto& throws : rounds)
+    {
+        replay.Drag(at, throws[0]).Drag(at + 11.55, throws[1]).Tap(at + 23.43, 160, 100);
+        afterRounds.push_back(replay.FrameAt(at + 24.42));
+        at += 24.75;
+    }
+    const int overFrame = replay.FrameAt(at + 2.0);
+    const ProcessResult play = Play(overFrame, {afterRounds[0], afterRounds[1], overFrame}, replay.Text(), 300);
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    ExpectCleanRun(play);
+
+    const auto count = [](const std::vector<uint8_t>& pixels, int column, int glyphs, bool (*test)(const uint8_t*)) {
+        // The score line's glyphs are 12 pixels apart from x 2.
+        return CountIn(pixels, 2 + 12 * column, 458, 2 + 12 * (column + glyphs), kHeight, test);
+    };
+    const std::vector<uint8_t> first = Pixels(Shot(afterRounds[0]));
+    EXPECT_GT(count(first, 0, 2, IsRedScore), 40) << "red's -1";
+    EXPECT_EQ(count(first, 0, 3, IsBlueScore), 0);
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameScoreRedRound.png", BottomBand(first), kWidth, kHeight,
+                                   {8, 0.005}));
+    const std::vector<uint8_t> second = Pixels(Shot(afterRounds[1]));
+    EXPECT_GT(count(second, 0, 2, IsRedScore), 40) << "red's -1";
+    EXPECT_EQ(count(second, 0, 2, IsBlueScore), 0);
+    EXPECT_GT(count(second, 2, 1, IsBlueScore), 30) << "blue's 1";
+    EXPECT_EQ(count(second, 2, 1, IsRedScore), 0);
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameScoreBlueRound.png", BottomBand(second), kWidth, kHeight,
+                                   {8, 0.005}));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameMatchOver.png", Pixels(Shot(overFrame)), kWidth, kHeight,
+                                   {8, 0.005}));
+}
+
+// The spin dial's arrows (1, 0.6, 0.1) beside the waiting rock: red high, green half, blue low.
+bool IsSpinArrow(const uint8_t* pixel) { return pixel[0] > 200 && pixel[1] > 100 && pixel[1] < 190 && pixel[2] < 80; }
+
+// What a finger does while the in-game menu is open: a throw gesture in the throw box, or a second finger low
+// on the screen, where it turns the spin dial, under the menu and under its help.
+struct MenuTouches
+{
+    const char* name;
+    bool throwGesture;
+};
+const MenuTouches kMenuTouches[] = {{"ThrowGesture", true}, {"FingerLowOnTheScreen", false}};
+void PrintTo(const MenuTouches& touches, std::ostream* out) { *out << touches.name; }
+
+class GameBundleMenuTouches : public GameBundle, public testing::WithParamInterface<std::tuple<MenuTouches, FramePace>>
+{
+};
+
+std::string MenuTouchesName(const testing::TestParamInfo<std::tuple<MenuTouches, FramePace>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+}
+
+// The pause button opens the in-game menu while the match runs on behind it. Touches on the menu and on its
+// help, whose close band lies low on the screen too, reach nothing of the match: after resume the red rock
+// still waits behind the throw area with the dial untouched, and a throw sends it straight to the target.
+TEST_P(GameBundleMenuTouches, ReachNothingOfTheMatch)
+{
+    const MenuTouches& touches = std::get<0>(GetParam());
+    frameTimes = std::get<1>(GetParam()).seconds;
+    TimedReplay replay(frameTimes);
+    replay.Tap(0.33, 160, 226).Tap(1.98, 160, 240);
+    replay.Tap(2.64, 15, 12);
+    // The menu shows a second after the pause button, the help a second after its button.
+    if (touches.throwGesture)
+        replay.Throw(3.96);
+    else
+        replay.Tap(4.62, 300, 400, 2);
+    replay.Tap(5.28, 160, 204);
+    if (!touches.throwGesture)
+        replay.Tap(6.6, 300, 400, 2);
+    replay.Tap(7.26, 160, 455);
+    // The help has gone by 8.4 s; resume gives the display back a second after the tap, faded in by 10.9 s.
+    replay.Tap(8.91, 160, 146);
+    const int readyFrame = replay.FrameAt(11.22);
+    replay.Drag(11.22, kTargetThrow);
+    const int nextFrame = replay.FrameAt(20.46);
+    const ProcessResult play = Play(nextFrame, {readyFrame, nextFrame}, replay.Text());
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    ExpectCleanRun(play);
+
+    const std::vector<uint8_t> ready = Pixels(Shot(readyFrame));
+    EXPECT_GT(CountIn(ready, 158, 327, 243, 422, IsThrowAreaYellow), 600) << "the marker waits for a throw";
+    EXPECT_GT(CountIn(ready, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock waits behind it";
+    EXPECT_LT(CountIn(ready, 100, 180, 300, 320, IsSpinArrow), 10) << "no spin arrow";
+    ExpectTheRockReachedTheTarget(ready, Pixels(Shot(nextFrame)));
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleMenuTouches,
+                         testing::Combine(testing::ValuesIn(kMenuTouches),
+                                          testing::ValuesIn(kFramePaces, kFramePaces + 2)),
+                         MenuTouchesName);
+
 // A match level reached through the custom-match menu: the level carousel swiped left that many times in the
 // first layout, or, for the fourth level, in the second layout (the first layout's back button pages to it);
 // each level has a sky colour of its own.
@@ -437,16 +557,34 @@ TEST_P(GameBundleMenuPath, AChoiceCarriedIntoTheSecondLayoutStartsAMatch)
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleMenuPath, testing::ValuesIn(kFramePaces, kFramePaces + 2), PaceName);
 
-// The development level, started by the player's --level option in place of the title menu, at a frame time
-// shorter and one longer than the physics step: its scripts run without an exception; a tap on the
-// accelerometer test's button logs the helper's line; the level turns the screen to landscape.
-class GameDevLevel : public GameBundleAtPace
+// The development levels, each started by the player's --level option in place of the title menu: DevTools
+// with the accelerometer test (its button logs the helper's line), DevTouches with the touch board (its
+// green screen line). Each draws its own labels only, so that none lies over another's.
+struct DevLevel
+{
+    const char* name;
+    size_t helperLines;
+    bool touchBoard;
+};
+const DevLevel kDevLevels[] = {{"DevTools", 1, false}, {"DevTouches", 0, true}};
+void PrintTo(const DevLevel& level, std::ostream* out) { *out << level.name; }
+
+class GameDevLevel : public GameBundle, public testing::WithParamInterface<std::tuple<DevLevel, FramePace>>
 {
 };
 
+std::string DevLevelName(const testing::TestParamInfo<std::tuple<DevLevel, FramePace>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+}
+
+// At a frame time shorter and one longer than the physics step: the level's scripts run without an
+// exception, and the level turns the screen to landscape.
 TEST_P(GameDevLevel, StartsByTheLevelOptionAndPlays)
 {
-    startLevel = "DevTools";
+    const DevLevel& level = std::get<0>(GetParam());
+    startLevel = level.name;
+    frameTimes = std::get<1>(GetParam()).seconds;
     TimedReplay replay(frameTimes);
     // Landscape: the button at the landscape top left lies at the portrait surface's top right.
     replay.Tap(0.5, 290, 60).Drag(0.9, {{40, 300}, {140, 300}, {290, 300}});
@@ -457,28 +595,49 @@ TEST_P(GameDevLevel, StartsByTheLevelOptionAndPlays)
     ASSERT_EQ(play.exitStatus, 0) << log;
     ExpectCleanRun(play);
     EXPECT_EQ(Count(log, "End Load File completely"), 2U) << log;
-    EXPECT_EQ(Count(log, "Log helper: button clicked"), 1U) << log;
+    EXPECT_EQ(Count(log, "Log helper: button clicked"), level.helperLines) << log;
     const std::vector<uint8_t> shot = Pixels(Shot(shotFrame));
-    // The text panel's green screen line, drawn in landscape: down the surface's left edge.
-    EXPECT_GT(CountIn(shot, 20, 20, 50, 440, [](const uint8_t* p) { return p[1] > 150 && p[0] < 100 && p[2] < 100; }),
-              200);
+    // The touch board's green screen line, drawn in landscape: down the surface's left edge.
+    const int green =
+        CountIn(shot, 20, 20, 50, 440, [](const uint8_t* p) { return p[1] > 150 && p[0] < 100 && p[2] < 100; });
+    if (level.touchBoard)
+        EXPECT_GT(green, 200);
+    else
+        EXPECT_EQ(green, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, GameDevLevel, testing::ValuesIn(kFramePaces, kFramePaces + 2), PaceName);
+INSTANTIATE_TEST_SUITE_P(FrameTimes, GameDevLevel,
+                         testing::Combine(testing::ValuesIn(kDevLevels),
+                                          testing::ValuesIn(kFramePaces, kFramePaces + 2)),
+                         DevLevelName);
 
-// The help button opens the help pages over the title menu; a tap on their close band brings the title
+// The help button opens the help pages over the title menu: the first page with its words in the band where
+// a finger swipes, its picture and the dots of the three pages, the first filled. A swipe to the left in the
+// band turns to the second page, whose dot is then the filled one; a tap on the close band brings the title
 // menu back.
-TEST_F(GameBundle, HelpOpensFromTheTitleMenuAndClosesBackToIt)
+TEST_F(GameBundle, HelpOpensFromTheTitleMenuTurnsItsPagesAndClosesBackToIt)
 {
-    const ProcessResult play = Play(200, {79, 200}, "10 touch began 1 160 342\n11 touch ended 1 160 342\n"
-                                                    "80 touch began 1 160 455\n81 touch ended 1 160 455\n");
+    const std::string replay = "10 touch began 1 160 342\n11 touch ended 1 160 342\n" +
+                               DragLines(85, {{250, 150}, {200, 150}, {150, 150}, {100, 150}}) +
+                               "130 touch began 1 160 455\n131 touch ended 1 160 455\n";
+    const ProcessResult play = Play(250, {79, 125, 250}, replay);
     ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
     ExpectCleanRun(play);
-    // The first page's pale (230, 240, 250) and the close band's ice (190, 220, 245) beneath it.
     const std::vector<uint8_t> help = Pixels(Shot(79));
-    EXPECT_TRUE(NearColour(At(help, 160, 200), 230, 240, 250));
-    EXPECT_TRUE(NearColour(At(help, 20, 455), 190, 220, 245));
-    EXPECT_TRUE(MatchesTitleMenuWithoutItsLine(Pixels(Shot(200))));
+    EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameHelpPage.png", help, kWidth, kHeight, {8, 0.005}));
+    // The page dots at x 130, 160 and 190, 408 pixels from the top: dark ink filled, pale hollow.
+    const auto filled = [](const std::vector<uint8_t>& pixels, int x) {
+        return NearColour(At(pixels, x, 408), 20, 30, 70);
+    };
+    EXPECT_TRUE(filled(help, 130));
+    EXPECT_FALSE(filled(help, 160));
+    const std::vector<uint8_t> second = Pixels(Shot(125));
+    EXPECT_FALSE(filled(second, 130));
+    EXPECT_TRUE(filled(second, 160));
+    EXPECT_FALSE(filled(second, 190));
+    // The close band's ice (190, 220, 245) under the pages.
+    EXPECT_TRUE(NearColour(At(second, 20, 455), 190, 220, 245));
+    EXPECT_TRUE(MatchesTitleMenuWithoutItsLine(Pixels(Shot(250))));
 }
 
 // The custom-match button shows the custom-match menu (its four settings slots along the top, its start
@@ -557,7 +716,8 @@ TEST_F(GameBundle, TheSecondCustomMatchLayoutDrawsItsControlsWhereTheyAreTouched
 }
 
 // A match of two rocks a round (the rocks' minimum button) played to the end of its first round: the
-// round-result panel, drawn from x 76 at 249 pixels wide, closes its frame inside the screen.
+// round-result panel, drawn from x 76 at 249 pixels wide, closes its frame inside the screen, over the
+// overhead view without the throw area.
 TEST_F(GameBundle, TheRoundResultPanelLiesInsideTheScreen)
 {
     const std::string replay = "10 touch began 1 160 284\n11 touch ended 1 160 284\n"
@@ -572,6 +732,8 @@ TEST_F(GameBundle, TheRoundResultPanelLiesInsideTheScreen)
     // The panel's white frame: its right side 5 pixels in from the panel's right end, on the screen.
     EXPECT_GT(CountIn(result, 316, 40, 320, 170, [](const uint8_t* p) { return NearColour(p, 255, 255, 255); }), 300);
     EXPECT_GT(CountIn(result, 76, 29, 79, 178, [](const uint8_t* p) { return NearColour(p, 255, 255, 255); }), 300);
+    // No throw can start in the overhead view: the throw area is not drawn.
+    EXPECT_EQ(CountIn(result, 158, 327, 243, 422, IsThrowAreaYellow), 0);
     // Both rocks lie by the button; they come turned at random, so their part of the view is left out.
     EXPECT_GT(CountIn(result, 125, 185, 200, 245, IsRedRock), 40);
     EXPECT_GT(CountIn(result, 125, 185, 200, 245, IsBlueRock), 300);

@@ -11,9 +11,9 @@ public class GUI_HUD : MonoBehaviour
     public const string ProgressDone = "x";
     public const string ProgressNow = "O";
     public const string ProgressLater = "o";
-    // Glyphs of the score line: the scoring side's underline in its colour, the round in play, the
-    // rounds still to come. The frame picture labels both lines.
-    public const string ScoreMark = "_";
+    // Glyphs of the score line: the gap the side lines leave where their side did not score, the round in
+    // play, the rounds still to come. The frame picture labels both lines and tells which colour is which
+    // side.
     public const string ScoreGap = " ";
     public const string ScoreNow = "*";
     public const string ScoreLater = ".";
@@ -75,8 +75,10 @@ public class GUI_HUD : MonoBehaviour
         progressText = line;
     }
 
-    // One column per round: the played rounds' scores with the scoring side's mark under them, the
-    // current round, then the rounds still to come.
+    // One column per round: the played rounds' scores, the current round, then the rounds still to come. Each
+    // side's line repeats the numbers of the rounds it scored and leaves gaps elsewhere: drawn over the numbers
+    // in the side's colour, it colours them, glyph for glyph, so that a "-1" two glyphs wide keeps the later
+    // rounds in their places.
     public void SetScores(int count, int total, Array values)
     {
         scoreCount = count;
@@ -87,9 +89,11 @@ public class GUI_HUD : MonoBehaviour
         for (int i = 0; i < count; ++i)
         {
             int value = (int)values[i];
-            scores += value.ToString();
-            sideA += value < 0 ? ScoreMark : ScoreGap;
-            sideB += value > 0 ? ScoreMark : ScoreGap;
+            string number = value.ToString();
+            scores += number;
+            string gap = Repeated(ScoreGap, number.Length);
+            sideA += value < 0 ? number : gap;
+            sideB += value > 0 ? number : gap;
         }
         scores += ScoreNow;
         sideA += ScoreGap;
@@ -99,6 +103,14 @@ public class GUI_HUD : MonoBehaviour
         scoreText = scores;
         sideAText = sideA;
         sideBText = sideB;
+    }
+
+    static string Repeated(string glyph, int times)
+    {
+        string repeated = "";
+        for (int i = 0; i < times; ++i)
+            repeated += glyph;
+        return repeated;
     }
 
     public void AddOverlayComponent(GameObject target, bool destroyObjectWhenDone, float riseTime, float fallTime)
@@ -141,6 +153,8 @@ public class GUI_HUD : MonoBehaviour
 
     public IEnumerator InstantiateRoutine()
     {
+        // The match runs on behind the menu: its aiming scripts leave the touches alone until the menu is left.
+        CameraSelector.touchInputBlocked = true;
         GameObject menu = (GameObject)Instantiate(ingameMenuPrefab, Vector3.zero, Quaternion.identity);
         menu.active = false;
         menu.transform.parent = transform;
@@ -166,7 +180,7 @@ public class GUI_HUD : MonoBehaviour
         Color opaque = GUI.color;
         opaque.a = 1f;
         GUI.color = opaque;
-        // The three score strings share one rectangle: numbers, then each side's marks in its colour.
+        // The three score strings share one rectangle: the numbers, then each side's numbers in its colour.
         Rect scoreLine = new Rect(3, 461, 200, 20);
         GUI.Label(scoreLine, scoreText, lineStyle);
         GUI.color = sideColours[0];

@@ -47,7 +47,10 @@ public class GUIIngameMenu : MonoBehaviour
             case 2: StartCoroutine_Auto(InstantiateRoutine()); break;
             case 3: StartCoroutine_Auto(LeaveRoutine()); break;
         }
-        CameraSelector.touchInputBlocked = false;
+        // The display blocked the aiming scripts when it opened the menu; only leaving the menu frees them,
+        // the help screen is still the menu's.
+        if (state == 1 || state == 3)
+            CameraSelector.touchInputBlocked = false;
         state = -1;
     }
 

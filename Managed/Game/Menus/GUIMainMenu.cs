@@ -17,7 +17,7 @@ public class GUIMainMenu : MonoBehaviour
     // First line of the text file while the switch is on, and while it is off.
     public const string RemoteOnMarker = "ON";
     public const string RemoteOffMarker = "OFF";
-    public const string RemoteOffText = "Remote text is off";
+    public const string RemoteOffText = "Tips are off: tap TIPS to show them.";
     // A preset level number (1 to 3) for the quick match; no script of the game writes it.
     public const string PresetLevelKey = "PresetLevel";
     // Settings slot of the quick match.

@@ -42,14 +42,14 @@ namespace GameMatchTests
         }
 
         [Test]
-        public void ScoreLineMarksTheScoringSideUnderEachPlayedRound()
+        public void ScoreLineColoursEachPlayedRoundsNumberInItsScorersLine()
         {
             using (MatchRig rig = new MatchRig(8, 2))
             {
                 rig.hud.SetScores(3, 8, Array.CreateFromItems(2, 0, -1, 5));
                 Assert.AreEqual("20-1*....", rig.hud.scoreText);
-                Assert.AreEqual("  _ ", rig.hud.sideAText);
-                Assert.AreEqual("_   ", rig.hud.sideBText);
+                Assert.AreEqual("  -1 ", rig.hud.sideAText, "the first side's number, over both its glyphs");
+                Assert.AreEqual("2    ", rig.hud.sideBText);
                 Assert.AreEqual(3, rig.hud.scoreCount);
                 Assert.AreEqual(8, rig.hud.scoreTotal);
 
@@ -93,6 +93,7 @@ namespace GameMatchTests
                 GUI_HUD hud = rig.hud;
                 hud.ingameMenuPrefab = rig.Make("menu");
                 GameClock.Reset();
+                CameraSelector.touchInputBlocked = false;
 
                 Touches.One(iPhoneTouchPhase.Stationary, 10, 470);
                 hud.Update();
@@ -108,6 +109,7 @@ namespace GameMatchTests
                 hud.Update();
                 Assert.AreEqual(-1, hud.pauseState, "lifted on the button");
                 Assert.AreEqual(1, hud.pauseHeld);
+                Assert.IsTrue(CameraSelector.touchInputBlocked, "the aiming scripts leave the touches to the menu");
                 Assert.AreEqual(1, rig.hudObject.transform.childCount, "the menu copy is the display's child");
                 GameObject menu = rig.hudObject.transform.GetChild(0).gameObject;
                 Assert.IsFalse(menu.active, "inactive until the fade has risen");
@@ -139,6 +141,8 @@ namespace GameMatchTests
                 Assert.IsTrue(hud.visible);
                 Assert.AreEqual(0, hud.pauseState);
                 Assert.AreEqual(0, hud.pauseHeld);
+                Assert.IsTrue(CameraSelector.touchInputBlocked, "the menu frees the touches, not the display");
+                CameraSelector.touchInputBlocked = false;
                 TavikEngine.Object.DestroyImmediate(menu);
             }
         }

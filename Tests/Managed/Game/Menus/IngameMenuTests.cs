@@ -102,7 +102,9 @@ namespace MenusTests
         {
             GUIIngameMenu menu = NewMenu();
             MenuScene.RemoveOverlays(menu.gameObject);
+            CameraSelector.touchInputBlocked = true;
             Tap(100f, 130f);
+            Assert.IsFalse(CameraSelector.touchInputBlocked, "touch block cleared");
             Assert.AreEqual("rise 0.95 fall 0 destroy True", MenuScene.OnlyOverlay(menu.gameObject), "fade out");
             MenuScene.Wait(0.8f);
             Assert.AreEqual("", MenuScene.LevelsRequested(), "not before a second");
@@ -123,9 +125,12 @@ namespace MenusTests
             pages.backgroundTexture = ScriptFrames.Solid(MenuScene.Blue);
             pages.closeDownTexture = ScriptFrames.Solid(MenuScene.White);
             menu.helpPrefab = prefab;
+            // Set by the display that opened the menu.
+            CameraSelector.touchInputBlocked = true;
 
             Tap(100f, 260f);
             Assert.AreEqual(-1, menu.state, "busy");
+            Assert.IsTrue(CameraSelector.touchInputBlocked, "the help is still the menu's: touches stay blocked");
             Assert.AreEqual(1, menu.transform.childCount, "a copy under the menu");
             GUI_Help help = (GUI_Help)menu.transform.GetChild(0).GetComponent(typeof(GUI_Help));
             Assert.IsFalse(help.gameObject.active, "hidden");
@@ -139,12 +144,14 @@ namespace MenusTests
             Assert.AreEqual(-1, menu.state, "still busy");
             MenuScene.Wait(0.95f);
             Assert.AreEqual(0, menu.state, "the closed help screen frees the menu");
+            Assert.IsTrue(CameraSelector.touchInputBlocked, "back on the menu");
             MenuScene.Wait(0.5f);
             Assert.IsTrue(help == null, "the help screen is gone");
             Assert.AreEqual("", MenuScene.LevelsRequested(), "leave was not chosen");
 
             Tap(100f, 130f);
             Assert.AreEqual(-1, menu.state, "taps are answered again");
+            Assert.IsFalse(CameraSelector.touchInputBlocked, "leaving the menu frees the touches");
             MenuScene.Wait(1.1f);
             Assert.AreEqual(GameControlScript.ExitLevelName, MenuScene.LevelsRequested(), "leave");
             TavikEngine.Object.DestroyImmediate(prefab);
