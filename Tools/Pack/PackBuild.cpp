@@ -157,13 +157,14 @@ bool UsesBuiltinNames(std::string_view source, const Description& description)
     return false;
 }
 
-// A description that names built-in resources and does not describe the built-in resource file gets
-// the engine's, its text and JSON files taken from beside its description.
+// A description that names built-in resources or has scripts (whose GUI draws with the built-in skin and
+// font) and does not describe the built-in resource file gets the engine's, its text and JSON files
+// taken from beside its description.
 bool AddEngineBuiltinFile(std::string_view source, Description& description, std::string* error)
 {
     const bool described = std::any_of(description.files.begin(), description.files.end(),
                                        [](const DescribedFile& file) { return file.name == kBuiltinResourceFileName; });
-    if (described || !UsesBuiltinNames(source, description))
+    if (described || (description.scripts.empty() && !UsesBuiltinNames(source, description)))
         return true;
     std::vector<uint8_t> bytes;
     JsonValue file;

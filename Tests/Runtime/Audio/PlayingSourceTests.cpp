@@ -3,7 +3,7 @@
 #include "Runtime/Utilities/Thread.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 
 #include <algorithm>
 #include <cstring>

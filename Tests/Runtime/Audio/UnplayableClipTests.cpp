@@ -3,7 +3,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 
 #include <ogg/ogg.h>
 

@@ -19,9 +19,9 @@
 #include "Tests/Runtime/Graphics/ImageFixtures.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
 #include "Tests/Support/RecordingGL.h"
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 #include "Tests/Support/RunProcess.h"
-#include "Tests/Support/WavWriter.h"
+#include "Tools/ToneBuild/WavWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -1016,13 +1016,18 @@ TEST_F(PackBuildTest, SoundFilesThatAClipCannotHoldAreRefusedWithTheirNameAndRea
 }
 
 // A bundle whose mainData holds a script manager gets the engine's assemblies, scripts or not; the
-// build's game assembly belongs to no other bundle.
+// build's game assembly belongs to no other bundle. A bundle with scripts gets the built-in resources
+// (the GUI's skin and font) though it names none of them.
 TEST_F(PackBuildTest, AScriptManagerBringsTheEngineAssembliesAndNoOtherBundlesGame)
 {
     std::ofstream(m_Folder + "/Spinner.cs") << kSpinnerSource;
-    const std::string descriptions[] = {Describe(DescriptionParts()),
-                                        ScriptedDescription(R"("scripts": ["Spinner.cs"], )", "Spinner")};
-    for (const std::string& description : descriptions)
+    const struct
+    {
+        std::string description;
+        bool builtinResources;
+    } bundles[] = {{Describe(DescriptionParts()), false},
+                   {ScriptedDescription(R"("scripts": ["Spinner.cs"], )", "Spinner"), true}};
+    for (const auto& [description, builtinResources] : bundles)
     {
         std::filesystem::remove_all(m_Folder + "/Bundle");
         const ProcessResult result = Build(description);
@@ -1030,5 +1035,6 @@ TEST_F(PackBuildTest, AScriptManagerBringsTheEngineAssembliesAndNoOtherBundlesGa
         for (const char* file : {"TavikEngine.dll", "TavikEngine.dll.mdb", "TavikScript.Lang.dll", "Boo.Lang.dll"})
             EXPECT_TRUE(std::filesystem::exists(Output() + "/" + file)) << file << "\n" << description;
         EXPECT_FALSE(std::filesystem::exists(Output() + "/TavikGame.dll")) << description;
+        EXPECT_EQ(std::filesystem::exists(Output() + "/tavik default resources"), builtinResources) << description;
     }
 }

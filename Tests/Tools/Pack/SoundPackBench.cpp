@@ -5,7 +5,7 @@
 //   bench_tools_pack --benchmark_filter=PackLongSound
 
 #include "Tests/Support/ChildRun.h"
-#include "Tests/Support/WavWriter.h"
+#include "Tools/ToneBuild/WavWriter.h"
 
 #include <benchmark/benchmark.h>
 

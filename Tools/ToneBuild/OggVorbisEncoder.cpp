@@ -1,4 +1,4 @@
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 
 #include <vorbis/vorbisenc.h>
 
