@@ -47,6 +47,17 @@ public:
     int GetChannels() const override { return m_Channels; }
     int64_t GetFrequency() const override { return m_Frequency; }
     int64_t GetFrameCount() override { return ov_pcm_total(&m_File, -1); }
+    bool LinksAgree() override
+    {
+        const vorbis_info* first = ov_info(&m_File, 0);
+        for (long link = 1; link < ov_streams(&m_File); ++link)
+        {
+            const vorbis_info* info = ov_info(&m_File, static_cast<int>(link));
+            if (first == nullptr || info == nullptr || info->rate != first->rate || info->channels != first->channels)
+                return false;
+        }
+        return true;
+    }
 
 private:
     static size_t ReadBytes(void* destination, size_t size, size_t count, void* source)
@@ -115,6 +126,8 @@ std::unique_ptr<VorbisDecoder> OpenDecoder(const void* data, int size, std::stri
         reason = Format("its Ogg Vorbis stream has a sample rate of %lld; %d to %d Hz can play",
                         static_cast<long long>(decoder->GetFrequency()), int{kMinPlayableFrequency},
                         int{kMaxPlayableFrequency});
+    else if (!decoder->LinksAgree())
+        reason = "its chained Ogg Vorbis stream has a link of another rate or channel count than its first";
     if (reason.empty())
         return decoder;
     if (problem != nullptr)

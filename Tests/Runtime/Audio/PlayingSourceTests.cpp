@@ -47,6 +47,7 @@ public:
     int GetChannels() const override { return 2; }
     int64_t GetFrequency() const override { return kLoopbackFrequency; }
     int64_t GetFrameCount() override { return 0; }
+    bool LinksAgree() override { return true; }
 };
 
 std::unique_ptr<VorbisDecoder> MakeScriptedDecoder()

@@ -58,9 +58,17 @@ struct StoredClip
     const char* reason;
 };
 
+// Two Ogg Vorbis streams one after the other.
+std::vector<uint8_t> Chained(std::vector<uint8_t> first, const std::vector<uint8_t>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 std::vector<StoredClip> StoredClips()
 {
     const std::vector<uint8_t> tone = EncodeOggTone(440.0, 0.2, 2, 22050);
+
     return {
         {"Cut Ogg", 5, 22050, Cut(tone, 60), "its 60 bytes are no readable Ogg Vorbis stream"},
         {"Ogg cut in its headers", 5, 22050, Cut(tone, tone.size() / 3),
@@ -101,6 +109,12 @@ std::vector<StoredClip> StoredClips()
         {"Stereo 16 at the highest rate", 4, 384000, Garbage(8), ""},
         {"Ogg mono", 5, 44100, EncodeOggTone(440.0, 0.1, 1, 44100), ""},
         {"Ogg stereo", 5, 22050, tone, ""},
+        {"Chained Ogg of two rates", 5, 22050, Chained(tone, EncodeOggTone(440.0, 0.2, 2, 44100, 2)),
+         "its chained Ogg Vorbis stream has a link of another rate or channel count than its first"},
+        {"Chained Ogg of two channel counts", 5, 22050, Chained(tone, EncodeOggTone(440.0, 0.2, 1, 22050, 2)),
+         "its chained Ogg Vorbis stream has a link of another rate or channel count than its first"},
+        {"Chained Ogg of one rate and channel count", 5, 22050, Chained(tone, EncodeOggTone(660.0, 0.2, 2, 22050, 2)),
+         ""},
     };
 }
 
