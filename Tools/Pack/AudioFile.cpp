@@ -155,7 +155,8 @@ std::string LinkProblem(OggVorbis_File& file)
     return {};
 }
 
-// An Ogg Vorbis stream, stored whole (taken out of bytes); its rate, channels and length from its headers and pages.
+// An Ogg Vorbis stream, stored whole (taken out of bytes); its rate, channels and length from its
+// headers and pages.
 bool ReadOggVorbis(std::vector<uint8_t>& bytes, Sound* sound, std::string* reason)
 {
     MemoryStream stream{&bytes};
@@ -198,6 +199,7 @@ bool ReadOggVorbis(std::vector<uint8_t>& bytes, Sound* sound, std::string* reaso
         sound->data = std::move(bytes);
     return reason->empty();
 }
+
 std::string Seconds(double seconds)
 {
     char text[32];
