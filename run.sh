@@ -5,7 +5,7 @@
 # player, the tools that make the bundles, and both bundles (test.sh builds the rest).
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/build.sh tavik_player tavik_pack tavik_fontbuild tavik_default_bundle tavik_game_bundle
+./tools/build.sh tavik_player tavik_pack tavik_fontbuild tavik_default_bundle tavik_game_bundle tavik_walkthrough_sounds
 
 build_dir=${TAVIK_BUILD_DIR:-build}
 bundle="$build_dir/game-bundle"

@@ -1,9 +1,13 @@
 using System;
+using System.Collections;
 using TavikEngine;
 
-// Reports what enters and leaves its trigger, and each stay of a body that has gone to sleep in it.
+// Reports what enters and leaves its trigger, and once each time a body in it goes to sleep.
 public class TriggerZone : MonoBehaviour
 {
+    // The colliders whose bodies sleep and have been reported since they last moved.
+    Hashtable reportedAsleep = new Hashtable();
+
     void OnTriggerEnter(Collider other)
     {
         Report("enter", other);
@@ -11,12 +15,19 @@ public class TriggerZone : MonoBehaviour
 
     void OnTriggerStay(Collider other)
     {
-        if (other.rigidbody != null && other.rigidbody.IsSleeping())
+        bool asleep = other.rigidbody != null && other.rigidbody.IsSleeping();
+        if (!asleep)
+            reportedAsleep.Remove(other);
+        else if (!reportedAsleep.ContainsKey(other))
+        {
+            reportedAsleep[other] = true;
             Report("stay asleep", other);
+        }
     }
 
     void OnTriggerExit(Collider other)
     {
+        reportedAsleep.Remove(other);
         Report("exit", other);
     }
 

@@ -96,8 +96,9 @@ std::string AudioClip::FindPlayProblem() const
         return VorbisStream::FindProblem(m_Data.get(), m_Size);
     if (m_Format <= 0 || m_Format > kAudioClipVorbis)
         return "it has no sample format";
-    if (m_Frequency <= 0)
-        return Format("its frequency is %d", m_Frequency);
+    if (!IsPlayableFrequency(m_Frequency))
+        return Format("its frequency is %d; %d to %d Hz can play", m_Frequency, int{kMinPlayableFrequency},
+                      int{kMaxPlayableFrequency});
     if (m_Size <= 0 || m_Data == nullptr)
         return "it has no sample data";
     if (m_Size % kFrameBytes[m_Format] != 0)

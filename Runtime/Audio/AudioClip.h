@@ -16,6 +16,14 @@ class WWW;
 // Clip formats: 0 none, 1 to 4 PCM (mono 8, mono 16, stereo 8, stereo 16 bit), 5 Ogg Vorbis.
 constexpr int kAudioClipFormatCount = 6;
 constexpr int kAudioClipVorbis = 5;
+// Sample rates a clip plays at: the audio library resamples each source by its rate over the device's in
+// 1/4096 steps, at most 255 device samples a step, which plays these exactly at every pitch a source takes.
+constexpr int64_t kMinPlayableFrequency = 1000;
+constexpr int64_t kMaxPlayableFrequency = 384000;
+constexpr bool IsPlayableFrequency(int64_t frequency)
+{
+    return frequency >= kMinPlayableFrequency && frequency <= kMaxPlayableFrequency;
+}
 // OpenAL buffer formats by clip format; the Vorbis entry is filled only where OpenAL decodes Vorbis.
 extern ALenum kFormat[kAudioClipFormatCount];
 // Called once by the audio manager's constructor.

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/VorbisStream.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <new>
 
 namespace
@@ -47,6 +47,17 @@ public:
     int GetChannels() const override { return m_Channels; }
     int64_t GetFrequency() const override { return m_Frequency; }
     int64_t GetFrameCount() override { return ov_pcm_total(&m_File, -1); }
+    bool LinksAgree() override
+    {
+        const vorbis_info* first = ov_info(&m_File, 0);
+        for (long link = 1; link < ov_streams(&m_File); ++link)
+        {
+            const vorbis_info* info = ov_info(&m_File, static_cast<int>(link));
+            if (first == nullptr || info == nullptr || info->rate != first->rate || info->channels != first->channels)
+                return false;
+        }
+        return true;
+    }
 
 private:
     static size_t ReadBytes(void* destination, size_t size, size_t count, void* source)
@@ -100,11 +111,6 @@ ALenum FormatForChannels(int channels)
     return channels == 1 ? AL_FORMAT_MONO16 : channels == 2 ? AL_FORMAT_STEREO16 : 0;
 }
 
-bool PlayableFrequency(int64_t frequency)
-{
-    return frequency > 0 && frequency <= std::numeric_limits<int>::max();
-}
-
 // An opened decoder whose PCM OpenAL can play; null otherwise, with the reason when asked for.
 std::unique_ptr<VorbisDecoder> OpenDecoder(const void* data, int size, std::string* problem = nullptr)
 {
@@ -116,9 +122,12 @@ std::unique_ptr<VorbisDecoder> OpenDecoder(const void* data, int size, std::stri
         reason = Format("its %d bytes are no readable Ogg Vorbis stream", size);
     else if (FormatForChannels(decoder->GetChannels()) == 0)
         reason = Format("its Ogg Vorbis stream has %d channels; 1 or 2 can play", decoder->GetChannels());
-    else if (!PlayableFrequency(decoder->GetFrequency()))
-        reason = Format("its Ogg Vorbis stream has a sample rate of %lld",
-                        static_cast<long long>(decoder->GetFrequency()));
+    else if (!IsPlayableFrequency(decoder->GetFrequency()))
+        reason = Format("its Ogg Vorbis stream has a sample rate of %lld; %d to %d Hz can play",
+                        static_cast<long long>(decoder->GetFrequency()), int{kMinPlayableFrequency},
+                        int{kMaxPlayableFrequency});
+    else if (!decoder->LinksAgree())
+        reason = "its chained Ogg Vorbis stream has a link of another rate or channel count than its first";
     if (reason.empty())
         return decoder;
     if (problem != nullptr)

@@ -25,6 +25,9 @@ public:
     virtual int64_t GetFrequency() const = 0;
     // Frames of the whole stream as its headers give them; negative when unknown.
     virtual int64_t GetFrameCount() = 0;
+    // Whether every link of a chained stream has the first one's rate and channel count (each is played
+    // at the first one's).
+    virtual bool LinksAgree() = 0;
 };
 
 using VorbisDecoderFactory = std::unique_ptr<VorbisDecoder> (*)();

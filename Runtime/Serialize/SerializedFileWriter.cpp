@@ -182,18 +182,22 @@ void SerializedFileWriter::AddRawObject(int32_t fileID, int32_t typeID, int16_t 
     m_Objects[fileID] = info;
 }
 
+void SerializedFileWriter::ReserveData(size_t dataBytes)
+{
+    // Room for the object table and type trees of a file of a few thousand objects.
+    constexpr size_t kMetadataRoom = 64 * 1024;
+    const size_t wanted = m_Bytes.size() + dataBytes + kMetadataRoom;
+    if (wanted > m_Bytes.capacity())
+        m_Bytes.reserve(std::max(wanted, 2 * m_Bytes.capacity()));
+}
+
 void SerializedFileWriter::AddExternalRef(const FileIdentifier& identifier)
 {
     m_Externals.push_back(identifier);
 }
 
-std::vector<uint8_t> SerializedFileWriter::Finish() const
+std::vector<uint8_t> SerializedFileWriter::Metadata() const
 {
-    if (!IsWritableVersion(m_FormatVersion))
-    {
-        ErrorString("Format version " + std::to_string(m_FormatVersion) + " cannot be written");
-        return {};
-    }
     const bool swap = m_BigEndian;
     std::vector<uint8_t> metadata;
     metadata.push_back(swap ? 1 : 0);
@@ -228,16 +232,45 @@ std::vector<uint8_t> SerializedFileWriter::Finish() const
     }
     if (SerializedFileVersionHasTrailingString(m_FormatVersion))
         AppendCString(metadata, m_TrailingString);
+    return metadata;
+}
 
-    std::vector<uint8_t> file;
-    file.reserve(m_Bytes.size() + metadata.size()); // one allocation of the final size
-    file.insert(file.end(), m_Bytes.begin(), m_Bytes.end());
+// file holds the header's room and the objects' data; the metadata follows them.
+void SerializedFileWriter::Complete(std::vector<uint8_t>& file, const std::vector<uint8_t>& metadata) const
+{
     file.insert(file.end(), metadata.begin(), metadata.end());
     std::vector<uint8_t> header;
     AppendInt32(header, static_cast<uint32_t>(metadata.size()), true);
     AppendInt32(header, static_cast<uint32_t>(file.size()), true);
     AppendInt32(header, static_cast<uint32_t>(m_FormatVersion), true);
     std::copy(header.begin(), header.end(), file.begin());
+}
+
+std::vector<uint8_t> SerializedFileWriter::Finish() const&
+{
+    if (!IsWritableVersion(m_FormatVersion))
+    {
+        ErrorString("Format version " + std::to_string(m_FormatVersion) + " cannot be written");
+        return {};
+    }
+    const std::vector<uint8_t> metadata = Metadata();
+    std::vector<uint8_t> file;
+    file.reserve(m_Bytes.size() + metadata.size()); // one allocation of the final size
+    file.insert(file.end(), m_Bytes.begin(), m_Bytes.end());
+    Complete(file, metadata);
+    return file;
+}
+
+std::vector<uint8_t> SerializedFileWriter::Finish() &&
+{
+    if (!IsWritableVersion(m_FormatVersion))
+    {
+        ErrorString("Format version " + std::to_string(m_FormatVersion) + " cannot be written");
+        return {};
+    }
+    const std::vector<uint8_t> metadata = Metadata();
+    std::vector<uint8_t> file = std::move(m_Bytes);
+    Complete(file, metadata);
     return file;
 }
 

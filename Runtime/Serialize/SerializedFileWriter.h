@@ -30,6 +30,9 @@ public:
     // Adds an entry with data as it is to be stored (already in the file's byte order).
     void AddRawObject(int32_t fileID, int32_t typeID, int16_t classID, const TypeTree& tree,
                       const std::vector<uint8_t>& data);
+    // Makes room for about dataBytes more of object data and the metadata after it, so that large data
+    // is not moved (and for a moment held twice) as the file grows or is finished by Finish() &&.
+    void ReserveData(size_t dataBytes);
     void AddExternalRef(const FileIdentifier& identifier);
     void SetTrailingString(const std::string& text) { m_TrailingString = text; }
 
@@ -39,12 +42,16 @@ public:
     bool IsBigEndian() const { return m_BigEndian; }
 
     // The whole file; empty (with an error report) for a format version that cannot be written.
-    std::vector<uint8_t> Finish() const;
+    std::vector<uint8_t> Finish() const&;
+    // The same, made from the writer's own bytes rather than a copy of them (large data is not held twice).
+    std::vector<uint8_t> Finish() &&;
     // Writes Finish() to path; false (with an error report) when the file cannot be written.
     bool WriteToFile(const std::string& path) const;
 
 private:
     int32_t AlignedDataEnd();
+    std::vector<uint8_t> Metadata() const;
+    void Complete(std::vector<uint8_t>& file, const std::vector<uint8_t>& metadata) const;
 
     int32_t m_FormatVersion;
     bool m_BigEndian;

@@ -103,8 +103,8 @@ TEST_F(SampleBundle, TheSphereSlidesIntoTheZoneAndSleepsThere)
     EXPECT_EQ(log.find("Couldn't load the script"), std::string::npos) << log;
     EXPECT_EQ(Count(log, ": enter Sphere"), 1U) << log;
     EXPECT_EQ(Count(log, ": exit Sphere"), 0U) << log;
-    // Asleep against the wall, the sphere still stays in the trigger up to the last frame.
-    EXPECT_NE(log.find("zone 120: stay asleep Sphere"), std::string::npos) << log;
+    // Asleep against the wall, the sphere stays in the trigger: said once, as it goes to sleep.
+    EXPECT_EQ(Count(log, ": stay asleep Sphere"), 1U) << log;
     const std::vector<uint8_t> pixels = Pixels(shot);
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
     EXPECT_TRUE(IsSphere(pixels, 160, 198)) << "the sphere against the wall";

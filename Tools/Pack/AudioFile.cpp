@@ -5,10 +5,12 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -30,14 +32,20 @@ uint32_t LittleEndian(const std::vector<uint8_t>& bytes, size_t at, int count)
     return value;
 }
 
+std::string UnplayableRate(int64_t rate)
+{
+    return "its sample rate is " + std::to_string(rate) + " Hz; a clip plays " + std::to_string(kMinPlayableFrequency) +
+           " to " + std::to_string(kMaxPlayableFrequency);
+}
+
 bool StartsWith(const std::vector<uint8_t>& bytes, size_t at, const char* text)
 {
     const size_t length = std::strlen(text);
     return bytes.size() >= at + length && std::memcmp(bytes.data() + at, text, length) == 0;
 }
 
-// The PCM samples of a RIFF WAVE file; the reason when it holds none a clip can play.
-bool ReadWav(const std::vector<uint8_t>& bytes, Sound* sound, std::string* reason)
+// The PCM samples of a RIFF WAVE file, taken out of its bytes; the reason when it holds none a clip can play.
+bool ReadWav(std::vector<uint8_t>& bytes, Sound* sound, std::string* reason)
 {
     int channels = 0, bits = 0, encoding = 0;
     uint32_t rate = 0;
@@ -70,8 +78,8 @@ bool ReadWav(const std::vector<uint8_t>& bytes, Sound* sound, std::string* reaso
                 *reason = "it has " + std::to_string(channels) + " channels; a clip holds 1 or 2";
             else if (bits != 8 && bits != 16)
                 *reason = "its samples have " + std::to_string(bits) + " bits; a clip holds 8 or 16";
-            else if (rate == 0)
-                *reason = "its sample rate is 0";
+            else if (!IsPlayableFrequency(rate))
+                *reason = UnplayableRate(rate);
             else if (size % static_cast<uint32_t>(channels * bits / 8) != 0)
                 *reason = "its sample data ends inside a sample frame";
             if (!reason->empty())
@@ -79,8 +87,9 @@ bool ReadWav(const std::vector<uint8_t>& bytes, Sound* sound, std::string* reaso
             sound->format = (channels == 2 ? 3 : 1) + (bits == 16 ? 1 : 0);
             sound->frequency = rate;
             sound->length = static_cast<double>(size / static_cast<uint32_t>(channels * bits / 8)) / rate;
-            sound->data.assign(bytes.begin() + static_cast<ptrdiff_t>(body),
-                               bytes.begin() + static_cast<ptrdiff_t>(body + size));
+            bytes.erase(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(body));
+            bytes.resize(size);
+            sound->data = std::move(bytes);
             return true;
         }
         at = body + size + (size & 1);
@@ -125,8 +134,30 @@ long TellMemory(void* source)
     return static_cast<long>(static_cast<MemoryStream*>(source)->position);
 }
 
-// An Ogg Vorbis stream, stored whole; its rate, channels and length from its headers and pages.
-bool ReadOggVorbis(const std::vector<uint8_t>& bytes, Sound* sound, std::string* reason)
+// Why a later link of a chained stream cannot follow the first: the decoder plays every link at the
+// first one's rate and channel count. Empty when they all agree.
+std::string LinkProblem(OggVorbis_File& file)
+{
+    const vorbis_info* first = ov_info(&file, 0);
+    const long links = ov_streams(&file);
+    for (long link = 1; link < links; ++link)
+    {
+        const vorbis_info* info = ov_info(&file, static_cast<int>(link));
+        if (info != nullptr && info->rate == first->rate && info->channels == first->channels)
+            continue;
+        const auto shape = [](const vorbis_info* of) {
+            return of == nullptr ? std::string("none")
+                                 : std::to_string(of->rate) + " Hz and " + std::to_string(of->channels) + " channels";
+        };
+        return "its link " + std::to_string(link + 1) + " has " + shape(info) + ", the first " + shape(first) +
+               "; every link of a clip has the first one's";
+    }
+    return {};
+}
+
+// An Ogg Vorbis stream, stored whole (taken out of bytes); its rate, channels and length from its
+// headers and pages.
+bool ReadOggVorbis(std::vector<uint8_t>& bytes, Sound* sound, std::string* reason)
 {
     MemoryStream stream{&bytes};
     const ov_callbacks callbacks = {&ReadMemory, &SeekMemory, nullptr, &TellMemory};
@@ -136,14 +167,16 @@ bool ReadOggVorbis(const std::vector<uint8_t>& bytes, Sound* sound, std::string*
         *reason = "it is not a readable Ogg Vorbis stream";
         return false;
     }
-    const vorbis_info* info = ov_info(&file, -1);
+    const vorbis_info* info = ov_info(&file, 0);
     const ogg_int64_t frames = ov_pcm_total(&file, -1);
     if (info == nullptr || info->channels < 1 || info->channels > 2)
         *reason = "it has " + std::to_string(info != nullptr ? info->channels : 0) + " channels; a clip holds 1 or 2";
-    else if (info->rate <= 0)
-        *reason = "its sample rate is " + std::to_string(info->rate);
+    else if (!IsPlayableFrequency(info->rate))
+        *reason = UnplayableRate(info->rate);
     else if (frames <= 0)
         *reason = "it holds no samples";
+    else
+        *reason = LinkProblem(file);
     if (reason->empty())
     {
         // Every page must decode: a damaged stream is refused here, not when it plays.
@@ -160,21 +193,54 @@ bool ReadOggVorbis(const std::vector<uint8_t>& bytes, Sound* sound, std::string*
         sound->format = kAudioClipVorbis;
         sound->frequency = info->rate;
         sound->length = static_cast<double>(frames) / static_cast<double>(info->rate);
-        sound->data = bytes;
     }
     ov_clear(&file);
+    if (reason->empty())
+        sound->data = std::move(bytes);
     return reason->empty();
+}
+
+std::string Seconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.9g", seconds);
+    return text;
+}
+
+// The length in seconds, taken from the sound when left out. A given one agrees when it is within one
+// sample frame of the sound's (or within what a float can tell apart at that length).
+bool AgreeOrFillLength(JsonValue& fields, const Sound& sound, const JsonValue& at, std::string* error)
+{
+    const JsonValue* given = fields.Find("m_Length");
+    if (given == nullptr)
+    {
+        JsonValue length = Number(0, at);
+        length.text = Seconds(sound.length);
+        fields.members.emplace_back("m_Length", length);
+        return true;
+    }
+    const double tolerance = 1.0 / static_cast<double>(sound.frequency) +
+                             sound.length * std::numeric_limits<float>::epsilon();
+    double seconds = 0;
+    const char* end = given->text.data() + given->text.size();
+    if (given->kind == JsonValue::Kind::Number && std::from_chars(given->text.data(), end, seconds).ptr == end &&
+        std::fabs(seconds - sound.length) <= tolerance)
+        return true;
+    *error = "field m_Length: " + given->text + " disagrees with the sound's length " + Seconds(sound.length) +
+             " seconds" + At(*given);
+    return false;
 }
 } // namespace
 
 bool ExpandAudioFile(JsonValue& fields, const std::filesystem::path& folder, const std::filesystem::path& builtFolder,
                      bool bigEndian, std::string* error)
 {
-    JsonValue* data = fields.Find("audio data");
-    if (data == nullptr || data->kind != JsonValue::Kind::Object || data->members.size() != 1 ||
-        data->members[0].first != "audioFile")
+    const JsonValue* named = nullptr;
+    if (!FindNamedFile(fields, "audio data", "audioFile", &named, error))
+        return false;
+    if (named == nullptr)
         return true;
-    const JsonValue name = data->members[0].second;
+    const JsonValue name = *named;
     std::filesystem::path path;
     std::vector<uint8_t> bytes;
     if (!ResolveNamedFile(name, "audio data", "audioFile", folder, builtFolder, &path, error))
@@ -196,23 +262,11 @@ bool ExpandAudioFile(JsonValue& fields, const std::filesystem::path& folder, con
         *error = "field audio data: cannot take '" + name.text + "': " + reason + At(name);
         return false;
     }
-    if (sound.data.size() > static_cast<size_t>(INT32_MAX))
-    {
-        *error = "field audio data: '" + name.text + "' is larger than a clip holds" + At(name);
-        return false;
-    }
     if (!AgreeOrFill(fields, "m_Format", sound.format, "sound", "format", name, error) ||
         !AgreeOrFill(fields, "m_Frequency", sound.frequency, "sound", "frequency", name, error) ||
-        !AgreeOrFill(fields, "m_Size", static_cast<int64_t>(sound.data.size()), "sound", "byte count", name, error))
+        !AgreeOrFill(fields, "m_Size", static_cast<int64_t>(sound.data.size()), "sound", "byte count", name, error) ||
+        !AgreeOrFillLength(fields, sound, name, error))
         return false;
-    if (fields.Find("m_Length") == nullptr)
-    {
-        JsonValue length = Number(0, name);
-        char text[32];
-        std::snprintf(text, sizeof(text), "%.9g", sound.length);
-        length.text = text;
-        fields.members.emplace_back("m_Length", length);
-    }
     if (bigEndian)
         SwapAudioClipSamples(sound.format, sound.data.data(), static_cast<int32_t>(sound.data.size()));
     *fields.Find("audio data") = ByteBlock(sound.data, name); // members may have moved as fields were added

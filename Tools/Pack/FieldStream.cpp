@@ -98,6 +98,13 @@ bool IsString(const TypeTree& node)
     return node.m_Type == "string" && array != nullptr && array != &node && array->m_Children.back().m_Type == "char";
 }
 
+// An array of one-byte numbers: a block of raw data.
+bool IsByteArray(const TypeTree& array)
+{
+    const TypeTree& element = array.m_Children.back();
+    return element.m_Children.empty() && element.m_ByteSize == 1 && FindLeafType(element) != nullptr;
+}
+
 bool Aligns(const TypeTree& node)
 {
     return (node.m_MetaFlag & kAlignBytesFlag) != 0;
@@ -129,6 +136,13 @@ struct Source
         return true;
     }
     size_t Left() const { return data == nullptr ? 0 : size - position; }
+    bool Skip(size_t count)
+    {
+        if (count > Left())
+            return false;
+        position += count;
+        return true;
+    }
     void Align()
     {
         if (data != nullptr)
@@ -288,12 +302,6 @@ private:
             AlignOut();
         if (Aligns(node))
             AlignOut();
-    }
-
-    static bool IsByteArray(const TypeTree& array)
-    {
-        const TypeTree& element = array.m_Children.back();
-        return element.m_Children.empty() && element.m_ByteSize == 1 && FindLeafType(element) != nullptr;
     }
 
     static const JsonValue* SingleMember(const JsonValue& value, const char* name)
@@ -562,6 +570,14 @@ public:
                 if (!m_Source.Read(value->text.data(), static_cast<size_t>(count)))
                     return false;
             }
+            else if (IsByteArray(*array))
+            {
+                // No check reads byte data (samples, pixels): only its size is kept.
+                value->kind = StoredValue::Kind::Bytes;
+                value->integer = count;
+                if (!m_Source.Skip(static_cast<size_t>(count)))
+                    return false;
+            }
             for (int32_t i = 0; value->kind == StoredValue::Kind::List && i < count; ++i)
             {
                 if (!Decode(array->m_Children.back(), &value->items.emplace_back()))
@@ -570,7 +586,7 @@ public:
             if (array != &node && Aligns(*array))
                 m_Source.Align();
         }
-        else if (node.m_Children.empty())
+        else if (node.m_Children.empty() && (FindLeafType(node) != nullptr || node.m_ByteSize > 0))
         {
             const LeafType* type = FindLeafType(node);
             uint8_t bytes[8] = {};

@@ -33,11 +33,12 @@ struct StoredValue
         String,
         Reference,
         List,
+        Bytes, // an array of one-byte numbers, kept as its length alone
         Fields,
     };
 
     Kind kind = Kind::Number;
-    int64_t integer = 0;    // integers and booleans
+    int64_t integer = 0;    // integers and booleans; the length of bytes
     double real = 0;        // every number
     std::string text;       // strings
     int32_t instanceID = 0; // references

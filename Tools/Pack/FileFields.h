@@ -18,8 +18,15 @@ JsonValue Number(int64_t number, const JsonValue& at);
 // An integer field of the description, when it is given as one.
 bool ReadInteger(const JsonValue* value, int64_t* number);
 
-// The file's bytes, or the reason it cannot be read, naming the path as written (shown).
+// The bytes of a regular file small enough for a data file, or the reason it cannot be read, naming the
+// path as written (shown).
 bool ReadNamedFile(const std::filesystem::path& path, const std::string& shown, std::vector<uint8_t>* bytes,
+                   std::string* error);
+
+// The PATH of a field given as {"KEY": PATH}: null when the field is absent or no object (its bytes
+// given as they are). False when the object holds anything but KEY: "field FIELD: unexpected member
+// "M"; it takes {"KEY": PATH} or an array of bytes".
+bool FindNamedFile(const JsonValue& fields, const char* field, const char* key, const JsonValue** name,
                    std::string* error);
 
 // The file a {"KEY": PATH} value names: PATH relative to folder, "build:PATH" relative to builtFolder.

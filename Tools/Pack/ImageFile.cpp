@@ -57,11 +57,12 @@ void SwapToBigEndian(TextureFormat format, std::vector<uint8_t>& bytes)
 bool ExpandImageFile(JsonValue& fields, const std::filesystem::path& folder, const std::filesystem::path& builtFolder,
                      bool bigEndian, std::string* error)
 {
-    JsonValue* data = fields.Find("image data");
-    if (data == nullptr || data->kind != JsonValue::Kind::Object || data->members.size() != 1 ||
-        data->members[0].first != "imageFile")
+    const JsonValue* named = nullptr;
+    if (!FindNamedFile(fields, "image data", "imageFile", &named, error))
+        return false;
+    if (named == nullptr)
         return true;
-    const JsonValue name = data->members[0].second;
+    const JsonValue name = *named;
     std::filesystem::path path;
     if (!ResolveNamedFile(name, "image data", "imageFile", folder, builtFolder, &path, error))
         return false;

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -156,13 +157,14 @@ bool UsesBuiltinNames(std::string_view source, const Description& description)
     return false;
 }
 
-// A description that names built-in resources and does not describe the built-in resource file gets
-// the engine's, its text and JSON files taken from beside its description.
+// A description that names built-in resources or has scripts (whose GUI draws with the built-in skin and
+// font) and does not describe the built-in resource file gets the engine's, its text and JSON files
+// taken from beside its description.
 bool AddEngineBuiltinFile(std::string_view source, Description& description, std::string* error)
 {
     const bool described = std::any_of(description.files.begin(), description.files.end(),
                                        [](const DescribedFile& file) { return file.name == kBuiltinResourceFileName; });
-    if (described || !UsesBuiltinNames(source, description))
+    if (described || (description.scripts.empty() && !UsesBuiltinNames(source, description)))
         return true;
     std::vector<uint8_t> bytes;
     JsonValue file;
@@ -198,16 +200,17 @@ bool BuildFields(std::string_view source, JsonValue& fields, std::string* error)
     return true;
 }
 
-// Whether fields may name files ({"textFile"}, {"jsonFile"}, {"imageFile"}, {"audioFile"}): the names as
-// written, or escaped.
+// Whether fields may name files ({"textFile"}, {"jsonFile"}, {"imageFile"}, {"audioFile"}) or hold a
+// field that takes a file (checked for what else it holds): the names as written, or escaped.
 bool MayNameFiles(std::string_view source, const JsonValue& fields)
 {
     if (!fields.unbuilt)
         return true;
     const std::string_view text = source.substr(fields.sourceBegin, fields.sourceEnd - fields.sourceBegin);
-    return text.find("textFile") != std::string_view::npos || text.find("jsonFile") != std::string_view::npos ||
-           text.find("imageFile") != std::string_view::npos || text.find("audioFile") != std::string_view::npos ||
-           text.find('\\') != std::string_view::npos;
+    static const std::string_view kNames[] = {"textFile", "jsonFile", "imageFile", "audioFile", "image data",
+                                              "audio data", "\\"};
+    return std::any_of(std::begin(kNames), std::end(kNames),
+                       [&](std::string_view name) { return text.find(name) != std::string_view::npos; });
 }
 
 struct Produced
@@ -217,6 +220,7 @@ struct Produced
     Object* object;
     bool filled = false;
     bool scriptAssigned = false;
+    size_t storedBytes = 0; // the object's stream once filled
 };
 
 // Reads the object's fields by name from a stream laid out by the tree: a script component whose
@@ -345,13 +349,14 @@ public:
                     persistent.EndWritingFile();
                     return false;
                 }
+                writer.ReserveData(entry->storedBytes);
                 written = persistent.WriteObjectToFile(entry->object->GetInstanceID()) && written;
                 entry->described->fields = JsonValue();
             }
             persistent.EndWritingFile();
             if (!written)
                 return Refused(error, "file \"" + file.name + "\": the engine could not write its objects");
-            (*files)[file.name] = writer.Finish();
+            (*files)[file.name] = std::move(writer).Finish();
             if ((*files)[file.name].empty())
                 return Refused(error, "file \"" + file.name + "\": the engine could not lay out the data file");
         }
@@ -611,7 +616,7 @@ private:
     }
 
     // Fills the object from the fields; the last fill of an object records it for the content checks.
-    bool FillOnce(const Produced& entry, const JsonValue& fields, std::string* error, std::vector<uint8_t>* described,
+    bool FillOnce(Produced& entry, const JsonValue& fields, std::string* error, std::vector<uint8_t>* described,
                   bool record)
     {
         const std::string label = ObjectLabel(*entry.file, *entry.described);
@@ -626,16 +631,26 @@ private:
         std::string fillError;
         if (!FillStreamFromJson(tree, defaults, fields, lookup, &filled, &fillError))
             return Refused(error, label + ": " + fillError);
+        // Byte data (a sound's samples) is held by the description, the stream and the object in
+        // turn: each copy goes as soon as the next one is made.
+        if (record)
+            entry.described->fields = JsonValue();
 
         gEngineErrors = 0;
         if (entry.object->GetNeedsPerObjectTypeTree())
             ReadObjectByName(*entry.object, tree, filled);
         else
             ReadObjectFromVector(*entry.object, filled, 0);
+        const size_t filledBytes = filled.size();
         if (described != nullptr)
-            *described = filled;
+            *described = std::move(filled);
+        filled = std::vector<uint8_t>();
         std::vector<uint8_t> stored;
+        // Written block by block, the stream would otherwise be moved (and held twice) as it grows; the
+        // writer rounds up to whole blocks.
+        stored.reserve(filledBytes + 2 * MemoryCacher::kBlockSize);
         WriteObjectToVector(*entry.object, stored, 0);
+        entry.storedBytes = stored.size();
         if (gEngineErrors != 0)
             return Refused(error, label + ": the engine reported errors while reading the filled fields");
         if (!record)

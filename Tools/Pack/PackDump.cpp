@@ -1,11 +1,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Tools/Pack/FileFields.h"
 #include "Tools/Pack/PackCommands.h"
 
-#include <climits>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -27,26 +25,7 @@ std::string ClassLabel(int classID)
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-    {
-        *error = "cannot open '" + path + "'";
-        return false;
-    }
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > INT_MAX)
-    {
-        *error = "'" + path + "' is too large for a data file";
-        return false;
-    }
-    bytes->resize(static_cast<size_t>(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes->data()), size))
-    {
-        *error = "cannot read '" + path + "'";
-        return false;
-    }
-    return true;
+    return ReadNamedFile(path, path, bytes, error);
 }
 
 int DumpDataFile(const std::string& path)

@@ -37,6 +37,8 @@ std::string FormatValue(const TypeTree& node, const StoredValue& value)
         return value.instanceID == 0 ? "null" : "a reference";
     case StoredValue::Kind::List:
         return value.items.empty() ? "[]" : "[" + std::to_string(value.items.size()) + " items]";
+    case StoredValue::Kind::Bytes:
+        return value.integer == 0 ? "[]" : "[" + std::to_string(value.integer) + " bytes]";
     case StoredValue::Kind::Fields:
         break;
     }
@@ -48,6 +50,29 @@ std::string FormatValue(const TypeTree& node, const StoredValue& value)
         text += (text.empty() ? "{" : ", ") + name + ": " + FormatValue(fieldNode, field);
     }
     return text.empty() ? "{}" : text + "}";
+}
+
+// Fields a description may give as a file of its own rather than as bytes.
+const struct
+{
+    const char* baseClass;
+    const char* field;
+    const char* form;
+} kFileForms[] = {
+    {"AudioClip", "audio data",
+     "{\"audioFile\": PATH}: an Ogg Vorbis or PCM WAV file, which also gives m_Format, m_Frequency, m_Length and "
+     "m_Size"},
+    {"Texture2D", "image data",
+     "{\"imageFile\": PATH}: a PNG or JPEG picture, which also gives m_Width, m_Height, m_ImageCount, "
+     "m_CompleteImageSize and m_TextureDimension"},
+};
+
+std::string FileFormNote(int classID, const std::string& field)
+{
+    for (const auto& form : kFileForms)
+        if (field == form.field && Object::IsDerivedFromClassID(classID, Object::StringToClassID(form.baseClass)))
+            return std::string(" (or ") + form.form + ")";
+    return {};
 }
 
 std::vector<std::string> ConcreteClassNames()
@@ -102,14 +127,19 @@ int PrintClassFields(const std::string& className)
                      error.c_str());
         return 1;
     }
+    if (tree.m_Children.empty())
+    {
+        std::printf("%s (class ID %d) stores no fields: a description gives it none\n", className.c_str(), classID);
+        return 0;
+    }
     std::printf("%s (class ID %d): field, type, default\n", className.c_str(), classID);
     auto value = stored.fields.begin();
     for (const TypeTree& field : tree.m_Children)
     {
         if (value == stored.fields.end())
             break;
-        std::printf("  %s: %s = %s\n", field.m_Name.c_str(), field.m_Type.c_str(),
-                    FormatValue(field, (value++)->second).c_str());
+        std::printf("  %s: %s = %s%s\n", field.m_Name.c_str(), field.m_Type.c_str(),
+                    FormatValue(field, (value++)->second).c_str(), FileFormNote(classID, field.m_Name).c_str());
     }
     return 0;
 }

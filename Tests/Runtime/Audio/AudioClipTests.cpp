@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "Runtime/Utilities/Thread.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,6 +47,7 @@ public:
     int GetChannels() const override { return 2; }
     int64_t GetFrequency() const override { return kLoopbackFrequency; }
     int64_t GetFrameCount() override { return 0; }
+    bool LinksAgree() override { return true; }
 };
 
 std::unique_ptr<VorbisDecoder> MakeScriptedDecoder()

@@ -3,7 +3,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 
 #include <ogg/ogg.h>
 
@@ -58,9 +58,17 @@ struct StoredClip
     const char* reason;
 };
 
+// Two Ogg Vorbis streams one after the other.
+std::vector<uint8_t> Chained(std::vector<uint8_t> first, const std::vector<uint8_t>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 std::vector<StoredClip> StoredClips()
 {
     const std::vector<uint8_t> tone = EncodeOggTone(440.0, 0.2, 2, 22050);
+
     return {
         {"Cut Ogg", 5, 22050, Cut(tone, 60), "its 60 bytes are no readable Ogg Vorbis stream"},
         {"Ogg cut in its headers", 5, 22050, Cut(tone, tone.size() / 3),
@@ -86,6 +94,10 @@ std::vector<StoredClip> StoredClips()
         {"Frequency 0", 2, 0, Garbage(8), "its frequency is 0"},
         {"Frequency -1", 4, -1, Garbage(8), "its frequency is -1"},
         {"Frequency INT_MIN", 1, INT_MIN, Garbage(8), "its frequency is -2147483648"},
+        {"Frequency INT_MAX", 4, INT_MAX, Garbage(8), "its frequency is 2147483647; 1000 to 384000 Hz can play"},
+        {"Frequency 999", 2, 999, Garbage(8), "its frequency is 999; 1000 to 384000 Hz can play"},
+        {"Ogg at rate 2^31-1", 5, 22050, WithHeaderValues(tone, 2, INT32_MAX),
+         "its Ogg Vorbis stream has a sample rate of 2147483647; 1000 to 384000 Hz can play"},
         {"No samples", 2, 22050, {}, "it has no sample data"},
         {"Odd mono 16", 2, 22050, Garbage(3), "its 3 bytes are not a whole number of 2-byte samples"},
         {"Odd stereo 8", 3, 22050, Garbage(5), "its 5 bytes are not a whole number of 2-byte samples"},
@@ -93,8 +105,16 @@ std::vector<StoredClip> StoredClips()
         {"Short stereo 16", 4, 22050, Garbage(2), "its 2 bytes are not a whole number of 4-byte samples"},
         {"Mono 8", 1, 22050, Garbage(5), ""},
         {"Stereo 16", 4, 44100, Garbage(8), ""},
+        {"Mono 8 at the lowest rate", 1, 1000, Garbage(5), ""},
+        {"Stereo 16 at the highest rate", 4, 384000, Garbage(8), ""},
         {"Ogg mono", 5, 44100, EncodeOggTone(440.0, 0.1, 1, 44100), ""},
         {"Ogg stereo", 5, 22050, tone, ""},
+        {"Chained Ogg of two rates", 5, 22050, Chained(tone, EncodeOggTone(440.0, 0.2, 2, 44100, 2)),
+         "its chained Ogg Vorbis stream has a link of another rate or channel count than its first"},
+        {"Chained Ogg of two channel counts", 5, 22050, Chained(tone, EncodeOggTone(440.0, 0.2, 1, 22050, 2)),
+         "its chained Ogg Vorbis stream has a link of another rate or channel count than its first"},
+        {"Chained Ogg of one rate and channel count", 5, 22050, Chained(tone, EncodeOggTone(660.0, 0.2, 2, 22050, 2)),
+         ""},
     };
 }
 

@@ -1,5 +1,5 @@
 #include "Runtime/Audio/VorbisStream.h"
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>

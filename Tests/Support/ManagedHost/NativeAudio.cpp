@@ -10,7 +10,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoWrapper.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Support/ChildRun.h"
 #include "Tools/Pack/PackCommands.h"
 
 #include <benchmark/benchmark.h>
@@ -31,8 +32,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -99,49 +98,6 @@ void WriteDescription(const std::string& path, int gameObjects)
             << R"(", "m_LocalPosition": {"x": )" << i % 97 << R"(, "y": 0.5, "z": -1}}})";
     }
     out << "\n]}]}\n";
-}
-
-struct ChildRun
-{
-    int status = -1;
-    double reportedSeconds = -1;
-    long peakKilobytes = 0;
-};
-
-// Runs the program, reading the "seconds S" line it may print; the peak memory comes from wait4.
-ChildRun RunChild(const std::vector<std::string>& arguments)
-{
-    ChildRun run;
-    int output[2];
-    if (pipe(output) != 0)
-        return run;
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        dup2(output[1], STDOUT_FILENO);
-        close(output[0]);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(output[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t count; (count = read(output[0], buffer, sizeof(buffer))) > 0;)
-        text.append(buffer, static_cast<size_t>(count));
-    close(output[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakKilobytes = usage.ru_maxrss;
-    const size_t at = text.rfind("\nseconds ");
-    if (at != std::string::npos)
-        run.reportedSeconds = std::atof(text.c_str() + at + 9);
-    return run;
 }
 
 struct Measured

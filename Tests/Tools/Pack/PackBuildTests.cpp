@@ -19,14 +19,15 @@
 #include "Tests/Runtime/Graphics/ImageFixtures.h"
 #include "Tests/Runtime/Serialize/DataFileTestSupport.h"
 #include "Tests/Support/RecordingGL.h"
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 #include "Tests/Support/RunProcess.h"
-#include "Tests/Support/WavWriter.h"
+#include "Tools/ToneBuild/WavWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -884,9 +885,15 @@ TEST_F(PackBuildTest, AudioClipsTakeTheirSoundAndItsFieldsFromOggVorbisAndWavFil
     SaveBytes(m_Folder + "/mono8.wav", ToneWav(440, 0.1, 1, 8, 8000));
     const std::vector<uint8_t> stereo16 = ToneWav(440, 0.05, 2, 16, 44100);
     SaveBytes(m_Folder + "/stereo16.wav", stereo16);
+    // Links of one rate and channel count play as one stream.
+    std::vector<uint8_t> chained = EncodeOggTone(440, 0.25, 1, 22050, 1);
+    const std::vector<uint8_t> second = EncodeOggTone(660, 0.25, 1, 22050, 2);
+    chained.insert(chained.end(), second.begin(), second.end());
+    SaveBytes(m_Folder + "/chained.ogg", chained);
     const std::string clip = R"({"class": "AudioClip", "fields": {"audio data": {"audioFile": ")";
-    const std::string files = R"(, {"name": "little", "objects": [)" + clip + R"(tone.ogg"}}}, )" + clip +
-                              R"(mono8.wav"}}}, )" + clip + R"(stereo16.wav"}}}]},
+    const std::string timedClip = R"({"class": "AudioClip", "fields": {"m_Length": 0.1, "audio data": {"audioFile": ")";
+    const std::string files = R"(, {"name": "little", "objects": [)" + clip + R"(tone.ogg"}}}, )" + timedClip +
+                              R"(mono8.wav"}}}, )" + clip + R"(stereo16.wav"}}}, )" + clip + R"(chained.ogg"}}}]},
         {"name": "big", "byteOrder": "big", "objects": [)" + clip + R"(stereo16.wav"}}}]})";
     const ProcessResult result = Build(Describe(DescriptionParts().Files(files)));
     ASSERT_EQ(result.exitStatus, 0) << result.errors;
@@ -904,6 +911,7 @@ TEST_F(PackBuildTest, AudioClipsTakeTheirSoundAndItsFieldsFromOggVorbisAndWavFil
         {"little", 1, kAudioClipVorbis, 22050, 0.25f, ogg.size(), {'O', 'g', 'g', 'S'}},
         {"little", 2, 1, 8000, 0.1f, 800, {128}},
         {"little", 3, 4, 44100, 0.05f, 2205 * 4, {0, 0, 0, 0, stereo16[48], stereo16[49]}},
+        {"little", 4, kAudioClipVorbis, 22050, 0.5f, chained.size(), {'O', 'g', 'g', 'S'}},
         {"big", 1, 4, 44100, 0.05f, 2205 * 4, {0, 0, 0, 0, stereo16[48], stereo16[49]}},
     };
     DataFolderLoad load(Output());
@@ -941,6 +949,27 @@ TEST_F(PackBuildTest, SoundFilesThatAClipCannotHoldAreRefusedWithTheirNameAndRea
     cut.resize(cut.size() - 10);
     SaveBytes(m_Folder + "/cut.wav", cut);
     std::ofstream(m_Folder + "/notes.txt") << "not a sound";
+    std::filesystem::create_directory(m_Folder + "/sounds");
+    // Sparse: one byte more than a data file can hold, taking no room on disk.
+    std::ofstream(m_Folder + "/huge.wav").close();
+    std::filesystem::resize_file(m_Folder + "/huge.wav", uintmax_t{1} << 31);
+    std::vector<uint8_t> fast = ToneWav(440, 0.1, 1, 16, 8000);
+    const uint32_t fastRate = INT32_MAX;
+    std::memcpy(&fast[24], &fastRate, 4); // the "fmt " chunk's rate
+    SaveBytes(m_Folder + "/fast.wav", fast);
+    SaveBytes(m_Folder + "/slow.wav", ToneWav(440, 0.1, 1, 8, 500));
+    const auto chain = [&](const char* name, int channels, int rate) {
+        std::vector<uint8_t> bytes = EncodeOggTone(440, 0.2, 1, 22050, 1);
+        const std::vector<uint8_t> link = EncodeOggTone(440, 0.2, channels, rate, 2);
+        bytes.insert(bytes.end(), link.begin(), link.end());
+        SaveBytes(m_Folder + "/" + name, bytes);
+    };
+    chain("rates.ogg", 1, 44100);
+    chain("channels.ogg", 2, 22050);
+    const std::string withMember = Describe(DescriptionParts().MainData(
+        R"(, {"class": "AudioClip", "fields": {"audio data": {"audioFile": "tone.ogg", "volume": 2}}})"));
+    const std::string misspelt = Describe(DescriptionParts().MainData(
+        R"(, {"class": "AudioClip", "fields": {"audio data": {"audioFil": "tone.ogg"}}})"));
 
     const struct
     {
@@ -959,6 +988,22 @@ TEST_F(PackBuildTest, SoundFilesThatAClipCannotHoldAreRefusedWithTheirNameAndRea
         {ClipNamed("tone.ogg", R"("m_Frequency": 44100, )"),
          "field m_Frequency: 44100 disagrees with the sound's frequency 22050"},
         {ClipNamed("/tmp/tone.ogg"), "field audio data: \"audioFile\" must be a path relative to the description"},
+        {ClipNamed("sounds"), "field audio data: cannot open 'sounds': it is a folder, not a file (line"},
+        {ClipNamed("../../dev/zero"), "field audio data: cannot open '../../dev/zero': it is a device, not a file (line"},
+        {ClipNamed("huge.wav"),
+         "field audio data: cannot open 'huge.wav': it has 2147483648 bytes; a data file holds at most 2147483647"},
+        {ClipNamed("fast.wav"), "cannot take 'fast.wav': its sample rate is 2147483647 Hz; a clip plays 1000 to 384000"},
+        {ClipNamed("slow.wav"), "cannot take 'slow.wav': its sample rate is 500 Hz; a clip plays 1000 to 384000"},
+        {ClipNamed("rates.ogg"), "cannot take 'rates.ogg': its link 2 has 44100 Hz and 1 channels, the first 22050 Hz "
+                                 "and 1 channels; every link of a clip has the first one's"},
+        {ClipNamed("channels.ogg"), "cannot take 'channels.ogg': its link 2 has 22050 Hz and 2 channels, the first "
+                                    "22050 Hz and 1 channels"},
+        {ClipNamed("tone.ogg", R"("m_Length": 2.5, )"),
+         "field m_Length: 2.5 disagrees with the sound's length 0.5 seconds (line"},
+        {ClipNamed("tone.ogg", R"("m_Length": "long", )"), "field m_Length: long disagrees with the sound's length"},
+        {withMember, "field audio data: unexpected member \"volume\"; it takes {\"audioFile\": PATH} or an array of "
+                     "bytes (line"},
+        {misspelt, "field audio data: unexpected member \"audioFil\"; it takes {\"audioFile\": PATH}"},
     };
     for (const auto& refused : cases)
     {
@@ -971,13 +1016,18 @@ TEST_F(PackBuildTest, SoundFilesThatAClipCannotHoldAreRefusedWithTheirNameAndRea
 }
 
 // A bundle whose mainData holds a script manager gets the engine's assemblies, scripts or not; the
-// build's game assembly belongs to no other bundle.
+// build's game assembly belongs to no other bundle. A bundle with scripts gets the built-in resources
+// (the GUI's skin and font) though it names none of them.
 TEST_F(PackBuildTest, AScriptManagerBringsTheEngineAssembliesAndNoOtherBundlesGame)
 {
     std::ofstream(m_Folder + "/Spinner.cs") << kSpinnerSource;
-    const std::string descriptions[] = {Describe(DescriptionParts()),
-                                        ScriptedDescription(R"("scripts": ["Spinner.cs"], )", "Spinner")};
-    for (const std::string& description : descriptions)
+    const struct
+    {
+        std::string description;
+        bool builtinResources;
+    } bundles[] = {{Describe(DescriptionParts()), false},
+                   {ScriptedDescription(R"("scripts": ["Spinner.cs"], )", "Spinner"), true}};
+    for (const auto& [description, builtinResources] : bundles)
     {
         std::filesystem::remove_all(m_Folder + "/Bundle");
         const ProcessResult result = Build(description);
@@ -985,5 +1035,6 @@ TEST_F(PackBuildTest, AScriptManagerBringsTheEngineAssembliesAndNoOtherBundlesGa
         for (const char* file : {"TavikEngine.dll", "TavikEngine.dll.mdb", "TavikScript.Lang.dll", "Boo.Lang.dll"})
             EXPECT_TRUE(std::filesystem::exists(Output() + "/" + file)) << file << "\n" << description;
         EXPECT_FALSE(std::filesystem::exists(Output() + "/TavikGame.dll")) << description;
+        EXPECT_EQ(std::filesystem::exists(Output() + "/tavik default resources"), builtinResources) << description;
     }
 }

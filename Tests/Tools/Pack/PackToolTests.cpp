@@ -172,6 +172,26 @@ TEST(PackFieldsTest, FieldsOfAClassListTheirTypesAndDefaults)
         << transform.output;
     EXPECT_NE(transform.output.find("\n  m_Children: vector = []\n"), std::string::npos) << transform.output;
 
+    // A class that stores nothing says so; fields a file can give say how.
+    const struct
+    {
+        const char* className;
+        const char* line;
+    } described[] = {
+        {"EditorExtension", "EditorExtension (class ID 18) stores no fields: a description gives it none\n"},
+        {"AudioClip", "\n  audio data: TypelessData = [] (or {\"audioFile\": PATH}: an Ogg Vorbis or PCM WAV file, "
+                      "which also gives m_Format, m_Frequency, m_Length and m_Size)\n"},
+        {"Texture2D", "\n  image data: TypelessData = [] (or {\"imageFile\": PATH}: a PNG or JPEG picture, which also "
+                      "gives m_Width, m_Height, m_ImageCount, m_CompleteImageSize and m_TextureDimension)\n"},
+        {"Cubemap", "\n  image data: TypelessData = [] (or {\"imageFile\": PATH}: a PNG or JPEG picture"},
+    };
+    for (const auto& fields : described)
+    {
+        const ProcessResult result = RunProcess(kPackTool, {"fields", fields.className});
+        EXPECT_EQ(result.exitStatus, 0) << fields.className << "\n" << result.errors;
+        EXPECT_NE(result.output.find(fields.line), std::string::npos) << fields.line << " in\n" << result.output;
+    }
+
     const struct
     {
         const char* className;

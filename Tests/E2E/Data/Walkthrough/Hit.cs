@@ -13,6 +13,10 @@ public class Hit : MonoBehaviour
     void OnGUI()
     {
         if (name == "Box" && GUI.Button(new Rect(10, 10, 120, 40), "Drop again"))
+        {
             transform.position = new Vector3(0, 3, 0);
+            // A body at rest sleeps, and moving its transform does not wake it: without this it would hang there.
+            rigidbody.WakeUp();
+        }
     }
 }

@@ -8,7 +8,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/CaptureOutput.h"
 #include "Tests/Support/EngineSetup.h"
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/PlayingSource.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 
 namespace
 {

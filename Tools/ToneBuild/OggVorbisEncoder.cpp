@@ -1,4 +1,4 @@
-#include "Tests/Support/OggVorbisEncoder.h"
+#include "Tools/ToneBuild/OggVorbisEncoder.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -15,7 +15,7 @@ void AppendPage(const ogg_page& page, std::vector<uint8_t>& out)
 }
 } // namespace
 
-std::vector<uint8_t> EncodeOggTone(double frequency, double seconds, int channels, int sampleRate)
+std::vector<uint8_t> EncodeOggTone(double frequency, double seconds, int channels, int sampleRate, int serial)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -27,7 +27,7 @@ std::vector<uint8_t> EncodeOggTone(double frequency, double seconds, int channel
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, serial);
 
     std::vector<uint8_t> out;
     ogg_packet header, commentHeader, codeHeader;

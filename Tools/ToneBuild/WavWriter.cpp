@@ -1,4 +1,4 @@
-#include "Tests/Support/WavWriter.h"
+#include "Tools/ToneBuild/WavWriter.h"
 
 #include <cmath>
 #include <numbers>
