@@ -37,7 +37,9 @@ const int64_t kTickNanoseconds = 1000000000 / 30;
 volatile std::sig_atomic_t gStopRequested = 0;
 volatile std::sig_atomic_t gStopSignal = 0;
 sem_t gStopPosted;
-// Set once the run loop has ended and its preferences are saved: only the teardown is left.
+// Set once the run loop has ended (what the run writes at the end is on its way), and once the
+// preferences are saved as well: only the teardown is left.
+std::atomic<bool> gRunEnded{false};
 std::atomic<bool> gRunSaved{false};
 
 void OnStopSignal(int signal)
@@ -74,7 +76,8 @@ void WriteWhenStandardErrorTakesIt(const std::string& line)
 // start-up would keep the player running. After a stop signal, a grace period lets the loop reach the
 // flag and stop cleanly; past it the player ends at once, whatever it is doing, with the run's
 // preferences saved (the store is read under its lock, between two changes). The exit status is 0, as
-// for a clean stop, unless a script had to be cut off: then 128 + the signal number.
+// for a clean stop, unless a script had to be cut off: then 128 + the signal number. A run loop that
+// has ended is let finish its files (audio capture, preferences); only the teardown is cut short.
 void WatchForAStuckStop()
 {
     using namespace std::chrono_literals;
@@ -82,6 +85,8 @@ void WatchForAStuckStop()
     {
     }
     std::this_thread::sleep_for(600ms);
+    while (gRunEnded.load() && !gRunSaved.load())
+        std::this_thread::sleep_for(10ms);
     if (gRunSaved.load())
         _exit(0);
     const bool inScript = GetScriptCallDepth() > 0;
@@ -250,6 +255,7 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
             break;
     }
 
+    gRunEnded.store(true);
     if (captureAudio)
     {
         std::string error;

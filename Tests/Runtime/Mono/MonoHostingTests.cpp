@@ -157,7 +157,9 @@ TEST_F(MonoHosting, BytesToTextReplacesEachStrayByte)
                                                mono_string_chars(string) + mono_string_length(string));
         EXPECT_EQ(units, c.units) << testing::PrintToString(c.bytes);
         if (c.wellFormed)
+        {
             EXPECT_EQ(MonoStringToBytes(string), c.bytes) << testing::PrintToString(c.bytes);
+        }
     }
     EXPECT_EQ(MonoStringToBytes(nullptr), "");
 }
