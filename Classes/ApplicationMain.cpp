@@ -17,6 +17,7 @@
 #include "Runtime/Mono/ScriptCalls.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <semaphore.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
 
 namespace
@@ -35,8 +37,10 @@ const int64_t kTickNanoseconds = 1000000000 / 30;
 volatile std::sig_atomic_t gStopRequested = 0;
 volatile std::sig_atomic_t gStopSignal = 0;
 sem_t gStopPosted;
-// Set once the run loop has left for the clean stop.
-std::atomic<bool> gStopReached{false};
+// Set once the run loop has ended (what the run writes at the end is on its way), and once the
+// preferences are saved as well: only the teardown is left.
+std::atomic<bool> gRunEnded{false};
+std::atomic<bool> gRunSaved{false};
 
 void OnStopSignal(int signal)
 {
@@ -48,11 +52,32 @@ void OnStopSignal(int signal)
     }
 }
 
-// The stop flag is read between frames, so a script that never returns would keep the player
-// running. After a stop signal, a grace period lets the loop reach the flag and stop cleanly; past
-// it, a loop that has not reached the flag while script code runs is stuck in a script: the player
-// ends at once with 128 + the signal number. Outside scripts (start-up, a blocked console write)
-// the clean stop is still waited for.
+// The console line of a preferences save, empty when there is nothing to say.
+std::string SavePreferences()
+{
+    std::string report;
+    if (!SavePlayerPrefsFile(report))
+        return "tavik_player: the preferences were not kept: " + report + "\n";
+    return report.empty() ? report : "tavik_player: " + report + "\n";
+}
+
+// From the watchdog, standard error may be held by a main thread blocked in a console write: the
+// line is written only when the pipe takes it at once, and never through stdio's lock.
+void WriteWhenStandardErrorTakesIt(const std::string& line)
+{
+    pollfd error = {STDERR_FILENO, POLLOUT, 0};
+    if (!line.empty() && poll(&error, 1, 0) == 1 && (error.revents & POLLOUT) != 0)
+    {
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    }
+}
+
+// The stop flag is read between frames, so a script that never returns, a long engine frame or a long
+// start-up would keep the player running. After a stop signal, a grace period lets the loop reach the
+// flag and stop cleanly; past it the player ends at once, whatever it is doing, with the run's
+// preferences saved (the store is read under its lock, between two changes). The exit status is 0, as
+// for a clean stop, unless a script had to be cut off: then 128 + the signal number. A run loop that
+// has ended is let finish its files (audio capture, preferences); only the teardown is cut short.
 void WatchForAStuckStop()
 {
     using namespace std::chrono_literals;
@@ -60,15 +85,15 @@ void WatchForAStuckStop()
     {
     }
     std::this_thread::sleep_for(600ms);
-    for (;; std::this_thread::sleep_for(50ms))
-    {
-        if (!gStopReached.load() && GetScriptCallDepth() > 0)
-        {
-            static const char kMessage[] = "tavik_player: stopped while a script was still running\n";
-            [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
-            _exit(128 + gStopSignal);
-        }
-    }
+    while (gRunEnded.load() && !gRunSaved.load())
+        std::this_thread::sleep_for(10ms);
+    if (gRunSaved.load())
+        _exit(0);
+    const bool inScript = GetScriptCallDepth() > 0;
+    WriteWhenStandardErrorTakesIt(SavePreferences());
+    WriteWhenStandardErrorTakesIt(inScript ? "tavik_player: stopped while a script was still running\n"
+                                           : "tavik_player: stopped while the engine was still busy\n");
+    _exit(inScript ? 128 + gStopSignal : 0);
 }
 
 struct RunLoop
@@ -230,7 +255,7 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
             break;
     }
 
-    gStopReached.store(true);
+    gRunEnded.store(true);
     if (captureAudio)
     {
         std::string error;
@@ -240,9 +265,10 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
             status = 1;
         }
     }
-    std::string prefsError;
-    if (!SavePlayerPrefsFile(prefsError))
-        std::fprintf(stderr, "tavik_player: the preferences were not kept: %s\n", prefsError.c_str());
+    std::fputs(SavePreferences().c_str(), stderr);
+    // Once saved, the teardown's changes are not kept: a stop cut short later saves nothing more.
+    ForgetPlayerPrefsFile();
+    gRunSaved.store(true);
     AppControllerDealloc();
     SDL_Quit();
     return status;

@@ -16,8 +16,9 @@ bool HasKey(const std::string& key);
 void DeleteKey(const std::string& key);
 void DeleteAll();
 
-// The whole store as text, and back. FromText replaces the store; on damaged text it leaves the store
-// empty and says what is wrong.
+// The whole store as text, and back. FromText replaces the store; on damaged text (a text cut between
+// two entries included) it leaves the store empty and says what is wrong. Changes to the store and
+// ToText may run on different threads: ToText gives the store as it was between two changes.
 std::string ToText();
 bool FromText(const std::string& text, std::string& error);
 } // namespace PlayerPrefs

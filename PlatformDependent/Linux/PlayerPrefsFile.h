@@ -8,14 +8,20 @@
 // variable names an absolute folder.
 std::filesystem::path PlayerPrefsPath(const std::string& productName);
 
-// Fills the store from the file (a missing file is an empty store) and remembers the path for
-// SavePlayerPrefsFile. A damaged file is moved aside to "preferences.damaged", the store is left empty
-// and the result says what was wrong (empty when the file was read or missing).
+// Fills the store from the file and remembers the path for SavePlayerPrefsFile. The result is the one
+// console line the load has to say, empty when the file was read or is missing:
+// - a damaged file, or one larger than 16 MB, is moved aside to "preferences.damaged" (".damaged.2",
+//   ... when earlier copies are there) and the store starts empty;
+// - a file that cannot be read or is not a regular file is left as it is, and nothing is remembered,
+//   so that this run's preferences do not replace it; the same without a path (no data folder).
+// Temporary files of writers that no longer run are removed first.
 std::string LoadPlayerPrefsFile(const std::filesystem::path& path);
 
-// Writes the store to the remembered path through a temporary file renamed into place. Nothing to do
-// before a load; false with the reason when the file cannot be written.
-bool SavePlayerPrefsFile(std::string& error);
+// Writes the store to the remembered path through a temporary file renamed into place; nothing to do
+// before a load or after ForgetPlayerPrefsFile. False with the reason in report when the file cannot
+// be written; true otherwise, with a note in report when another player wrote the file since this
+// run read it (this run's values win). Safe to call from any thread: the stop watchdog saves too.
+bool SavePlayerPrefsFile(std::string& report);
 
 // Forgets the remembered path (a later save writes nothing).
 void ForgetPlayerPrefsFile();

@@ -87,6 +87,101 @@ std::string MonoStringToCpp(MonoString* string)
     return result;
 }
 
+namespace
+{
+bool IsHighSurrogate(unsigned unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(unsigned unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+void AppendUtf8(std::string& bytes, uint32_t value)
+{
+    if (value < 0x80)
+    {
+        bytes += static_cast<char>(value);
+        return;
+    }
+    const int continuations = value < 0x800 ? 1 : value < 0x10000 ? 2 : 3;
+    static const uint32_t kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
+    bytes += static_cast<char>(kLeadMarks[continuations] | (value >> (6 * continuations)));
+    for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6)
+        bytes += static_cast<char>(0x80 | ((value >> shift) & 0x3F));
+}
+
+// One sequence at bytes[at]: its value and length, or false when it is none. The three-byte forms of
+// surrogates count, as MonoStringToBytes writes them.
+bool DecodeUtf8(const std::string& bytes, size_t at, uint32_t& value, size_t& length)
+{
+    const auto byte = [&bytes](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    const uint32_t lead = byte(at);
+    // The lead byte's length, its value bits, and the smallest value the length may hold.
+    length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || at + length > bytes.size())
+        return false;
+    static const uint32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    value = lead & kLeadBits[length];
+    for (size_t i = 1; i < length; ++i)
+    {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return false;
+        value = (value << 6) | (byte(at + i) & 0x3F);
+    }
+    return value >= kSmallest[length] && value <= 0x10FFFF;
+}
+} // namespace
+
+std::string MonoStringToBytes(MonoString* string)
+{
+    std::string bytes;
+    if (string == nullptr)
+        return bytes;
+    const mono_unichar2* units = mono_string_chars(string);
+    const int length = mono_string_length(string);
+    bytes.reserve(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i)
+    {
+        const unsigned unit = units[i];
+        if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(units[i + 1]))
+            AppendUtf8(bytes, 0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00u));
+        else
+            AppendUtf8(bytes, unit);
+    }
+    return bytes;
+}
+
+MonoString* MonoStringFromBytes(const std::string& bytes)
+{
+    std::vector<mono_unichar2> units;
+    units.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();)
+    {
+        uint32_t value = 0;
+        size_t length = 0;
+        if (!DecodeUtf8(bytes, at, value, length))
+        {
+            units.push_back(0xFFFD);
+            ++at;
+            continue;
+        }
+        if (value >= 0x10000)
+        {
+            units.push_back(static_cast<mono_unichar2>(0xD800 + ((value - 0x10000) >> 10)));
+            units.push_back(static_cast<mono_unichar2>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+        }
+        else
+            units.push_back(static_cast<mono_unichar2>(value));
+        at += length;
+    }
+    return mono_string_new_utf16(mono_domain_get(), units.data(), static_cast<int32_t>(units.size()));
+}
+
 void MonoFreeDeleter::operator()(char* text) const
 {
     mono_free(text);

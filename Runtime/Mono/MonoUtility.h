@@ -22,6 +22,11 @@ MonoString* MonoStringNewLength(const char* bytes, int length);
 MonoString* MonoStringNewLengthReplacingInvalid(const char* bytes, int length);
 // UTF-8 of a managed string; short ASCII strings are copied unit by unit, keeping NUL units.
 std::string MonoStringToCpp(MonoString* string);
+// Text a script stores and must get back as it was: every UTF-16 unit survives both ways, NUL units
+// and unpaired surrogates included (an unpaired surrogate takes the three-byte form of its value).
+// Bytes that form no such sequence read back as one U+FFFD each. Null is the empty text.
+std::string MonoStringToBytes(MonoString* string);
+MonoString* MonoStringFromBytes(const std::string& bytes);
 // A runtime-allocated UTF-8 copy of a managed string, freed with the runtime's allocator; null for null.
 struct MonoFreeDeleter
 {

@@ -89,6 +89,38 @@ namespace EngineApiTests
             Assert.IsFalse(PlayerPrefs.HasKey("Name"), "deleted key");
         }
 
+        // What a script stores comes back unit for unit, whether or not it is well-formed text.
+        [Test]
+        public void KeysAndStringsComeBackUnitForUnit()
+        {
+            string[] texts = {
+                "a\0b", "\0", "end\0", "\uD800", "x\uDC00y", "\uDBFF\uD800", "\uD83D\uDE00 pair", "\uFFFD\uFFFF",
+            };
+            foreach (string text in texts)
+            {
+                PlayerPrefs.SetString("value", text);
+                Assert.AreEqual(text, PlayerPrefs.GetString("value"), "value " + Units(text));
+                Assert.AreEqual(text, PlayerPrefs.GetString("missing", text), "default " + Units(text));
+                PlayerPrefs.SetInt(text, 9);
+                Assert.AreEqual(9, PlayerPrefs.GetInt(text), "key " + Units(text));
+                Assert.IsFalse(PlayerPrefs.HasKey(text + "\0"), "a longer key " + Units(text));
+                PlayerPrefs.DeleteKey(text);
+                Assert.IsFalse(PlayerPrefs.HasKey(text), "deleted key " + Units(text));
+            }
+            PlayerPrefs.SetInt("a", 1);
+            Assert.IsFalse(PlayerPrefs.HasKey("a\0b"), "a key is not cut at its NUL");
+            PlayerPrefs.DeleteKey("a");
+            PlayerPrefs.DeleteKey("value");
+        }
+
+        static string Units(string text)
+        {
+            string units = "";
+            foreach (char c in text)
+                units += ((int)c).ToString("X4") + " ";
+            return units;
+        }
+
         [Test]
         public void DeleteKeyRemovesEitherKindAndDeleteAllRemovesEverything()
         {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <string>
+#include <thread>
 
 namespace
 {
@@ -78,6 +82,7 @@ struct DamagedText
 TEST_F(PlayerPrefsTest, DamagedTextLeavesTheStoreEmptyAndSaysWhy)
 {
     const std::string header = "tavik preferences 1\n";
+    const std::string second = "tavik preferences 2\n";
     const DamagedText cases[] = {
         {"no header", "i 1 5\na\n"},
         {"unknown kind", header + "x 1 5\na\n"},
@@ -88,6 +93,10 @@ TEST_F(PlayerPrefsTest, DamagedTextLeavesTheStoreEmptyAndSaysWhy)
         {"word not a number", header + "i 1 five\na\n"},
         {"key twice", header + "i 1 5\na\ns 1 1\nab\n"},
         {"cut after a good entry", header + "i 1 5\na\ni"},
+        {"cut between two entries", second + "i 1 5\na\n"},
+        {"an end line counting other entries", second + "i 1 5\na\nend 2\n"},
+        {"text after the end line", second + "i 1 5\na\nend 1\nx"},
+        {"an end line in a first-version text", header + "i 1 5\na\nend 1\n"},
     };
     for (const DamagedText& damaged : cases)
     {
@@ -98,5 +107,36 @@ TEST_F(PlayerPrefsTest, DamagedTextLeavesTheStoreEmptyAndSaysWhy)
         EXPECT_FALSE(PlayerPrefs::HasKey("before")) << damaged.what;
         EXPECT_FALSE(PlayerPrefs::HasKey("a")) << damaged.what;
     }
+}
+
+// The stop watchdog takes the text on its own thread while the main thread goes on changing the store:
+// every text is the store as it was between two changes, whole.
+TEST_F(PlayerPrefsTest, TheTextIsTakenWholeWhileAnotherThreadChangesTheStore)
+{
+    std::atomic<bool> done{false};
+    std::thread changer([&done] {
+        for (int i = 0; i < 200000; ++i)
+        {
+            const std::string key = "key " + std::to_string(i % 64);
+            if (i % 3 == 0)
+                PlayerPrefs::DeleteKey(key);
+            else if (i % 3 == 1)
+                PlayerPrefs::SetInt(key, i);
+            else
+                PlayerPrefs::SetString(key, std::string(static_cast<size_t>(i % 100), 'v'));
+        }
+        done = true;
+    });
+    int wrong = 0;
+    while (!done)
+    {
+        // Keys and values hold no line feed here: two lines an entry, then the end line.
+        const std::string text = PlayerPrefs::ToText();
+        const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        const size_t endLine = text.rfind("end ");
+        wrong += endLine == std::string::npos || text.substr(endLine) != "end " + std::to_string((lines - 2) / 2) + "\n";
+    }
+    changer.join();
+    EXPECT_EQ(wrong, 0);
 }
 } // namespace

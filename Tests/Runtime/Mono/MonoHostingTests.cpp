@@ -129,6 +129,41 @@ TEST_F(MonoHosting, StringConversions)
     EXPECT_EQ(std::string(target, 2), "xy");
 }
 
+// Stored bytes back to text: every sequence the other direction writes comes back as those bytes, and
+// each byte of anything else (edited or damaged storage) reads as U+FFFD.
+TEST_F(MonoHosting, BytesToTextReplacesEachStrayByte)
+{
+    const struct
+    {
+        std::string bytes;
+        std::vector<mono_unichar2> units;
+        bool wellFormed;
+    } cases[] = {
+        {std::string("a\0b", 3), {'a', 0, 'b'}, true},
+        {"\xC3\xA9\xE2\x9C\x93", {0xE9, 0x2713}, true},
+        {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}, true},
+        {"\xED\xA0\x80", {0xD800}, true},
+        {"", {}, true},
+        {"\xFF\xFEz", {0xFFFD, 0xFFFD, 'z'}, false},
+        {"\xC0\xAF", {0xFFFD, 0xFFFD}, false},
+        {"\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}, false},
+        {"\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}, false},
+        {"ab\xE2\x9C", {'a', 'b', 0xFFFD, 0xFFFD}, false},
+    };
+    for (const auto& c : cases)
+    {
+        MonoString* string = MonoStringFromBytes(c.bytes);
+        const std::vector<mono_unichar2> units(mono_string_chars(string),
+                                               mono_string_chars(string) + mono_string_length(string));
+        EXPECT_EQ(units, c.units) << testing::PrintToString(c.bytes);
+        if (c.wellFormed)
+        {
+            EXPECT_EQ(MonoStringToBytes(string), c.bytes) << testing::PrintToString(c.bytes);
+        }
+    }
+    EXPECT_EQ(MonoStringToBytes(nullptr), "");
+}
+
 TEST_F(MonoHosting, ArraysBooleansAndClassIDs)
 {
     const int32_t values[] = {4, 5, 6, 7, 8, 9};
