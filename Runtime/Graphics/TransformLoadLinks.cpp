@@ -92,8 +92,9 @@ void Transform::CheckLoadedLinks()
         Transform* lister = TransformInMemory(listerID);
         if (lister == nullptr)
             continue;
-        const auto isThis = [selfID](const ImmediatePtr<Transform>& entry) { return entry.GetInstanceID() == selfID; };
-        if (std::erase_if(lister->m_Children, isThis) != 0)
+        if (std::erase_if(lister->m_Children, [selfID](const ImmediatePtr<Transform>& entry) {
+                return entry.GetInstanceID() == selfID;
+            }) != 0)
         {
             ReportChildWithAnotherFather(this);
             changed = true;
@@ -104,12 +105,16 @@ void Transform::CheckLoadedLinks()
     // told when it loads.
     if (fatherID != 0 && !listedByFather)
     {
-        if (Transform* father = TransformInMemory(fatherID))
+        // A father that was in memory before it loaded (a consistency check loading its children, say)
+        // may list this transform without a note: its list is searched then.
+        const auto isThis = [selfID](const ImmediatePtr<Transform>& entry) { return entry.GetInstanceID() == selfID; };
+        Transform* father = TransformInMemory(fatherID);
+        if (father != nullptr && std::none_of(father->m_Children.begin(), father->m_Children.end(), isThis))
         {
             father->m_Children.push_back(this);
             changed = true;
         }
-        else if (Object::IDToPointer(fatherID) == nullptr)
+        else if (father == nullptr && Object::IDToPointer(fatherID) == nullptr)
             gChildrenAwaitingFather[fatherID].push_back(selfID);
     }
     for (const int32_t childID : TakeNotes(gChildrenAwaitingFather, selfID))
