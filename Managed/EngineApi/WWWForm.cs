@@ -173,10 +173,14 @@ namespace TavikEngine
             Write(stream, CrLf);
         }
 
-        // Plain when it is 7-bit text that cannot be read as an encoded word; else an RFC 2047 encoded word.
+        // Characters that would end or escape inside the quoted header value.
+        static readonly char[] QuotedTextEnders = { '"', '\\' };
+
+        // Plain when it is 7-bit text that cannot be read as an encoded word and cannot end the quotes
+        // around it; else an RFC 2047 encoded word.
         static void WriteHeaderText(MemoryStream stream, string text)
         {
-            if (WWWEncoding.IsSevenBitClean(text) && text.IndexOf("=?") == -1)
+            if (WWWEncoding.IsSevenBitClean(text) && text.IndexOf("=?") == -1 && text.IndexOfAny(QuotedTextEnders) == -1)
             {
                 Write(stream, Encoding.UTF8.GetBytes(text));
                 return;

@@ -84,8 +84,8 @@ void GUIText::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Material, "m_Material");
     // Through a byte so that a stored value other than 0 or 1 cannot reach a C++ bool.
     uint8_t pixelCorrect = m_PixelCorrect ? 1 : 0;
+    // The object ends on this byte: no padding follows it.
     transfer.TransferWithTypeString(pixelCorrect, "m_PixelCorrect", "bool");
-    transfer.Align();
     if (transfer.IsReading())
         m_PixelCorrect = pixelCorrect != 0;
     if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)

@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
-#include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RetainedRenderQueue.h"
@@ -14,8 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-template class TransferRedirects<HaloManager, LevelGameManager>;
 
 namespace
 {
@@ -91,7 +88,7 @@ int WriteHaloStrip(DynamicVBO& buffer, const std::vector<HaloEntry>& halos, cons
     return written;
 }
 
-HaloManager::HaloManager(ObjectCreationMode mode) : TransferRedirects(mode)
+HaloManager::HaloManager(ObjectCreationMode mode) : LevelGameManager(mode)
 {
     if (s_HaloMaterial == nullptr)
         s_HaloMaterial = Tavik::Material::CreateMaterial(kHaloShaderText, kHideAndDontSave);

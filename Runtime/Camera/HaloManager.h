@@ -34,7 +34,9 @@ int WriteHaloStrip(DynamicVBO& buffer, const std::vector<HaloEntry>& halos, cons
 
 // Keeps the level's halos under integer handles and draws them all in one batch inside each
 // camera's scene pass.
-class HaloManager : public TransferRedirects<HaloManager, LevelGameManager>, public Renderable
+// It stores no fields of its own: like the behaviour managers it keeps the level manager's transfer, so
+// its stored type tree is the level manager's.
+class HaloManager : public LevelGameManager, public Renderable
 {
 public:
     using Super = LevelGameManager;
@@ -44,12 +46,6 @@ public:
 
     int GetClassID() const override;
     void RenderRenderable(int renderQueue, Shader* replacementShader, const std::string& replacementTag) override;
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-    }
 
     int AddHalo();
     void UpdateHalo(int handle, Vector3f position, const ColorRGBA32& color, float size, uint32_t layers);

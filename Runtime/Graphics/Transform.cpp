@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
+#include "Runtime/Graphics/TransformCopyAnnouncements.h"
 
 #include <cmath>
 #include <vector>
@@ -32,21 +33,28 @@ bool HasScale(int transformType)
     return (transformType & (kUniformScaleTransform | kNonUniformScaleTransform)) != 0;
 }
 
-// Calls visit on each transform from the root down to leaf, without recursion. The chain lives on a
-// per-thread stack that nested walks share above their own base, so a warm walk allocates nothing.
-template <class Visit>
-void ForEachFromRoot(const Transform& leaf, Visit visit)
+// The local values as a matrix and its inverse, and as a rotation-and-scale matrix.
+Matrix4x4f LocalMatrix(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale, int type)
 {
-    thread_local std::vector<const Transform*> chain;
-    struct Restore
+    Matrix4x4f local;
+    if (HasScale(type))
+        local.SetTRS(position, rotation, scale);
+    else
+        local.SetTR(position, rotation);
+    return local;
+}
+
+Matrix4x4f InverseLocalMatrix(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale, int type)
+{
+    Matrix4x4f inverse;
+    inverse.SetTRInverse(position, rotation);
+    if (HasScale(type))
     {
-        size_t base;
-        ~Restore() { chain.resize(base); }
-    } restore{chain.size()};
-    for (const Transform* walk = &leaf; walk != nullptr; walk = walk->GetParent())
-        chain.push_back(walk);
-    for (size_t i = chain.size(); i-- > restore.base;)
-        visit(*chain[i]);
+        Matrix4x4f inverseScale;
+        inverseScale.SetScale(InverseSafe(scale));
+        inverse = inverseScale * inverse;
+    }
+    return inverse;
 }
 } // namespace
 
@@ -66,6 +74,7 @@ void Transform::Reset()
     m_LocalPosition = Vector3f(0, 0, 0);
     m_LocalScale = Vector3f(1, 1, 1);
     RecalculateTransformType();
+    ForgetWorldValues();
 }
 
 void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -74,16 +83,28 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
     if ((mode & kDidLoadFromDisk) != 0)
     {
         BreakFatherLoop();
+        CheckLoadedLinks();
         return;
     }
-    SendTransformChanged(kAllTransformChanged);
     RecalculateTransformType();
+    AnnounceChange();
 }
 
 void Transform::Activate()
 {
     Super::Activate();
-    SendTransformChanged(kAllTransformChanged);
+    AnnounceChange();
+}
+
+void Transform::AnnounceChange()
+{
+    if (!IsCopyBeingAwoken(GetInstanceID()))
+    {
+        SendTransformChanged(kAllTransformChanged);
+        return;
+    }
+    ForgetWorldValues();
+    SendTransformChangedToOwner(kAllTransformChanged);
 }
 
 int Transform::CalculateSupportedMessages()
@@ -95,61 +116,119 @@ int Transform::CalculateSupportedMessages()
 // ---------------------------------------------------------------------------------------------
 // World values
 
+void Transform::ComputeWorldFromFather() const
+{
+    const Transform* father = GetParent();
+    const Matrix4x4f local = LocalMatrix(m_LocalPosition, m_LocalRotation, m_LocalScale, m_TransformType);
+    const Matrix4x4f inverse = InverseLocalMatrix(m_LocalPosition, m_LocalRotation, m_LocalScale, m_TransformType);
+    const Matrix3x3f rotationAndScale = RotationMatrix(m_LocalRotation) * ScaleMatrix(m_LocalScale);
+    WorldValues& world = m_World;
+    if (father == nullptr)
+    {
+        world.localToWorld = local;
+        world.worldToLocal = inverse;
+        world.rotationAndScale = rotationAndScale;
+        world.rotation = m_LocalRotation;
+        world.transformBits = m_TransformType;
+    }
+    else
+    {
+        const WorldValues& above = father->m_World;
+        world.localToWorld = above.localToWorld * local;
+        world.worldToLocal = inverse * above.worldToLocal;
+        world.rotationAndScale = above.rotationAndScale * rotationAndScale;
+        world.rotation = above.rotation * m_LocalRotation;
+        world.transformBits = above.transformBits | m_TransformType;
+    }
+    // The negative-scale bit stays only while the world scale flips an odd number of axes.
+    if ((world.transformBits & kNegativeScaleTransform) != 0)
+    {
+        const Matrix3x3f scale = RotationMatrix(Conjugate(world.rotation)) * world.rotationAndScale;
+        const bool oddNegativeAxes = (scale.Get(0, 0) < 0) ^ (scale.Get(1, 1) < 0) ^ (scale.Get(2, 2) < 0);
+        if (!oddNegativeAxes)
+            world.transformBits &= ~kNegativeScaleTransform;
+    }
+    m_WorldKnown = true;
+}
+
+// Without recursion: the stale transforms up to the nearest known one (or the root) are listed on a
+// per-thread stack that nested computations share above their own base, then computed top down.
+const Transform::WorldValues& Transform::World() const
+{
+    if (m_WorldKnown)
+        return m_World;
+    thread_local std::vector<const Transform*> stale;
+    struct Restore
+    {
+        size_t base;
+        ~Restore() { stale.resize(base); }
+    } restore{stale.size()};
+    for (const Transform* walk = this; walk != nullptr && !walk->m_WorldKnown; walk = walk->GetParent())
+        stale.push_back(walk);
+    for (size_t i = stale.size(); i-- > restore.base;)
+        stale[i]->ComputeWorldFromFather();
+    return m_World;
+}
+
+// Goes down the children in memory without loading any: a transform still on disk has no values to
+// forget.
+void Transform::ForgetWorldValues()
+{
+    if (!m_WorldKnown)
+        return;
+    thread_local std::vector<Transform*> pending;
+    struct Restore
+    {
+        size_t base;
+        ~Restore() { pending.resize(base); }
+    } restore{pending.size()};
+    m_WorldKnown = false;
+    pending.push_back(this);
+    while (pending.size() > restore.base)
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        for (const ImmediatePtr<Transform>& entry : transform->m_Children)
+        {
+            Transform* child = nullptr;
+            if (!entry.IsTagged())
+                child = entry.Get();
+            else if (Object* object = Object::IDToPointer(entry.GetInstanceID()))
+                child = object->IsDerivedFrom(GetClassIDStatic()) ? static_cast<Transform*>(object) : nullptr;
+            if (child != nullptr && child->m_WorldKnown)
+            {
+                child->m_WorldKnown = false;
+                pending.push_back(child);
+            }
+        }
+    }
+}
+
 Vector3f Transform::GetPosition() const
 {
-    Vector3f position = m_LocalPosition;
-    for (const Transform* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
-    {
-        position = Scale(ancestor->m_LocalScale, position);
-        position = ancestor->m_LocalRotation * position;
-        position += ancestor->m_LocalPosition;
-    }
-    return position;
+    return World().localToWorld.GetPosition();
 }
 
 Quaternionf Transform::GetRotation() const
 {
-    Quaternionf rotation = m_LocalRotation;
-    for (const Transform* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
-        rotation = ancestor->m_LocalRotation * rotation;
-    return rotation;
+    return World().rotation;
 }
 
 void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
 {
-    position = m_LocalPosition;
-    rotation = m_LocalRotation;
-    for (const Transform* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
-    {
-        position = Scale(ancestor->m_LocalScale, position);
-        position = ancestor->m_LocalRotation * position;
-        position += ancestor->m_LocalPosition;
-        rotation = ancestor->m_LocalRotation * rotation;
-    }
+    const WorldValues& world = World();
+    position = world.localToWorld.GetPosition();
+    rotation = world.rotation;
 }
 
 Vector3f Transform::TransformPoint(const Vector3f& point) const
 {
-    Vector3f result = point;
-    for (const Transform* walk = this; walk != nullptr; walk = walk->GetParent())
-    {
-        result = Scale(walk->m_LocalScale, result);
-        result = walk->m_LocalRotation * result;
-        result += walk->m_LocalPosition;
-    }
-    return result;
+    return World().localToWorld.MultiplyPoint3(point);
 }
 
 Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
 {
-    Vector3f result = point;
-    ForEachFromRoot(*this, [&](const Transform& level) {
-        result -= level.m_LocalPosition;
-        result = Conjugate(level.m_LocalRotation) * result;
-        if (level.m_TransformType != kNoScaleTransform)
-            result = Scale(result, InverseSafe(level.m_LocalScale));
-    });
-    return result;
+    return World().worldToLocal.MultiplyPoint3(point);
 }
 
 Vector3f Transform::TransformDirection(const Vector3f& direction) const
@@ -164,53 +243,19 @@ Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
 
 int Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
 {
-    int bits = 0;
-    bool isRoot = true;
-    ForEachFromRoot(*this, [&](const Transform& level) {
-        Matrix4x4f local;
-        if (HasScale(level.m_TransformType))
-            local.SetTRS(level.m_LocalPosition, level.m_LocalRotation, level.m_LocalScale);
-        else
-            local.SetTR(level.m_LocalPosition, level.m_LocalRotation);
-        matrix = isRoot ? local : matrix * local;
-        isRoot = false;
-        bits |= level.m_TransformType;
-        // Each level keeps the negative-scale bit only while its world scale flips an odd number of axes.
-        if ((bits & kNegativeScaleTransform) != 0)
-        {
-            const Vector3f scale = level.GetWorldScaleLossy();
-            const bool oddNegativeAxes = (scale.x < 0) ^ (scale.y < 0) ^ (scale.z < 0);
-            if (!oddNegativeAxes)
-                bits &= ~kNegativeScaleTransform;
-        }
-    });
-    return bits;
+    const WorldValues& world = World();
+    matrix = world.localToWorld;
+    return world.transformBits;
 }
 
 Matrix4x4f Transform::GetLocalToWorldMatrix() const
 {
-    Matrix4x4f matrix;
-    CalculateTransformMatrix(matrix);
-    return matrix;
+    return World().localToWorld;
 }
 
 Matrix4x4f Transform::GetWorldToLocalMatrix() const
 {
-    Matrix4x4f result;
-    bool isRoot = true;
-    ForEachFromRoot(*this, [&](const Transform& level) {
-        Matrix4x4f inverse;
-        inverse.SetTRInverse(level.m_LocalPosition, level.m_LocalRotation);
-        if (HasScale(level.m_TransformType))
-        {
-            Matrix4x4f inverseScale;
-            inverseScale.SetScale(InverseSafe(level.m_LocalScale));
-            inverse = inverseScale * inverse;
-        }
-        result = isRoot ? inverse : inverse * result;
-        isRoot = false;
-    });
-    return result;
+    return World().worldToLocal;
 }
 
 Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
@@ -249,14 +294,7 @@ int CalculateScaleOnlyTransform(const Transform& transform, Matrix4x4f& matrix)
 
 Matrix3x3f Transform::GetWorldRotationAndScale() const
 {
-    Matrix3x3f result;
-    bool isRoot = true;
-    ForEachFromRoot(*this, [&](const Transform& level) {
-        const Matrix3x3f local = RotationMatrix(level.m_LocalRotation) * ScaleMatrix(level.m_LocalScale);
-        result = isRoot ? local : result * local;
-        isRoot = false;
-    });
-    return result;
+    return World().rotationAndScale;
 }
 
 Matrix3x3f Transform::GetWorldScale() const
@@ -299,6 +337,7 @@ void Transform::SetPositionWithoutNotification(const Vector3f& position)
 {
     const Transform* father = GetParent();
     m_LocalPosition = father != nullptr ? father->InverseTransformPoint(position) : position;
+    ForgetWorldValues();
 }
 
 void Transform::SetPosition(const Vector3f& position)
@@ -337,6 +376,7 @@ void Transform::SetPositionAndRotationSafeWithoutNotification(const Vector3f& po
         m_LocalPosition = position;
         m_LocalRotation = NormalizeSafe(rotation);
     }
+    ForgetWorldValues();
 }
 
 void Transform::SetPositionAndRotationSafe(const Vector3f& position, const Quaternionf& rotation)
@@ -349,6 +389,8 @@ void Transform::SetPositionAndRotationSafe(const Vector3f& position, const Quate
 void Transform::SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale)
 {
     m_LocalScale = Vector3f(1, 1, 1);
+    RecalculateTransformType();
+    ForgetWorldValues();
     Matrix3x3f inverse = GetWorldRotationAndScale();
     inverse.Invert();
     const Matrix3x3f local = inverse * worldRotationAndScale;
@@ -414,6 +456,7 @@ void Transform::SendTransformChanged(int mask)
         ~Restore() { stack.resize(base); }
     } restore{stack.size()};
 
+    ForgetWorldValues();
     uint64_t version = Tavik::GetMessageReachVersion();
     stack.push_back({this, 0, version, SendTransformChangedToOwner(mask)});
     while (stack.size() > restore.base)

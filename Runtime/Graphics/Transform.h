@@ -29,7 +29,8 @@ enum TransformChangeMask
 constexpr int kSupportsTransformChanged = 8;
 
 // Local position, rotation and scale relative to a parent transform, and the links of the scene
-// hierarchy. World values are computed on demand by walking up the parents; nothing is cached.
+// hierarchy. World values are computed on demand from the father's, which are kept until a change
+// above makes them stale (see World), so a chain costs one step per link however deep it is.
 class Transform : public TransferRedirects<Transform, Tavik::Component>
 {
 public:
@@ -144,12 +145,36 @@ private:
     // Sends to the game object when it listens; true when it neither listens nor has its
     // supported-messages mask to recompute, so that sending to it again does nothing.
     bool SendTransformChangedToOwner(int mask);
+    // The change message of activation and awake: to the game object and every descendant's, or to the
+    // game object alone for a copy being awoken with its descendants (see CopiesBeingAwoken).
+    void AnnounceChange();
     // The father when it is in memory, without loading it; notLoaded tells a father still on disk from none.
     Transform* FatherInMemory(bool& notLoaded) const;
     // Clears the father link of a transform whose loaded father chain leads back to it, with an error.
     void BreakFatherLoop();
     void CutFatherLoop();
     void MarkFatherChainEnds();
+    // Keeps the loaded links of both directions in agreement: drops child entries that name a transform
+    // with another father (or name it again), and has the father list this transform.
+    void CheckLoadedLinks();
+
+    // The world values of a transform: the local values composed with the father's world values.
+    struct WorldValues
+    {
+        Matrix4x4f localToWorld;
+        Matrix4x4f worldToLocal;
+        Matrix3x3f rotationAndScale;
+        Quaternionf rotation;
+        int transformBits = 0;
+    };
+    // This transform's world values, computed from the fathers' down from the nearest one whose
+    // values are known.
+    const WorldValues& World() const;
+    void ComputeWorldFromFather() const;
+    // Marks the world values of this transform and of every descendant stale. Called wherever local
+    // values or a father link change, and by SendTransformChanged, which every notified change goes
+    // through (animation writes the local values directly and then notifies).
+    void ForgetWorldValues();
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -162,6 +187,12 @@ private:
     // The message-reach version (Tavik::GetMessageReachVersion) at which a change message sent
     // here found no game object in this subtree to tell; 0 until one did.
     uint64_t m_QuietSubtreeVersion = 0;
+    // A cache, not state: the world values are known only while m_WorldKnown is set. A transform
+    // whose values are stale has no descendant whose values are known (values are computed from the
+    // father's, and forgetting goes down the children), so forgetting stops at a stale one and the
+    // cost of every forgetting walk is paid for by the computations it undoes.
+    mutable WorldValues m_World;
+    mutable bool m_WorldKnown = false;
 };
 
 // Meta flags of the local values, and of the father link: 0x10000 hierarchy link, 0x80 local
@@ -172,8 +203,10 @@ constexpr int kTransformFatherMetaFlags = 0x10081;
 template <class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
-    // Reading and remapping may give this transform other children or another owner.
+    // Reading and remapping may give this transform other children or another owner, other values or
+    // another father.
     Tavik::ChangeMessageReachVersion();
+    ForgetWorldValues();
     Super::Transfer(transfer);
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueMetaFlags);
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", kTransformValueMetaFlags);
@@ -185,6 +218,7 @@ void Transform::Transfer(TransferFunction& transfer)
     }
     if (transfer.IsReading())
         RecalculateTransformType();
+    ForgetWorldValues();
 }
 
 // 1/f, or 0 when |f| is at most Vector3f::epsilon; the vector form works per component.

@@ -97,7 +97,10 @@ Transform::~Transform()
                 continue;
             Transform* child = entry;
             if (child->m_Father.GetStoredWord() == reinterpret_cast<uintptr_t>(this))
+            {
                 child->m_Father = nullptr;
+                child->ForgetWorldValues();
+            }
         }
         return;
     }
@@ -120,7 +123,10 @@ Transform::~Transform()
                 DestroyObject(childObject);
         }
         if (Object::IDToPointer(childID) == child)
+        {
             child->m_Father = nullptr;
+            child->ForgetWorldValues();
+        }
     }
     --gDestructionDepth;
     RemoveFromParent();
@@ -177,6 +183,7 @@ void Transform::CutFatherLoop()
     };
     std::erase_if(father->m_Children, isEntryOf(GetInstanceID()));
     m_Father = nullptr;
+    ForgetWorldValues();
     Tavik::ChangeMessageReachVersion();
     // The rest of the loop hangs below this transform now; each member is listed by its father.
     for (Transform* member = father; member != nullptr && member != this;)
@@ -198,6 +205,7 @@ void Transform::CheckConsistency()
                          &m_LocalScale.y, &m_LocalScale.z})
         ZeroIfNotFinite(*value);
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    ForgetWorldValues();
 
     if (Transform* father = GetParent())
         if (father->Find(this) == father->end())
@@ -228,9 +236,13 @@ void Transform::CheckConsistency()
 
 bool Transform::SetParent(Transform* newFather, int options)
 {
-    for (const Transform* walk = newFather; walk != nullptr; walk = walk->GetParent())
-        if (walk == this)
-            return false;
+    if (newFather != nullptr && IsChildOrSameTransform(*newFather, *this))
+    {
+        ErrorStringObject("Transform '" + GetName() + "' keeps its parent: the new parent '" + newFather->GetName() +
+                              "' is the transform itself or one of its descendants.",
+                          this);
+        return false;
+    }
 
     if (IsDataTemplate() || (newFather != nullptr && newFather->IsDataTemplate()))
     {
@@ -257,6 +269,7 @@ bool Transform::SetParent(Transform* newFather, int options)
         Tavik::ChangeMessageReachVersion();
     }
     m_Father = newFather;
+    ForgetWorldValues();
 
     if ((options & kWorldPositionStays) != 0)
     {
@@ -315,6 +328,10 @@ int GetTransformDepth(const Transform& transform)
 
 bool IsChildOrSameTransform(const Transform& transform, const Transform& candidate)
 {
+    // Only a transform with children can be the ancestor of another: hanging new links at the bottom of
+    // a chain does not walk the chain once per link.
+    if (candidate.GetChildrenCount() == 0)
+        return &transform == &candidate;
     for (const Transform* walk = &transform; walk != nullptr; walk = walk->GetParent())
         if (walk == &candidate)
             return true;

@@ -2,9 +2,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/TransformCopyAnnouncements.h"
 #include "Runtime/Serialize/CollectPPtrs.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
+
+#include <unordered_set>
 
 namespace
 {
@@ -81,6 +84,14 @@ void CloneObjectImpl(std::vector<Object*>& objects, CloneMap& map)
 
 void AwakeAndActivateClonedObjects(const CloneMap& map)
 {
+    // Every copied transform announces its change on activation and awake; each announcement reaches
+    // the copy alone, the copies below announcing their own.
+    std::unordered_set<int32_t> copiedTransforms;
+    for (const auto& entry : map)
+        if (Object* copy = Resolve(entry.second); copy != nullptr && copy->IsDerivedFrom(Transform::GetClassIDStatic()))
+            copiedTransforms.insert(entry.second);
+    const CopiesBeingAwoken announcing(copiedTransforms);
+
     for (const auto& entry : map)
         if (Tavik::GameObject* copy = AsGameObject(Resolve(entry.second)))
             copy->Activate();

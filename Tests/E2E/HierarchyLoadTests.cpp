@@ -62,24 +62,31 @@ TEST_F(HierarchyLoad, ScriptsThatDestroyThemselvesInAwakeLeaveTheRestOfTheLevelR
         << run.output << run.errors;
 }
 
-TEST_F(HierarchyLoad, AParentLoopInADamagedFileIsBrokenWithAnErrorNamingTheObject)
+// Finds the one place in the packed mainData where the words of stored follow each other and replaces
+// the word at index by value: four bytes of a damaged file.
+void PatchMainDataWord(const fs::path& root, const std::vector<int32_t>& stored, size_t index, int32_t value)
 {
-    ASSERT_NO_FATAL_FAILURE(Pack(Source("LoopedParents.json")));
-    // LoopA's children list LoopB (file ID 4242) and its father is null: the four bytes of that null father
-    // become LoopB, so each is the other's father.
     const fs::path mainData = root / "Data" / "mainData";
     std::vector<char> bytes;
     {
         std::ifstream in(mainData, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const int32_t childrenAndFather[] = {1, 0, 4242, 0, 0};
-    const char* pattern = reinterpret_cast<const char*>(childrenAndFather);
-    const auto found = std::search(bytes.begin(), bytes.end(), pattern, pattern + sizeof(childrenAndFather));
+    const char* pattern = reinterpret_cast<const char*>(stored.data());
+    const size_t size = stored.size() * sizeof(int32_t);
+    const auto found = std::search(bytes.begin(), bytes.end(), pattern, pattern + size);
     ASSERT_NE(found, bytes.end());
-    ASSERT_EQ(std::search(found + 1, bytes.end(), pattern, pattern + sizeof(childrenAndFather)), bytes.end());
-    std::memcpy(&*(found + 16), &childrenAndFather[2], 4);
+    ASSERT_EQ(std::search(found + 1, bytes.end(), pattern, pattern + size), bytes.end());
+    std::memcpy(&*(found + static_cast<std::ptrdiff_t>(index * sizeof(int32_t))), &value, sizeof(value));
     std::ofstream(mainData, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(HierarchyLoad, AParentLoopInADamagedFileIsBrokenWithAnErrorNamingTheObject)
+{
+    ASSERT_NO_FATAL_FAILURE(Pack(Source("LoopedParents.json")));
+    // LoopA's children list LoopB (file ID 4242) and its father is null: the four bytes of that null father
+    // become LoopB, so each is the other's father.
+    ASSERT_NO_FATAL_FAILURE(PatchMainDataWord(root, {1, 0, 4242, 0, 0}, 4, 4242));
 
     const ProcessResult run = Play(2);
     ASSERT_EQ(run.exitStatus, 0) << run.output << run.errors;
@@ -88,6 +95,24 @@ TEST_F(HierarchyLoad, AParentLoopInADamagedFileIsBrokenWithAnErrorNamingTheObjec
     // LoopB is the root now with LoopA below it, both lists agreeing.
     EXPECT_EQ(Lines(run), (std::vector<std::string>{"LoopA at (1.0, 2.0, 0.0) under LoopB",
                                                      "LoopB at (0.0, 2.0, 0.0) under nothing"}))
+        << run.output << run.errors;
+}
+
+TEST_F(HierarchyLoad, AChildListThatLoopsInADamagedFileLosesTheEntryWhoseFatherIsAnother)
+{
+    ASSERT_NO_FATAL_FAILURE(Pack(Source("LoopedChildren.json")));
+    // LoopB's children list LoopC (file ID 4343) and its father is LoopA (4242), which lists LoopB: the entry
+    // becomes LoopA, so the children lists loop while the fathers do not.
+    ASSERT_NO_FATAL_FAILURE(PatchMainDataWord(root, {1, 0, 4343, 0, 4242}, 2, 4242));
+
+    const ProcessResult run = Play(2);
+    ASSERT_EQ(run.exitStatus, 0) << run.output << run.errors;
+    const std::string log = run.output + run.errors;
+    EXPECT_NE(log.find("CheckConsistency: Transform child has another father"), std::string::npos) << log;
+    // LoopC, whose entry was overwritten, is listed by its father again and moves with the chain.
+    EXPECT_EQ(Lines(run), (std::vector<std::string>{"LoopA at (10.0, 0.0, 0.0) under nothing, listing LoopB",
+                                                     "LoopB at (10.0, 2.0, 0.0) under LoopA, listing LoopC",
+                                                     "LoopC at (10.0, 2.0, 3.0) under LoopB, listing nothing"}))
         << run.output << run.errors;
 }
 

@@ -42,6 +42,25 @@ public class LoopReader : MonoBehaviour
     }
 }
 
+// Moves LoopA of a damaged child list, then tells where the three objects ended up and whom each lists.
+public class ChildLoopReader : MonoBehaviour
+{
+    void Start()
+    {
+        GameObject.Find("LoopA").transform.position = new Vector3(10, 0, 0);
+        foreach (string name in new string[] { "LoopA", "LoopB", "LoopC" })
+        {
+            Transform looped = GameObject.Find(name).transform;
+            string children = "";
+            foreach (Transform child in looped)
+                children += " " + child.name;
+            HierarchyLog.Say(name + " at " + looped.position + " under " +
+                             (looped.parent != null ? looped.parent.name : "nothing") + ", listing" +
+                             (children.Length > 0 ? children : " nothing"));
+        }
+    }
+}
+
 // Reads the world values at the bottom of a deep chain, moves its root, then destroys the chain from
 // the root and checks that the bottom went with it: one step a frame.
 static class ChainSteps

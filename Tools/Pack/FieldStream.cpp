@@ -556,6 +556,7 @@ public:
                 return false;
             value->kind = StoredValue::Kind::Reference;
             value->instanceID = words[0];
+            value->pathID = words[1];
         }
         else if (const TypeTree* array = ArrayNode(node))
         {

@@ -41,7 +41,8 @@ struct StoredValue
     int64_t integer = 0;    // integers and booleans; the length of bytes
     double real = 0;        // every number
     std::string text;       // strings
-    int32_t instanceID = 0; // references
+    int32_t instanceID = 0; // references: the first word (a file index in a stored file)
+    int32_t pathID = 0;     // references: the second word (the target's file ID in a stored file)
     std::vector<StoredValue> items;
     std::vector<std::pair<std::string, StoredValue>> fields;
 

@@ -1,10 +1,14 @@
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/Pack/FieldStream.h"
 #include "Tools/Pack/PackCommands.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 
 namespace
 {
@@ -100,6 +104,86 @@ void ReadBack(SerializedFile& file, Verification& result)
     }
     RegisterLogPreprocessor(nullptr);
 }
+// The hierarchy links of a stored transform that stay inside its file, by file ID.
+struct StoredLinks
+{
+    int32_t father = 0;
+    std::vector<int32_t> children;
+};
+
+// Both links of the transforms in the file; links to other files are left out.
+std::map<int32_t, StoredLinks> ReadTransformLinks(const SerializedFile& file, const std::vector<uint8_t>& bytes)
+{
+    std::map<int32_t, StoredLinks> transforms;
+    const auto inThisFile = [](const StoredValue* link) {
+        return link != nullptr && link->kind == StoredValue::Kind::Reference && link->instanceID == 0 ? link->pathID : 0;
+    };
+    for (const auto& [fileID, info] : file.GetObjects())
+    {
+        if (info.isDestroyed != 0 || info.classID != Transform::GetClassIDStatic())
+            continue;
+        const auto type = file.GetTypes().find(info.typeID);
+        if (type == file.GetTypes().end() || type->second.GetOldType() == nullptr)
+            continue;
+        const auto start = bytes.begin() + info.byteStart;
+        StoredValue value;
+        std::string error;
+        if (!DecodeStream(*type->second.GetOldType(), std::vector<uint8_t>(start, start + info.byteSize), &value, &error))
+            continue;
+        StoredLinks& links = transforms[fileID];
+        links.father = inThisFile(value.Field("m_Father"));
+        if (const StoredValue* children = value.Field("m_Children"))
+            for (const StoredValue& child : children->items)
+                if (const int32_t childID = inThisFile(&child))
+                    links.children.push_back(childID);
+    }
+    return transforms;
+}
+
+// The links the player's loader repairs: a father chain that loops (it makes a transform of the loop a
+// root), a child entry naming a transform with another father or naming it again (it drops the entry),
+// and a father that does not list its child (it lists it).
+void CheckHierarchy(const SerializedFile& file, const std::vector<uint8_t>& bytes, Verification& result)
+{
+    const std::map<int32_t, StoredLinks> transforms = ReadTransformLinks(file, bytes);
+    const auto fatherOf = [&](int32_t fileID) {
+        const auto found = transforms.find(fileID);
+        return found != transforms.end() ? found->second.father : 0;
+    };
+    // Each walk up stops at a transform an earlier walk passed, so the whole check is linear.
+    std::map<int32_t, int> walkOf;
+    int walk = 0;
+    for (const auto& [fileID, links] : transforms)
+    {
+        ++walk;
+        int32_t up = fileID;
+        while (up != 0 && transforms.contains(up) && !walkOf.contains(up))
+        {
+            walkOf[up] = walk;
+            up = fatherOf(up);
+        }
+        if (up != 0 && walkOf.contains(up) && walkOf[up] == walk)
+            result.Problem(up, "m_Father chain loops back to it: the player makes a transform of the loop a root");
+    }
+    // (father, child) of every entry.
+    std::set<std::pair<int32_t, int32_t>> listed;
+    for (const auto& [fileID, links] : transforms)
+    {
+        for (const int32_t childID : links.children)
+        {
+            if (!listed.insert({fileID, childID}).second)
+                result.Problem(fileID, "m_Children lists file ID " + std::to_string(childID) +
+                                           " twice: the player drops the second entry");
+            else if (transforms.contains(childID) && fatherOf(childID) != fileID)
+                result.Problem(fileID, "m_Children lists file ID " + std::to_string(childID) +
+                                           ", whose m_Father is another transform: the player drops the entry");
+        }
+    }
+    for (const auto& [fileID, links] : transforms)
+        if (transforms.contains(links.father) && !listed.contains({links.father, fileID}))
+            result.Problem(fileID, "m_Father names file ID " + std::to_string(links.father) +
+                                       ", whose m_Children does not list it: the player adds it there");
+}
 } // namespace
 
 int VerifyDataFile(const std::string& path)
@@ -122,6 +206,8 @@ int VerifyDataFile(const std::string& path)
     CheckRanges(file, result);
     if (result.problems == 0)
         ReadBack(file, result);
+    if (result.problems == 0 && !file.IsSwapped())
+        CheckHierarchy(file, bytes, result);
     if (result.problems != 0)
     {
         std::printf("%s: %d problem%s\n", path.c_str(), result.problems, result.problems == 1 ? "" : "s");

@@ -177,8 +177,8 @@ void Font::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_KerningValues, "m_KerningValues", 1);
     // Through a byte so that a stored value other than 0 or 1 cannot reach a C++ bool.
     uint8_t gridFont = m_GridFont ? 1 : 0;
+    // The object ends on this byte: no padding follows it.
     transfer.TransferWithTypeString(gridFont, "m_GridFont", "bool", 1);
-    transfer.Align();
     if (transfer.IsReading())
         m_GridFont = gridFont != 0;
     // Version 1 stored the line spacing without the line itself.

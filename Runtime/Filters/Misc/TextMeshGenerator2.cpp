@@ -71,10 +71,11 @@ size_t LayoutKey(const UTF16* text, int length, int fontID, float wrapWidth, flo
             units |= static_cast<uint64_t>(text[i]) << shift;
         hash = (hash ^ units) * kPrime;
     }
+    // Layouts match these by value: -0 hashes as 0.
+    const auto valueBits = [](float value) { return std::bit_cast<uint32_t>(value == 0.0F ? 0.0F : value); };
     const uint64_t parts[] = {static_cast<uint64_t>(static_cast<uint32_t>(length)) << 32 |
                                   static_cast<uint32_t>(fontID),
-                              static_cast<uint64_t>(std::bit_cast<uint32_t>(wrapWidth)) << 32 |
-                                  std::bit_cast<uint32_t>(tabSize)};
+                              static_cast<uint64_t>(valueBits(wrapWidth)) << 32 | valueBits(tabSize)};
     for (const uint64_t part : parts)
         hash = (hash ^ part) * kPrime;
     return static_cast<size_t>(hash ^ (hash >> 29));

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/OffscreenCameraTest.h"
@@ -321,6 +322,18 @@ struct StoredGUITextV1
         transfer.Transfer(font, "m_Font");
     }
 };
+
+TEST_F(GUITextTest, TheStoredObjectEndsOnThePixelCorrectByte)
+{
+    GUIText& text = AddText(m_Rectangle, "");
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(text, bytes);
+    // The game object and the enabled byte with its padding, the empty text, anchor and alignment, the
+    // offset, line spacing and tab size, the font and the material, then the pixel-correct flag: no
+    // padding after it.
+    EXPECT_EQ(bytes.size(), 8u + 4u + 4u + 2u + 2u + 8u + 4u + 4u + 8u + 8u + 1u);
+    EXPECT_EQ(bytes.back(), 1);
+}
 
 TEST_F(GUITextTest, Version1DataReadsAsScaledText)
 {

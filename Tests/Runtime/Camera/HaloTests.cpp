@@ -2,6 +2,8 @@
 #include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/GfxDevice/opengles/VBO.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,15 @@ protected:
     }
     HaloManager* m_Manager = nullptr;
 };
+
+// Stored as every level manager without fields of its own is, so a file's tree for it reads exactly.
+TEST_F(HaloManagerTest, StoresTheLevelManagersTypeTree)
+{
+    TypeTree tree;
+    GenerateTypeTree(*m_Manager, tree, 0);
+    EXPECT_EQ(tree.m_Type, "GameManager");
+    EXPECT_TRUE(tree.m_Children.empty());
+}
 
 TEST_F(HaloManagerTest, HandlesGrowFromTheLastEntry)
 {

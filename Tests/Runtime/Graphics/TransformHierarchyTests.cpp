@@ -26,8 +26,19 @@ TEST_F(TransformHierarchyTest, ParentUnderOwnDescendantIsRefused)
     Transform& c = TransformOf(Make("C", &b));
     a.SetLocalPosition(Vector3f(1, 2, 3));
     TransformChangeListener::changes.clear();
-    EXPECT_FALSE(a.SetParent(&c, 0));
-    EXPECT_FALSE(a.SetParent(&a, 0));
+    // Each refusal is one line naming the transform and the parent it was offered.
+    const std::string output = CaptureStdout([&] {
+        EXPECT_FALSE(a.SetParent(&c, 0));
+        EXPECT_FALSE(a.SetParent(&a, 0));
+    });
+    EXPECT_NE(output.find("Transform 'A' keeps its parent: the new parent 'C' is the transform itself or one of its "
+                          "descendants."),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Transform 'A' keeps its parent: the new parent 'A' is the transform itself or one of its "
+                          "descendants."),
+              std::string::npos)
+        << output;
     EXPECT_EQ(a.GetParent(), nullptr);
     EXPECT_EQ(Children(b), std::vector<Transform*>{&c});
     EXPECT_EQ(a.GetLocalPosition(), Vector3f(1, 2, 3));

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -494,6 +495,51 @@ TEST_F(PackBuildTest, RefusedHierarchiesAndLevelManagers)
                                                Linked("p", R"(, "m_Children": ["@cT"])") + ", " +
                                                Linked("c", R"(, "m_Father": "@pT")")));
     EXPECT_EQ(accepted.exitStatus, 0) << accepted.errors;
+}
+
+// A packed level with p listing c and c under p, damaged in four bytes after packing: verify names what
+// the player's loader repairs in the hierarchy, and does not call the file OK.
+TEST_F(PackBuildTest, VerifyReportsTheHierarchyLinksThePlayerRepairs)
+{
+    struct Case
+    {
+        const char* what;
+        size_t word;  // of pT's children count, its entry (file index, file ID) and its father (the same)
+        int32_t value;
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {"fathers that loop", 4, 4,
+         {"problem: file ID 2: m_Father chain loops back to it: the player makes a transform of the loop a root",
+          "problem: file ID 2: m_Father names file ID 4, whose m_Children does not list it: the player adds it there"}},
+        {"a child entry naming a transform with another father", 2, 2,
+         {"problem: file ID 2: m_Children lists file ID 2, whose m_Father is another transform: the player drops the entry",
+          "problem: file ID 4: m_Father names file ID 2, whose m_Children does not list it: the player adds it there"}},
+    };
+    for (const Case& damaged : cases)
+    {
+        std::filesystem::remove_all(m_Folder + "/Bundle");
+        const ProcessResult built =
+            Build(Level(Linked("p", R"(, "m_Children": ["@cT"])") + ", " + Linked("c", R"(, "m_Father": "@pT")")));
+        ASSERT_EQ(built.exitStatus, 0) << built.errors;
+        const std::string level = Output() + "/level0";
+        std::vector<uint8_t> bytes = ReadBytes(level);
+        const int32_t stored[] = {1, 0, 4, 0, 0};
+        const uint8_t* pattern = reinterpret_cast<const uint8_t*>(stored);
+        const auto found = std::search(bytes.begin(), bytes.end(), pattern, pattern + sizeof(stored));
+        ASSERT_NE(found, bytes.end()) << damaged.what;
+        std::memcpy(&*found + damaged.word * 4, &damaged.value, 4);
+        std::ofstream(level, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+        const ProcessResult verified = RunProcess(kPackTool, {"verify", level});
+        EXPECT_EQ(verified.exitStatus, 1) << damaged.what << "\n" << verified.output;
+        for (const std::string& problem : damaged.problems)
+            EXPECT_NE(verified.output.find(problem + "\n"), std::string::npos)
+                << damaged.what << ": expected \"" << problem << "\" in\n" << verified.output;
+        EXPECT_NE(verified.output.find(": " + std::to_string(damaged.problems.size()) + " problems\n"), std::string::npos)
+            << damaged.what << "\n" << verified.output;
+    }
 }
 
 TEST_F(PackBuildTest, BadArguments)

@@ -82,6 +82,17 @@ namespace WebTests
         }
 
         [Test]
+        public void NamesHoldingAQuoteOrABackslashBecomeEncodedWords()
+        {
+            WWWForm form = new WWWForm();
+            form.AddField("a\"b", "x");
+            form.AddBinaryData("c\\d", new byte[] { 1 }, "e\"f.bin");
+            string body = Text(form.data);
+            Assert.IsTrue(body.Contains("name=\"=?utf-8?Q?a=22b?=\"\r\n"), body);
+            Assert.IsTrue(body.Contains("name=\"=?utf-8?Q?c=5Cd?=\"; filename=\"=?utf-8?Q?e=22f=2Ebin?=\""), body);
+        }
+
+        [Test]
         public void TheFormPostsItsBodyWithItsContentType()
         {
             WWWForm form = new WWWForm();

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Camera/TolerantRead.h"
 #include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
@@ -214,6 +215,17 @@ TEST(FontTest, Version1DataAddsOneToTheLineSpacingAndAdvancesByTheQuadWidth)
     EXPECT_FLOAT_EQ(font->m_LineSpacing, 1.25F);
     ASSERT_EQ(font->m_CharacterRects.size(), 1u);
     EXPECT_FLOAT_EQ(font->m_CharacterRects[0].width, 6.0F);
+}
+
+TEST(FontTest, TheStoredObjectEndsOnTheGridFontByte)
+{
+    FontHolder font = MakeGridFont();
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*font, bytes);
+    // The empty name, five numbers, no kerning pairs, the case, the material, no glyphs, the texture,
+    // no kerning values, then the grid flag: no padding after it.
+    EXPECT_EQ(bytes.size(), 4u + 5u * 4u + 4u + 4u + 8u + 4u + 8u + 4u + 1u);
+    EXPECT_EQ(bytes.back(), 1);
 }
 
 TEST(FontTest, TheCurrentFormatReadsBackUnchanged)

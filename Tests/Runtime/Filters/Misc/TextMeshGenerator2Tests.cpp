@@ -200,6 +200,16 @@ TEST_F(TextLayoutTest, RequestsShareEntriesByExactKey)
     EXPECT_EQ(&TextMeshGenerator2::Get(nullptr, 2, font.get(), 0, 100, 16), &narrow);
 }
 
+// Wrap widths and tab sizes match by value, so both zeros are one key.
+TEST_F(TextLayoutTest, ZeroAndNegativeZeroShareOneEntry)
+{
+    TextMeshGenerator2& plain = Layout("ee", 0.0F, 0, 0.0F);
+    EXPECT_EQ(&Layout("ee", -0.0F, 0, 0.0F), &plain);
+    EXPECT_EQ(&Layout("ee", 0.0F, 0, -0.0F), &plain);
+    EXPECT_EQ(&Layout("ee", -0.0F, 0, -0.0F), &plain);
+    EXPECT_EQ(TextMeshGenerator2::GetCachedCount(), 1);
+}
+
 TEST_F(TextLayoutTest, AnyAnchorTakesTheOldestMatchingLayoutUntilItIsCollected)
 {
     TextMeshGenerator2& right = Layout("ee", 0, 2);
