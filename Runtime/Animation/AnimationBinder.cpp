@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Material.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -226,6 +227,7 @@ void AnimationBinder::BindCurves(CurveIDLookup& lookup, Transform& root, BoundCu
     transformRoots.clear();
     transformChangeMask = 0;
     ClearTransformTemporaryFlag(root);
+    TransformRoots outsideRoots;
 
     for (auto it = lookup.begin(); it != lookup.end();)
     {
@@ -246,7 +248,13 @@ void AnimationBinder::BindCurves(CurveIDLookup& lookup, Transform& root, BoundCu
         }
         if (curveID.classID == kTransformClassID)
         {
-            component->SetTemporaryFlags(1);
+            // A transform reached through ".." lies outside the root's tree: it is told of its changes
+            // on its own, or its kept world matrix would go stale.
+            auto& target = static_cast<Transform&>(*component);
+            if (IsChildOrSameTransform(target, root))
+                target.SetTemporaryFlags(1);
+            else if (std::find(outsideRoots.begin(), outsideRoots.end(), &target) == outsideRoots.end())
+                outsideRoots.push_back(&target);
             transformChangeMask |= ChannelChangeBit(curveID.attribute);
         }
         if (bound.targetType > kBindBool)
@@ -262,6 +270,7 @@ void AnimationBinder::BindCurves(CurveIDLookup& lookup, Transform& root, BoundCu
         CompactBoundCurves(lookup, boundCurves);
     if (!lookup.empty())
         CalculateTransformRoots(root, transformRoots);
+    transformRoots.insert(transformRoots.end(), outsideRoots.begin(), outsideRoots.end());
 }
 
 bool AnimationBinder::BindCurve(const CurveID& curveID, BoundCurve& bound, Transform& root)

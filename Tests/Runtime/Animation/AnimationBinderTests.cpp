@@ -115,6 +115,23 @@ TEST_F(AnimationBinderTest, AnEmptyPathBindsTheAnimatedObjectsOwnTransform)
     EXPECT_EQ(mask, kRotationChanged | kScaleChanged);
 }
 
+// A transform outside the animated tree, reached through "..", is told of its changes on its own, so that
+// its world position follows what the curve writes.
+TEST_F(AnimationBinderTest, ATransformReachedThroughTheFatherIsARootOfItsOwn)
+{
+    CurveIDLookup lookup = Lookup({{"../Body", 4, "m_LocalPosition", nullptr}, {"Hand", 4, "m_LocalRotation", nullptr}});
+    GetAnimationBinder().BindCurves(lookup, TransformOf(arm), bound, materials, roots, mask);
+    ASSERT_EQ(bound.size(), 2u);
+    EXPECT_EQ(roots, (TransformRoots{&TransformOf(hand), &TransformOf(body)}));
+
+    EXPECT_EQ(TransformOf(body).GetPosition(), Vector3f(0, 0, 0));
+    const BoundCurve& position = bound[static_cast<size_t>(lookup.at(CurveID("../Body", 4, "m_LocalPosition", nullptr)))];
+    *static_cast<Vector3f*>(position.targetPtr) = Vector3f(1, 2, 3);
+    for (Transform* changed : roots)
+        changed->SendTransformChanged(mask);
+    EXPECT_EQ(TransformOf(body).GetPosition(), Vector3f(1, 2, 3));
+}
+
 struct MaterialCase
 {
     const char* attribute;
