@@ -68,6 +68,9 @@ public:
     float GetSecPosition();
     void SetSecPosition(float seconds);
 
+    // The volumes, the roll-off factor and the pitch refuse what the audio library would refuse (a value
+    // that is not finite; a negative gain or factor) with one line: the source keeps its value, so what a
+    // script reads is what is heard. The pitch is then clamped to 0.1..10.
     float GetVolume() const { return m_Volume; }
     void SetVolume(float volume);
     float GetPitch() const { return m_Pitch; }
@@ -100,6 +103,8 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
+    // True, after one line naming the source, the property and the value, when the value is not usable.
+    bool Refuses(const char* property, bool usable, float value, float kept) const;
     float GlobalFactor() const;
     void SetupState(PlayingSource& source, float volume, bool loop);
     void Setup(AudioClip* clip, PlayingSource& source, float volume, bool loop);

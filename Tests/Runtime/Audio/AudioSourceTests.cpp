@@ -9,8 +9,10 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
+#include "Tests/Support/CaptureOutput.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -127,6 +129,58 @@ TEST_F(AudioSourceTest, PitchIsClampedAndReachesPlayingOneShots)
         EXPECT_FLOAT_EQ(Pitch(source.GetMainSource()), test.stored);
         EXPECT_FLOAT_EQ(Pitch(source.GetOneShots()[0]->source.GetSource()), test.stored);
     }
+}
+
+// A value the audio library would refuse is refused by the source with one line naming it, the property
+// and the value: the source keeps its value, and what a script reads is what is heard.
+TEST_F(AudioSourceTest, ValuesTheAudioLibraryRefusesAreRefusedAndTheSourceKeepsItsValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const auto gain = [](ALuint source, ALenum name) {
+        float value = -1.0f;
+        alGetSourcef(source, name, &value);
+        return value;
+    };
+    const struct
+    {
+        const char* property;
+        std::function<void(AudioSource&, float)> set;
+        std::function<float(const AudioSource&)> get;
+        ALenum heard;
+        float value;
+        float kept;
+        const char* line;
+    } cases[] = {
+        {"volume", &AudioSource::SetVolume, &AudioSource::GetVolume, AL_GAIN, nan, 0.5f,
+         "AudioSource.volume of 'Source' cannot be nan; it stays 0.5"},
+        {"volume", &AudioSource::SetVolume, &AudioSource::GetVolume, AL_GAIN, infinity, 0.5f,
+         "AudioSource.volume of 'Source' cannot be inf; it stays 0.5"},
+        {"volume", &AudioSource::SetVolume, &AudioSource::GetVolume, AL_GAIN, -1.0f, 0.5f,
+         "AudioSource.volume of 'Source' cannot be -1; it stays 0.5"},
+        {"pitch", &AudioSource::SetPitch, &AudioSource::GetPitch, AL_PITCH, nan, 1.5f,
+         "AudioSource.pitch of 'Source' cannot be nan; it stays 1.5"},
+        {"minVolume", &AudioSource::SetMinVolume, &AudioSource::GetMinVolume, AL_MIN_GAIN, nan, 0.25f,
+         "AudioSource.minVolume of 'Source' cannot be nan; it stays 0.25"},
+        {"maxVolume", &AudioSource::SetMaxVolume, &AudioSource::GetMaxVolume, AL_MAX_GAIN, -infinity, 0.75f,
+         "AudioSource.maxVolume of 'Source' cannot be -inf; it stays 0.75"},
+        {"rolloffFactor", &AudioSource::SetRolloffFactor, &AudioSource::GetRolloffFactor, AL_ROLLOFF_FACTOR, nan, 2.0f,
+         "AudioSource.rolloffFactor of 'Source' cannot be nan; it stays 2"},
+    };
+    AudioSource& source = MakeSource();
+    source.SetAudioClip(m_Clip.get());
+    source.Play();
+    for (const auto& c : cases)
+    {
+        c.set(source, c.kept);
+        const std::string output = CaptureStdout([&] { c.set(source, c.value); });
+        EXPECT_NE(output.find(c.line), std::string::npos) << c.property << " " << c.value << ": " << output;
+        EXPECT_EQ(output.find("cannot be"), output.rfind("cannot be")) << output;
+        EXPECT_EQ(c.get(source), c.kept) << c.property << " " << c.value;
+        EXPECT_FLOAT_EQ(gain(source.GetMainSource(), c.heard), c.kept) << c.property << " " << c.value;
+        EXPECT_EQ(alGetError(), AL_NO_ERROR) << c.property << " " << c.value;
+    }
+    EXPECT_TRUE(source.IsPlaying());
 }
 
 TEST_F(AudioSourceTest, LoopTouchesTheMainClipOnly)
