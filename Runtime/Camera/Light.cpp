@@ -267,9 +267,10 @@ void Light::RefuseLoadedValuesThatAreNotFinite()
 
 void Light::AwakeFromLoad(AwakeFromLoadMode mode)
 {
-    Super::AwakeFromLoad(mode);
+    // Before the light joins the light list with its bounds.
     if ((mode & kDidLoadFromDisk) != 0)
         RefuseLoadedValuesThatAreNotFinite();
+    Super::AwakeFromLoad(mode);
     if ((mode & 1) == 0 && GetEnabled() && IsActive())
     {
         if (RenderSettings* settings = GetRenderSettings())

@@ -403,7 +403,7 @@ TEST_F(RigidbodyRefusalTest, ValuesThatWouldOverflowTheStepAreRefusedAndTheBodyK
         }
 }
 
-// Fast but sound values still work.
+// Fast or heavy but sound values still work.
 TEST_F(RigidbodyRefusalTest, FastValuesWithinWhatAStepIntegratesAreTaken)
 {
     GameObject& ball = Make("Stone", {"Rigidbody", "SphereCollider"});
@@ -419,33 +419,31 @@ TEST_F(RigidbodyRefusalTest, FastValuesWithinWhatAStepIntegratesAreTaken)
     EXPECT_NEAR(body.GetPosition().x, 1e6f * 0.02f, 1.0f);
     EXPECT_NEAR(body.GetVelocity().y, 1e4f, 1.0f);
     EXPECT_TRUE(IsFinitePose(body.GetPose()));
-}
+    DestroyObject(&ball);
 
-// Heavy bodies within what the contacts hold fall and come to rest on the ground, at either step length.
-TEST_F(RigidbodyRefusalTest, HeavyBodiesWithinWhatTheContactsHoldRestOnTheGround)
-{
+    // Heavy bodies within what the contacts hold come to rest on the ground, at either step length.
     const struct
     {
         const char* name;
         std::function<void(Rigidbody&)> use;
-    } cases[] = {
+    } heavy[] = {
         {"mass 1e7", [](Rigidbody& b) { b.SetMass(1e7f); }},
         {"density 1e7", [](Rigidbody& b) { b.SetDensity(1e7f); }},
         {"inertia 1e19", [](Rigidbody& b) { b.SetInertiaTensor(Vector3f(1e19f, 1e19f, 1e19f)); }},
     };
     for (const float step : {0.02f, 0.0125f})
-        for (const auto& c : cases)
+        for (const auto& c : heavy)
         {
             time->SetFixedDeltaTime(step);
             GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
             TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
-            GameObject& ball = Make("Stone", {"Rigidbody", "SphereCollider"}, Vector3f(0, 2, 0));
-            Rigidbody& body = Get<Rigidbody>(ball);
-            EXPECT_EQ(CaptureStdout([&] { c.use(body); }), "") << c.name;
+            GameObject& stone = Make("Stone", {"Rigidbody", "SphereCollider"}, Vector3f(0, 2, 0));
+            Rigidbody& heavyBody = Get<Rigidbody>(stone);
+            EXPECT_EQ(CaptureStdout([&] { c.use(heavyBody); }), "") << c.name;
             CaptureStdout([&] { Steps(static_cast<int>(3.0f / step)); });
-            EXPECT_TRUE(IsFinitePose(body.GetPose())) << c.name << " at " << step;
-            EXPECT_NEAR(body.GetPosition().y, 0.5f, 0.02f) << c.name << " at " << step;
-            DestroyObject(&ball);
+            EXPECT_TRUE(IsFinitePose(heavyBody.GetPose())) << c.name << " at " << step;
+            EXPECT_NEAR(heavyBody.GetPosition().y, 0.5f, 0.02f) << c.name << " at " << step;
+            DestroyObject(&stone);
             DestroyObject(&ground);
         }
 }
