@@ -290,8 +290,31 @@ void AudioSource::CheckConsistency()
     m_Pitch = ClampPitch(m_Pitch);
 }
 
+void AudioSource::RefuseLoadedValues()
+{
+    const struct
+    {
+        const char* property;
+        float AudioSource::*field;
+        bool (*usable)(float);
+        float fallback;
+    } fields[] = {
+        {"volume", &AudioSource::m_Volume, &IsUsableGain, kDefaultVolume},
+        {"pitch", &AudioSource::m_Pitch, [](float pitch) { return std::isfinite(pitch); }, kDefaultPitch},
+        {"minVolume", &AudioSource::m_MinVolume, &IsUsableGain, kDefaultMinVolume},
+        {"maxVolume", &AudioSource::m_MaxVolume, &IsUsableGain, kDefaultMaxVolume},
+        {"rolloffFactor", &AudioSource::m_RolloffFactor, &IsUsableGain, kDefaultRolloffFactor},
+    };
+    for (const auto& f : fields)
+        if (Refuses(f.property, f.usable(this->*f.field), this->*f.field, f.fallback))
+            this->*f.field = f.fallback;
+}
+
 void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    // Before the source may start playing.
+    if ((mode & kDidLoadFromDisk) != 0)
+        RefuseLoadedValues();
     Super::AwakeFromLoad(mode);
     if ((mode & kDidLoadFromDisk) == 0 && m_Source.GetSource() != 0)
         SetupState(m_Source, m_Volume, m_Loop);

@@ -105,6 +105,8 @@ public:
 private:
     // True, after one line naming the source, the property and the value, when the value is not usable.
     bool Refuses(const char* property, bool usable, float value, float kept) const;
+    // A data file's values are refused as the setters refuse them: each takes its default back.
+    void RefuseLoadedValues();
     float GlobalFactor() const;
     void SetupState(PlayingSource& source, float volume, bool loop);
     void Setup(AudioClip* clip, PlayingSource& source, float volume, bool loop);
@@ -116,11 +118,17 @@ private:
     PPtr<AudioClip> m_AudioClip;
     Vector3f m_LastPosition;
     bool m_HasLastPosition = false;
-    float m_Pitch = 1.0f;
-    float m_Volume = 1.0f;
-    float m_MinVolume = 0.0f;
-    float m_MaxVolume = 1.0f;
-    float m_RolloffFactor = 0.1f;
+    static constexpr float kDefaultPitch = 1.0f;
+    static constexpr float kDefaultVolume = 1.0f;
+    static constexpr float kDefaultMinVolume = 0.0f;
+    static constexpr float kDefaultMaxVolume = 1.0f;
+    static constexpr float kDefaultRolloffFactor = 0.1f;
+
+    float m_Pitch = kDefaultPitch;
+    float m_Volume = kDefaultVolume;
+    float m_MinVolume = kDefaultMinVolume;
+    float m_MaxVolume = kDefaultMaxVolume;
+    float m_RolloffFactor = kDefaultRolloffFactor;
     bool m_Loop = false;
     bool m_IgnoreListenerVolume = false;
     bool m_PlayOnAwake = true;

@@ -9,9 +9,11 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
+#include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
 #include "Tests/Support/CaptureOutput.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -181,6 +183,37 @@ TEST_F(AudioSourceTest, ValuesTheAudioLibraryRefusesAreRefusedAndTheSourceKeepsI
         EXPECT_EQ(alGetError(), AL_NO_ERROR) << c.property << " " << c.value;
     }
     EXPECT_TRUE(source.IsPlaying());
+
+    // A data file's values are refused as the setters refuse them, and each takes its default back.
+    const struct
+    {
+        const char* property;
+        std::function<float(const AudioSource&)> get;
+        float stored;
+        float patched;
+        float fallback;
+    } loads[] = {
+        {"volume", &AudioSource::GetVolume, 0.5f, nan, 1.0f},
+        {"pitch", &AudioSource::GetPitch, 1.5f, infinity, 1.0f},
+        {"maxVolume", &AudioSource::GetMaxVolume, 0.75f, -1.0f, 1.0f},
+        {"rolloffFactor", &AudioSource::GetRolloffFactor, 2.0f, nan, 0.1f},
+    };
+    for (const auto& c : loads)
+    {
+        std::vector<uint8_t> bytes = WriteStream(source);
+        for (size_t at = 0; at + sizeof(float) <= bytes.size(); at += sizeof(float))
+            if (std::memcmp(&bytes[at], &c.stored, sizeof(float)) == 0)
+                std::memcpy(&bytes[at], &c.patched, sizeof(float));
+        AudioSource& loaded = MakeSource();
+        const std::string output = CaptureStdout([&] {
+            ReadStream<false>(bytes, loaded);
+            loaded.AwakeFromLoad(kDidLoadFromDisk);
+        });
+        const std::string line = std::string("AudioSource.") + c.property + " of 'Source' cannot be ";
+        EXPECT_NE(output.find(line), std::string::npos) << c.property << ": " << output;
+        EXPECT_EQ(output.find("cannot be"), output.rfind("cannot be")) << output;
+        EXPECT_EQ(c.get(loaded), c.fallback) << c.property;
+    }
 }
 
 TEST_F(AudioSourceTest, LoopTouchesTheMainClipOnly)
