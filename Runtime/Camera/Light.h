@@ -105,6 +105,8 @@ public:
 
     void TransformChanged();
 
+    // Every float setter and the colour setter refuse a value that is not finite with one line; the
+    // light keeps its value.
     int GetType() const { return m_Type; }
     void SetType(int type);
     const ColorRGBAf& GetColor() const { return m_Color; }
@@ -112,8 +114,6 @@ public:
     float GetIntensity() const { return m_Intensity; }
     // Clamped to [0, 8].
     void SetIntensity(float intensity);
-    // Every float setter and the colour refuse a value that is not finite with one line; the light keeps
-    // its value.
     bool GetAttenuate() const { return m_Attenuate; }
     void SetAttenuate(bool attenuate);
     float GetRange() const { return m_Range; }
