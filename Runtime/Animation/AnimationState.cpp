@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationTime.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Utilities/RefusedValue.h"
 
 #include <cmath>
 #include <limits>
@@ -82,8 +83,19 @@ void AnimationState::CalculateStopTime()
         m_StopTime = std::numeric_limits<float>::infinity();
 }
 
+bool AnimationState::Refuses(const char* property, float value, double kept) const
+{
+    if (std::isfinite(value))
+        return false;
+    ReportRefusedValue(std::string("AnimationState.") + property, m_Name, RefusedValueText(value),
+                       RefusedValueText(kept));
+    return true;
+}
+
 void AnimationState::SetTime(float time)
 {
+    if (Refuses("time", time, m_UnwrappedTime))
+        return;
     m_UnwrappedTime = time;
     m_Time = WrapTime(time, m_Range, m_WrapMode);
     m_EventCursor = kEventsNotLocated;
@@ -91,10 +103,32 @@ void AnimationState::SetTime(float time)
 
 void AnimationState::SetSpeed(float speed)
 {
+    if (Refuses("speed", speed, m_Speed))
+        return;
     if ((speed > 0.0F) != (m_Speed > 0.0F))
         m_EventCursor = kEventsNotLocated;
     m_Speed = speed;
     m_EffectiveSpeed = speed;
+}
+
+void AnimationState::SetSpeedWithoutRelocating(float speed)
+{
+    if (Refuses("speed", speed, m_Speed))
+        return;
+    m_Speed = speed;
+    m_EffectiveSpeed = speed;
+}
+
+void AnimationState::SetWeight(float weight)
+{
+    if (!Refuses("weight", weight, m_Weight))
+        m_Weight = weight;
+}
+
+void AnimationState::SetupFadeout(float length)
+{
+    if (!Refuses("fade length", length, m_FadeOutLength))
+        m_FadeOutLength = length;
 }
 
 void AnimationState::SetWrapMode(int wrapMode)
@@ -111,8 +145,12 @@ void AnimationState::SetEnabled(bool enabled)
     SetFlag(kEnabled, enabled);
 }
 
+// A length that is not finite fades at once, as a length of no time does; the lengths that scripts
+// give are checked where they reach SetupFadeout.
 void AnimationState::SetWeightTarget(float target, float length, bool stopWhenFaded)
 {
+    if (Refuses("weight target", target, m_Weight))
+        return;
     const float rate = static_cast<double>(length) > 0.001 ? (target - m_Weight) / length : (target - m_Weight) * 1000.0F;
     const bool keepRunningFade = HasFlag(kFading) && std::abs(m_WeightTarget - target) < 0.0001F &&
                                  std::abs(m_FadeSpeed) > std::abs(rate);

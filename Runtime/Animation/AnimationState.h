@@ -54,7 +54,7 @@ public:
     void SetEnabled(bool enabled);
     void SetWeightTarget(float target, float length, bool stopWhenFaded);
     void SetWeightTargetImmediate(float weight, bool stopWhenFaded);
-    void SetupFadeout(float length) { m_FadeOutLength = length; }
+    void SetupFadeout(float length);
     void Stop();
     bool ShouldUse() const { return m_Clip != nullptr && IsEnabled() && m_Weight > 0.0001F; }
 
@@ -78,16 +78,12 @@ public:
     void SetFlag(uint8_t flag, bool on) { m_Flags = on ? m_Flags | flag : m_Flags & ~flag; }
 
     float GetWeight() const { return m_Weight; }
-    void SetWeight(float weight) { m_Weight = weight; }
+    void SetWeight(float weight);
     float GetTime() const { return m_Time; }
     double GetUnwrappedTime() const { return m_UnwrappedTime; }
     float GetSpeed() const { return m_Speed; }
     // Both speeds, without the event re-location of a change of direction.
-    void SetSpeedWithoutRelocating(float speed)
-    {
-        m_Speed = speed;
-        m_EffectiveSpeed = speed;
-    }
+    void SetSpeedWithoutRelocating(float speed);
     float GetEffectiveSpeed() const { return m_EffectiveSpeed; }
     void SetEffectiveSpeed(float speed) { m_EffectiveSpeed = speed; }
     int GetLayer() const { return m_Layer; }
@@ -123,6 +119,9 @@ protected:
 
 private:
     void CalculateStopTime();
+    // A value that is not finite would reach every pose the state drives: it is refused with one line
+    // naming the state, the property and the value, and the state keeps what it had.
+    bool Refuses(const char* property, float value, double kept) const;
     void ReadClipRange();
 
     CurvePointer* m_Curves = nullptr;

@@ -9,8 +9,10 @@
 #include "Runtime/Math/SaturatingCast.h"
 #include "Runtime/Misc/CallDelayed.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Utilities/RefusedValue.h"
 
 #include <algorithm>
+#include <cmath>
 
 template class TransferRedirects<AudioSource, Behaviour>;
 
@@ -29,6 +31,12 @@ void alSourcePitchWrapper(ALuint source, float pitch)
 float ClampPitch(float pitch)
 {
     return std::clamp(pitch, kMinPitch, kMaxPitch);
+}
+
+// What the audio library takes as a gain or a roll-off factor.
+bool IsUsableGain(float value)
+{
+    return std::isfinite(value) && value >= 0.0f;
 }
 
 Vector3f TransformPosition(const Tavik::Component& component)
@@ -175,8 +183,19 @@ void AudioSource::SetSecPosition(float seconds)
               SaturatingCast<ALint>(static_cast<double>(clip->GetFrequency()) * seconds));
 }
 
+bool AudioSource::Refuses(const char* property, bool usable, float value, float kept) const
+{
+    if (usable)
+        return false;
+    ReportRefusedValue(std::string("AudioSource.") + property, GetName(), RefusedValueText(value),
+                       RefusedValueText(kept), this);
+    return true;
+}
+
 void AudioSource::SetVolume(float volume)
 {
+    if (Refuses("volume", IsUsableGain(volume), volume, m_Volume))
+        return;
     const float global = GlobalFactor();
     if (m_Source.GetSource() != 0)
         alSourcef(m_Source.GetSource(), AL_GAIN, volume * global);
@@ -210,6 +229,8 @@ void AudioSource::UpdateListenerVolume()
 
 void AudioSource::SetMinVolume(float volume)
 {
+    if (Refuses("minVolume", IsUsableGain(volume), volume, m_MinVolume))
+        return;
     m_MinVolume = volume;
     UpdateListenerVolume();
     SetDirty();
@@ -217,6 +238,8 @@ void AudioSource::SetMinVolume(float volume)
 
 void AudioSource::SetMaxVolume(float volume)
 {
+    if (Refuses("maxVolume", IsUsableGain(volume), volume, m_MaxVolume))
+        return;
     m_MaxVolume = volume;
     UpdateListenerVolume();
     SetDirty();
@@ -224,6 +247,8 @@ void AudioSource::SetMaxVolume(float volume)
 
 void AudioSource::SetPitch(float pitch)
 {
+    if (Refuses("pitch", std::isfinite(pitch), pitch, m_Pitch))
+        return;
     m_Pitch = ClampPitch(pitch);
     if (m_Source.GetSource() != 0)
         alSourcePitchWrapper(m_Source.GetSource(), m_Pitch);
@@ -235,6 +260,8 @@ void AudioSource::SetPitch(float pitch)
 
 void AudioSource::SetRolloffFactor(float factor)
 {
+    if (Refuses("rolloffFactor", IsUsableGain(factor), factor, m_RolloffFactor))
+        return;
     m_RolloffFactor = factor;
     if (m_Source.GetSource() != 0)
         alSourcef(m_Source.GetSource(), AL_ROLLOFF_FACTOR, factor);
@@ -263,8 +290,31 @@ void AudioSource::CheckConsistency()
     m_Pitch = ClampPitch(m_Pitch);
 }
 
+void AudioSource::RefuseLoadedValues()
+{
+    const struct
+    {
+        const char* property;
+        float AudioSource::*field;
+        bool (*usable)(float);
+        float fallback;
+    } fields[] = {
+        {"volume", &AudioSource::m_Volume, &IsUsableGain, kDefaultVolume},
+        {"pitch", &AudioSource::m_Pitch, [](float pitch) { return std::isfinite(pitch); }, kDefaultPitch},
+        {"minVolume", &AudioSource::m_MinVolume, &IsUsableGain, kDefaultMinVolume},
+        {"maxVolume", &AudioSource::m_MaxVolume, &IsUsableGain, kDefaultMaxVolume},
+        {"rolloffFactor", &AudioSource::m_RolloffFactor, &IsUsableGain, kDefaultRolloffFactor},
+    };
+    for (const auto& f : fields)
+        if (Refuses(f.property, f.usable(this->*f.field), this->*f.field, f.fallback))
+            this->*f.field = f.fallback;
+}
+
 void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    // Before the source may start playing.
+    if ((mode & kDidLoadFromDisk) != 0)
+        RefuseLoadedValues();
     Super::AwakeFromLoad(mode);
     if ((mode & kDidLoadFromDisk) == 0 && m_Source.GetSource() != 0)
         SetupState(m_Source, m_Volume, m_Loop);

@@ -68,6 +68,9 @@ public:
     float GetSecPosition();
     void SetSecPosition(float seconds);
 
+    // The volumes, the roll-off factor and the pitch refuse what the audio library would refuse (a value
+    // that is not finite; a negative gain or factor) with one line: the source keeps its value, so what a
+    // script reads is what is heard. The pitch is then clamped to 0.1..10.
     float GetVolume() const { return m_Volume; }
     void SetVolume(float volume);
     float GetPitch() const { return m_Pitch; }
@@ -100,6 +103,10 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
+    // True, after one line naming the source, the property and the value, when the value is not usable.
+    bool Refuses(const char* property, bool usable, float value, float kept) const;
+    // A data file's values are refused as the setters refuse them: each takes its default back.
+    void RefuseLoadedValues();
     float GlobalFactor() const;
     void SetupState(PlayingSource& source, float volume, bool loop);
     void Setup(AudioClip* clip, PlayingSource& source, float volume, bool loop);
@@ -111,11 +118,17 @@ private:
     PPtr<AudioClip> m_AudioClip;
     Vector3f m_LastPosition;
     bool m_HasLastPosition = false;
-    float m_Pitch = 1.0f;
-    float m_Volume = 1.0f;
-    float m_MinVolume = 0.0f;
-    float m_MaxVolume = 1.0f;
-    float m_RolloffFactor = 0.1f;
+    static constexpr float kDefaultPitch = 1.0f;
+    static constexpr float kDefaultVolume = 1.0f;
+    static constexpr float kDefaultMinVolume = 0.0f;
+    static constexpr float kDefaultMaxVolume = 1.0f;
+    static constexpr float kDefaultRolloffFactor = 0.1f;
+
+    float m_Pitch = kDefaultPitch;
+    float m_Volume = kDefaultVolume;
+    float m_MinVolume = kDefaultMinVolume;
+    float m_MaxVolume = kDefaultMaxVolume;
+    float m_RolloffFactor = kDefaultRolloffFactor;
     bool m_Loop = false;
     bool m_IgnoreListenerVolume = false;
     bool m_PlayOnAwake = true;

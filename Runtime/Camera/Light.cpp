@@ -15,8 +15,10 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/RefusedValue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 template class TransferRedirects<Light, Behaviour>;
@@ -164,9 +166,9 @@ void Light::Reset()
 {
     Super::Reset();
     m_Color = ColorRGBAf(1, 1, 1, 1);
-    m_Intensity = 1.0F;
-    m_Range = 10.0F;
-    m_SpotAngle = 30.0F;
+    m_Intensity = kDefaultIntensity;
+    m_Range = kDefaultRange;
+    m_SpotAngle = kDefaultSpotAngle;
     m_Shadows = ShadowSettings();
     m_Attenuate = true;
     m_DrawHalo = false;
@@ -198,8 +200,76 @@ void Light::CheckConsistency()
     m_Shadows.m_ObjectSizeBias = std::clamp(m_Shadows.m_ObjectSizeBias, 0.0F, 1.0F);
 }
 
+namespace
+{
+bool IsFinite(const ColorRGBAf& color)
+{
+    return std::isfinite(color.r) && std::isfinite(color.g) && std::isfinite(color.b) && std::isfinite(color.a);
+}
+
+std::string ColorText(const ColorRGBAf& color)
+{
+    return "(" + RefusedValueText(color.r) + ", " + RefusedValueText(color.g) + ", " + RefusedValueText(color.b) +
+           ", " + RefusedValueText(color.a) + ")";
+}
+
+// The stored floats and their defaults, as a fresh light has them.
+struct LightFloatField
+{
+    const char* property;
+    float Light::*field;
+    float ShadowSettings::*shadowField;
+    float fallback;
+};
+} // namespace
+
+bool Light::Refuses(const char* property, float value, float kept) const
+{
+    if (std::isfinite(value))
+        return false;
+    ReportRefusedValue(std::string("Light.") + property, GetName(), RefusedValueText(value), RefusedValueText(kept),
+                       this);
+    return true;
+}
+
+bool Light::Refuses(const ColorRGBAf& color) const
+{
+    if (IsFinite(color))
+        return false;
+    ReportRefusedValue("Light.color", GetName(), ColorText(color), ColorText(m_Color), this);
+    return true;
+}
+
+void Light::RefuseLoadedValuesThatAreNotFinite()
+{
+    const ShadowSettings defaults;
+    const LightFloatField fields[] = {
+        {"intensity", &Light::m_Intensity, nullptr, kDefaultIntensity},
+        {"range", &Light::m_Range, nullptr, kDefaultRange},
+        {"spotAngle", &Light::m_SpotAngle, nullptr, kDefaultSpotAngle},
+        {"shadowStrength", nullptr, &ShadowSettings::m_Strength, defaults.m_Strength},
+        {"shadowConstantBias", nullptr, &ShadowSettings::m_ConstantBias, defaults.m_ConstantBias},
+        {"shadowObjectSizeBias", nullptr, &ShadowSettings::m_ObjectSizeBias, defaults.m_ObjectSizeBias},
+    };
+    for (const LightFloatField& f : fields)
+    {
+        float& value = f.field != nullptr ? this->*f.field : m_Shadows.*f.shadowField;
+        if (Refuses(f.property, value, f.fallback))
+            value = f.fallback;
+    }
+    const ColorRGBAf white(1, 1, 1, 1);
+    if (!IsFinite(m_Color))
+    {
+        ReportRefusedValue("Light.color", GetName(), ColorText(m_Color), ColorText(white), this);
+        m_Color = white;
+    }
+}
+
 void Light::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    // Before the light joins the light list with its bounds.
+    if ((mode & kDidLoadFromDisk) != 0)
+        RefuseLoadedValuesThatAreNotFinite();
     Super::AwakeFromLoad(mode);
     if ((mode & 1) == 0 && GetEnabled() && IsActive())
     {
@@ -256,6 +326,8 @@ void Light::SetType(int type)
 
 void Light::SetColor(const ColorRGBAf& color)
 {
+    if (Refuses(color))
+        return;
     m_Color = color;
     SetDirty();
     Precalc();
@@ -263,6 +335,8 @@ void Light::SetColor(const ColorRGBAf& color)
 
 void Light::SetIntensity(float intensity)
 {
+    if (Refuses("intensity", intensity, m_Intensity))
+        return;
     m_Intensity = std::clamp(intensity, 0.0F, 8.0F);
     SetDirty();
     Precalc();
@@ -277,6 +351,8 @@ void Light::SetAttenuate(bool attenuate)
 
 void Light::SetRange(float range)
 {
+    if (Refuses("range", range, m_Range))
+        return;
     m_Range = range > 0.0F ? range : 0.0F;
     SetDirty();
     Precalc();
@@ -284,6 +360,8 @@ void Light::SetRange(float range)
 
 void Light::SetSpotAngle(float angle)
 {
+    if (Refuses("spotAngle", angle, m_SpotAngle))
+        return;
     m_SpotAngle = angle;
     SetDirty();
     CheckConsistency();
@@ -337,18 +415,24 @@ void Light::SetShadows(int type)
 
 void Light::SetShadowStrength(float strength)
 {
+    if (Refuses("shadowStrength", strength, m_Shadows.m_Strength))
+        return;
     m_Shadows.m_Strength = strength;
     SetDirty();
 }
 
 void Light::SetConstantShadowBias(float bias)
 {
+    if (Refuses("shadowConstantBias", bias, m_Shadows.m_ConstantBias))
+        return;
     m_Shadows.m_ConstantBias = bias;
     SetDirty();
 }
 
 void Light::SetObjectSizeShadowBias(float bias)
 {
+    if (Refuses("shadowObjectSizeBias", bias, m_Shadows.m_ObjectSizeBias))
+        return;
     m_Shadows.m_ObjectSizeBias = bias;
     SetDirty();
 }

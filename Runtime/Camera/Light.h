@@ -105,6 +105,8 @@ public:
 
     void TransformChanged();
 
+    // Every float setter and the colour setter refuse a value that is not finite with one line; the
+    // light keeps its value.
     int GetType() const { return m_Type; }
     void SetType(int type);
     const ColorRGBAf& GetColor() const { return m_Color; }
@@ -191,11 +193,21 @@ private:
     uint32_t GetLayerMask() const;
     // Chooses the two light textures, their modes, the keyword and the device attenuation.
     void ResolveLightTextures();
+    // True, after one line naming the light, the property and the value, when the value is not finite.
+    bool Refuses(const char* property, float value, float kept) const;
+    bool Refuses(const ColorRGBAf& color) const;
+    // A data file's values that are not finite are refused as the setters refuse them: each takes its
+    // default back.
+    void RefuseLoadedValuesThatAreNotFinite();
+
+    static constexpr float kDefaultIntensity = 1.0F;
+    static constexpr float kDefaultRange = 10.0F;
+    static constexpr float kDefaultSpotAngle = 30.0F;
 
     ColorRGBAf m_Color{1, 1, 1, 1};
-    float m_Intensity = 1.0F;
-    float m_Range = 10.0F;
-    float m_SpotAngle = 30.0F;
+    float m_Intensity = kDefaultIntensity;
+    float m_Range = kDefaultRange;
+    float m_SpotAngle = kDefaultSpotAngle;
     ShadowSettings m_Shadows;
     bool m_Attenuate = true;
     bool m_DrawHalo = false;

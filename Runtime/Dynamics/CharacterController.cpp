@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,9 +82,11 @@ int CharacterController::GetClassID() const
     return GetClassIDStatic();
 }
 
+// The controller's capsule is a kinematic body in the world: sizes past what the physics takes are
+// refused as the primitive colliders refuse them.
 void CharacterController::GetGlobalExtents(float& radius, float& capsuleHeight) const
 {
-    const Vector3f scale = WorldScale(*this);
+    const Vector3f scale = ShapeScale(Vector3f(m_Radius, m_Height, m_Radius));
     const float height = std::max(std::fabs(m_Height * scale.y), kMinSize);
     const float scaledRadius = std::max(std::fabs(scale.x), std::fabs(scale.z)) * m_Radius;
     capsuleHeight = std::max(height - 2.0f * scaledRadius, kMinSize);
@@ -112,6 +115,13 @@ void CharacterController::Create()
     desc.stepOffset = m_StepOffset;
     desc.callback = &gControllerHitReport;
     desc.userData = this;
+    TakeShapeScale(Vector3f(m_Radius, m_Height, m_Radius));
+    // A stored size the physics cannot take gives way to the default one.
+    if (!TakeOwnSize(Vector3f(m_Radius, m_Height, m_Radius), Format("radius %g and height %g", m_Radius, m_Height)))
+    {
+        m_Radius = 0.3f;
+        m_Height = 2.0f;
+    }
     GetGlobalExtents(desc.radius, desc.height);
     desc.position = GetWorldCenterPosition();
     if (m_Controller != kit::kNoId)
@@ -142,6 +152,7 @@ void CharacterController::Resize()
     kit::Scene* scene = GetDynamicsScene();
     if (scene == nullptr || m_Controller == kit::kNoId)
         return;
+    TakeShapeScale(Vector3f(m_Radius, m_Height, m_Radius));
     float radius;
     float capsuleHeight;
     GetGlobalExtents(radius, capsuleHeight);
@@ -206,6 +217,8 @@ bool CharacterController::SimpleMove(const Vector3f& speed)
 
 void CharacterController::SetHeight(float height)
 {
+    if (!TakeOwnSize(Vector3f(m_Radius, height, m_Radius), Format("height %g", height)))
+        return;
     m_Height = height;
     SetDirty();
     Resize();
@@ -213,6 +226,8 @@ void CharacterController::SetHeight(float height)
 
 void CharacterController::SetRadius(float radius)
 {
+    if (!TakeOwnSize(Vector3f(radius, m_Height, radius), Format("radius %g", radius)))
+        return;
     m_Radius = radius;
     SetDirty();
     Resize();

@@ -123,16 +123,35 @@ Vector3f Collider::ShapeScale(const Vector3f& ownSize) const
     return IsUsableScale(scale, ownSize) ? scale : m_UsableScale;
 }
 
+void Collider::ReportUnusableSize(const std::string& what) const
+{
+    ReportPhysicsRefusal(Format("%s on '%s': %s gives a size the physics cannot take (not finite, or over %g m); the "
+                                "collider keeps its last usable size",
+                                GetClassName().c_str(), GetName().c_str(), what.c_str(), kMaxSize));
+}
+
 Vector3f Collider::TakeShapeScale(const Vector3f& ownSize)
 {
     const Vector3f scale = WorldScale(*this);
     if (IsUsableScale(scale, ownSize))
         m_UsableScale = scale;
-    else
-        ReportPhysicsRefusal(Format("%s on '%s': scale (%g, %g, %g) gives a size the physics cannot take (not finite, "
-                                    "or over %g m); the collider keeps its last usable size",
-                                    GetClassName().c_str(), GetName().c_str(), scale.x, scale.y, scale.z, kMaxSize));
+    else if (IsUsableScale(m_UsableScale, ownSize))
+        ReportUnusableSize(Format("scale (%g, %g, %g)", scale.x, scale.y, scale.z));
     return m_UsableScale;
+}
+
+bool Collider::TakeOwnSize(const Vector3f& ownSize, const std::string& field)
+{
+    const Vector3f scale = WorldScale(*this);
+    if (IsUsableScale(scale, ownSize))
+    {
+        m_UsableScale = scale;
+        return true;
+    }
+    if (IsUsableScale(m_UsableScale, ownSize))
+        return true;
+    ReportUnusableSize(field);
+    return false;
 }
 
 Rigidbody* Collider::FindNewAttachedRigidbody() const

@@ -9,6 +9,8 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+#include <string>
+
 class PhysicMaterial;
 class Rigidbody;
 class Transform;
@@ -100,14 +102,22 @@ protected:
     // last one that did (scale 1 at first). A negative scale counts by its absolute value.
     Vector3f ShapeScale(const Vector3f& ownSize) const;
     // As ShapeScale, keeping the Transform's scale as the last usable one, or refusing it with
-    // one line naming the object and the scale.
+    // one line naming the object and the scale. An own size that no scale makes usable is left to
+    // TakeOwnSize.
     Vector3f TakeShapeScale(const Vector3f& ownSize);
+    // The check of a size given to the shape (by a setter, or by a data file when the shape is made),
+    // before it is stored: true when ownSize gives a usable size under the Transform's scale (kept as
+    // the last usable one) or the last usable scale; otherwise one line naming the object and `field`
+    // (the field and its value), and false: the collider keeps its last usable size.
+    bool TakeOwnSize(const Vector3f& ownSize, const std::string& field);
 
     PPtr<PhysicMaterial> m_Material;
     kit::ShapeId m_Shape = kit::kNoId;
     bool m_IsTrigger = false;
 
 private:
+    void ReportUnusableSize(const std::string& what) const;
+
     kit::ActorId m_StaticActor = kit::kNoId;
     Vector3f m_UsableScale = Vector3f(1, 1, 1);
 };

@@ -34,17 +34,43 @@ int MeshCollider::GetClassID() const
     return GetClassIDStatic();
 }
 
+// The mesh's reach from its origin along each axis, which the world scale multiplies.
+Vector3f MeshCollider::MeshReach(const Mesh& mesh)
+{
+    const AABB& bounds = mesh.GetBounds();
+    return Abs(bounds.m_Center) + bounds.m_Extent;
+}
+
+bool MeshCollider::TakesMesh(const Mesh& mesh)
+{
+    return TakeOwnSize(MeshReach(mesh), "mesh '" + mesh.GetName() + "'");
+}
+
+// A scale the physics cannot take cooks at the last usable one; a mesh too large at every usable
+// scale is refused and the shape made before stays.
 void MeshCollider::Create()
 {
+    Mesh* mesh = m_Mesh;
+    Vector3f cookScale;
+    if (mesh != nullptr && QueryComponent<Transform>() != nullptr)
+    {
+        cookScale = TakeShapeScale(MeshReach(*mesh));
+        if (!TakesMesh(*mesh))
+            return;
+    }
     if (m_Shape != kit::kNoId)
         Cleanup();
-    Mesh* mesh = m_Mesh;
     if (mesh == nullptr || mesh->m_CollisionTriangles.size() <= 2 || mesh->m_CollisionVertexCount == 0 ||
         QueryComponent<Transform>() == nullptr)
         return;
 
     Matrix4x4f scale;
-    const int type = CalculateScaleOnlyTransform(*QueryComponent<Transform>(), scale);
+    int type = CalculateScaleOnlyTransform(*QueryComponent<Transform>(), scale);
+    if (cookScale != WorldScale(*this))
+    {
+        scale.SetScale(cookScale);
+        type = kNonUniformScaleTransform;
+    }
     void* kitMesh;
     m_UsesSharedMesh = (type & (kUniformScaleTransform | kNonUniformScaleTransform)) == 0;
     if (m_UsesSharedMesh)
@@ -85,6 +111,9 @@ void MeshCollider::ScaleChanged()
 
 void MeshCollider::SetSharedMesh(PPtr<Mesh> mesh)
 {
+    const Mesh* given = mesh;
+    if (given != nullptr && QueryComponent<Transform>() != nullptr && !TakesMesh(*given))
+        return;
     SetDirty();
     m_Mesh = mesh;
     if (IsActive())

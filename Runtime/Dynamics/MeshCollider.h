@@ -48,6 +48,10 @@ public:
     static Object* PRODUCE(ObjectCreationMode mode);
 
 private:
+    static Vector3f MeshReach(const Mesh& mesh);
+    // The size check of a mesh given to the collider (TakeOwnSize).
+    bool TakesMesh(const Mesh& mesh);
+
     bool m_SmoothSphereCollisions = false;
     bool m_Convex = false;
     bool m_UsesSharedMesh = false;

@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/ColliderHelpers.h"
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,16 @@ template class TransferRedirects<CapsuleCollider, Collider>;
 namespace
 {
 const float kPi = 3.1415927f;
+
+std::string SizeText(const Vector3f& size)
+{
+    return Format("size (%g, %g, %g)", size.x, size.y, size.z);
+}
+
+std::string FieldText(const char* field, float value)
+{
+    return Format("%s %g", field, value);
+}
 } // namespace
 
 // Box
@@ -44,6 +55,9 @@ void BoxCollider::Create()
     if (m_Shape != kit::kNoId)
         Cleanup();
     TakeShapeScale(m_Size * 0.5f);
+    // A stored size the physics cannot take gives way to the default one.
+    if (!TakeOwnSize(m_Size * 0.5f, SizeText(m_Size)))
+        m_Size = Vector3f(1, 1, 1);
     kit::ShapeDesc desc;
     desc.type = kit::kShapeBox;
     desc.size = GetGlobalExtents();
@@ -70,6 +84,8 @@ void BoxCollider::FetchPoseFromTransform()
 
 void BoxCollider::SetSize(const Vector3f& size)
 {
+    if (!TakeOwnSize(size * 0.5f, SizeText(size)))
+        return;
     SetDirty();
     m_Size = size;
     if (kit::Scene* scene = GetShapeScene())
@@ -146,6 +162,8 @@ void SphereCollider::Create()
     if (m_Shape != kit::kNoId)
         Cleanup();
     TakeShapeScale(Vector3f(m_Radius, m_Radius, m_Radius));
+    if (!TakeOwnSize(Vector3f(m_Radius, m_Radius, m_Radius), FieldText("radius", m_Radius)))
+        m_Radius = 0.5f;
     kit::ShapeDesc desc;
     desc.type = kit::kShapeSphere;
     desc.size = Vector3f(GetScaledRadius(), 0, 0);
@@ -172,6 +190,8 @@ void SphereCollider::FetchPoseFromTransform()
 
 void SphereCollider::SetRadius(float radius)
 {
+    if (!TakeOwnSize(Vector3f(radius, radius, radius), FieldText("radius", radius)))
+        return;
     m_Radius = radius;
     SetDirty();
     ScaleChanged();
@@ -266,6 +286,12 @@ void CapsuleCollider::Create()
     if (m_Shape != kit::kNoId)
         Cleanup();
     TakeShapeScale(Vector3f(m_Radius, m_Height, m_Radius));
+    if (!TakeOwnSize(Vector3f(m_Radius, m_Height, m_Radius),
+                     Format("radius %g and height %g", m_Radius, m_Height)))
+    {
+        m_Radius = 0.5f;
+        m_Height = 1.0f;
+    }
     const Extents extents = GetGlobalExtents();
     kit::ShapeDesc desc;
     desc.type = kit::kShapeCapsule;
@@ -303,6 +329,8 @@ void CapsuleCollider::FetchPoseFromTransform()
 
 void CapsuleCollider::SetRadius(float radius)
 {
+    if (!TakeOwnSize(Vector3f(radius, m_Height, radius), FieldText("radius", radius)))
+        return;
     m_Radius = radius;
     SetDirty();
     if (kit::Scene* scene = GetShapeScene())
@@ -315,6 +343,8 @@ void CapsuleCollider::SetRadius(float radius)
 
 void CapsuleCollider::SetHeight(float height)
 {
+    if (!TakeOwnSize(Vector3f(m_Radius, height, m_Radius), FieldText("height", height)))
+        return;
     m_Height = height;
     SetDirty();
     if (kit::Scene* scene = GetShapeScene())

@@ -70,6 +70,40 @@ bool SquaresFinite(const Vector3f& value)
     return IsFinite(value) && std::isfinite(Dot(value, value));
 }
 
+// Distances between bodies are squared in contacts and queries: a position must stay finite squared.
+bool IsUsablePosition(const Vector3f& position)
+{
+    return SquaresFinite(position);
+}
+
+bool IsUsablePose(const kit::Pose& pose)
+{
+    return IsUsablePosition(pose.position) && Normalises(pose.rotation);
+}
+
+// The damping, sleep and limit values the kit takes.
+bool IsFiniteNotNegative(float value)
+{
+    return std::isfinite(value) && value >= 0.0f;
+}
+
+// The heaviest body the contacts hold (kg): a heavier one falls through a static ground at any step
+// (measured with Bullet 3.24: 1e7 rests, 1e8 falls as if the ground were not there).
+const float kMaxMass = 1e7f;
+
+// Positive, within kMaxMass, with a finite inverse.
+bool IsUsableMass(float mass)
+{
+    return std::isfinite(mass) && mass > 0.0f && mass <= kMaxMass && std::isfinite(1.0f / mass);
+}
+
+// Not negative, and finite once squared: Bullet squares the moments of inertia, and a body whose
+// inertia overflows there loses its pose.
+bool IsUsableInertia(const Vector3f& inertia)
+{
+    return SquaresFinite(inertia) && inertia.x >= 0.0f && inertia.y >= 0.0f && inertia.z >= 0.0f;
+}
+
 // The speed one unit of force in the mode gives a body of the mass over a step of dt.
 float SpeedPerUnitForce(int mode, float mass, float dt)
 {
@@ -211,6 +245,12 @@ void Rigidbody::Create(bool active)
         PhysicsManager* manager = GetPhysicsManagerPtr();
         desc.body.solverIterationCount = manager != nullptr ? manager->GetSolverIterationCount() : kDefaultSolverIterations;
         desc.body.inertia = Vector3f(1, 1, 1);
+        // A data file's mass the body cannot take is refused as a script's is: the default stands.
+        if (!IsUsableMass(m_Mass))
+        {
+            ReportInvalidPhysicsParameter("Rigidbody.mass", *this, Text(m_Mass));
+            m_Mass = 1.0f;
+        }
         desc.body.mass = m_Mass;
         desc.body.linearDamping = m_Drag;
         desc.body.angularDamping = m_AngularDrag;
@@ -299,7 +339,7 @@ void Rigidbody::FetchPoseFromTransform()
     if (scene == nullptr || QueryComponent<Transform>() == nullptr)
         return;
     const kit::Pose pose = TransformPose();
-    if (!IsFinite(pose.position) || !Normalises(pose.rotation))
+    if (!IsUsablePose(pose))
         return ReportInvalidPhysicsParameter("Rigidbody pose", *this, Text(pose));
     kit::SetActorPose(*scene, m_Actor, pose);
     if (m_IsKinematic)
@@ -319,7 +359,7 @@ void Rigidbody::TransformChanged(int mask)
     if (parts == 0)
         return;
     const kit::Pose pose = TransformPose();
-    if (!IsFinite(pose.position) || !Normalises(pose.rotation))
+    if (!IsUsablePose(pose))
         return ReportInvalidPhysicsParameter("Rigidbody pose", *this, Text(pose));
     if (m_IsKinematic)
     {
@@ -402,13 +442,23 @@ void Rigidbody::Deactivate(Tavik::DeactivateOperation operation)
     ListBase::RemoveNode(m_DepthNode);
 }
 
+bool Rigidbody::IsUsableMassFromShapes(float density, float totalMass) const
+{
+    const kit::Scene* scene = GetActorScene();
+    float mass = 0.0f;
+    Vector3f inertia;
+    return scene == nullptr || !kit::PreviewMassFromShapes(*scene, m_Actor, density, totalMass, mass, inertia) ||
+           (IsUsableMass(mass) && IsUsableInertia(inertia));
+}
+
 void Rigidbody::SetMass(float mass)
 {
-    if (!std::isfinite(mass))
-        return ReportInvalidPhysicsParameter("Rigidbody.mass", *this, Text(mass));
+    const bool usable = IsUsableMass(mass) && (!m_AutomaticMass || IsUsableMassFromShapes(0.0f, mass));
+    kit::Scene* scene = SceneFor(usable, "Rigidbody.mass", mass);
+    if (!usable)
+        return;
     SetDirty();
     m_Mass = mass;
-    kit::Scene* scene = GetActorScene();
     if (scene == nullptr)
         return;
     bool hasSolidShape = false;
@@ -428,8 +478,8 @@ float Rigidbody::GetMass() const
 
 void Rigidbody::SetDrag(float drag)
 {
-    kit::Scene* scene = SceneFor(std::isfinite(drag), "Rigidbody.drag", drag);
-    if (!std::isfinite(drag))
+    kit::Scene* scene = SceneFor(IsFiniteNotNegative(drag), "Rigidbody.drag", drag);
+    if (!IsFiniteNotNegative(drag))
         return;
     if (scene != nullptr)
         kit::SetLinearDamping(*scene, m_Actor, drag);
@@ -445,8 +495,8 @@ float Rigidbody::GetDrag() const
 
 void Rigidbody::SetAngularDrag(float drag)
 {
-    kit::Scene* scene = SceneFor(std::isfinite(drag), "Rigidbody.angularDrag", drag);
-    if (!std::isfinite(drag))
+    kit::Scene* scene = SceneFor(IsFiniteNotNegative(drag), "Rigidbody.angularDrag", drag);
+    if (!IsFiniteNotNegative(drag))
         return;
     if (scene != nullptr)
         kit::SetAngularDamping(*scene, m_Actor, drag);
@@ -573,7 +623,7 @@ Vector3f Rigidbody::GetWorldCenterOfMass() const
 
 void Rigidbody::SetInertiaTensor(const Vector3f& inertia)
 {
-    if (kit::Scene* scene = SceneFor(IsFinite(inertia), "Rigidbody.inertiaTensor", inertia))
+    if (kit::Scene* scene = SceneFor(IsUsableInertia(inertia), "Rigidbody.inertiaTensor", inertia))
     {
         kit::SetMassSpaceInertiaTensor(*scene, m_Actor, inertia);
         m_AutomaticMass = false;
@@ -603,13 +653,14 @@ Quaternionf Rigidbody::GetInertiaTensorRotation() const
 
 void Rigidbody::SetDensity(float density)
 {
-    if (kit::Scene* scene = SceneFor(std::isfinite(density), "Rigidbody.SetDensity", density))
+    const bool usable = std::isfinite(density) && density > 0.0f && IsUsableMassFromShapes(density, 0.0f);
+    if (kit::Scene* scene = SceneFor(usable, "Rigidbody.SetDensity", density))
         kit::UpdateMassFromShapes(*scene, m_Actor, density, 0.0f);
 }
 
 void Rigidbody::SetMaxAngularVelocity(float velocity)
 {
-    if (kit::Scene* scene = SceneFor(std::isfinite(velocity), "Rigidbody.maxAngularVelocity", velocity))
+    if (kit::Scene* scene = SceneFor(IsFiniteNotNegative(velocity), "Rigidbody.maxAngularVelocity", velocity))
         kit::SetMaxAngularVelocity(*scene, m_Actor, velocity);
 }
 
@@ -636,7 +687,7 @@ int Rigidbody::GetSolverIterationCount() const
 
 void Rigidbody::SetSleepVelocity(float velocity)
 {
-    if (kit::Scene* scene = SceneFor(std::isfinite(velocity), "Rigidbody.sleepVelocity", velocity))
+    if (kit::Scene* scene = SceneFor(IsFiniteNotNegative(velocity), "Rigidbody.sleepVelocity", velocity))
         kit::SetSleepLinearVelocity(*scene, m_Actor, velocity);
 }
 
@@ -652,7 +703,7 @@ float Rigidbody::GetSleepVelocity() const
 
 void Rigidbody::SetSleepAngularVelocity(float velocity)
 {
-    if (kit::Scene* scene = SceneFor(std::isfinite(velocity), "Rigidbody.sleepAngularVelocity", velocity))
+    if (kit::Scene* scene = SceneFor(IsFiniteNotNegative(velocity), "Rigidbody.sleepAngularVelocity", velocity))
         kit::SetSleepAngularVelocity(*scene, m_Actor, velocity);
 }
 
@@ -823,7 +874,7 @@ Quaternionf Rigidbody::GetRotation() const
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
-    kit::Scene* scene = SceneFor(IsFinite(position), "Rigidbody.position", position);
+    kit::Scene* scene = SceneFor(IsUsablePosition(position), "Rigidbody.position", position);
     if (scene == nullptr)
         return;
     if (!m_IsKinematic)
@@ -845,7 +896,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
-    kit::Scene* scene = SceneFor(IsFinite(position), "Rigidbody.MovePosition", position);
+    kit::Scene* scene = SceneFor(IsUsablePosition(position), "Rigidbody.MovePosition", position);
     if (scene == nullptr)
         return;
     PlacePose(*scene, kit::Pose{position, Quaternionf()}, kPositionChanged, false);

@@ -67,9 +67,11 @@ public:
         transfer.Transfer(m_FreezeRotation, "m_FreezeRotation");
     }
 
-    // Values that are not finite numbers are refused with an error; the old ones stay. So are
-    // speeds and forces that would make a body faster than a step can integrate, and rotations
-    // that do not normalise.
+    // Values that are not finite numbers are refused with an error naming the body and the value;
+    // the old ones stay. So are speeds and forces that would make a body faster than a step can
+    // integrate, rotations that do not normalise, negative damping, sleep and limit values, masses
+    // (also through a density) that are not positive or heavier than the contacts hold, inertias
+    // and positions that overflow once squared.
     void SetMass(float mass);
     float GetMass() const;
     void SetDrag(float drag);
@@ -172,6 +174,9 @@ private:
     template <class T>
     kit::Scene* SceneFor(bool valueIsUsable, const char* call, const T& value) const;
     kit::Pose TransformPose() const;
+    // True unless the solid shapes would give this body, at the density or total mass, a mass or an
+    // inertia it cannot take.
+    bool IsUsableMassFromShapes(float density, float totalMass) const;
 
     ListNode<Rigidbody> m_DepthNode;
     kit::ActorId m_Actor = kit::kNoId;

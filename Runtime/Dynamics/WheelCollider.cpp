@@ -49,6 +49,8 @@ int WheelCollider::GetClassID() const
     return GetClassIDStatic();
 }
 
+// No size limit as the other colliders have: a wheel touches through its ray and never joins its
+// body's compound, so a large radius or travel cannot make Bullet drop the body.
 float WheelCollider::GetGlobalRadius() const
 {
     return std::max(std::fabs(m_Radius * WorldScale(*this).y), kMinSize);

@@ -9,10 +9,6 @@
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/MonoWrapper.h"
-#include "Runtime/Utilities/LogAssert.h"
-
-#include <cmath>
-#include <string>
 
 namespace
 {
@@ -34,16 +30,6 @@ AnimationState& StateOf(MonoObject* self)
     return *static_cast<AnimationState*>(state);
 }
 
-// A NaN from a script would reach every pose the state drives: it is refused with a line naming the
-// state, and the state keeps its value.
-bool RefusedNaN(const AnimationState& state, const char* property, float value, float kept)
-{
-    if (!std::isnan(value))
-        return false;
-    ErrorString(std::string("AnimationState.") + property + " of '" + state.GetName() + "' cannot be NaN; it stays " +
-                std::to_string(kept));
-    return true;
-}
 } // namespace
 
 MonoObject* AnimationEvent_Get_Custom_PropAnimationState(MonoObject* self)
@@ -227,9 +213,7 @@ float AnimationState_GetWeight(MonoObject* self)
 
 void AnimationState_SetWeight(MonoObject* self, float value)
 {
-    AnimationState& state = StateOf(self);
-    if (!RefusedNaN(state, "weight", value, state.GetWeight()))
-        state.SetWeight(value);
+    StateOf(self).SetWeight(value);
 }
 
 int32_t AnimationState_GetWrapMode(MonoObject* self)
@@ -249,9 +233,7 @@ float AnimationState_GetTime(MonoObject* self)
 
 void AnimationState_SetTime(MonoObject* self, float value)
 {
-    AnimationState& state = StateOf(self);
-    if (!RefusedNaN(state, "time", value, static_cast<float>(state.GetUnwrappedTime())))
-        state.SetTime(value);
+    StateOf(self).SetTime(value);
 }
 
 float AnimationState_GetNormalizedTime(MonoObject* self)
@@ -273,9 +255,7 @@ float AnimationState_GetSpeed(MonoObject* self)
 
 void AnimationState_SetSpeed(MonoObject* self, float value)
 {
-    AnimationState& state = StateOf(self);
-    if (!RefusedNaN(state, "speed", value, state.GetSpeed()))
-        state.SetSpeed(value);
+    StateOf(self).SetSpeed(value);
 }
 
 float AnimationState_GetNormalizedSpeed(MonoObject* self)

@@ -33,7 +33,7 @@ float Light_GetIntensity(Reference<Light> self)
     return self.GetReference()->GetIntensity();
 }
 
-// Kept within 0..8.
+// Kept within 0..8; a value that is not finite is refused (the light keeps its intensity).
 void Light_SetIntensity(Reference<Light> self, float value)
 {
     self.GetReference()->SetIntensity(value);

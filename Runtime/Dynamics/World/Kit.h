@@ -272,6 +272,10 @@ void SetMass(Scene& scene, ActorId actor, float mass);
 // Centre of mass, inertia and axes from the solid shapes at totalMass (or density, when totalMass
 // is 0); triggers add nothing. Without a solid shape only a given total mass is set.
 void UpdateMassFromShapes(Scene& scene, ActorId actor, float density, float totalMass);
+// The mass and the inertia UpdateMassFromShapes would give, without giving them; false (and nothing
+// set) when the body has no solid volume or the request would be refused.
+bool PreviewMassFromShapes(const Scene& scene, ActorId actor, float density, float totalMass, float& mass,
+                           Vector3f& inertia);
 Pose GetMassLocalPose(const Scene& scene, ActorId actor);
 void SetMassLocalPosition(Scene& scene, ActorId actor, const Vector3f& position);
 void SetMassLocalOrientation(Scene& scene, ActorId actor, const Quaternionf& orientation);

@@ -174,45 +174,86 @@ void SetMass(Scene& scene, ActorId id, float mass)
     ApplyMassProperties(*actor);
 }
 
-void UpdateMassFromShapes(Scene& scene, ActorId id, float density, float totalMass)
+namespace
 {
-    Actor* actor = FindBody(scene, id, "UpdateMassFromShapes");
-    if (actor == nullptr)
-        return;
-    if (!std::isfinite(density) || !std::isfinite(totalMass) || density < 0.0f || totalMass < 0.0f ||
-        (density == 0.0f && totalMass == 0.0f))
-    {
-        ReportInvalidParameter(*scene.sdk, "UpdateMassFromShapes");
-        return;
-    }
+// The mass properties the solid shapes give at totalMass (or density, when totalMass is 0); none when
+// the body has no solid volume.
+struct ShapesMass
+{
+    bool fromShapes = false;
+    float mass = 0.0f;
+    btVector3 inertia{0, 0, 0};
+    btTransform principal = btTransform::getIdentity();
+};
+
+ShapesMass ComputeMassFromShapes(const Actor& actor, float density, float totalMass)
+{
     btCompoundShape solids(false);
     btAlignedObjectArray<btScalar> masses;
     float volume = 0.0f;
     // A triangle surface (on a kinematic body) has no volume and adds nothing.
-    for (const Shape* shape : actor->shapes)
+    for (const Shape* shape : actor.shapes)
         if (IsSolid(*shape) && shape->desc.type != kShapeTriangleMesh)
         {
             solids.addChildShape(ToBullet(shape->desc.localPose), shape->collisionShape.get());
             masses.push_back(Volume(*shape));
             volume += Volume(*shape);
         }
+    ShapesMass result;
     if (masses.size() == 0 || volume <= 0.0f)
+        return result;
+    const float scale = totalMass > 0.0f ? totalMass / volume : density;
+    for (int i = 0; i < masses.size(); ++i)
+        masses[i] *= scale;
+    btVector3 inertia;
+    solids.calculatePrincipalAxisTransform(&masses[0], result.principal, inertia);
+    result.fromShapes = true;
+    result.mass = volume * scale;
+    // Flat shapes have no inertia about some axis; a little keeps the body solvable.
+    const btScalar floor = result.mass * 1e-6f;
+    result.inertia = btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor));
+    return result;
+}
+
+bool IsUsableMassRequest(float density, float totalMass)
+{
+    return std::isfinite(density) && std::isfinite(totalMass) && density >= 0.0f && totalMass >= 0.0f &&
+           (density != 0.0f || totalMass != 0.0f);
+}
+} // namespace
+
+bool PreviewMassFromShapes(const Scene& scene, ActorId id, float density, float totalMass, float& mass,
+                           Vector3f& inertia)
+{
+    const Actor* actor = PeekBody(scene, id);
+    if (actor == nullptr || !IsUsableMassRequest(density, totalMass))
+        return false;
+    const ShapesMass result = ComputeMassFromShapes(*actor, density, totalMass);
+    mass = result.mass;
+    inertia = FromBullet(result.inertia);
+    return result.fromShapes;
+}
+
+void UpdateMassFromShapes(Scene& scene, ActorId id, float density, float totalMass)
+{
+    Actor* actor = FindBody(scene, id, "UpdateMassFromShapes");
+    if (actor == nullptr)
+        return;
+    if (!IsUsableMassRequest(density, totalMass))
+    {
+        ReportInvalidParameter(*scene.sdk, "UpdateMassFromShapes");
+        return;
+    }
+    const ShapesMass result = ComputeMassFromShapes(*actor, density, totalMass);
+    if (!result.fromShapes)
     {
         if (totalMass > 0.0f)
             SetMass(scene, id, totalMass);
         return;
     }
-    const float scale = totalMass > 0.0f ? totalMass / volume : density;
-    for (int i = 0; i < masses.size(); ++i)
-        masses[i] *= scale;
-    btTransform principal;
-    btVector3 inertia;
-    solids.calculatePrincipalAxisTransform(&masses[0], principal, inertia);
-    actor->body.mass = volume * scale;
-    // Flat shapes have no inertia about some axis; a little keeps the body solvable.
-    const btScalar floor = actor->body.mass * 1e-6f;
-    actor->inertia = btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor));
-    MoveMassFrame(scene, *actor, principal);
+    actor->body.mass = result.mass;
+    actor->inertia = result.inertia;
+    MoveMassFrame(scene, *actor, result.principal);
     ApplyMassProperties(*actor);
 }
 

@@ -83,32 +83,55 @@ namespace AnimationTests
             NativeScene.DestroyGameObjectOf(animation.transform);
         }
 
+        // Every route to a state's time, speed, weight and fades refuses a value that is not finite with one
+        // line naming the state, the property and the value; the state keeps its values and plays on.
         [Test]
-        public void NaNTimesSpeedsAndWeightsAreRefusedAndTheStateKeepsItsValues()
+        public void ValuesThatAreNotFiniteAreRefusedAndTheStateKeepsItsValues()
         {
-            AnimationClip clip;
-            Animation animation = Animated(out clip);
-            AnimationState state = animation["Walk"];
-            state.time = 0.5F;
-            state.speed = 2F;
-            state.weight = 0.25F;
-            NativeLog.TakeReports();
-            var cases = new[] {
-                new { Name = "time", Set = (Action)(() => state.time = float.NaN), Kept = "0.500000" },
-                new { Name = "speed", Set = (Action)(() => state.speed = float.NaN), Kept = "2.000000" },
-                new { Name = "weight", Set = (Action)(() => state.weight = float.NaN), Kept = "0.250000" },
-            };
-            foreach (var c in cases)
+            const float nan = float.NaN;
+            const float infinity = float.PositiveInfinity;
+            foreach (double frame in new double[] { 0.033, 0.0165 })
             {
-                c.Set();
-                string reports = NativeLog.TakeReports();
-                string line = "AnimationState." + c.Name + " of 'Walk' cannot be NaN; it stays " + c.Kept;
-                Assert.IsTrue(reports.IndexOf(line, StringComparison.Ordinal) >= 0, c.Name + ": log held <" + reports + ">");
+                AnimationClip clip;
+                Animation animation = Animated(out clip);
+                AnimationState state = animation["Walk"];
+                NativeClock.ResetTime();
+                animation.Play("Walk");
+                state.time = 0.5F;
+                state.speed = 2F;
+                state.weight = 0.25F;
+                NativeLog.TakeReports();
+                var cases = new[] {
+                    new { Name = "time = NaN", Set = (Action)(() => state.time = nan), Line = "time of 'Walk' cannot be nan; it stays 0.5" },
+                    new { Name = "time = Infinity", Set = (Action)(() => state.time = infinity), Line = "time of 'Walk' cannot be inf; it stays 0.5" },
+                    new { Name = "normalizedTime = NaN", Set = (Action)(() => state.normalizedTime = nan), Line = "time of 'Walk' cannot be nan; it stays 0.5" },
+                    new { Name = "speed = NaN", Set = (Action)(() => state.speed = nan), Line = "speed of 'Walk' cannot be nan; it stays 2" },
+                    new { Name = "speed = Infinity", Set = (Action)(() => state.speed = infinity), Line = "speed of 'Walk' cannot be inf; it stays 2" },
+                    new { Name = "normalizedSpeed = NaN", Set = (Action)(() => state.normalizedSpeed = nan), Line = "speed of 'Walk' cannot be nan; it stays 2" },
+                    new { Name = "weight = NaN", Set = (Action)(() => state.weight = nan), Line = "weight of 'Walk' cannot be nan; it stays 0.25" },
+                    new { Name = "weight = Infinity", Set = (Action)(() => state.weight = infinity), Line = "weight of 'Walk' cannot be inf; it stays 0.25" },
+                    new { Name = "Blend to the weight over NaN", Set = (Action)(() => animation.Blend("Walk", 0.25F, nan)), Line = "fade length of 'Walk' cannot be nan; it stays 0" },
+                    new { Name = "Blend to NaN", Set = (Action)(() => animation.Blend("Walk", nan, 0.3F)), Line = "weight target of 'Walk' cannot be nan; it stays 0.25" },
+                };
+                foreach (var c in cases)
+                {
+                    c.Set();
+                    string reports = NativeLog.TakeReports();
+                    string line = "AnimationState." + c.Line;
+                    Assert.IsTrue(reports.IndexOf(line, StringComparison.Ordinal) >= 0 &&
+                                  reports.IndexOf("AnimationState.", reports.IndexOf(line, StringComparison.Ordinal) + 1, StringComparison.Ordinal) < 0,
+                                  c.Name + ": one line, log held <" + reports + ">");
+                }
+                Assert.AreEqual(0.5F, state.time, "time");
+                Assert.AreEqual(2F, state.speed, "speed");
+                Assert.AreEqual(0.25F, state.weight, "weight");
+                NativeScene.UpdateAnimation(animation, frame);
+                float played = (float)(0.5 + 2.0 * frame);
+                Assert.IsTrue(Math.Abs(state.time - played) < 1e-5F, "plays on at " + frame + ": time " + state.time);
+                float x = animation.transform.localPosition.x;
+                Assert.IsFalse(float.IsNaN(x) || float.IsInfinity(x), "the pose at " + frame + " is " + x);
+                NativeScene.DestroyGameObjectOf(animation.transform);
             }
-            Assert.AreEqual(0.5F, state.time, "time");
-            Assert.AreEqual(2F, state.speed, "speed");
-            Assert.AreEqual(0.25F, state.weight, "weight");
-            NativeScene.DestroyGameObjectOf(animation.transform);
         }
 
         [Test]

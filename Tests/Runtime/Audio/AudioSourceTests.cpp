@@ -9,8 +9,12 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
+#include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
+#include "Tests/Support/CaptureOutput.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 namespace
@@ -126,6 +130,89 @@ TEST_F(AudioSourceTest, PitchIsClampedAndReachesPlayingOneShots)
         EXPECT_FLOAT_EQ(source.GetPitch(), test.stored);
         EXPECT_FLOAT_EQ(Pitch(source.GetMainSource()), test.stored);
         EXPECT_FLOAT_EQ(Pitch(source.GetOneShots()[0]->source.GetSource()), test.stored);
+    }
+}
+
+// A value the audio library would refuse is refused by the source with one line naming it, the property
+// and the value: the source keeps its value, and what a script reads is what is heard.
+TEST_F(AudioSourceTest, ValuesTheAudioLibraryRefusesAreRefusedAndTheSourceKeepsItsValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const auto gain = [](ALuint source, ALenum name) {
+        float value = -1.0f;
+        alGetSourcef(source, name, &value);
+        return value;
+    };
+    const struct
+    {
+        const char* property;
+        std::function<void(AudioSource&, float)> set;
+        std::function<float(const AudioSource&)> get;
+        ALenum heard;
+        float value;
+        float kept;
+        const char* line;
+    } cases[] = {
+        {"volume", &AudioSource::SetVolume, &AudioSource::GetVolume, AL_GAIN, nan, 0.5f,
+         "AudioSource.volume of 'Source' cannot be nan; it stays 0.5"},
+        {"volume", &AudioSource::SetVolume, &AudioSource::GetVolume, AL_GAIN, infinity, 0.5f,
+         "AudioSource.volume of 'Source' cannot be inf; it stays 0.5"},
+        {"volume", &AudioSource::SetVolume, &AudioSource::GetVolume, AL_GAIN, -1.0f, 0.5f,
+         "AudioSource.volume of 'Source' cannot be -1; it stays 0.5"},
+        {"pitch", &AudioSource::SetPitch, &AudioSource::GetPitch, AL_PITCH, nan, 1.5f,
+         "AudioSource.pitch of 'Source' cannot be nan; it stays 1.5"},
+        {"minVolume", &AudioSource::SetMinVolume, &AudioSource::GetMinVolume, AL_MIN_GAIN, nan, 0.25f,
+         "AudioSource.minVolume of 'Source' cannot be nan; it stays 0.25"},
+        {"maxVolume", &AudioSource::SetMaxVolume, &AudioSource::GetMaxVolume, AL_MAX_GAIN, -infinity, 0.75f,
+         "AudioSource.maxVolume of 'Source' cannot be -inf; it stays 0.75"},
+        {"rolloffFactor", &AudioSource::SetRolloffFactor, &AudioSource::GetRolloffFactor, AL_ROLLOFF_FACTOR, nan, 2.0f,
+         "AudioSource.rolloffFactor of 'Source' cannot be nan; it stays 2"},
+    };
+    AudioSource& source = MakeSource();
+    source.SetAudioClip(m_Clip.get());
+    source.Play();
+    for (const auto& c : cases)
+    {
+        c.set(source, c.kept);
+        const std::string output = CaptureStdout([&] { c.set(source, c.value); });
+        EXPECT_NE(output.find(c.line), std::string::npos) << c.property << " " << c.value << ": " << output;
+        EXPECT_EQ(output.find("cannot be"), output.rfind("cannot be")) << output;
+        EXPECT_EQ(c.get(source), c.kept) << c.property << " " << c.value;
+        EXPECT_FLOAT_EQ(gain(source.GetMainSource(), c.heard), c.kept) << c.property << " " << c.value;
+        EXPECT_EQ(alGetError(), AL_NO_ERROR) << c.property << " " << c.value;
+    }
+    EXPECT_TRUE(source.IsPlaying());
+
+    // A data file's values are refused as the setters refuse them, and each takes its default back.
+    const struct
+    {
+        const char* property;
+        std::function<float(const AudioSource&)> get;
+        float stored;
+        float patched;
+        float fallback;
+    } loads[] = {
+        {"volume", &AudioSource::GetVolume, 0.5f, nan, 1.0f},
+        {"pitch", &AudioSource::GetPitch, 1.5f, infinity, 1.0f},
+        {"maxVolume", &AudioSource::GetMaxVolume, 0.75f, -1.0f, 1.0f},
+        {"rolloffFactor", &AudioSource::GetRolloffFactor, 2.0f, nan, 0.1f},
+    };
+    for (const auto& c : loads)
+    {
+        std::vector<uint8_t> bytes = WriteStream(source);
+        for (size_t at = 0; at + sizeof(float) <= bytes.size(); at += sizeof(float))
+            if (std::memcmp(&bytes[at], &c.stored, sizeof(float)) == 0)
+                std::memcpy(&bytes[at], &c.patched, sizeof(float));
+        AudioSource& loaded = MakeSource();
+        const std::string output = CaptureStdout([&] {
+            ReadStream<false>(bytes, loaded);
+            loaded.AwakeFromLoad(kDidLoadFromDisk);
+        });
+        const std::string line = std::string("AudioSource.") + c.property + " of 'Source' cannot be ";
+        EXPECT_NE(output.find(line), std::string::npos) << c.property << ": " << output;
+        EXPECT_EQ(output.find("cannot be"), output.rfind("cannot be")) << output;
+        EXPECT_EQ(c.get(loaded), c.fallback) << c.property;
     }
 }
 

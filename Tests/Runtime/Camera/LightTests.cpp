@@ -5,11 +5,15 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
 #include "Tests/Support/CaptureOutput.h"
+#include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
 #include "Tests/Support/FakeComponentClass.h"
 
 #include <GLES/gl.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
 
 namespace
 {
@@ -201,6 +205,89 @@ TEST_F(LightTest, PrecalcWritesTheLightColourAndTheAmbientHackedDiffuse)
     EXPECT_FLOAT_EQ(hacked.y, 0.25F + 0.4F - luminance);
     EXPECT_FLOAT_EQ(hacked.z, 0.125F + 0.6F - luminance);
     EXPECT_FLOAT_EQ(hacked.w, luminance);
+}
+
+// A value that is not finite, from a script or a data file, is refused with one line naming the light,
+// the property and the value; the light keeps its value (a loaded one its default) and still lights.
+TEST_F(LightTest, ValuesThatAreNotFiniteAreRefusedAtSetAndAtLoad)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* name;
+        std::function<void(Light&)> set;
+        std::function<float(const Light&)> get;
+        float kept;
+        const char* line;
+    } setters[] = {
+        {"intensity", [&](Light& l) { l.SetIntensity(nan); }, [](const Light& l) { return l.GetIntensity(); }, 2.0F,
+         "Light.intensity of 'Light' cannot be nan; it stays 2"},
+        {"range", [&](Light& l) { l.SetRange(nan); }, [](const Light& l) { return l.GetRange(); }, 12.0F,
+         "Light.range of 'Light' cannot be nan; it stays 12"},
+        {"spot angle", [&](Light& l) { l.SetSpotAngle(nan); }, [](const Light& l) { return l.GetSpotAngle(); }, 45.0F,
+         "Light.spotAngle of 'Light' cannot be nan; it stays 45"},
+        {"infinite spot angle", [&](Light& l) { l.SetSpotAngle(-infinity); },
+         [](const Light& l) { return l.GetSpotAngle(); }, 45.0F, "Light.spotAngle of 'Light' cannot be -inf; it stays 45"},
+        {"shadow strength", [&](Light& l) { l.SetShadowStrength(nan); },
+         [](const Light& l) { return l.GetShadows().m_Strength; }, 0.5F,
+         "Light.shadowStrength of 'Light' cannot be nan; it stays 0.5"},
+        {"colour", [&](Light& l) { l.SetColor(ColorRGBAf(nan, 0.5F, 0.5F, 1)); },
+         [](const Light& l) { return l.GetColor().g; }, 0.25F,
+         "Light.color of 'Light' cannot be (nan, 0.5, 0.5, 1); it stays (0.25, 0.25, 0.25, 1)"},
+    };
+    Light& light = MakeLight(kLightSpot);
+    light.SetIntensity(2);
+    light.SetRange(12);
+    light.SetSpotAngle(45);
+    light.SetShadowStrength(0.5F);
+    light.SetColor(ColorRGBAf(0.25F, 0.25F, 0.25F, 1));
+    for (const auto& c : setters)
+    {
+        const std::string output = CaptureStdout([&] { c.set(light); });
+        EXPECT_EQ(output.find("cannot be"), output.rfind("cannot be")) << c.name << ": " << output;
+        EXPECT_NE(output.find(c.line), std::string::npos) << c.name << ": " << output;
+        EXPECT_EQ(c.get(light), c.kept) << c.name;
+    }
+
+    // Stored values are written with a light, then replaced in the bytes by values that are not finite.
+    const struct
+    {
+        const char* name;
+        float stored;
+        float patched;
+        std::function<float(const Light&)> get;
+        float fallback;
+        const char* line;
+    } loads[] = {
+        {"intensity", 2.0F, nan, [](const Light& l) { return l.GetIntensity(); }, 1.0F,
+         "Light.intensity of 'Light' cannot be nan; it stays 1"},
+        {"range", 12.0F, nan, [](const Light& l) { return l.GetRange(); }, 10.0F,
+         "Light.range of 'Light' cannot be nan; it stays 10"},
+        {"spot angle", 45.0F, infinity, [](const Light& l) { return l.GetSpotAngle(); }, 30.0F,
+         "Light.spotAngle of 'Light' cannot be inf; it stays 30"},
+        {"shadow strength", 0.5F, nan, [](const Light& l) { return l.GetShadows().m_Strength; }, 0.8F,
+         "Light.shadowStrength of 'Light' cannot be nan; it stays 0.8"},
+        {"colour", 0.25F, nan, [](const Light& l) { return l.GetColor().g; }, 1.0F,
+         "Light.color of 'Light' cannot be (nan, nan, nan, 1); it stays (1, 1, 1, 1)"},
+    };
+    for (const auto& c : loads)
+    {
+        std::vector<uint8_t> bytes = WriteStream(light);
+        for (size_t at = 0; at + sizeof(float) <= bytes.size(); at += sizeof(float))
+            if (std::memcmp(&bytes[at], &c.stored, sizeof(float)) == 0)
+                std::memcpy(&bytes[at], &c.patched, sizeof(float));
+        Light& loaded = MakeLight(kLightPoint);
+        const std::string output = CaptureStdout([&] {
+            ReadStream<false>(bytes, loaded);
+            loaded.AwakeFromLoad(kDidLoadFromDisk);
+        });
+        EXPECT_EQ(output.find("cannot be"), output.rfind("cannot be")) << c.name << ": " << output;
+        EXPECT_NE(output.find(c.line), std::string::npos) << c.name << ": " << output;
+        EXPECT_EQ(c.get(loaded), c.fallback) << c.name;
+        const Vector4f& colour = SheetVector(loaded.GetPropertySheet(), "_LightColor0");
+        EXPECT_TRUE(std::isfinite(colour.x) && std::isfinite(colour.w)) << c.name;
+    }
 }
 
 GLCall LightArray(int index, GLenum name, std::initializer_list<double> values)

@@ -238,6 +238,40 @@ TEST_F(CharacterControllerTest, AFrameWithoutTimeHasNoVelocity)
     EXPECT_EQ(controller.GetVelocity().x, 0.0f);
 }
 
+// A size the physics cannot take is refused with one line naming the controller and the field or the
+// scale; the capsule keeps its size and the controller still walks.
+TEST_F(CharacterControllerTest, SizesThePhysicsCannotTakeAreRefusedAndTheCapsuleKeepsItsSize)
+{
+    const struct
+    {
+        const char* line;
+        std::function<void(CharacterController&)> set;
+    } cases[] = {
+        {"CharacterController on 'Hero': height 1e+07", [](CharacterController& c) { c.SetHeight(1e7f); }},
+        {"CharacterController on 'Hero': radius nan",
+         [](CharacterController& c) { c.SetRadius(std::numeric_limits<float>::quiet_NaN()); }},
+        {"CharacterController on 'Hero': scale (1e+30, 1, 1)",
+         [](CharacterController& c) { c.QueryComponent<Transform>()->SetLocalScale(Vector3f(1e30f, 1, 1)); }},
+    };
+    for (const auto& c : cases)
+    {
+        CharacterController& controller = MakeController(Vector3f(0, 3, 0));
+        const kit::ControllerDesc before = KitDesc(controller);
+        const float height = controller.GetHeight();
+        const float radius = controller.GetRadius();
+        const std::string output = CaptureStdout([&] { c.set(controller); });
+        EXPECT_EQ(Occurrences(output, "cannot take"), 1) << c.line << ": " << output;
+        EXPECT_NE(output.find(c.line), std::string::npos) << output;
+        EXPECT_EQ(controller.GetHeight(), height) << c.line;
+        EXPECT_EQ(controller.GetRadius(), radius) << c.line;
+        EXPECT_EQ(KitDesc(controller).radius, before.radius) << c.line;
+        EXPECT_EQ(KitDesc(controller).height, before.height) << c.line;
+        EXPECT_NE(controller.Move(Vector3f(0, -5, 0)) & kit::kControllerBelow, 0u) << c.line;
+        EXPECT_NEAR(PositionOf(controller).y, RestY(controller), 0.05f) << c.line;
+        DestroyObject(&controller.GetGameObject());
+    }
+}
+
 TEST_F(CharacterControllerTest, ARefusedControllerIsReportedAndLeavesNone)
 {
     CharacterController& controller = MakeController(Vector3f(0, 10, 0));

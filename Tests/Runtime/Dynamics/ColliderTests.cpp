@@ -7,6 +7,8 @@
 #include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
 #include "Tests/Support/CaptureOutput.h"
 
+#include <cstring>
+#include <functional>
 #include <limits>
 
 namespace
@@ -290,6 +292,92 @@ TEST_F(ColliderScaleTest, ScalesThePhysicsCannotTakeAreRefusedAndTheShapeKeepsIt
             DestroyObject(&thing);
             DestroyObject(&ground);
         }
+}
+
+// A size set that would give a shape the physics cannot take is refused with one line naming the
+// object, the field and the value; the collider keeps its size, and the body comes to rest on the
+// ground. Sizes within the limit are taken.
+TEST_F(ColliderScaleTest, SizesThePhysicsCannotTakeAreRefusedAndTheShapeKeepsItsSize)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* kind;
+        bool onGround;
+        std::function<void(Collider&)> set;
+        const char* line;
+    } cases[] = {
+        {"BoxCollider", false, [](Collider& c) { static_cast<BoxCollider&>(c).SetSize(Vector3f(4e6f, 4e6f, 4e6f)); },
+         "BoxCollider on 'Thing': size (4e+06, 4e+06, 4e+06)"},
+        {"CapsuleCollider", false, [](Collider& c) { static_cast<CapsuleCollider&>(c).SetHeight(1e7f); },
+         "CapsuleCollider on 'Thing': height 1e+07"},
+        {"CapsuleCollider", false, [&](Collider& c) { static_cast<CapsuleCollider&>(c).SetRadius(nan); },
+         "CapsuleCollider on 'Thing': radius nan"},
+        {"SphereCollider", false, [](Collider& c) { static_cast<SphereCollider&>(c).SetRadius(2e6f); },
+         "SphereCollider on 'Thing': radius 2e+06"},
+        {"SphereCollider", true, [](Collider& c) { static_cast<BoxCollider&>(c).SetSize(Vector3f(4e31f, 1, 4e31f)); },
+         "BoxCollider on 'Ground': size (4e+31, 1, 4e+31)"},
+        {"BoxCollider", false, [](Collider& c) { static_cast<BoxCollider&>(c).SetSize(Vector3f(2e5f, 1, 1)); }, nullptr},
+        {"SphereCollider", true, [](Collider& c) { static_cast<BoxCollider&>(c).SetSize(Vector3f(2, 1, 2)); }, nullptr},
+    };
+    for (const float step : {0.02f, 0.0125f})
+        for (const auto& c : cases)
+        {
+            time->SetFixedDeltaTime(step);
+            GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
+            TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
+            GameObject& thing = Make("Thing", {"Rigidbody", c.kind}, Vector3f(0, 2, 0));
+            Collider& collider = Get<Collider>(c.onGround ? ground : thing);
+            const Vector3f before = ShapeSize(collider);
+            const std::string output = CaptureStdout([&] { c.set(collider); });
+            const std::string name = std::string(c.kind) + (c.onGround ? " over a ground set" : " set") + " at " +
+                                     std::to_string(step);
+            if (c.line != nullptr)
+            {
+                EXPECT_EQ(Occurrences(output, "cannot take"), 1) << name << ": " << output;
+                EXPECT_NE(output.find(c.line), std::string::npos) << name << ": " << output;
+                EXPECT_NE(output.find("keeps its last usable size"), std::string::npos) << name << ": " << output;
+                EXPECT_EQ(ShapeSize(collider), before) << name;
+                // The stored size is the one the shape has: made again, the shape is as it was.
+                collider.Create();
+                EXPECT_EQ(ShapeSize(collider), before) << name;
+            }
+            else
+                EXPECT_EQ(output, "") << name;
+            CaptureStdout([&] { Steps(static_cast<int>(3.0f / step)); });
+            const Rigidbody& body = Get<Rigidbody>(thing);
+            if (c.line != nullptr || c.onGround)
+            {
+                EXPECT_NEAR(body.GetPosition().y, 0.49f, 0.02f) << name;
+                EXPECT_TRUE(body.IsSleeping()) << name;
+            }
+            else
+                EXPECT_TRUE(IsFinite(body.GetPosition()) && body.GetPosition().y < 2.0f) << name;
+            DestroyObject(&thing);
+            DestroyObject(&ground);
+        }
+}
+
+// A stored size the physics cannot take is refused when the shape is made: the collider takes its
+// default size.
+TEST_F(ColliderScaleTest, AStoredSizeThePhysicsCannotTakeGivesWayToTheDefault)
+{
+    GameObject& crate = Make("Crate", {"BoxCollider"}, Vector3f(0, 2, 0));
+    BoxCollider& box = Get<BoxCollider>(crate);
+    box.SetSize(Vector3f(3, 3, 3));
+    std::vector<uint8_t> bytes = WriteStream(box);
+    const float stored = 3.0f;
+    const float huge = 4e31f;
+    for (size_t at = 0; at + sizeof(float) <= bytes.size(); at += sizeof(float))
+        if (std::memcmp(&bytes[at], &stored, sizeof(float)) == 0)
+            std::memcpy(&bytes[at], &huge, sizeof(float));
+    ReadStream<false>(bytes, box);
+    ASSERT_EQ(box.GetSize(), Vector3f(huge, huge, huge));
+    const std::string output = CaptureStdout([&] { box.Create(); });
+    EXPECT_EQ(Occurrences(output, "cannot take"), 1) << output;
+    EXPECT_NE(output.find("BoxCollider on 'Crate': size (4e+31, 4e+31, 4e+31)"), std::string::npos) << output;
+    EXPECT_EQ(box.GetSize(), Vector3f(1, 1, 1));
+    EXPECT_EQ(ShapeSize(box), Vector3f(0.5f, 0.5f, 0.5f));
 }
 
 // A scale refused when the shape is made leaves the shape at its last usable size (its own size

@@ -293,6 +293,32 @@ TEST_F(MeshColliderTest, RaysFindTheTriangleTheyCrossAndEveryCrossingOfAClosedSu
 }
 
 // A hull keeps the cooked surface: a box rests on a hull cube as on a box collider of its size.
+// A scale or a mesh that would give a shape the physics cannot take is refused with one line naming
+// the collider and the scale or the mesh: the shape keeps its last usable size.
+TEST_F(MeshColliderTest, ScalesAndMeshesThePhysicsCannotTakeAreRefused)
+{
+    Mesh& mesh = MakeSquare();
+    MeshCollider& collider = MakeCollider(mesh);
+    Transform& transform = *collider.QueryComponent<Transform>();
+    transform.SetLocalScale(Vector3f(2, 1, 1));
+    std::string output = CaptureStdout([&] { transform.SetLocalScale(Vector3f(1e30f, 1, 1)); });
+    EXPECT_EQ(Occurrences(output, "cannot take"), 1) << output;
+    EXPECT_NE(output.find("MeshCollider on 'Mesh': scale (1e+30, 1, 1)"), std::string::npos) << output;
+    EXPECT_NEAR(WidthOf(collider), 4.0f, 0.1f);
+
+    transform.SetLocalScale(Vector3f(1, 1, 1));
+    Mesh& huge = MakeMesh({Vector3f(-4e5f, 0, -1), Vector3f(-4e5f, 0, 1), Vector3f(4e5f, 0, 1), Vector3f(4e5f, 0, -1)},
+                          {0, 1, 2, 0, 2, 3});
+    huge.SetName("Huge");
+    output = CaptureStdout([&] { collider.SetSharedMesh(&huge); });
+    EXPECT_EQ(Occurrences(output, "cannot take"), 1) << output;
+    EXPECT_NE(output.find("MeshCollider on 'Mesh': mesh 'Huge'"), std::string::npos) << output;
+    EXPECT_EQ(collider.GetSharedMesh(), PPtr<Mesh>(&mesh));
+    EXPECT_NEAR(WidthOf(collider), 2.0f, 0.1f);
+    DestroyObject(&huge);
+    DestroyObject(&mesh);
+}
+
 TEST_F(MeshColliderTest, ABoxRestsOnAHullAsOnABox)
 {
     Mesh& mesh = MakeCube();

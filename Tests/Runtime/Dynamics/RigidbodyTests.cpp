@@ -354,6 +354,21 @@ TEST_F(RigidbodyRefusalTest, ValuesThatWouldOverflowTheStepAreRefusedAndTheBodyK
         {"Rigidbody.AddForceAtPosition", "(1e+37, 0, 0) at (0, 0, 0)",
          [](Rigidbody& b) { b.AddForceAtPosition(Vector3f(1e37f, 0, 0), Vector3f()); }},
         {"Rigidbody.AddTorque", "(1e+38, 1e+38, 0)", [&](Rigidbody& b) { b.AddTorque(Vector3f(huge, huge, 0)); }},
+        {"Rigidbody.mass", "-1", [](Rigidbody& b) { b.SetMass(-1); }},
+        {"Rigidbody.mass", "1e+38", [&](Rigidbody& b) { b.SetMass(huge); }},
+        {"Rigidbody.mass", "1e+08", [](Rigidbody& b) { b.SetMass(1e8f); }},
+        {"Rigidbody.SetDensity", "1e+38", [&](Rigidbody& b) { b.SetDensity(huge); }},
+        {"Rigidbody.SetDensity", "-2", [](Rigidbody& b) { b.SetDensity(-2); }},
+        {"Rigidbody.inertiaTensor", "(1e+38, 1, 1)", [&](Rigidbody& b) { b.SetInertiaTensor(Vector3f(huge, 1, 1)); }},
+        {"Rigidbody.maxAngularVelocity", "-3", [](Rigidbody& b) { b.SetMaxAngularVelocity(-3); }},
+        {"Rigidbody.drag", "-1", [](Rigidbody& b) { b.SetDrag(-1); }},
+        {"Rigidbody.sleepVelocity", "-1", [](Rigidbody& b) { b.SetSleepVelocity(-1); }},
+        {"Rigidbody.position", "(0, 1e+38, 0)", [&](Rigidbody& b) { b.SetPosition(Vector3f(0, huge, 0)); }},
+        {"Rigidbody.MovePosition", "(1e+20, 0, 0)", [](Rigidbody& b) { b.MovePosition(Vector3f(1e20f, 0, 0)); }},
+        {"Rigidbody pose", "(1e+38, ", [&](Rigidbody& b) {
+             Transform& transform = *b.QueryComponent<Transform>();
+             transform.SetPosition(Vector3f(huge, transform.GetPosition().y, 0));
+         }},
     };
     for (const float step : {0.02f, 0.0125f})
         for (const auto& c : cases)
@@ -365,6 +380,10 @@ TEST_F(RigidbodyRefusalTest, ValuesThatWouldOverflowTheStepAreRefusedAndTheBodyK
             Steps(2);
             const kit::Pose pose = body.GetPose();
             const Vector3f velocity = body.GetVelocity();
+            const float mass = body.GetMass();
+            const Vector3f inertia = body.GetInertiaTensor();
+            const float maxAngularVelocity = body.GetMaxAngularVelocity();
+            const float drag = body.GetDrag();
             const std::string output = CaptureStdout([&] { c.use(body); });
             EXPECT_EQ(Occurrences(output, "invalid parameter"), 1) << c.call << " at " << step << ": " << output;
             EXPECT_NE(output.find(std::string(c.call) + ": invalid parameter"), std::string::npos) << output;
@@ -372,6 +391,10 @@ TEST_F(RigidbodyRefusalTest, ValuesThatWouldOverflowTheStepAreRefusedAndTheBodyK
             EXPECT_NE(output.find(c.value), std::string::npos) << output;
             EXPECT_EQ(body.GetPose().position, pose.position) << c.call;
             EXPECT_EQ(body.GetVelocity(), velocity) << c.call;
+            EXPECT_EQ(body.GetMass(), mass) << c.call;
+            EXPECT_EQ(body.GetInertiaTensor(), inertia) << c.call;
+            EXPECT_EQ(body.GetMaxAngularVelocity(), maxAngularVelocity) << c.call;
+            EXPECT_EQ(body.GetDrag(), drag) << c.call;
             Steps(3);
             EXPECT_TRUE(IsFinitePose(body.GetPose())) << c.call << " at " << step;
             EXPECT_LT(body.GetPosition().y, pose.position.y) << c.call << " at " << step;
@@ -380,7 +403,7 @@ TEST_F(RigidbodyRefusalTest, ValuesThatWouldOverflowTheStepAreRefusedAndTheBodyK
         }
 }
 
-// Fast but sound values still work.
+// Fast or heavy but sound values still work.
 TEST_F(RigidbodyRefusalTest, FastValuesWithinWhatAStepIntegratesAreTaken)
 {
     GameObject& ball = Make("Stone", {"Rigidbody", "SphereCollider"});
@@ -396,6 +419,33 @@ TEST_F(RigidbodyRefusalTest, FastValuesWithinWhatAStepIntegratesAreTaken)
     EXPECT_NEAR(body.GetPosition().x, 1e6f * 0.02f, 1.0f);
     EXPECT_NEAR(body.GetVelocity().y, 1e4f, 1.0f);
     EXPECT_TRUE(IsFinitePose(body.GetPose()));
+    DestroyObject(&ball);
+
+    // Heavy bodies within what the contacts hold come to rest on the ground, at either step length.
+    const struct
+    {
+        const char* name;
+        std::function<void(Rigidbody&)> use;
+    } heavy[] = {
+        {"mass 1e7", [](Rigidbody& b) { b.SetMass(1e7f); }},
+        {"density 1e7", [](Rigidbody& b) { b.SetDensity(1e7f); }},
+        {"inertia 1e19", [](Rigidbody& b) { b.SetInertiaTensor(Vector3f(1e19f, 1e19f, 1e19f)); }},
+    };
+    for (const float step : {0.02f, 0.0125f})
+        for (const auto& c : heavy)
+        {
+            time->SetFixedDeltaTime(step);
+            GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
+            TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
+            GameObject& stone = Make("Stone", {"Rigidbody", "SphereCollider"}, Vector3f(0, 2, 0));
+            Rigidbody& heavyBody = Get<Rigidbody>(stone);
+            EXPECT_EQ(CaptureStdout([&] { c.use(heavyBody); }), "") << c.name;
+            CaptureStdout([&] { Steps(static_cast<int>(3.0f / step)); });
+            EXPECT_TRUE(IsFinitePose(heavyBody.GetPose())) << c.name << " at " << step;
+            EXPECT_NEAR(heavyBody.GetPosition().y, 0.5f, 0.02f) << c.name << " at " << step;
+            DestroyObject(&stone);
+            DestroyObject(&ground);
+        }
 }
 
 // A body that went bad (here through the kit, which checks only that values are finite) comes

@@ -41,13 +41,14 @@ namespace CameraTests
             using (GraphicsTestScene scene = new GraphicsTestScene())
             {
                 Light light = scene.MakeLight("bounds");
-                float[,] intensities = { { 9, 8 }, { -1, 0 }, { 3.5F, 3.5F }, { 8, 8 }, { 0, 0 } };
+                float[,] intensities = { { 9, 8 }, { -1, 0 }, { 3.5F, 3.5F }, { 8, 8 }, { 0, 0 }, { float.NaN, 0 } };
                 for (int row = 0; row < intensities.GetLength(0); ++row)
                 {
                     light.intensity = intensities[row, 0];
                     Assert.AreEqual(intensities[row, 1], light.intensity, "intensity " + intensities[row, 0]);
                 }
-                float[,] ranges = { { -5, 0 }, { 0, 0 }, { 7, 7 }, { float.NaN, 0 } };
+                // A range that is not finite is refused: the light keeps its last one.
+                float[,] ranges = { { -5, 0 }, { 0, 0 }, { 7, 7 }, { float.NaN, 7 } };
                 for (int row = 0; row < ranges.GetLength(0); ++row)
                 {
                     light.range = ranges[row, 0];
