@@ -142,6 +142,16 @@ void LearnStackOfThisThread()
             return;
 }
 
+// Maps the stack down to the guard pages. The system grows a main thread's stack only while the
+// mapping below it may not be touched: once the runtime opens its top guard page to raise the
+// overflow, the stack the exception handling needs below the trap must already be there.
+[[gnu::noinline, gnu::no_sanitize_address]] void MapStackDownToGuard(uintptr_t address)
+{
+    constexpr uintptr_t kPage = 4096;
+    for (uintptr_t page = (address & ~(kPage - 1)) - kPage; page >= tGuardEnd; page -= kPage)
+        (void)*reinterpret_cast<volatile const char*>(page);
+}
+
 [[gnu::noinline]] void TrapScriptMethod(uintptr_t address)
 {
     if (tScriptEntryStackFloor == UINTPTR_MAX)
@@ -156,6 +166,7 @@ void LearnStackOfThisThread()
     _Unwind_Backtrace(&FindManagedReturnSlot, &slot);
     if (slot == nullptr)
         return;
+    MapStackDownToGuard(address);
     tTrappedReturn = *slot;
     *slot = reinterpret_cast<uintptr_t>(&ScriptOverflowTrap);
 }

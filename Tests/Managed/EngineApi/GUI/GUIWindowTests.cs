@@ -215,27 +215,37 @@ namespace GUITests
             return ThroughTheEngine(depth + 1) + 1;
         }
 
+        static int WithoutTheEngine(int depth)
+        {
+            return WithoutTheEngine(depth + 1) + 1;
+        }
+
         [Test]
         public void WindowsWorkAgainAfterARunawayRecursionInAWindowFunction()
         {
-            Forget();
-            bool recurse = true;
-            int ran = 0;
-            GUI.WindowFunction contents = delegate(int id) {
-                if (recurse)
-                    ThroughTheEngine(0);
-                ++ran;
-            };
-            ControlRun.Start(delegate { GUI.Window(1, kFirst, contents, "one", s_Plain); });
-            ControlRun.Send(EventType.MouseMove, 0, 0);
-            int windowAfterwards = (int)typeof(GUI).GetProperty("currentWindow", kStatics).GetValue(null, null);
-            recurse = false;
-            ControlRun.Send(EventType.MouseMove, 0, 0);
-            ControlRun.Send(EventType.MouseMove, 0, 0);
-            ControlRun.Stop();
-            Assert.AreEqual(-1, windowAfterwards, "outside every window function");
-            Assert.AreEqual(2, ran, "the window's function ran in the later layout passes");
-            Assert.AreEqual("1:0", Depths());
+            Func<int, int>[] recursions = { ThroughTheEngine, WithoutTheEngine };
+            foreach (Func<int, int> recursion in recursions)
+            {
+                Forget();
+                bool recurse = true;
+                int ran = 0;
+                GUI.WindowFunction contents = delegate(int id) {
+                    if (recurse)
+                        recursion(0);
+                    ++ran;
+                };
+                ControlRun.Start(delegate { GUI.Window(1, kFirst, contents, "one", s_Plain); });
+                ControlRun.Send(EventType.MouseMove, 0, 0);
+                int windowAfterwards = (int)typeof(GUI).GetProperty("currentWindow", kStatics).GetValue(null, null);
+                recurse = false;
+                ControlRun.Send(EventType.MouseMove, 0, 0);
+                ControlRun.Send(EventType.MouseMove, 0, 0);
+                ControlRun.Stop();
+                string name = recursion.Method.Name;
+                Assert.AreEqual(-1, windowAfterwards, name + ": outside every window function");
+                Assert.AreEqual(2, ran, name + ": the window's function ran in the later layout passes");
+                Assert.AreEqual("1:0", Depths(), name);
+            }
             Forget();
         }
     }
