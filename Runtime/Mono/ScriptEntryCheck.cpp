@@ -112,12 +112,12 @@ bool FindGuardMapping(uintptr_t address, uintptr_t& guardStart, uintptr_t& guard
     unsigned long start = 0;
     unsigned long end = 0;
     char permissions[8] = {};
-    char rest[512];
     while (!found && std::fscanf(maps, "%lx-%lx %7s", &start, &end, permissions) == 3)
     {
         found = address >= start && address < end && std::strcmp(permissions, "---p") == 0;
-        if (std::fgets(rest, sizeof(rest), maps) == nullptr)
-            break;
+        int skipped = 0;
+        while (skipped != '\n' && skipped != EOF)
+            skipped = std::fgetc(maps);
     }
     std::fclose(maps);
     if (found)
@@ -130,14 +130,14 @@ bool FindGuardMapping(uintptr_t address, uintptr_t& guardStart, uintptr_t& guard
 
 // The runtime guards the pages from one page above the bottom of a thread's stack. The system
 // reports the main thread's stack as ending where the runtime's guard mapping begins, so there the
-// guard lies just below the reported bottom.
+// guard lies just below the reported bottom (where another thread has the system's own guard page).
 void LearnStackOfThisThread()
 {
     tScriptEntryStackFloor = StackFloorOfThisThread(kScriptEntryStackReserve, 8);
     const uintptr_t bottom = StackFloorOfThisThread(0, 8);
     if (bottom == 0)
         return;
-    for (const uintptr_t candidate : {bottom - 1, bottom + kRuntimeGuardOffset})
+    for (const uintptr_t candidate : {bottom + kRuntimeGuardOffset, bottom - 1})
         if (FindGuardMapping(candidate, tGuardStart, tGuardEnd))
             return;
 }
