@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MainThreadReleases.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScriptEntryCheck.h"
 #include "Runtime/Mono/ScriptRuntimeOutput.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -76,7 +77,11 @@ MonoDomain* InitJit(const char* domainFile)
     RouteScriptRuntimeOutput();
     // Line numbers in managed stack traces need the symbol reader before any image loads.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
-    return mono_jit_init_version(domainFile, kRuntimeVersion);
+    InstallScriptEntryCheck();
+    MonoDomain* domain = mono_jit_init_version(domainFile, kRuntimeVersion);
+    if (domain != nullptr)
+        InstallScriptOverflowTrap();
+    return domain;
 }
 
 void AddInternalCall(const char* managedName, const void* function)

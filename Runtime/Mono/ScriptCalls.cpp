@@ -10,6 +10,7 @@
 
 std::atomic<int> gScriptCallDepth{0};
 bool gScriptCallRefusalPending = false;
+MonoMethod* gRunningScriptMethod = nullptr;
 
 namespace
 {
@@ -150,10 +151,7 @@ MonoObject* CallScriptThunkWithValue(const ScriptThunk& thunk, MonoObject* insta
 
 thread_local constinit uintptr_t tEngineCallStackFloor = UINTPTR_MAX;
 
-namespace
-{
-// The calling thread's stack bottom plus the reserve; 0 (never refuse) when the stack is not known.
-uintptr_t StackFloorOfThisThread()
+uintptr_t StackFloorOfThisThread(size_t reserve, size_t shareDivisor)
 {
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) != 0)
@@ -164,15 +162,14 @@ uintptr_t StackFloorOfThisThread()
     pthread_attr_destroy(&attributes);
     if (!known || bottom == nullptr)
         return 0;
-    return reinterpret_cast<uintptr_t>(bottom) + std::min(kEngineCallStackReserve, size / 4);
+    return reinterpret_cast<uintptr_t>(bottom) + std::min(reserve, size / shareDivisor);
 }
-} // namespace
 
 void ThrowIfStackBelowFloor(uintptr_t address)
 {
     if (tEngineCallStackFloor == UINTPTR_MAX)
     {
-        tEngineCallStackFloor = StackFloorOfThisThread();
+        tEngineCallStackFloor = StackFloorOfThisThread(kEngineCallStackReserve, 4);
         if (address >= tEngineCallStackFloor)
             return;
     }

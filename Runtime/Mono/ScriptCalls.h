@@ -22,6 +22,9 @@ constexpr int kMaxScriptCallDepth = 100;
 extern std::atomic<int> gScriptCallDepth;
 // A refusal waits for the engine call it happened under.
 extern bool gScriptCallRefusalPending;
+// The script method the innermost call from native code runs, for the last words of a process whose
+// stack a script used up; null outside script calls.
+extern MonoMethod* gRunningScriptMethod;
 // Notes the refusal of a call to the method past the depth limit.
 void RefuseScriptCall(MonoMethod* method);
 // Back at the outermost level nothing is left to raise a waiting refusal in: it is dropped.
@@ -43,13 +46,16 @@ inline Result GuardedScriptCall(MonoMethod* method, MonoObject** exception, Resu
     struct Leave
     {
         int depth;
+        MonoMethod* outer;
         ~Leave()
         {
+            gRunningScriptMethod = outer;
             gScriptCallDepth.store(depth, std::memory_order_relaxed);
             if (depth == 0 && gScriptCallRefusalPending) [[unlikely]]
                 DropScriptCallRefusal();
         }
-    } leave{depth};
+    } leave{depth, gRunningScriptMethod};
+    gRunningScriptMethod = method;
     return call();
 }
 
@@ -155,6 +161,9 @@ constexpr size_t kEngineCallStackReserve = 256 * 1024;
 // known, 0 where it cannot be known.
 extern thread_local constinit uintptr_t tEngineCallStackFloor;
 void ThrowIfStackBelowFloor(uintptr_t address);
+// The calling thread's stack bottom plus the reserve, at most the given share of the stack; 0 when the
+// stack is not known.
+uintptr_t StackFloorOfThisThread(size_t reserve, size_t shareDivisor);
 
 // Throws the stack-overflow request when the calling thread has less than the reserve left.
 inline void ThrowIfNativeStackLow()

@@ -94,10 +94,13 @@ namespace TavikEngine
                 }
                 finally
                 {
+                    // The window's own state first: after a runaway recursion in the function this
+                    // block runs on the stack the recursion used up, where the engine refuses calls.
+                    // The clip stack is cleared anyway when an exception leaves the GUI pass.
+                    current = null;
                     GUIStyle.showKeyboardFocus = true;
                     Event evt = Event.current;
                     GUIClip.Pop(evt, evt.type);
-                    current = null;
                 }
             }
         }

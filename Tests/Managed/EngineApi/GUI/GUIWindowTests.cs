@@ -208,5 +208,45 @@ namespace GUITests
             Assert.IsTrue(before != null && before == after, "the state object 100 IDs on stays: " + before + " " + after);
             Forget();
         }
+
+        static int ThroughTheEngine(int depth)
+        {
+            GUI.Label(new Rect(0, 0, 40, 20), "level", s_Plain);
+            return ThroughTheEngine(depth + 1) + 1;
+        }
+
+        static int WithoutTheEngine(int depth)
+        {
+            return WithoutTheEngine(depth + 1) + 1;
+        }
+
+        [Test]
+        public void WindowsWorkAgainAfterARunawayRecursionInAWindowFunction()
+        {
+            Func<int, int>[] recursions = { ThroughTheEngine, WithoutTheEngine };
+            foreach (Func<int, int> recursion in recursions)
+            {
+                Forget();
+                bool recurse = true;
+                int ran = 0;
+                GUI.WindowFunction contents = delegate(int id) {
+                    if (recurse)
+                        recursion(0);
+                    ++ran;
+                };
+                ControlRun.Start(delegate { GUI.Window(1, kFirst, contents, "one", s_Plain); });
+                ControlRun.Send(EventType.MouseMove, 0, 0);
+                int windowAfterwards = (int)typeof(GUI).GetProperty("currentWindow", kStatics).GetValue(null, null);
+                recurse = false;
+                ControlRun.Send(EventType.MouseMove, 0, 0);
+                ControlRun.Send(EventType.MouseMove, 0, 0);
+                ControlRun.Stop();
+                string name = recursion.Method.Name;
+                Assert.AreEqual(-1, windowAfterwards, name + ": outside every window function");
+                Assert.AreEqual(2, ran, name + ": the window's function ran in the later layout passes");
+                Assert.AreEqual("1:0", Depths(), name);
+            }
+            Forget();
+        }
     }
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+
+// Script methods are entered only with this much native stack left (an eighth of a smaller stack).
+// It is less than engine calls need, so that recursion through the engine still ends at the engine
+// call; below it a script's runaway recursion ends in a StackOverflowException in the script while
+// the runtime's own native work under the last levels (allocation, collection, compilation,
+// exception handling) still has the stack it needs.
+constexpr size_t kScriptEntryStackReserve = 128 * 1024;
+
+// The exit status of a player whose stack a script used up in native code, where the script cannot
+// be given an exception.
+constexpr int kNativeOverflowExitStatus = 1;
+
+// Has the runtime check the stack at the entry of every script method compiled from now on (the
+// class library's and the engine's own methods are left alone). Run once, before the runtime starts.
+void InstallScriptEntryCheck();
+
+// Puts the handler that turns the trap's fault into one at the script method in front of the
+// runtime's fault handler. Run once, after the runtime has started.
+void InstallScriptOverflowTrap();
