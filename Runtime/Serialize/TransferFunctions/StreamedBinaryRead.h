@@ -37,6 +37,8 @@ public:
     {
         if constexpr (std::is_same_v<T, bool>)
         {
+            // A C++ bool holding any byte but 0 or 1 is undefined behaviour: the stored byte is read as
+            // a byte and any non-zero value becomes true.
             uint8_t byte = 0;
             ReadValue(byte);
             data = byte != 0;
