@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -226,6 +227,31 @@ class ColliderScaleTest : public PhysicsTestWorld
 {
 protected:
     Vector3f ShapeSize(const Collider& collider) { return kit::GetShapeSize(Scene(), collider.GetShape()); }
+
+    // A ground 20 wide with its top at 0 and, 2 above it, a body with a collider of the kind.
+    std::pair<GameObject*, GameObject*> GroundAndBody(const char* kind)
+    {
+        GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
+        TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
+        GameObject& thing = Make("Thing", {"Rigidbody", kind}, Vector3f(0, 2, 0));
+        return {&ground, &thing};
+    }
+
+    // What a change logged: with a refusal line expected, exactly one refusal with that line, and the
+    // shape's size as it was; without one, nothing.
+    void ExpectRefusedOrSilent(const std::string& output, const char* line, const Collider& collider,
+                               const Vector3f& before, const std::string& name)
+    {
+        if (line == nullptr)
+        {
+            EXPECT_EQ(output, "") << name;
+            return;
+        }
+        EXPECT_EQ(Occurrences(output, "cannot take"), 1) << name << ": " << output;
+        EXPECT_NE(output.find(line), std::string::npos) << name << ": " << output;
+        EXPECT_NE(output.find("keeps its last usable size"), std::string::npos) << name << ": " << output;
+        EXPECT_EQ(ShapeSize(collider), before) << name;
+    }
 };
 
 // A world scale that would give a shape the physics cannot take (a moving body Bullet stops
@@ -257,25 +283,18 @@ TEST_F(ColliderScaleTest, ScalesThePhysicsCannotTakeAreRefusedAndTheShapeKeepsIt
         for (const auto& c : cases)
         {
             time->SetFixedDeltaTime(step);
-            GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
-            TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
-            GameObject& thing = Make("Thing", {"Rigidbody", c.kind}, Vector3f(0, 2, 0));
+            auto [groundPtr, thingPtr] = GroundAndBody(c.kind);
+            GameObject& ground = *groundPtr;
+            GameObject& thing = *thingPtr;
             GameObject& scaled = c.onGround ? ground : thing;
             const Collider& collider = Get<Collider>(scaled);
             const Vector3f before = ShapeSize(collider);
             const std::string output = CaptureStdout([&] { TransformOf(scaled).SetLocalScale(c.scale); });
             const std::string name = std::string(c.kind) + (c.onGround ? " over a scaled ground" : " scaled") + " at " +
                                      std::to_string(step);
-            if (c.line != nullptr)
+            ExpectRefusedOrSilent(output, c.line, collider, before, name);
+            if (c.line == nullptr)
             {
-                EXPECT_EQ(Occurrences(output, "cannot take"), 1) << name << ": " << output;
-                EXPECT_NE(output.find(c.line), std::string::npos) << name << ": " << output;
-                EXPECT_NE(output.find("keeps its last usable size"), std::string::npos) << name << ": " << output;
-                EXPECT_EQ(ShapeSize(collider), before) << name;
-            }
-            else
-            {
-                EXPECT_EQ(output, "") << name;
                 const Vector3f size = ShapeSize(collider);
                 EXPECT_TRUE(IsFinite(size) && size.x > 0 && size.y >= 0 && size.z >= 0) << name;
             }
@@ -324,26 +343,21 @@ TEST_F(ColliderScaleTest, SizesThePhysicsCannotTakeAreRefusedAndTheShapeKeepsIts
         for (const auto& c : cases)
         {
             time->SetFixedDeltaTime(step);
-            GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
-            TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
-            GameObject& thing = Make("Thing", {"Rigidbody", c.kind}, Vector3f(0, 2, 0));
+            auto [groundPtr, thingPtr] = GroundAndBody(c.kind);
+            GameObject& ground = *groundPtr;
+            GameObject& thing = *thingPtr;
             Collider& collider = Get<Collider>(c.onGround ? ground : thing);
             const Vector3f before = ShapeSize(collider);
             const std::string output = CaptureStdout([&] { c.set(collider); });
             const std::string name = std::string(c.kind) + (c.onGround ? " over a ground set" : " set") + " at " +
                                      std::to_string(step);
+            ExpectRefusedOrSilent(output, c.line, collider, before, name);
             if (c.line != nullptr)
             {
-                EXPECT_EQ(Occurrences(output, "cannot take"), 1) << name << ": " << output;
-                EXPECT_NE(output.find(c.line), std::string::npos) << name << ": " << output;
-                EXPECT_NE(output.find("keeps its last usable size"), std::string::npos) << name << ": " << output;
-                EXPECT_EQ(ShapeSize(collider), before) << name;
                 // The stored size is the one the shape has: made again, the shape is as it was.
                 collider.Create();
                 EXPECT_EQ(ShapeSize(collider), before) << name;
             }
-            else
-                EXPECT_EQ(output, "") << name;
             CaptureStdout([&] { Steps(static_cast<int>(3.0f / step)); });
             const Rigidbody& body = Get<Rigidbody>(thing);
             if (c.line != nullptr || c.onGround)
