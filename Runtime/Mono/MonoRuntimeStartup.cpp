@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptEntryCheck.h"
 #include "Runtime/Mono/ScriptRuntimeOutput.h"
+#include "Runtime/Mono/ScriptThreadExceptions.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cstdlib>
@@ -78,6 +79,7 @@ MonoDomain* InitJit(const char* domainFile)
     // Line numbers in managed stack traces need the symbol reader before any image loads.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     InstallScriptEntryCheck();
+    InstallScriptThreadExceptionLog();
     MonoDomain* domain = mono_jit_init_version(domainFile, kRuntimeVersion);
     if (domain != nullptr)
         InstallScriptOverflowTrap();

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptCalls.h"
 
+#include <mono/metadata/opcodes.h>
 #include <mono/metadata/profiler.h>
 
 #include <pthread.h>
@@ -74,10 +75,65 @@ constexpr uintptr_t kRuntimeGuardOffset = 4096;
 // Below its guard pages the runtime still counts a fault as a stack overflow this far down.
 constexpr uintptr_t kRuntimeOverflowReach = 64 * 1024;
 
+// Bytes of operand after an instruction, by its operand kind (a switch's table aside).
+constexpr unsigned char kOperandBytes[] = {
+    0, // none
+    4, 4, 4, 4, 4, 4, // type, field, method, token, string, signature
+    2, 1, // variable, short variable
+    4, 1, // branch target, short branch target
+    4, // switch: the count; the targets follow
+    8, 4, // double, float
+    4, 1, 8, // int, short int, long
+};
+static_assert(sizeof(kOperandBytes) == MonoInlineI8 + 1);
+
+// Whether the method's code calls out (a call, a virtual or indirect call, a constructor, a jump).
+// Code that cannot be read whole counts as calling.
+bool CallsOut(MonoMethod* method)
+{
+    MonoMethodHeader* header = mono_method_get_header(method);
+    if (header == nullptr)
+        return true;
+    uint32_t size = 0;
+    uint32_t maxStack = 0;
+    const unsigned char* ip = mono_method_header_get_code(header, &size, &maxStack);
+    const unsigned char* const end = ip + size;
+    bool calls = false;
+    while (!calls && ip < end)
+    {
+        const MonoOpcodeEnum opcode = mono_opcode_value(&ip, end);
+        if (opcode == MonoOpcodeEnum_Invalid)
+            break;
+        const MonoOpcode& instruction = mono_opcodes[opcode];
+        ++ip;
+        calls = instruction.flow_type == MONO_FLOW_CALL;
+        if (instruction.argument >= sizeof(kOperandBytes))
+            break;
+        const uint64_t left = static_cast<uint64_t>(end - ip);
+        uint64_t operand = kOperandBytes[instruction.argument];
+        if (instruction.argument == MonoInlineSwitch && left >= 4)
+        {
+            uint32_t targets = 0;
+            std::memcpy(&targets, ip, sizeof(targets));
+            operand += uint64_t{4} * targets;
+        }
+        if (operand > left)
+            break;
+        ip += operand;
+    }
+    const bool readWhole = ip == end;
+    mono_metadata_free_mh(header);
+    return calls || !readWhole;
+}
+
+// The check goes on script methods only, and only where a recursion can close: the runtime's
+// wrappers around a method (no metadata token; the method itself is checked) and methods that call
+// nothing are left alone, so that they cost nothing and small helpers are still inlined.
 MonoProfilerCallInstrumentationFlags InstrumentScriptMethods(MonoProfiler*, MonoMethod* method)
 {
     MonoImage* image = mono_class_get_image(mono_method_get_class(method));
-    if (image == mono_get_corlib() || image == GetEngineImage())
+    if (image == mono_get_corlib() || image == GetEngineImage() || mono_method_get_token(method) == 0 ||
+        !CallsOut(method))
         return MONO_PROFILER_CALL_INSTRUMENTATION_NONE;
     return MONO_PROFILER_CALL_INSTRUMENTATION_ENTER;
 }

@@ -1,10 +1,13 @@
 // Engine messages and calls by name reaching 1,000 script components, against a C# loop that calls
 // the same method on the same 1,000 instances. The engine runs report "engine/csharp", the time per
 // call over the loop's. The per-frame call: the engine's Update of 1,000 components with an empty
-// Update, against a bare embedding calling the same method on the same instances through its native
-// entry, and through mono_runtime_invoke; interleaved rounds, median and minimum reported. The value
-// message: OnLevelWasLoaded(int) handed to the same 1,000 components by the engine's message handler,
-// against the bare entry taking the int and mono_runtime_invoke, in rounds as well.
+// Update, against a bare embedding calling an empty method that no script check reaches (the class
+// library's object constructor) on the same instances through its native entry, and the Update through
+// mono_runtime_invoke; interleaved rounds, median and minimum reported. The value message:
+// OnLevelWasLoaded(int) handed to the same 1,000 components by the engine's message handler, against
+// the bare entry taking the int and mono_runtime_invoke, in rounds as well. A script's Update calling
+// four small helpers of its own, against the same work written out in one method and the empty
+// reference, through their native entries.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -36,7 +39,11 @@ struct DispatchScene
     const MonoTestRuntime* runtime = nullptr;
     std::vector<MonoBehaviour*> behaviours;
     std::vector<MonoBehaviour*> updaters;
+    std::vector<MonoBehaviour*> helperUsers;
     MonoMethod* update = nullptr;
+    MonoMethod* emptyReference = nullptr;
+    MonoMethod* helperUpdate = nullptr;
+    MonoMethod* writtenOut = nullptr;
     MonoMethod* peerLoop = nullptr;
     MonoMethod* handler = nullptr;
     int levelMessageID = -1;
@@ -65,12 +72,20 @@ const DispatchScene& Scene()
         CaptureStdout([&] { updateScript = NewBoundScript(manager, "UpdateTarget", kBenchIdentifier, "TavikBench"); });
         for (int i = 0; i < kBehaviours; ++i)
             made.updaters.push_back(&NewScriptComponent(*updateScript));
+        MonoScript* helperScript = nullptr;
+        CaptureStdout([&] { helperScript = NewBoundScript(manager, "HelperTarget", kBenchIdentifier, "TavikBench"); });
+        for (int i = 0; i < kBehaviours; ++i)
+            made.helperUsers.push_back(&NewScriptComponent(*helperScript));
         made.update = made.updaters.front()->GetMethod(MonoScript::kUpdate);
+        made.emptyReference = mono_class_get_method_from_name(mono_get_object_class(), ".ctor", 0);
+        made.helperUpdate = made.helperUsers.front()->GetMethod(MonoScript::kUpdate);
+        made.writtenOut = made.helperUsers.front()->FindMethod("WrittenOut");
         made.peerLoop = made.runtime->TestMethod("TavikBench", "DispatchTarget", "CallAll", 1);
         made.handler = made.behaviours.front()->FindMethod("OnLevelWasLoaded");
         made.levelMessageID = Tavik::GameObject::GetMessageHandler().MessageNameToID("OnLevelWasLoaded");
         made.ready = made.peerLoop != nullptr && made.handler != nullptr && made.levelMessageID >= 0 &&
-                     made.update != nullptr;
+                     made.update != nullptr && made.emptyReference != nullptr && made.helperUpdate != nullptr &&
+                     made.writtenOut != nullptr;
         return made;
     }();
     return scene;
@@ -145,6 +160,30 @@ void CallByName(benchmark::State& state)
 
 using UpdateEntry = void (*)(MonoObject*, MonoException**);
 
+UpdateEntry EntryOf(MonoMethod* method)
+{
+    return reinterpret_cast<UpdateEntry>(mono_method_get_unmanaged_thunk(method));
+}
+
+std::vector<MonoObject*> InstancesOf(const std::vector<MonoBehaviour*>& behaviours)
+{
+    std::vector<MonoObject*> instances;
+    for (MonoBehaviour* behaviour : behaviours)
+        instances.push_back(behaviour->GetInstance());
+    return instances;
+}
+
+// Calls the native entry on every instance.
+void CallEach(UpdateEntry entry, const std::vector<MonoObject*>& instances)
+{
+    for (MonoObject* instance : instances)
+    {
+        MonoException* exception = nullptr;
+        entry(instance, &exception);
+        benchmark::DoNotOptimize(exception);
+    }
+}
+
 // Warms the three ways up and runs them in rounds, each round the three in turn so that load on the
 // machine falls on all of them alike; reports medians, minimums and the ratios.
 template <class BareThunk, class BareInvoke, class Engine>
@@ -174,7 +213,10 @@ void ReportRounds(benchmark::State& state, BareThunk bareThunk, BareInvoke bareI
     state.counters["engine/invoke_median"] = Median(engineTimes) / Median(invokeTimes);
 }
 
-// The engine's Update of components with an empty Update, against the bare entry and invoke path.
+// The engine's Update of components with an empty Update, against the bare entry of an empty method
+// and the invoke path. Above kEmptyUpdateBound the engine's call pays for checks it need not make.
+constexpr double kEmptyUpdateBound = 1.4;
+
 void EmptyUpdateRounds(benchmark::State& state)
 {
     const DispatchScene& scene = Scene();
@@ -183,18 +225,9 @@ void EmptyUpdateRounds(benchmark::State& state)
         state.SkipWithError("the bench script did not bind");
         return;
     }
-    const auto entry = reinterpret_cast<UpdateEntry>(mono_method_get_unmanaged_thunk(scene.update));
-    std::vector<MonoObject*> instances;
-    for (MonoBehaviour* behaviour : scene.updaters)
-        instances.push_back(behaviour->GetInstance());
-    const auto bareThunk = [&] {
-        for (MonoObject* instance : instances)
-        {
-            MonoException* exception = nullptr;
-            entry(instance, &exception);
-            benchmark::DoNotOptimize(exception);
-        }
-    };
+    const UpdateEntry entry = EntryOf(scene.emptyReference);
+    const std::vector<MonoObject*> instances = InstancesOf(scene.updaters);
+    const auto bareThunk = [&] { CallEach(entry, instances); };
     const auto bareInvoke = [&] {
         for (MonoObject* instance : instances)
         {
@@ -207,6 +240,39 @@ void EmptyUpdateRounds(benchmark::State& state)
             behaviour->Update();
     };
     ReportRounds(state, bareThunk, bareInvoke, engine);
+    if (state.counters["engine/thunk_median"] > kEmptyUpdateBound)
+        state.SkipWithError("the engine's empty Update costs more than its bound over the bare entry");
+}
+
+// A script method calling four small helpers of its own costs little more than the same work written
+// out, once the helpers are inlined; above kHelperBound they are entered as calls again.
+constexpr double kHelperBound = 1.5;
+
+void HelperCallRounds(benchmark::State& state)
+{
+    const DispatchScene& scene = Scene();
+    if (!scene.ready)
+    {
+        state.SkipWithError("the bench script did not bind");
+        return;
+    }
+    const std::vector<MonoObject*> instances = InstancesOf(scene.helperUsers);
+    const UpdateEntry sides[] = {EntryOf(scene.emptyReference), EntryOf(scene.writtenOut), EntryOf(scene.helperUpdate)};
+    for (const UpdateEntry side : sides)
+        CallEach(side, instances);
+    std::vector<double> times[3];
+    for (auto _ : state)
+        for (int side = 0; side < 3; ++side)
+            times[side].push_back(NanosecondsPerItem([&] { CallEach(sides[side], instances); }, kBehaviours));
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    state.counters["reference_ns_median"] = Median(times[0]);
+    state.counters["written_out_ns_median"] = Median(times[1]);
+    state.counters["helpers_ns_median"] = Median(times[2]);
+    state.counters["helpers/written_out_median"] = Median(times[2]) / Median(times[1]);
+    state.counters["helpers/written_out_min"] = Minimum(times[2]) / Minimum(times[1]);
+    state.counters["helpers/reference_median"] = Median(times[2]) / Median(times[0]);
+    if (state.counters["helpers/written_out_median"] > kHelperBound)
+        state.SkipWithError("four small helpers cost more than their bound over the same work written out");
 }
 
 // The engine's handler of a message with an int, against the method's entry and the invoke path.
@@ -220,9 +286,7 @@ void IntMessageRounds(benchmark::State& state)
     }
     using IntEntry = void (*)(MonoObject*, int32_t, MonoException**);
     const auto entry = reinterpret_cast<IntEntry>(mono_method_get_unmanaged_thunk(scene.handler));
-    std::vector<MonoObject*> instances;
-    for (MonoBehaviour* behaviour : scene.behaviours)
-        instances.push_back(behaviour->GetInstance());
+    const std::vector<MonoObject*> instances = InstancesOf(scene.behaviours);
     const auto bareThunk = [&] {
         for (MonoObject* instance : instances)
         {
@@ -254,5 +318,6 @@ BENCHMARK(CSharpLoop);
 BENCHMARK(EngineMessage);
 BENCHMARK(CallByName);
 BENCHMARK(EmptyUpdateRounds)->Iterations(200);
+BENCHMARK(HelperCallRounds)->Iterations(200);
 BENCHMARK(IntMessageRounds)->Iterations(200);
 } // namespace
