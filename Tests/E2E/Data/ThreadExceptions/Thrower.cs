@@ -66,9 +66,14 @@ public class Thrower : MonoBehaviour
         }
         else if (kind == "finalizer")
         {
-            Drop(fail);
-            GC.Collect();
-            GC.WaitForPendingFinalizers();
+            // The collector scans the stack conservatively: a quiet object may be kept a while longer.
+            for (int attempt = 0; attempt < (fail ? 1 : 20) && !s_Ran; ++attempt)
+            {
+                for (int dropped = 0; dropped < (fail ? 1 : 100); ++dropped)
+                    Drop(fail);
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+            }
         }
     }
 
