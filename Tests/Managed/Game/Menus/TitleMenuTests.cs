@@ -254,8 +254,10 @@ namespace MenusTests
         [Test]
         public void QuickMatchUsesSlotThreeAndThePresetOrARandomLevel()
         {
-            // preset level (0: none); level requested
-            object[,] cases = { { 2, MenuLiterals.MatchLevels[1] }, { 3, MenuLiterals.MatchLevels[2] }, { 7, "" } };
+            // preset level; level requested (null: one of the match levels). A number that names no level, as a
+            // hand-edited preferences file may hold, draws one as no preset does: the fade out ends in a match.
+            object[,] cases = { { 2, MenuLiterals.MatchLevels[1] }, { 3, MenuLiterals.MatchLevels[2] }, { 7, null },
+                                { -1, null }, { 4, null } };
             for (int i = 0; i < cases.GetLength(0); ++i)
             {
                 GUIMainMenu menu = NewTitle();
@@ -266,7 +268,11 @@ namespace MenusTests
                 MenuScene.Wait(0.8f);
                 Assert.AreEqual("", MenuScene.LevelsRequested(), "not before a second");
                 MenuScene.Wait(0.3f);
-                Assert.AreEqual(cases[i, 1], MenuScene.LevelsRequested(), "preset " + cases[i, 0]);
+                string level = MenuScene.LevelsRequested();
+                if (cases[i, 1] != null)
+                    Assert.AreEqual(cases[i, 1], level, "preset " + cases[i, 0]);
+                else
+                    Assert.IsTrue(Array.IndexOf(MenuLiterals.MatchLevels, level) >= 0, "preset " + cases[i, 0] + ": " + level);
                 MenuScene.Wait(0.3f);
                 Assert.IsTrue(menu == null, "the fade destroyed the title menu");
                 Done(menu);
