@@ -66,6 +66,14 @@ public class GUIMainMenu : MonoBehaviour
         return "file://" + Path.GetFullPath(Path.Combine(Path.GetDirectoryName(dataPath), RemoteTextFile));
     }
 
+    // Shown again after the custom-match menu: hiding stopped the routines and froze their fades, and a quick
+    // match chosen while the menu handed over (the start-up download's end makes it take taps again) would
+    // resume its fade here and destroy the menu.
+    public void OnEnable()
+    {
+        MenuScreenFade.RemoveFrom(gameObject);
+    }
+
     public void Start()
     {
         // The quick match plays the quick-match slot's options: written here too, it is the same match

@@ -252,6 +252,31 @@ namespace MenusTests
         }
 
         [Test]
+        public void AQuickMatchStoppedByTheHandOverLeavesNoFadeOnTheTitleShownAgain()
+        {
+            GUIMainMenu title = NewTitle();
+            WaitForStartUpFetch(title);
+            GameObject holder = HiddenCustomMatchMenu(title).gameObject;
+            MenuScene.Tap(100f, 200f);
+            // The start-up download ends while the custom-match menu opens: QUICK MATCH is taken, then stopped.
+            title.state = 0;
+            MenuScene.Tap(100f, 250f);
+            MenuScene.Wait(1.1f);
+            Assert.IsTrue(holder.active && !title.gameObject.active, "the custom-match menu is shown");
+            NativeLog.TakeReports();
+
+            MenuScene.Tap(20f, 440f);
+            MenuScene.Wait(1.1f);
+            Assert.IsTrue(title != null && title.gameObject.active, "the title menu is back");
+            Assert.AreEqual("rise 0 fall 1 destroy False", MenuScene.OnlyOverlay(title.gameObject), "from black only");
+            MenuScene.Wait(2f);
+            Assert.IsTrue(title != null && title.gameObject.active, "the title menu stays");
+            Assert.AreEqual("", MenuScene.LevelsRequested(), "nothing loaded");
+            TavikEngine.Object.DestroyImmediate(holder);
+            Done(title);
+        }
+
+        [Test]
         public void QuickMatchUsesSlotThreeAndThePresetOrARandomLevel()
         {
             // preset level; level requested (null: one of the match levels). A number that names no level, as a
