@@ -18,7 +18,8 @@ public class GUIMainMenu : MonoBehaviour
     public const string RemoteOnMarker = "ON";
     public const string RemoteOffMarker = "OFF";
     public const string RemoteOffText = "Tips are off: tap TIPS to show them.";
-    // A preset level number (1 to 3) for the quick match; no script of the game writes it, 0 or none draws one.
+    // A preset level number (1 to 3) for the quick match, written by no script of the game; without one the
+    // quick match draws its level.
     public const string PresetLevelKey = "PresetLevel";
     // Settings slot of the quick match.
     public const int QuickMatchSlot = 3;
