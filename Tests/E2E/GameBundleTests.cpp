@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -32,6 +33,8 @@ protected:
     std::vector<double> frameTimes = {0.033};
     // The level of the build settings the player starts in; empty: level 0, the title menu.
     std::string startLevel;
+    // Environment additions of the player's runs; without XDG_DATA_HOME each run has fresh preferences.
+    std::vector<std::string> environment;
 
     void SetUp() override
     {
@@ -59,7 +62,7 @@ protected:
             arguments.insert(arguments.end(), {"--level", startLevel});
         for (const int frame : shotFrames)
             arguments.insert(arguments.end(), {"--screenshot", std::to_string(frame) + ":" + Shot(frame).string()});
-        return PlayWithoutSound(TAVIK_PLAYER_PATH, arguments, timeoutSeconds);
+        return PlayWithoutSound(TAVIK_PLAYER_PATH, arguments, timeoutSeconds, environment);
     }
 
     fs::path Shot(int frame) const { return root / (std::to_string(frame) + ".png"); }
@@ -412,8 +415,8 @@ TEST_P(GameBundleAtPace, TheScoreLineShowsWhoScoredEachRoundAndTheMatchEndsOnThe
 // The spin dial's arrows (1, 0.6, 0.1) beside the waiting rock: red high, green half, blue low.
 bool IsSpinArrow(const uint8_t* pixel) { return pixel[0] > 200 && pixel[1] > 100 && pixel[1] < 190 && pixel[2] < 80; }
 
-// What a finger does while the in-game menu is open: a throw gesture in the throw box, or a second finger low
-// on the screen, where it turns the spin dial, under the menu and under its help.
+// What a finger does while the in-game menu is open: a throw gesture in the throw box, under the menu; or a
+// second finger low on the screen, where it turns the spin dial, under the menu and again under its help.
 struct MenuTouches
 {
     const char* name;
@@ -739,5 +742,85 @@ TEST_F(GameBundle, TheRoundResultPanelLiesInsideTheScreen)
     EXPECT_GT(CountIn(result, 125, 185, 200, 245, IsBlueRock), 300);
     EXPECT_TRUE(MatchesGoldenImage("Tests/E2E/Goldens/GameRoundResult.png", Blanked(result, 125, 185, 200, 245), kWidth,
                                    kHeight, {8, 0.005}));
+}
+
+// The start time of a frame of the 0.033 s frames a path was found at, a little early so that the frame is
+// that one whatever the rounding of the clock's sum.
+double FrameStart(int frame) { return (frame - 1) * 0.033 - 1e-6; }
+
+class GameBundleBackThenPlay : public GameBundleAtPace
+{
+};
+
+// The custom-match menu's back button, then PLAY while the menu hands over to its second layout, then that
+// layout's back button and the title's custom-match button (frames 10, 92, 108, 183 and 259 at 0.033 s):
+// the first layout shows again, answers taps and starts its match, at 0.033 s and at 0.0165 s a frame.
+TEST_P(GameBundleBackThenPlay, LeavesTheMenuToShowAgainAndStartAMatch)
+{
+    TimedReplay replay(frameTimes);
+    replay.Tap(FrameStart(10), 160, 284).Tap(FrameStart(92), 20, 25).Tap(FrameStart(108), 160, 440);
+    replay.Tap(FrameStart(183), 20, 25).Tap(FrameStart(259), 160, 284);
+    const std::vector<int> menuFrames = {replay.FrameAt(FrameStart(335)), replay.FrameAt(FrameStart(411))};
+    const double start = FrameStart(420);
+    replay.Tap(start, 160, 440).Tap(start + 2.31, 160, 240);
+    const int readyFrame = replay.FrameAt(start + 2.8);
+    const ProcessResult play = Play(readyFrame, {menuFrames[0], menuFrames[1], readyFrame}, replay.Text());
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    ExpectCleanRun(play);
+    for (const int frame : menuFrames)
+    {
+        const std::vector<uint8_t> menu = Pixels(Shot(frame));
+        EXPECT_TRUE(NearColour(At(menu, 45, 440), 190, 220, 245)) << "the start button, frame " << frame;
+        EXPECT_TRUE(NearColour(At(menu, 136, 30), 190, 220, 245)) << "the frame between the slots, frame " << frame;
+    }
+    EXPECT_EQ(Count(log, "End Load File completely"), 2U) << log;
+    const std::vector<uint8_t> ready = Pixels(Shot(readyFrame));
+    EXPECT_TRUE(NearColour(At(ready, 300, 40), 25, 36, 64)) << "the first level's sky";
+    EXPECT_GT(CountIn(ready, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock at the spawn point";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleBackThenPlay, testing::ValuesIn(kFramePaces, kFramePaces + 2),
+                         PaceName);
+
+// The text of the preferences file kept in the data folder.
+std::string PreferencesText(const fs::path& dataFolder)
+{
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dataFolder))
+        if (entry.path().filename() == "preferences")
+        {
+            std::ifstream file(entry.path(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+    return "";
+}
+
+// The first layout's level carousel swiped to its fourth picture (level 3), its back button to the second
+// layout, whose pictures end at its third, and that layout's back button to the title menu: the preferences
+// file keeps level 3 for the slot, and at the next start the first layout shows it.
+TEST_F(GameBundle, ALevelChoiceOutlivesAVisitToTheSecondLayout)
+{
+    const fs::path dataFolder = root / "data";
+    environment = {"XDG_DATA_HOME=" + dataFolder.string()};
+    TimedReplay replay(frameTimes);
+    replay.Tap(0.33, 160, 284);
+    for (int swipe = 0; swipe < 3; ++swipe)
+        replay.Drag(1.98 + 0.66 * swipe, {{250, 200}, {150, 200}, {100, 200}});
+    replay.Tap(4.0, 20, 25).Tap(6.9, 20, 25);
+    const int titleFrame = replay.FrameAt(9.2);
+    const ProcessResult first = Play(titleFrame, {titleFrame}, replay.Text());
+    ASSERT_EQ(first.exitStatus, 0) << first.output << first.errors;
+    ExpectCleanRun(first);
+    EXPECT_TRUE(MatchesTitleMenuWithoutItsLine(Pixels(Shot(titleFrame))));
+    const std::string preferences = PreferencesText(dataFolder);
+    EXPECT_NE(preferences.find("i 12 3\nLevelChoice0\n"), std::string::npos) << preferences;
+
+    TimedReplay next(frameTimes);
+    next.Tap(0.33, 160, 284);
+    const int menuFrame = next.FrameAt(3.3);
+    const ProcessResult second = Play(menuFrame, {menuFrame}, next.Text());
+    ASSERT_EQ(second.exitStatus, 0) << second.output << second.errors;
+    ExpectCleanRun(second);
+    EXPECT_TRUE(NearColour(At(Pixels(Shot(menuFrame)), 300, 70), 20, 51, 36)) << "the third level's sky in the picture";
 }
 } // namespace

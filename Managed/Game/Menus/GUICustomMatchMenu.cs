@@ -37,7 +37,34 @@ public class GUICustomMatchMenu : MonoBehaviour
     public float secondScrollVelocity = 0f;
 
     const int MatchStarting = 3;
-    static readonly iPhoneTouch[] s_NoTouches = new iPhoneTouch[0];
+
+    // Set while the back routine hands over to the other screen.
+    bool handingOver;
+    // Set once the slot was first loaded: each later showing loads it again.
+    bool loaded;
+    // The slot's two choices as stored and as this layout shows them.
+    ShownChoice levelShown;
+    ShownChoice secondShown;
+
+    // A slot's stored choice and the nearest of a layout's pictures to it, which the layout shows and uses.
+    // Saved unchanged while the player leaves the shown choice as it is, so that a visit to a layout with
+    // fewer pictures keeps what the other layout stored.
+    struct ShownChoice
+    {
+        public int stored;
+        public int shown;
+
+        public ShownChoice(int storedChoice, int shownChoice)
+        {
+            stored = storedChoice;
+            shown = shownChoice;
+        }
+
+        public int ToSave(int current)
+        {
+            return current == shown ? stored : current;
+        }
+    }
 
     // GUI rectangles of the selected slot's highlight, by slot.
     static readonly Rect[] s_SlotHighlightRects = { new Rect(62f, 1f, 73f, 58f), new Rect(135f, 1f, 46f, 58f),
@@ -61,18 +88,31 @@ public class GUICustomMatchMenu : MonoBehaviour
     // Keeps the shown options in the current slot, then shows those of `slot`.
     public void SelectSlot(int slot)
     {
-        MatchOptionSlots.Save(selectedSlot, levelChoice, secondChoice, rocksPerRound, roundCount);
+        MatchOptionSlots.Save(selectedSlot, levelShown.ToSave(levelChoice), secondShown.ToSave(secondChoice),
+                              rocksPerRound, roundCount);
         selectedSlot = slot;
         LoadSlot();
     }
 
     // The options of the selected slot. The two layouts share the slots but not their pictures: a choice
-    // the other layout stored is taken as the nearest of this one's pictures, as a swipe would leave it.
+    // the other layout stored is shown as the nearest of this one's pictures, as a swipe would leave it.
     void LoadSlot()
     {
-        MatchOptionSlots.Load(selectedSlot, out levelChoice, out secondChoice, out rocksPerRound, out roundCount);
-        levelChoice = MenuSwipeStrip.WithinPictures(levelChoice, levelImages.Length);
-        KeepSecondChoiceWithinPictures();
+        int storedLevel;
+        int storedSecond;
+        MatchOptionSlots.Load(selectedSlot, out storedLevel, out storedSecond, out rocksPerRound, out roundCount);
+        levelChoice = MenuSwipeStrip.WithinPictures(storedLevel, levelImages.Length);
+        secondChoice = SecondChoiceShown(storedSecond);
+        levelShown = new ShownChoice(storedLevel, levelChoice);
+        secondShown = new ShownChoice(storedSecond, secondChoice);
+    }
+
+    // The selected slot and its options, as the other screens left them.
+    void LoadSelectedSlot()
+    {
+        selectedSlot = PlayerPrefs.GetInt(MenuLiterals.SelectedSlotKey, 0);
+        LoadSlot();
+        loaded = true;
     }
 
     public void SaveOptions()
@@ -89,13 +129,19 @@ public class GUICustomMatchMenu : MonoBehaviour
     public void Start()
     {
         MatchOptionSlots.WriteDefaultsOnce();
-        selectedSlot = PlayerPrefs.GetInt(MenuLiterals.SelectedSlotKey, 0);
-        LoadSlot();
+        LoadSelectedSlot();
     }
 
-    // The screen comes up from black each time it is shown.
+    // The screen comes up from black each time it is shown. Shown again, it starts idle: hiding stops its
+    // routines and freezes their fades, which would resume here (the start's would destroy the menu), and the
+    // other layout may have changed the slots meanwhile.
     public void OnEnable()
     {
+        buttonState = 0;
+        handingOver = false;
+        MenuScreenFade.RemoveFrom(gameObject);
+        if (loaded)
+            LoadSelectedSlot();
         AddOverlayComponent(gameObject, false, 0f, 1.0f);
     }
 
@@ -111,19 +157,26 @@ public class GUICustomMatchMenu : MonoBehaviour
             buttonState = 0;
         bool levelTouched = false;
         bool secondTouched = false;
-        // Once the match is starting the menu takes no more touches: the level it loads stays the one chosen.
-        iPhoneTouch[] touches = buttonState == MatchStarting ? s_NoTouches : iPhoneInput.touches;
-        foreach (iPhoneTouch touch in touches)
+        foreach (iPhoneTouch touch in iPhoneInput.touches)
         {
+            // Once the match starts or the screen hands over, the menu takes no more touches: the routine
+            // that runs is the only one, and the level it loads stays the one chosen.
+            if (buttonState == MatchStarting || handingOver)
+                break;
             Vector2 p = touch.position;
             bool lifted = touch.phase == iPhoneTouchPhase.Ended;
             if (lifted)
             {
                 int slot = System.Array.FindIndex(slotRects, r => r.Contains(p));
                 if (slot >= 0)
+                {
                     SelectSlot(slot);
+                }
                 else if (backRect.Contains(p))
+                {
+                    handingOver = true;
                     StartCoroutine_Auto(ToggleRoutine());
+                }
             }
             roundCount = MatchOptionControls.TouchRounds(p, roundSliderRect, roundMinRect, roundMaxRect, roundCount);
             rocksPerRound = MatchOptionControls.TouchRocks(p, rockSliderRect, rockMinRect, rockMaxRect, rocksPerRound);
@@ -143,19 +196,18 @@ public class GUICustomMatchMenu : MonoBehaviour
         if (HasSecondCarousel() ? !secondTouched : !levelTouched)
             secondScroll = MenuSwipeStrip.Ease(secondScroll, secondChoice, ref secondScrollVelocity);
         if (buttonState == 2)
-        {
-            randomLevel = levelChoice == 0;
-            // A choice that loads nothing does not fade the menu out: it would stay black.
-            if (randomLevel || LevelName(levelChoice) != null)
-            {
-                StartCoroutine_Auto(StartMatchRoutine());
-                buttonState = MatchStarting;
-            }
-            else
-            {
-                buttonState = 0;
-            }
-        }
+            buttonState = !handingOver && StartMatch() ? MatchStarting : 0;
+    }
+
+    // Starts the match of the shown choice; false for a choice that loads nothing, which does not fade the
+    // menu out: it would stay black.
+    bool StartMatch()
+    {
+        randomLevel = levelChoice == 0;
+        if (!randomLevel && LevelName(levelChoice) == null)
+            return false;
+        StartCoroutine_Auto(StartMatchRoutine());
+        return true;
     }
 
     public void OnGUI()
@@ -188,6 +240,8 @@ public class GUICustomMatchMenu : MonoBehaviour
     {
         AddOverlayComponent(gameObject, false, 1.0f, 0f);
         yield return new WaitForSeconds(1.0f);
+        // Saved before the other screen is shown: a layout shown reads the slot the other one left.
+        SaveOptions();
         titleMenu.active = true;
         AddOverlayComponent(titleMenu, false, 0f, 1.0f);
         gameObject.active = false;
@@ -209,9 +263,10 @@ public class GUICustomMatchMenu : MonoBehaviour
     {
     }
 
-    // Without a carousel of its own the second choice is kept as stored.
-    protected virtual void KeepSecondChoiceWithinPictures()
+    // The second choice shown for a stored one: without a carousel of its own, the stored choice.
+    protected virtual int SecondChoiceShown(int stored)
     {
+        return stored;
     }
 
     protected virtual float LevelPictureHeight()

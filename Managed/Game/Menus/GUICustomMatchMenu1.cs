@@ -34,9 +34,9 @@ public class GUICustomMatchMenu1 : GUICustomMatchMenu
         return true;
     }
 
-    protected override void KeepSecondChoiceWithinPictures()
+    protected override int SecondChoiceShown(int stored)
     {
-        secondChoice = MenuSwipeStrip.WithinPictures(secondChoice, secondImages.Length);
+        return MenuSwipeStrip.WithinPictures(stored, secondImages.Length);
     }
 
     protected override void DrawSecondCarousel()

@@ -18,7 +18,8 @@ public class GUIMainMenu : MonoBehaviour
     public const string RemoteOnMarker = "ON";
     public const string RemoteOffMarker = "OFF";
     public const string RemoteOffText = "Tips are off: tap TIPS to show them.";
-    // A preset level number (1 to 3) for the quick match; no script of the game writes it.
+    // A preset level number (1 to 3) for the quick match, written by no script of the game; without one the
+    // quick match draws its level.
     public const string PresetLevelKey = "PresetLevel";
     // Settings slot of the quick match.
     public const int QuickMatchSlot = 3;
@@ -64,6 +65,14 @@ public class GUIMainMenu : MonoBehaviour
     internal static string RemoteTextAddress(string dataPath)
     {
         return "file://" + Path.GetFullPath(Path.Combine(Path.GetDirectoryName(dataPath), RemoteTextFile));
+    }
+
+    // Shown again after the custom-match menu: hiding stopped the routines and froze their fades, and a quick
+    // match chosen while the menu handed over (the start-up download's end makes it take taps again) would
+    // resume its fade here and destroy the menu.
+    public void OnEnable()
+    {
+        MenuScreenFade.RemoveFrom(gameObject);
     }
 
     public void Start()
@@ -192,14 +201,14 @@ public class GUIMainMenu : MonoBehaviour
     public IEnumerator QuickMatchRoutine()
     {
         PlayerPrefs.SetInt(MenuLiterals.SelectedSlotKey, QuickMatchSlot);
+        // No preset, or a number that names no level (the key is only ever set by hand): a level drawn at
+        // random, as the fade out must end in a match.
         int level = PlayerPrefs.GetInt(PresetLevelKey, 0);
-        if (level == 0)
+        if (MenuLiterals.MatchLevel(level) == null)
             level = Random.Range(1, 4);
         AddOverlayComponent(gameObject, true, 0.95f, 0f);
         yield return new WaitForSeconds(1.0f);
-        string name = MenuLiterals.MatchLevel(level);
-        if (name != null)
-            Application.LoadLevel(name);
+        Application.LoadLevel(MenuLiterals.MatchLevel(level));
     }
 
     public IEnumerator InstantiateRoutine()

@@ -19,4 +19,11 @@ public static class MenuScreenFade
         overlay.destroyObjectWhenDone = destroyObjectWhenDone;
         return overlay;
     }
+
+    // Ends every fade on the target at once, where it stands.
+    public static void RemoveFrom(GameObject target)
+    {
+        foreach (Component overlay in target.GetComponents(typeof(ScreenFadeOverlay)))
+            Object.DestroyImmediate(overlay);
+    }
 }

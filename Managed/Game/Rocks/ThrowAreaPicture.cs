@@ -7,7 +7,8 @@ public class ThrowAreaPicture : MonoBehaviour
     public Texture areaTexture;
     // Behind the heads-up display's lines and behind every menu.
     public int guiDepth = 60;
-    public Rect area;
+    // Made from the marker's throw box on waking, so that no scene value can move it off the box.
+    Rect area;
 
     public void Awake()
     {

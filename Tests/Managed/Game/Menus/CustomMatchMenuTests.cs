@@ -456,5 +456,133 @@ namespace MenusTests
                 }
             }
         }
+
+        // Two fingers put down together and lifted together, each at its touch position.
+        static void TwoFingerTap(float x0, float y0, float x1, float y1, float frameTime)
+        {
+            foreach (int phase in new int[] { Began, Ended })
+            {
+                NativeTouches.Clear();
+                NativeTouches.Set(0, phase, x0, y0);
+                NativeTouches.Set(1, phase, x1, y1);
+                ScriptFrames.Frame(frameTime);
+            }
+        }
+
+        [Test]
+        public void PlayTappedWhileTheMenuHandsOverIsIgnoredAndTheMenuShownAgainIsIdle()
+        {
+            // PLAY half a second after the back button, or lifted in the frame back is lifted, by the second
+            // finger or by the first; at frames longer and shorter than the physics step.
+            string[] paths = { "PLAY later", "back and PLAY", "PLAY and back" };
+            foreach (float frameTime in new float[] { 0.033f, 0.0165f })
+                foreach (string path in paths)
+                {
+                    string what = path + ", frames of " + frameTime;
+                    GUICustomMatchMenu menu = NewMenu();
+                    MenuScene.RemoveOverlays(menu.gameObject);
+                    GameObject title = new GameObject("title");
+                    title.active = false;
+                    menu.titleMenu = title;
+                    if (path == "PLAY later")
+                    {
+                        MenuScene.Tap(20f, 440f, frameTime);
+                        MenuScene.Wait(0.5f, frameTime);
+                        MenuScene.Tap(100f, 30f, frameTime);
+                    }
+                    else if (path == "back and PLAY")
+                    {
+                        TwoFingerTap(20f, 440f, 100f, 30f, frameTime);
+                    }
+                    else
+                    {
+                        TwoFingerTap(100f, 30f, 20f, 440f, frameTime);
+                    }
+                    Assert.AreEqual(0, menu.buttonState, "no match starting, " + what);
+                    Assert.AreEqual("rise 1 fall 0 destroy False", MenuScene.OnlyOverlay(menu.gameObject),
+                                    "only the hand-over's fade, " + what);
+                    MenuScene.Wait(1.2f, frameTime);
+                    Assert.IsTrue(title.active && !menu.gameObject.active, "handed over, " + what);
+
+                    // Shown again: idle, coming up from black with nothing left of the fades from before.
+                    title.active = false;
+                    menu.gameObject.active = true;
+                    Assert.AreEqual("rise 0 fall 1 destroy False", MenuScene.OnlyOverlay(menu.gameObject),
+                                    "shown again, " + what);
+                    Assert.AreEqual(0, menu.buttonState, "idle, " + what);
+                    MenuScene.Wait(1.5f, frameTime);
+                    Assert.IsTrue(menu != null && menu.gameObject.active, "still shown, " + what);
+                    Assert.AreEqual("", MenuScene.LevelsRequested(), "nothing loaded, " + what);
+                    Assert.AreEqual(MenuLiterals.MatchLevels[0], StartTheMatch(menu, frameTime, what),
+                                    "PLAY starts the match, " + what);
+                    TavikEngine.Object.DestroyImmediate(title);
+                }
+        }
+
+        [Test]
+        public void AChoiceMadeInOneLayoutOutlivesAVisitToTheOther()
+        {
+            // As in the game: the first layout's back button pages to the second, whose back button returns
+            // to the title menu. Slot 0 stores the fourth level picture and a second choice past the second
+            // layout's three pictures.
+            GUICustomMatchMenu second = NewMenu(typeof(GUICustomMatchMenu1));
+            second.gameObject.active = false;
+            MatchOptionSlots.Set(MenuLiterals.LevelChoicePrefix, 0, 3);
+            MatchOptionSlots.Set(MenuLiterals.SecondChoicePrefix, 0, 5);
+            GUICustomMatchMenu first = MenuOnThisStore(typeof(GUICustomMatchMenu));
+            GameObject title = new GameObject("title");
+            title.active = false;
+            first.titleMenu = second.gameObject;
+            second.titleMenu = title;
+            Assert.AreEqual("3 5", first.levelChoice + " " + first.secondChoice, "the first layout shows both");
+
+            MenuScene.Tap(20f, 440f);
+            MenuScene.Wait(1.2f);
+            Assert.IsTrue(second.gameObject.active, "the second layout shown");
+            Assert.AreEqual("2 2", second.levelChoice + " " + second.secondChoice, "shown as its last pictures");
+            MenuScene.Tap(20f, 440f);
+            MenuScene.Wait(1.2f);
+            Assert.IsTrue(title.active, "the title menu shown");
+            Assert.AreEqual("3 5 12 2", StoredSlot(0), "the slot keeps the choices as stored");
+
+            // Shown again, the first layout shows them; a choice the player makes in the second is stored.
+            title.active = false;
+            first.gameObject.active = true;
+            Assert.AreEqual("3 5", first.levelChoice + " " + first.secondChoice, "the first layout shown again");
+            MenuScene.Tap(20f, 440f);
+            MenuScene.Wait(1.2f);
+            second.levelChoice = 1;
+            MenuScene.Tap(20f, 440f);
+            MenuScene.Wait(1.2f);
+            Assert.AreEqual("1 5 12 2", StoredSlot(0), "the level chosen in the second layout");
+            TavikEngine.Object.DestroyImmediate(title);
+            Done(first);
+            Done(second);
+        }
+
+        [Test]
+        public void ALayoutShownAgainShowsWhatTheOtherStored()
+        {
+            GUICustomMatchMenu first = NewMenu();
+            first.gameObject.active = false;
+            GUICustomMatchMenu second = MenuOnThisStore(typeof(GUICustomMatchMenu1));
+            // In the second layout: slot 0's rocks to 16, then slot 2 chosen and its rounds to 8.
+            MenuScene.Touch(Moved, 300f, 150f);
+            MenuScene.Tap(200f, 450f);
+            MenuScene.Touch(Moved, 130f, 150f);
+            second.gameObject.active = false;
+            Assert.AreEqual("1 1 16 2", StoredSlot(0), "slot 0 from the second layout");
+            Assert.AreEqual("0 1 8 8", StoredSlot(2), "slot 2 from the second layout");
+
+            first.gameObject.active = true;
+            Assert.AreEqual(2, first.selectedSlot, "the slot the second layout selected");
+            Assert.AreEqual("0 1 8 8", Options(first), "its options as stored");
+            first.gameObject.active = false;
+            Assert.AreEqual("1 1 16 2", StoredSlot(0), "slot 0 not overwritten");
+            Assert.AreEqual("0 1 8 8", StoredSlot(2), "slot 2 not overwritten");
+            Assert.AreEqual(2, PlayerPrefs.GetInt(MenuLiterals.SelectedSlotKey, -1), "the selection kept");
+            Done(first);
+            Done(second);
+        }
     }
 }

@@ -49,18 +49,18 @@ namespace MenusTests
             NativeTouches.Clear();
         }
 
-        // One frame with one finger at a touch position (origin bottom left).
-        public static void Touch(int phase, float x, float y)
+        // One frame, of 0.1 s or of the time given, with one finger at a touch position (origin bottom left).
+        public static void Touch(int phase, float x, float y, float frameTime = 0.1f)
         {
             NativeTouches.Clear();
             NativeTouches.Set(0, phase, x, y);
-            ScriptFrames.Frame(0.1f);
+            ScriptFrames.Frame(frameTime);
         }
 
-        public static void Tap(float x, float y)
+        public static void Tap(float x, float y, float frameTime = 0.1f)
         {
-            Touch(0, x, y);
-            Touch(3, x, y);
+            Touch(0, x, y, frameTime);
+            Touch(3, x, y, frameTime);
         }
 
         // Frames of 0.1 s, or of the time given, without fingers for about that many seconds.

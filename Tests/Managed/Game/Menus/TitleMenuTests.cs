@@ -252,10 +252,37 @@ namespace MenusTests
         }
 
         [Test]
+        public void AQuickMatchStoppedByTheHandOverLeavesNoFadeOnTheTitleShownAgain()
+        {
+            GUIMainMenu title = NewTitle();
+            WaitForStartUpFetch(title);
+            GameObject holder = HiddenCustomMatchMenu(title).gameObject;
+            MenuScene.Tap(100f, 200f);
+            // The start-up download ends while the custom-match menu opens: QUICK MATCH is taken, then stopped.
+            title.state = 0;
+            MenuScene.Tap(100f, 250f);
+            MenuScene.Wait(1.1f);
+            Assert.IsTrue(holder.active && !title.gameObject.active, "the custom-match menu is shown");
+            NativeLog.TakeReports();
+
+            MenuScene.Tap(20f, 440f);
+            MenuScene.Wait(1.1f);
+            Assert.IsTrue(title != null && title.gameObject.active, "the title menu is back");
+            Assert.AreEqual("rise 0 fall 1 destroy False", MenuScene.OnlyOverlay(title.gameObject), "from black only");
+            MenuScene.Wait(2f);
+            Assert.IsTrue(title != null && title.gameObject.active, "the title menu stays");
+            Assert.AreEqual("", MenuScene.LevelsRequested(), "nothing loaded");
+            TavikEngine.Object.DestroyImmediate(holder);
+            Done(title);
+        }
+
+        [Test]
         public void QuickMatchUsesSlotThreeAndThePresetOrARandomLevel()
         {
-            // preset level (0: none); level requested
-            object[,] cases = { { 2, MenuLiterals.MatchLevels[1] }, { 3, MenuLiterals.MatchLevels[2] }, { 7, "" } };
+            // preset level; level requested (null: one of the match levels). A number that names no level, as a
+            // hand-edited preferences file may hold, draws one as no preset does: the fade out ends in a match.
+            object[,] cases = { { 2, MenuLiterals.MatchLevels[1] }, { 3, MenuLiterals.MatchLevels[2] }, { 7, null },
+                                { -1, null }, { 4, null } };
             for (int i = 0; i < cases.GetLength(0); ++i)
             {
                 GUIMainMenu menu = NewTitle();
@@ -266,7 +293,11 @@ namespace MenusTests
                 MenuScene.Wait(0.8f);
                 Assert.AreEqual("", MenuScene.LevelsRequested(), "not before a second");
                 MenuScene.Wait(0.3f);
-                Assert.AreEqual(cases[i, 1], MenuScene.LevelsRequested(), "preset " + cases[i, 0]);
+                string level = MenuScene.LevelsRequested();
+                if (cases[i, 1] != null)
+                    Assert.AreEqual(cases[i, 1], level, "preset " + cases[i, 0]);
+                else
+                    Assert.IsTrue(Array.IndexOf(MenuLiterals.MatchLevels, level) >= 0, "preset " + cases[i, 0] + ": " + level);
                 MenuScene.Wait(0.3f);
                 Assert.IsTrue(menu == null, "the fade destroyed the title menu");
                 Done(menu);
