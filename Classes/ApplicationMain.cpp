@@ -140,6 +140,8 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
     if (!options.startLevel.empty() && !PlayerLoadStartLevel(options.startLevel))
     {
         std::fprintf(stderr, "tavik_player: no level '%s' in the build settings\n", options.startLevel.c_str());
+        NoteRunStatus(1);
+        NoteRunStage(RunStage::TearingDown);
         AppControllerDealloc();
         SDL_Quit();
         return 1;
@@ -195,7 +197,7 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
         }
     }
     NoteRunStatus(status);
-    NoteRunStage(RunStage::FilesWritten);
+    NoteRunStage(RunStage::TearingDown);
     AppControllerDealloc();
     SDL_Quit();
     return status;

@@ -95,11 +95,11 @@ void WatchForAStuckStop()
     const bool inScript = cutOff && GetScriptCallDepth() > 0;
     if (cutOff)
         std::thread(SaveTheRunCutOff, inScript).detach();
-    while (gRunStage.load() != RunStage::FilesWritten && !gCutOffSaved.load() &&
+    while (gRunStage.load() != RunStage::TearingDown && !gCutOffSaved.load() &&
            Clock::now() < signalled + kFilesBound)
         std::this_thread::sleep_for(5ms);
     const int cutOffStatus = inScript ? 128 + gStopSignal : 0;
-    if (gRunStage.load() == RunStage::FilesWritten)
+    if (gRunStage.load() == RunStage::TearingDown)
         _exit(gRunStatus.load());
     if (gCutOffSaved.load())
         _exit(inScript ? cutOffStatus : gRunStatus.load());

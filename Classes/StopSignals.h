@@ -9,13 +9,13 @@ void InstallStopSignals();
 bool IsStopRequested();
 
 // What the run has reached, for the watchdog: a stop past the grace ends the process with the run's
-// status once the run's files are written, and says which file was still being written otherwise.
+// status once only the teardown is left, and says which file was still being written otherwise.
 enum class RunStage
 {
     Playing,
     SavingPreferences,
     WritingAudioCapture,
-    FilesWritten,
+    TearingDown,
 };
 void NoteRunStage(RunStage stage);
 // The exit status the run has come to so far (1 after a failed screenshot or audio capture).
