@@ -98,13 +98,12 @@ void WatchForAStuckStop()
     while (gRunStage.load() != RunStage::TearingDown && !gCutOffSaved.load() &&
            Clock::now() < signalled + kFilesBound)
         std::this_thread::sleep_for(5ms);
-    const int cutOffStatus = inScript ? 128 + gStopSignal : 0;
     if (gRunStage.load() == RunStage::TearingDown)
         _exit(gRunStatus.load());
-    if (gCutOffSaved.load())
-        _exit(inScript ? cutOffStatus : gRunStatus.load());
-    WriteWhenStandardErrorTakesIt(UnwrittenFileLine(gRunStage.load()));
-    _exit(inScript ? cutOffStatus : 1);
+    const bool saved = gCutOffSaved.load();
+    if (!saved)
+        WriteWhenStandardErrorTakesIt(UnwrittenFileLine(gRunStage.load()));
+    _exit(inScript ? 128 + gStopSignal : saved ? gRunStatus.load() : 1);
 }
 } // namespace
 
