@@ -2,6 +2,7 @@
 
 #include "Classes/AppController.h"
 #include "Classes/EAGLView.h"
+#include "Classes/StopSignals.h"
 #include "Classes/WindowKeys.h"
 #include "Classes/WindowSurface.h"
 #include "PlatformDependent/Linux/ApplicationPath.h"
@@ -14,87 +15,17 @@
 #include "PlatformDependent/Linux/SyntheticAccelerometer.h"
 #include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Misc/Player.h"
-#include "Runtime/Mono/ScriptCalls.h"
 
 #include <SDL.h>
-#include <poll.h>
-#include <semaphore.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <thread>
 
 namespace
 {
 const int64_t kTickNanoseconds = 1000000000 / 30;
-
-volatile std::sig_atomic_t gStopRequested = 0;
-volatile std::sig_atomic_t gStopSignal = 0;
-sem_t gStopPosted;
-// Set once the run loop has ended (what the run writes at the end is on its way), and once the
-// preferences are saved as well: only the teardown is left.
-std::atomic<bool> gRunEnded{false};
-std::atomic<bool> gRunSaved{false};
-
-void OnStopSignal(int signal)
-{
-    gStopRequested = 1;
-    if (gStopSignal == 0)
-    {
-        gStopSignal = signal;
-        sem_post(&gStopPosted);
-    }
-}
-
-// The console line of a preferences save, empty when there is nothing to say.
-std::string SavePreferences()
-{
-    std::string report;
-    if (!SavePlayerPrefsFile(report))
-        return "tavik_player: the preferences were not kept: " + report + "\n";
-    return report.empty() ? report : "tavik_player: " + report + "\n";
-}
-
-// From the watchdog, standard error may be held by a main thread blocked in a console write: the
-// line is written only when the pipe takes it at once, and never through stdio's lock.
-void WriteWhenStandardErrorTakesIt(const std::string& line)
-{
-    pollfd error = {STDERR_FILENO, POLLOUT, 0};
-    if (!line.empty() && poll(&error, 1, 0) == 1 && (error.revents & POLLOUT) != 0)
-    {
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    }
-}
-
-// The stop flag is read between frames, so a script that never returns, a long engine frame or a long
-// start-up would keep the player running. After a stop signal, a grace period lets the loop reach the
-// flag and stop cleanly; past it the player ends at once, whatever it is doing, with the run's
-// preferences saved (the store is read under its lock, between two changes). The exit status is 0, as
-// for a clean stop, unless a script had to be cut off: then 128 + the signal number. A run loop that
-// has ended is let finish its files (audio capture, preferences); only the teardown is cut short.
-void WatchForAStuckStop()
-{
-    using namespace std::chrono_literals;
-    while (sem_wait(&gStopPosted) != 0)
-    {
-    }
-    std::this_thread::sleep_for(600ms);
-    while (gRunEnded.load() && !gRunSaved.load())
-        std::this_thread::sleep_for(10ms);
-    if (gRunSaved.load())
-        _exit(0);
-    const bool inScript = GetScriptCallDepth() > 0;
-    WriteWhenStandardErrorTakesIt(SavePreferences());
-    WriteWhenStandardErrorTakesIt(inScript ? "tavik_player: stopped while a script was still running\n"
-                                           : "tavik_player: stopped while the engine was still busy\n");
-    _exit(inScript ? 128 + gStopSignal : 0);
-}
 
 struct RunLoop
 {
@@ -131,7 +62,7 @@ void WaitForTick(RunLoop& loop, int64_t deadline)
     {
         PumpEvents(loop);
         const int64_t now = PlatformClockNow();
-        if (now >= deadline || loop.windowClosed || gStopRequested)
+        if (now >= deadline || loop.windowClosed || IsStopRequested())
             return;
         const int64_t wait = deadline - now;
         timespec pause{static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
@@ -178,17 +109,6 @@ bool CaptureScreenshot(const std::string& path)
 }
 } // namespace
 
-void InstallStopSignals()
-{
-    sem_init(&gStopPosted, 0, 0);
-    std::thread(WatchForAStuckStop).detach();
-    struct sigaction action = {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
 int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> replay)
 {
     RunLoop loop{options, {}, std::move(replay), 0, false};
@@ -220,6 +140,8 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
     if (!options.startLevel.empty() && !PlayerLoadStartLevel(options.startLevel))
     {
         std::fprintf(stderr, "tavik_player: no level '%s' in the build settings\n", options.startLevel.c_str());
+        NoteRunStatus(1);
+        NoteRunStage(RunStage::TearingDown);
         AppControllerDealloc();
         SDL_Quit();
         return 1;
@@ -227,7 +149,7 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
 
     int status = 0;
     int64_t nextTick = PlatformClockNow() + kTickNanoseconds;
-    for (int frame = 1; !loop.windowClosed && !gStopRequested; ++frame)
+    for (int frame = 1; !loop.windowClosed && !IsStopRequested(); ++frame)
     {
         double frameTime = 0.0;
         if (IsClockFixed())
@@ -238,7 +160,7 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
         else
         {
             WaitForTick(loop, nextTick);
-            if (loop.windowClosed || gStopRequested)
+            if (loop.windowClosed || IsStopRequested())
                 break;
             const int64_t now = PlatformClockNow();
             nextTick = now - nextTick > kTickNanoseconds ? now + kTickNanoseconds : nextTick + kTickNanoseconds;
@@ -250,14 +172,23 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
             RenderAudioCapture(frameTime);
         for (const PlayerScreenshot& screenshot : options.screenshots)
             if (frame == screenshot.frame && !CaptureScreenshot(screenshot.path))
+            {
                 status = 1;
+                NoteRunStatus(status);
+            }
         if (options.frameLimit != 0 && frame >= options.frameLimit)
             break;
     }
 
-    gRunEnded.store(true);
+    // The preferences first: an audio capture that the file system holds up does not cost them.
+    NoteRunStage(RunStage::SavingPreferences);
+    const std::string saved = SavePreferences();
+    // Once saved, the teardown's changes are not kept: a stop cut short later saves nothing more.
+    ForgetPlayerPrefsFile();
+    std::fputs(saved.c_str(), stderr);
     if (captureAudio)
     {
+        NoteRunStage(RunStage::WritingAudioCapture);
         std::string error;
         if (!WriteAudioCapture(options.audioCapturePath, error))
         {
@@ -265,10 +196,8 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
             status = 1;
         }
     }
-    std::fputs(SavePreferences().c_str(), stderr);
-    // Once saved, the teardown's changes are not kept: a stop cut short later saves nothing more.
-    ForgetPlayerPrefsFile();
-    gRunSaved.store(true);
+    NoteRunStatus(status);
+    NoteRunStage(RunStage::TearingDown);
     AppControllerDealloc();
     SDL_Quit();
     return status;

@@ -6,9 +6,6 @@
 
 struct PlayerOptions;
 
-// SIGINT and SIGTERM end the run with exit 0 from here on: the first thing the process does.
-void InstallStopSignals();
-
 // Runs the application: start-up through the delegate, then the 30 Hz tick until the frame limit,
 // the window closing or SIGINT/SIGTERM, delivering the replay's events. Returns the process exit status.
 int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> replay);

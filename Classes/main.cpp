@@ -1,5 +1,6 @@
 #include "Classes/ApplicationMain.h"
 #include "Classes/RegisterClasses.h"
+#include "Classes/StopSignals.h"
 #include "PlatformDependent/Linux/PlayerOptions.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 

@@ -1,6 +1,8 @@
 #include "PlatformDependent/Linux/PlayerPrefs.h"
 
 #include <bit>
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -168,15 +170,105 @@ bool ReadEntries(std::istream& in, bool hasEndMark, size_t textSize, std::string
 }
 } // namespace
 
-std::string PlayerPrefs::ToText()
+namespace
+{
+// The text is gathered into pieces of this size: small enough to stay in the cache, large enough that
+// a 16 MB store takes a few hundred writes.
+const size_t kPieceSize = 1 << 16;
+
+size_t DigitCount(uint64_t value)
+{
+    size_t count = 1;
+    for (; value >= 10; value /= 10)
+        ++count;
+    return count;
+}
+
+// The length of the text, from the lengths of its parts, so that a store too large is refused before
+// anything is written.
+size_t TextSize()
+{
+    size_t size = sizeof(kTextHeader) - 1;
+    for (const auto& [key, word] : gIntKeys)
+        size += 2 + DigitCount(key.size()) + 1 + DigitCount(word) + 1 + key.size() + 1;
+    for (const auto& [key, value] : gStringKeys)
+        size += 2 + DigitCount(key.size()) + 1 + DigitCount(value.size()) + 1 + key.size() + value.size() + 1;
+    return size + sizeof(kEndMark) - 1 + DigitCount(EntryCount()) + 1;
+}
+
+struct TextPieces
+{
+    const std::function<bool(std::string_view)>& write;
+    std::string piece;
+    bool failed = false;
+
+    void Flush()
+    {
+        if (!failed && !piece.empty())
+            failed = !write(piece);
+        piece.clear();
+    }
+    void Add(std::string_view text)
+    {
+        if (piece.size() + text.size() > kPieceSize)
+            Flush();
+        if (text.size() > kPieceSize)
+            failed = failed || !write(text);
+        else
+            piece.append(text);
+    }
+    void AddNumber(uint64_t value)
+    {
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), value);
+        Add(std::string_view(digits, static_cast<size_t>(end.ptr - digits)));
+    }
+};
+} // namespace
+
+PlayerPrefs::TextWrite PlayerPrefs::WriteText(size_t largestSize, const std::function<bool(std::string_view)>& write)
 {
     const std::lock_guard<std::mutex> lock(gChangeLock);
-    std::string text = kTextHeader;
+    if (TextSize() > largestSize)
+        return TextWrite::TooLarge;
+    TextPieces pieces{write, {}, false};
+    pieces.piece.reserve(kPieceSize);
+    pieces.Add(kTextHeader);
     for (const auto& [key, word] : gIntKeys)
-        text += "i " + std::to_string(key.size()) + " " + std::to_string(word) + "\n" + key + "\n";
+    {
+        pieces.Add("i ");
+        pieces.AddNumber(key.size());
+        pieces.Add(" ");
+        pieces.AddNumber(word);
+        pieces.Add("\n");
+        pieces.Add(key);
+        pieces.Add("\n");
+    }
     for (const auto& [key, value] : gStringKeys)
-        text += "s " + std::to_string(key.size()) + " " + std::to_string(value.size()) + "\n" + key + value + "\n";
-    text += kEndMark + std::to_string(EntryCount()) + "\n";
+    {
+        pieces.Add("s ");
+        pieces.AddNumber(key.size());
+        pieces.Add(" ");
+        pieces.AddNumber(value.size());
+        pieces.Add("\n");
+        pieces.Add(key);
+        pieces.Add(value);
+        pieces.Add("\n");
+    }
+    pieces.Add(kEndMark);
+    pieces.AddNumber(EntryCount());
+    pieces.Add("\n");
+    pieces.Flush();
+    return pieces.failed ? TextWrite::Failed : TextWrite::Written;
+}
+
+std::string PlayerPrefs::ToText()
+{
+    std::string text;
+    WriteText(SIZE_MAX, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
     return text;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 namespace
 {
@@ -62,7 +63,7 @@ std::string FolderNameOf(const std::string& productName)
     return name;
 }
 
-bool WriteWhole(int fd, const std::string& text)
+bool WriteWhole(int fd, std::string_view text)
 {
     for (size_t done = 0; done < text.size();)
     {
@@ -223,12 +224,6 @@ bool SavePlayerPrefsFile(std::string& report)
     report.clear();
     if (gStoredPath.empty())
         return true;
-    const std::string text = PlayerPrefs::ToText();
-    if (text.size() > static_cast<size_t>(kLargestFile))
-    {
-        report = "cannot write " + gStoredPath.string() + ": the preferences take more than " + kLargestFileText;
-        return false;
-    }
     const bool writtenByAnother = IdentityAt(gStoredPath) != gKnownFile;
     std::error_code failure;
     std::filesystem::create_directories(gStoredPath.parent_path(), failure);
@@ -239,12 +234,18 @@ bool SavePlayerPrefsFile(std::string& report)
         report = "cannot write " + gStoredPath.string() + ": " + std::strerror(errno);
         return false;
     }
+    // The text goes to the file as it is made: a whole copy of a large store would cost the stop its time.
+    const PlayerPrefs::TextWrite text = PlayerPrefs::WriteText(
+        static_cast<size_t>(kLargestFile), [fd](std::string_view piece) { return WriteWhole(fd, piece); });
     struct stat status = {};
-    const bool written = WriteWhole(fd, text) && fsync(fd) == 0 && fstat(fd, &status) == 0;
+    const bool written = text == PlayerPrefs::TextWrite::Written && fsync(fd) == 0 && fstat(fd, &status) == 0;
     const int writeErrno = errno;
     if (close(fd) != 0 || !written || std::rename(temporary.c_str(), gStoredPath.c_str()) != 0)
     {
-        report = "cannot write " + gStoredPath.string() + ": " + std::strerror(written ? errno : writeErrno);
+        if (text == PlayerPrefs::TextWrite::TooLarge)
+            report = "cannot write " + gStoredPath.string() + ": the preferences take more than " + kLargestFileText;
+        else
+            report = "cannot write " + gStoredPath.string() + ": " + std::strerror(written ? errno : writeErrno);
         unlink(temporary.c_str());
         return false;
     }

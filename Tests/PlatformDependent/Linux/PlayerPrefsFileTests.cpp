@@ -253,6 +253,20 @@ TEST_F(PlayerPrefsFileTest, PreferencesTooLargeToReadBackAreNotWritten)
     EXPECT_FALSE(SavePlayerPrefsFile(report));
     EXPECT_EQ(report, "cannot write " + file.string() + ": the preferences take more than 16 MB");
     EXPECT_EQ(ReadText(file), kept);
+    EXPECT_EQ(NamesIn(file.parent_path()), std::vector<std::string>{"preferences"});
+
+    // The file is written as the text is made: a text of 16 MB exactly is written whole, one byte more
+    // is refused before anything is written.
+    const size_t largest = 16 << 20;
+    const size_t over = PlayerPrefs::ToText().size() - largest;
+    PlayerPrefs::SetString("key", std::string((16 << 20) - over, 'v'));
+    ASSERT_EQ(PlayerPrefs::ToText().size(), largest);
+    EXPECT_TRUE(SavePlayerPrefsFile(report)) << report;
+    EXPECT_EQ(ReadText(file), PlayerPrefs::ToText());
+    PlayerPrefs::SetString("key", std::string((16 << 20) - over + 1, 'v'));
+    EXPECT_FALSE(SavePlayerPrefsFile(report));
+    EXPECT_EQ(fs::file_size(file), largest);
+    EXPECT_EQ(NamesIn(file.parent_path()), std::vector<std::string>{"preferences"});
 }
 
 // A player killed while saving leaves its temporary file; the next start removes it unless its writer

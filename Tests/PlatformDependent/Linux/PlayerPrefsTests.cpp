@@ -61,6 +61,8 @@ TEST_F(PlayerPrefsTest, TheTextGivesBackEveryKeyAndValue)
     PlayerPrefs::SetFloat("volume", -0.75f);
     PlayerPrefs::SetString(oddKey, std::string("value\n\0with i 1 2", 17));
     PlayerPrefs::SetString("", "");
+    // Larger than the pieces the text is made in.
+    PlayerPrefs::SetString("large", std::string(200000, 'L'));
     const std::string text = PlayerPrefs::ToText();
     PlayerPrefs::DeleteAll();
 
@@ -70,6 +72,7 @@ TEST_F(PlayerPrefsTest, TheTextGivesBackEveryKeyAndValue)
     EXPECT_EQ(PlayerPrefs::GetFloat("volume"), -0.75f);
     EXPECT_EQ(PlayerPrefs::GetString(oddKey), std::string("value\n\0with i 1 2", 17));
     EXPECT_TRUE(PlayerPrefs::HasKey(""));
+    EXPECT_EQ(PlayerPrefs::GetString("large"), std::string(200000, 'L'));
     EXPECT_EQ(PlayerPrefs::ToText(), text);
 }
 
