@@ -822,23 +822,25 @@ TEST_P(GameBundleMenuHandBack, RubbingUnderThePauseMenuLeavesTheSlidingRockAlone
     int shotFrame = 0;
     for (const bool rub : {false, true})
     {
+        // The custom match's level, where the quick match's is chosen at random.
         TimedReplay replay(frameTimes);
-        replay.Tap(0.33, 160, 226).Tap(1.98, 160, 240);
-        replay.Drag(2.64, kTargetThrow);
-        replay.Tap(3.3, 15, 12);
+        replay.Tap(0.33, 160, 284).Tap(3.3, 160, 440).Tap(5.61, 160, 240);
+        replay.Drag(6.27, kTargetThrow);
+        replay.Tap(6.93, 15, 12);
         if (rub)
-            for (double at = 6.6; at < 9.0; at += 0.4)
+            for (double at = 10.2; at < 12.6; at += 0.4)
                 SlowDrag(replay, at, 0.3, {120, 270}, {290, 270}, 2);
-        replay.Tap(10.0, 160, 146);
-        shotFrame = replay.FrameAt(13.2);
+        replay.Tap(13.6, 160, 146);
+        shotFrame = replay.FrameAt(16.8);
         const ProcessResult play = Play(shotFrame, {shotFrame}, replay.Text());
         ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
         ExpectCleanRun(play);
         restingPlaces[rub ? 1 : 0] = RedRockCentre(Pixels(Shot(shotFrame)), 60, 20, 260, 130);
     }
     ASSERT_GT(restingPlaces[0].first, 0.0) << "the rock at rest down the ice";
-    EXPECT_NEAR(restingPlaces[1].first, restingPlaces[0].first, 1.0);
-    EXPECT_NEAR(restingPlaces[1].second, restingPlaces[0].second, 1.0);
+    // Far down the ice a rub's pushes move the rock's picture by less than a pixel.
+    EXPECT_NEAR(restingPlaces[1].first, restingPlaces[0].first, 0.25);
+    EXPECT_NEAR(restingPlaces[1].second, restingPlaces[0].second, 0.25);
 }
 
 // A second finger put down low on the screen 0.4 s after RESUME, while the menu fades out, and moved on past
@@ -876,7 +878,8 @@ TEST_P(GameBundleMenuHandBack, ASwipeCarriedFromTheCustomMenuLeavesTheOpeningToP
     ExpectCleanRun(play);
     EXPECT_EQ(Count(log, "End Load File completely"), 2U) << log;
     const std::vector<uint8_t> opening = Pixels(Shot(openingFrame));
-    EXPECT_LT(CountIn(opening, 100, 260, 220, 380, IsRedRock), 100) << "no rock yet: the opening plays";
+    // The opening's view shows the house, whose button is red too, but no rock.
+    EXPECT_LT(CountIn(opening, 100, 260, 220, 380, IsRedRock), 1000) << "no rock yet: the opening plays";
     EXPECT_EQ(CountIn(opening, 158, 327, 243, 422, IsThrowAreaYellow), 0);
     const std::vector<uint8_t> match = Pixels(Shot(matchFrame));
     EXPECT_GT(CountIn(match, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock at the spawn point";
