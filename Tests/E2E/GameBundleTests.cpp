@@ -412,6 +412,16 @@ TEST_P(GameBundleAtPace, TheScoreLineShowsWhoScoredEachRoundAndTheMatchEndsOnThe
 // The spin dial's arrows (1, 0.6, 0.1) beside the waiting rock: red high, green half, blue low.
 bool IsSpinArrow(const uint8_t* pixel) { return pixel[0] > 200 && pixel[1] > 100 && pixel[1] < 190 && pixel[2] < 80; }
 
+// Once the in-game menu has gone: the red rock waits behind the throw area with the dial untouched, and a throw
+// then sends it straight to the target.
+void ExpectAStraightThrowAfterTheMenu(const std::vector<uint8_t>& ready, const std::vector<uint8_t>& next)
+{
+    EXPECT_GT(CountIn(ready, 158, 327, 243, 422, IsThrowAreaYellow), 600) << "the marker waits for a throw";
+    EXPECT_GT(CountIn(ready, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock waits behind it";
+    EXPECT_LT(CountIn(ready, 100, 180, 300, 320, IsSpinArrow), 10) << "no spin arrow";
+    ExpectTheRockReachedTheTarget(ready, next);
+}
+
 // What a finger does while the in-game menu is open: a throw gesture in the throw box, or a second finger low
 // on the screen, where it turns the spin dial, under the menu and under its help.
 struct MenuTouches
@@ -458,12 +468,7 @@ TEST_P(GameBundleMenuTouches, ReachNothingOfTheMatch)
     const ProcessResult play = Play(nextFrame, {readyFrame, nextFrame}, replay.Text());
     ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
     ExpectCleanRun(play);
-
-    const std::vector<uint8_t> ready = Pixels(Shot(readyFrame));
-    EXPECT_GT(CountIn(ready, 158, 327, 243, 422, IsThrowAreaYellow), 600) << "the marker waits for a throw";
-    EXPECT_GT(CountIn(ready, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock waits behind it";
-    EXPECT_LT(CountIn(ready, 100, 180, 300, 320, IsSpinArrow), 10) << "no spin arrow";
-    ExpectTheRockReachedTheTarget(ready, Pixels(Shot(nextFrame)));
+    ExpectAStraightThrowAfterTheMenu(Pixels(Shot(readyFrame)), Pixels(Shot(nextFrame)));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleMenuTouches,
@@ -857,10 +862,7 @@ TEST_P(GameBundleMenuHandBack, AFingerPutDownAsThePauseMenuFadesOutTurnsNoDial)
     const ProcessResult play = Play(nextFrame, {readyFrame, nextFrame}, replay.Text());
     ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
     ExpectCleanRun(play);
-    const std::vector<uint8_t> ready = Pixels(Shot(readyFrame));
-    EXPECT_GT(CountIn(ready, 158, 327, 243, 422, IsThrowAreaYellow), 600) << "the marker waits for a throw";
-    EXPECT_LT(CountIn(ready, 100, 180, 300, 320, IsSpinArrow), 10) << "no spin arrow";
-    ExpectTheRockReachedTheTarget(ready, Pixels(Shot(nextFrame)));
+    ExpectAStraightThrowAfterTheMenu(Pixels(Shot(readyFrame)), Pixels(Shot(nextFrame)));
 }
 
 // A swipe begun on the custom-match menu while its start fades out and lifted once the match level has
