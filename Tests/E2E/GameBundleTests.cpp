@@ -415,6 +415,16 @@ TEST_P(GameBundleAtPace, TheScoreLineShowsWhoScoredEachRoundAndTheMatchEndsOnThe
 // The spin dial's arrows (1, 0.6, 0.1) beside the waiting rock: red high, green half, blue low.
 bool IsSpinArrow(const uint8_t* pixel) { return pixel[0] > 200 && pixel[1] > 100 && pixel[1] < 190 && pixel[2] < 80; }
 
+// Once the in-game menu has gone: the red rock waits behind the throw area with the dial untouched, and a throw
+// then sends it straight to the target.
+void ExpectAStraightThrowAfterTheMenu(const std::vector<uint8_t>& ready, const std::vector<uint8_t>& next)
+{
+    EXPECT_GT(CountIn(ready, 158, 327, 243, 422, IsThrowAreaYellow), 600) << "the marker waits for a throw";
+    EXPECT_GT(CountIn(ready, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock waits behind it";
+    EXPECT_LT(CountIn(ready, 100, 180, 300, 320, IsSpinArrow), 10) << "no spin arrow";
+    ExpectTheRockReachedTheTarget(ready, next);
+}
+
 // What a finger does while the in-game menu is open: a throw gesture in the throw box, under the menu; or a
 // second finger low on the screen, where it turns the spin dial, under the menu and again under its help.
 struct MenuTouches
@@ -461,12 +471,7 @@ TEST_P(GameBundleMenuTouches, ReachNothingOfTheMatch)
     const ProcessResult play = Play(nextFrame, {readyFrame, nextFrame}, replay.Text());
     ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
     ExpectCleanRun(play);
-
-    const std::vector<uint8_t> ready = Pixels(Shot(readyFrame));
-    EXPECT_GT(CountIn(ready, 158, 327, 243, 422, IsThrowAreaYellow), 600) << "the marker waits for a throw";
-    EXPECT_GT(CountIn(ready, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock waits behind it";
-    EXPECT_LT(CountIn(ready, 100, 180, 300, 320, IsSpinArrow), 10) << "no spin arrow";
-    ExpectTheRockReachedTheTarget(ready, Pixels(Shot(nextFrame)));
+    ExpectAStraightThrowAfterTheMenu(Pixels(Shot(readyFrame)), Pixels(Shot(nextFrame)));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleMenuTouches,
@@ -823,4 +828,148 @@ TEST_F(GameBundle, ALevelChoiceOutlivesAVisitToTheSecondLayout)
     ExpectCleanRun(second);
     EXPECT_TRUE(NearColour(At(Pixels(Shot(menuFrame)), 300, 70), 20, 51, 36)) << "the third level's sky in the picture";
 }
+
+// Touches that belong to a menu reach nothing of the match behind it, at a frame time longer and one shorter
+// than the physics step.
+class GameBundleMenuHandBack : public GameBundleAtPace
+{
+protected:
+    // The menus' taps of a custom match of two rocks a round: CUSTOM MATCH, the rocks' minimum, PLAY, and a tap
+    // that skips the opening.
+    static void StartTwoRockMatch(TimedReplay& replay)
+    {
+        replay.Tap(0.33, 160, 284).Tap(2.64, 175, 370).Tap(3.3, 160, 440).Tap(5.61, 160, 240);
+    }
+
+    // A finger put down at `seconds` that moves in a frame's steps from `from` to `to` until `seconds` +
+    // `length`, where it is lifted.
+    static void SlowDrag(TimedReplay& replay, double seconds, double length, std::pair<int, int> from,
+                         std::pair<int, int> to, int finger)
+    {
+        const int steps = std::max(2, replay.FrameAt(seconds + length) - replay.FrameAt(seconds));
+        std::vector<std::pair<int, int>> points;
+        for (int step = 0; step < steps; ++step)
+            points.emplace_back(from.first + (to.first - from.first) * step / (steps - 1),
+                                from.second + (to.second - from.second) * step / (steps - 1));
+        replay.Drag(seconds, points, finger);
+    }
+};
+
+// The round-result panel's white frame on the screen's right edge (the panel is drawn from x 76, 249 wide).
+bool ShowsTheRoundResult(const std::vector<uint8_t>& pixels)
+{
+    return CountIn(pixels, 316, 40, 320, 170, [](const uint8_t* p) { return NearColour(p, 255, 255, 255); }) > 300;
+}
+
+// The pause button while the round's last rock slides: the round ends under the pause menu, and a tap on an
+// empty spot of the menu leaves the result where it is. Once the menu has gone the player sees the result,
+// and a tap closes it and starts the next round.
+TEST_P(GameBundleMenuHandBack, ATapOnThePauseMenuLeavesTheRoundResultToThePlayer)
+{
+    TimedReplay replay(frameTimes);
+    StartTwoRockMatch(replay);
+    replay.Drag(8.25, kThrowPath).Drag(19.8, kThrowPath);
+    replay.Tap(21.04, 15, 12).Tap(30.52, 160, 420).Tap(31.5, 160, 146);
+    const int resultFrame = replay.FrameAt(34.0);
+    replay.Tap(34.5, 160, 420);
+    const int nextRoundFrame = replay.FrameAt(36.5);
+    const ProcessResult play = Play(nextRoundFrame, {resultFrame, nextRoundFrame}, replay.Text(), 300);
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    ExpectCleanRun(play);
+    const std::vector<uint8_t> result = Pixels(Shot(resultFrame));
+    EXPECT_TRUE(ShowsTheRoundResult(result)) << "the result waits for the player";
+    EXPECT_EQ(CountIn(result, 158, 327, 243, 422, IsThrowAreaYellow), 0) << "no next round yet";
+    const std::vector<uint8_t> next = Pixels(Shot(nextRoundFrame));
+    EXPECT_FALSE(ShowsTheRoundResult(next)) << "closed by the tap";
+    EXPECT_GT(CountIn(next, 158, 327, 243, 422, IsThrowAreaYellow), 600) << "the next round's first throw";
+}
+
+// The centre of the red rock's pixels in [x0, x1) x [y0, y1); (-1, -1) when there are none.
+std::pair<double, double> RedRockCentre(const std::vector<uint8_t>& pixels, int x0, int y0, int x1, int y1)
+{
+    double sumX = 0.0;
+    double sumY = 0.0;
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (IsRedRock(At(pixels, x, y)))
+            {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+    return count == 0 ? std::make_pair(-1.0, -1.0) : std::make_pair(sumX / count, sumY / count);
+}
+
+// The pause button just after a throw, then a finger rubbing the screen under the menu (low, between its help
+// and leave buttons) while the rock still slides, past the rubbing's four-second delay: the rock comes to rest
+// where it does without the rub.
+TEST_P(GameBundleMenuHandBack, RubbingUnderThePauseMenuLeavesTheSlidingRockAlone)
+{
+    std::pair<double, double> restingPlaces[2];
+    int shotFrame = 0;
+    for (const bool rub : {false, true})
+    {
+        // The custom match's level, where the quick match's is chosen at random.
+        TimedReplay replay(frameTimes);
+        replay.Tap(0.33, 160, 284).Tap(3.3, 160, 440).Tap(5.61, 160, 240);
+        replay.Drag(6.27, kTargetThrow);
+        replay.Tap(6.93, 15, 12);
+        if (rub)
+            for (double at = 10.2; at < 12.6; at += 0.4)
+                SlowDrag(replay, at, 0.3, {120, 270}, {290, 270}, 2);
+        replay.Tap(13.6, 160, 146);
+        shotFrame = replay.FrameAt(16.8);
+        const ProcessResult play = Play(shotFrame, {shotFrame}, replay.Text());
+        ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+        ExpectCleanRun(play);
+        restingPlaces[rub ? 1 : 0] = RedRockCentre(Pixels(Shot(shotFrame)), 60, 20, 260, 130);
+    }
+    ASSERT_GT(restingPlaces[0].first, 0.0) << "the rock at rest down the ice";
+    // Far down the ice a rub's pushes move the rock's picture by less than a pixel.
+    EXPECT_NEAR(restingPlaces[1].first, restingPlaces[0].first, 0.25);
+    EXPECT_NEAR(restingPlaces[1].second, restingPlaces[0].second, 0.25);
+}
+
+// A second finger put down low on the screen 0.4 s after RESUME, while the menu fades out, and moved on past
+// the menu's end: the spin dial stays where it was and a throw goes straight to the target.
+TEST_P(GameBundleMenuHandBack, AFingerPutDownAsThePauseMenuFadesOutTurnsNoDial)
+{
+    TimedReplay replay(frameTimes);
+    replay.Tap(0.33, 160, 226).Tap(1.98, 160, 240);
+    replay.Tap(2.64, 15, 12).Tap(4.62, 160, 146);
+    SlowDrag(replay, 5.02, 1.5, {300, 400}, {310, 420}, 2);
+    const int readyFrame = replay.FrameAt(7.92);
+    replay.Drag(7.92, kTargetThrow);
+    const int nextFrame = replay.FrameAt(17.2);
+    const ProcessResult play = Play(nextFrame, {readyFrame, nextFrame}, replay.Text());
+    ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+    ExpectCleanRun(play);
+    ExpectAStraightThrowAfterTheMenu(Pixels(Shot(readyFrame)), Pixels(Shot(nextFrame)));
+}
+
+// A swipe begun on the custom-match menu while its start fades out and lifted once the match level has
+// loaded: the opening plays on, and the match starts when it ends.
+TEST_P(GameBundleMenuHandBack, ASwipeCarriedFromTheCustomMenuLeavesTheOpeningToPlay)
+{
+    TimedReplay replay(frameTimes);
+    replay.Tap(0.33, 160, 284).Tap(2.64, 160, 440);
+    SlowDrag(replay, 3.0, 1.8, {250, 200}, {100, 200}, 2);
+    const int openingFrame = replay.FrameAt(5.8);
+    const int matchFrame = replay.FrameAt(11.5);
+    const ProcessResult play = Play(matchFrame, {openingFrame, matchFrame}, replay.Text());
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    ExpectCleanRun(play);
+    EXPECT_EQ(Count(log, "End Load File completely"), 2U) << log;
+    const std::vector<uint8_t> opening = Pixels(Shot(openingFrame));
+    // The opening's view shows the house, whose button is red too, but no rock.
+    EXPECT_LT(CountIn(opening, 100, 260, 220, 380, IsRedRock), 1000) << "no rock yet: the opening plays";
+    EXPECT_EQ(CountIn(opening, 158, 327, 243, 422, IsThrowAreaYellow), 0);
+    const std::vector<uint8_t> match = Pixels(Shot(matchFrame));
+    EXPECT_GT(CountIn(match, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock at the spawn point";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleMenuHandBack, testing::ValuesIn(kFramePaces, kFramePaces + 2),
+                         PaceName);
 } // namespace

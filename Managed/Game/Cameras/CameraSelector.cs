@@ -9,7 +9,7 @@ public class CameraSelector : MonoBehaviour
     public const string MatchCameraName = "Match Camera";
     public const string CompanionCameraName = "Companion Camera";
 
-    // While set, the aiming scripts ignore touches.
+    // Set while the pause menu is on screen or fading: the match's scripts take no touches (MatchTouches).
     public static bool touchInputBlocked = false;
     public static GameObject companionCamera;
     public static GameObject matchCamera;

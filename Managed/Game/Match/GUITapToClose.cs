@@ -15,7 +15,7 @@ public class GUITapToClose : MonoBehaviour
 
     public void Update()
     {
-        foreach (iPhoneTouch touch in iPhoneInput.touches)
+        foreach (iPhoneTouch touch in MatchTouches.Current())
         {
             if (touch.phase != iPhoneTouchPhase.Ended)
                 continue;

@@ -52,7 +52,7 @@ public class GUITexturePanel : MonoBehaviour
     {
         if (buttonState != 2)
             buttonState = 0;
-        foreach (iPhoneTouch touch in iPhoneInput.touches)
+        foreach (iPhoneTouch touch in MatchTouches.Current())
         {
             if (!continueRect.Contains(touch.position))
                 continue;

@@ -131,7 +131,7 @@ public class GUI_HUD : MonoBehaviour
         if (!visible)
             return;
         pauseHeld = 0;
-        foreach (iPhoneTouch touch in iPhoneInput.touches)
+        foreach (iPhoneTouch touch in MatchTouches.Current())
         {
             if (pauseRect.Contains(touch.position) && pauseState == 0)
             {

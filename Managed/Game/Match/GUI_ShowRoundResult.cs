@@ -2,7 +2,7 @@ using System.Collections;
 using TavikEngine;
 
 // The round-result panel shown while the match is paused between rounds: round number, who scored how many
-// points and each side's running total. Any lifted finger closes it; after the last round it hands over to
+// points and each side's running total. Any lifted finger of the match closes it; after the last round it hands over to
 // the match-result panel.
 public class GUI_ShowRoundResult : MonoBehaviour
 {
@@ -66,10 +66,10 @@ public class GUI_ShowRoundResult : MonoBehaviour
         ready = true;
     }
 
-    // Every finger lifted anywhere starts a closing routine of its own.
+    // Every finger of the match lifted anywhere starts a closing routine of its own.
     public void Update()
     {
-        foreach (iPhoneTouch touch in iPhoneInput.touches)
+        foreach (iPhoneTouch touch in MatchTouches.Current())
         {
             if (touch.phase == iPhoneTouchPhase.Ended)
                 StartCoroutine_Auto(CloseRoutine());

@@ -65,6 +65,9 @@ public class GameControlScript : MonoBehaviour
     public void Awake()
     {
         useGUILayout = false;
+        // The title's menus started the match, or the pause menu left the last one: the touches are the
+        // match's again, except a finger still down from the menu.
+        MatchTouches.HandBack();
         int slot = PlayerPrefs.GetInt(MenuLiterals.SelectedSlotKey, 0);
         rocksPerRound = PlayerPrefs.GetInt(MenuLiterals.RocksPerRoundPrefix + slot, 8);
         roundCount = PlayerPrefs.GetInt(MenuLiterals.RoundCountPrefix + slot, 2);

@@ -47,10 +47,8 @@ public class GUIIngameMenu : MonoBehaviour
             case 2: StartCoroutine_Auto(InstantiateRoutine()); break;
             case 3: StartCoroutine_Auto(LeaveRoutine()); break;
         }
-        // The display blocked the aiming scripts when it opened the menu; only leaving the menu frees them,
-        // the help screen is still the menu's.
-        if (state == 1 || state == 3)
-            CameraSelector.touchInputBlocked = false;
+        // The display blocked the match's touches when it opened the menu; they stay blocked until the menu
+        // has gone (the help screen is still the menu's).
         state = -1;
     }
 
@@ -72,6 +70,7 @@ public class GUIIngameMenu : MonoBehaviour
         GameObject display = transform.parent.gameObject;
         AddOverlayComponent(display, false, 1.0f, 0.95f);
         yield return new WaitForSeconds(1.0f);
+        MatchTouches.HandBack();
         display.SendMessage("MenuClosed");
         Object.Destroy(gameObject);
     }
@@ -84,6 +83,7 @@ public class GUIIngameMenu : MonoBehaviour
     public IEnumerator LeaveRoutine()
     {
         AddOverlayComponent(gameObject, true, 0.95f, 0f);
+        // The touches stay blocked: the next match level frees them when it loads.
         yield return new WaitForSeconds(1.0f);
         // The same exit level as at the end of a match.
         Application.LoadLevel(GameControlScript.ExitLevelName);

@@ -23,7 +23,7 @@ public class OpeningAnimationControlScript : MonoBehaviour
 
     public void Update()
     {
-        foreach (iPhoneTouch touch in iPhoneInput.touches)
+        foreach (iPhoneTouch touch in MatchTouches.Current())
         {
             if (touch.phase == iPhoneTouchPhase.Ended)
                 StartCoroutine(SkipRoutine());

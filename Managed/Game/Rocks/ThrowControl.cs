@@ -55,7 +55,7 @@ public class ThrowControl : MonoBehaviour
         if (CameraSelector.touchInputBlocked)
             return;
         bool[] onThrowBox = CameraSelector.fingerOnThrowBox;
-        foreach (iPhoneTouch touch in iPhoneInput.touches)
+        foreach (iPhoneTouch touch in MatchTouches.Current())
         {
             int finger = touch.fingerId;
             // Five fingers are tracked; a sixth simultaneous one is ignored.

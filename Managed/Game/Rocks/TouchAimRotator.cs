@@ -22,9 +22,7 @@ public class TouchAimRotator : MonoBehaviour
 
     public void Update()
     {
-        if (CameraSelector.touchInputBlocked)
-            return;
-        foreach (iPhoneTouch touch in iPhoneInput.touches)
+        foreach (iPhoneTouch touch in MatchTouches.Current())
         {
             // Five fingers are tracked; a sixth simultaneous one is ignored.
             if (!ReadoutText.HasEntry(touch.fingerId, CameraSelector.fingerOnThrowBox.Length))

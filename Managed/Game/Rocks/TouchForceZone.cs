@@ -28,7 +28,7 @@ public class TouchForceZone : MonoBehaviour
                 active = true;
             return;
         }
-        foreach (iPhoneTouch touch in iPhoneInput.touches)
+        foreach (iPhoneTouch touch in MatchTouches.Current())
         {
             if (touch.phase == iPhoneTouchPhase.Moved && touchArea.Contains(touch.position))
                 touched = true;

@@ -42,7 +42,7 @@ public class WaitForTimeoutOrInput : MonoBehaviour
             Finish();
             return;
         }
-        foreach (iPhoneTouch touch in iPhoneInput.touches)
+        foreach (iPhoneTouch touch in MatchTouches.Current())
         {
             if (touch.phase == iPhoneTouchPhase.Ended)
                 Finish();

@@ -85,15 +85,29 @@ namespace MenusTests
             CameraSelector.touchInputBlocked = true;
             Tap(100f, 330f);
             Assert.AreEqual(-1, menu.state, "busy");
-            Assert.IsFalse(CameraSelector.touchInputBlocked, "touch block cleared");
             Assert.AreEqual("rise 0.95 fall 0 destroy True", MenuScene.OnlyOverlay(menu.gameObject), "menu fades out");
             Assert.AreEqual("rise 1 fall 0.95 destroy False", MenuScene.OnlyOverlay(display), "display fades in");
             MenuTestParent told = (MenuTestParent)display.GetComponent(typeof(MenuTestParent));
-            MenuScene.Wait(0.8f);
+            // A second finger goes down low on the screen while the menu fades out, and stays.
+            MenuScene.Wait(0.4f);
+            NativeTouches.Set(1, Began, 300f, 50f);
+            ScriptFrames.Frame(0.1f);
+            NativeTouches.Set(1, Moved, 310f, 50f);
+            for (int frame = 0; frame < 3; ++frame)
+                ScriptFrames.Frame(0.1f);
             Assert.AreEqual(0, told.closedCount, "not yet");
-            MenuScene.Wait(0.3f);
+            Assert.IsTrue(CameraSelector.touchInputBlocked, "the match takes no touches while the menu fades");
+            Assert.AreEqual(0, MatchTouches.Current().Length, "nothing while the menu fades");
+            for (int frame = 0; frame < 3; ++frame)
+                ScriptFrames.Frame(0.1f);
             Assert.AreEqual(1, told.closedCount, "the display is told");
             Assert.IsTrue(menu == null, "the menu is gone");
+            Assert.IsFalse(CameraSelector.touchInputBlocked, "touch block cleared with the menu");
+            NativeTouches.Set(1, Ended, 310f, 50f);
+            NativeTouches.Set(2, Began, 200f, 50f);
+            iPhoneTouch[] matchTouches = MatchTouches.Current();
+            Assert.AreEqual(1, matchTouches.Length, "the finger from the menu is still the menu's");
+            Assert.AreEqual(2, matchTouches[0].fingerId, "a finger put down once the menu has gone is the match's");
             Done(display);
         }
 
@@ -104,12 +118,12 @@ namespace MenusTests
             MenuScene.RemoveOverlays(menu.gameObject);
             CameraSelector.touchInputBlocked = true;
             Tap(100f, 130f);
-            Assert.IsFalse(CameraSelector.touchInputBlocked, "touch block cleared");
             Assert.AreEqual("rise 0.95 fall 0 destroy True", MenuScene.OnlyOverlay(menu.gameObject), "fade out");
             MenuScene.Wait(0.8f);
             Assert.AreEqual("", MenuScene.LevelsRequested(), "not before a second");
             MenuScene.Wait(0.3f);
             Assert.AreEqual(GameControlScript.ExitLevelName, MenuScene.LevelsRequested(), "the title level");
+            Assert.IsTrue(CameraSelector.touchInputBlocked, "the match takes no touches until the level goes");
             Done(menu.transform.parent.gameObject);
         }
 
@@ -151,7 +165,7 @@ namespace MenusTests
 
             Tap(100f, 130f);
             Assert.AreEqual(-1, menu.state, "taps are answered again");
-            Assert.IsFalse(CameraSelector.touchInputBlocked, "leaving the menu frees the touches");
+            Assert.IsTrue(CameraSelector.touchInputBlocked, "leaving keeps the touches blocked with the level");
             MenuScene.Wait(1.1f);
             Assert.AreEqual(GameControlScript.ExitLevelName, MenuScene.LevelsRequested(), "leave");
             TavikEngine.Object.DestroyImmediate(prefab);

@@ -71,7 +71,8 @@ namespace RockTests
         {
             NativeTouches.Clear();
             NativeInput.Reset();
-            CameraSelector.touchInputBlocked = false;
+            // No finger down: frees the block and every finger.
+            MatchTouches.HandBack();
             for (int finger = 0; finger < CameraSelector.fingerOnThrowBox.Length; ++finger)
                 CameraSelector.fingerOnThrowBox[finger] = false;
             base.Dispose();
