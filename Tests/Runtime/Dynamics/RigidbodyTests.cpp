@@ -437,11 +437,12 @@ TEST_F(RigidbodyRefusalTest, AStoredMassAboveTheLimitIsClampedAndOneThatIsNoMass
             time->SetFixedDeltaTime(step);
             GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
             TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
-            // Made inactive, the body has no actor yet: it is made from the stored values, as at load.
+            // A body read before it joins its game object has no actor yet: the actor is made from the stored
+            // values, as at load.
             GameObject& stone = Make("Stone", {"Transform", "SphereCollider"}, Vector3f(0, 2, 0));
-            stone.Deactivate(Tavik::kNormalDeactivate);
-            Rigidbody& body = *static_cast<Rigidbody*>(AddComponent(stone, "Rigidbody", nullptr));
-            ASSERT_EQ(body.GetActor(), kit::kNoId);
+            Rigidbody& body =
+                *static_cast<Rigidbody*>(Object::Produce(Rigidbody::GetClassIDStatic(), 0, kCreateObjectDefault));
+            body.Reset();
             body.SetMass(marker);
             std::vector<uint8_t> bytes = WriteStream(body);
             const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&marker),
@@ -449,7 +450,9 @@ TEST_F(RigidbodyRefusalTest, AStoredMassAboveTheLimitIsClampedAndOneThatIsNoMass
             ASSERT_NE(at, bytes.end());
             std::memcpy(&*at, &c.stored, sizeof(float));
             ReadStream<false>(bytes, body);
-            const std::string output = CaptureStdout([&] { stone.Activate(); });
+            ASSERT_EQ(body.GetActor(), kit::kNoId);
+            const std::string output = CaptureStdout([&] { stone.AddComponent(body); });
+            ASSERT_NE(body.GetActor(), kit::kNoId);
             EXPECT_EQ(Occurrences(output, "Rigidbody.mass: invalid parameter"), c.line == nullptr ? 0 : 1)
                 << c.stored << ": " << output;
             if (c.line != nullptr)
