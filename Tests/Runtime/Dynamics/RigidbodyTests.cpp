@@ -335,6 +335,21 @@ class RigidbodyRefusalTest : public PhysicsTestWorld
 {
 protected:
     static bool IsFinitePose(const kit::Pose& pose) { return IsFinite(pose.position) && IsFinite(pose.rotation); }
+
+    // A wide ground whose top lies at y = 0.
+    GameObject& MakeGround()
+    {
+        GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
+        TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
+        return ground;
+    }
+    // Three seconds of steps of the length, after which a unit sphere rests on that ground.
+    void ExpectRestsOnTheGround(const Rigidbody& body, float step, const std::string& what)
+    {
+        CaptureStdout([&] { Steps(static_cast<int>(3.0f / step)); });
+        EXPECT_TRUE(IsFinitePose(body.GetPose())) << what << " at " << step;
+        EXPECT_NEAR(body.GetPosition().y, 0.5f, 0.02f) << what << " at " << step;
+    }
 };
 
 // Values whose use would overflow the step are refused with one line naming the body and the
@@ -435,8 +450,7 @@ TEST_F(RigidbodyRefusalTest, AStoredMassAboveTheLimitIsClampedAndOneThatIsNoMass
         for (const auto& c : cases)
         {
             time->SetFixedDeltaTime(step);
-            GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
-            TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
+            GameObject& ground = MakeGround();
             // A body read before it joins its game object has no actor yet: the actor is made from the stored
             // values, as at load.
             GameObject& stone = Make("Stone", {"Transform", "SphereCollider"}, Vector3f(0, 2, 0));
@@ -461,9 +475,7 @@ TEST_F(RigidbodyRefusalTest, AStoredMassAboveTheLimitIsClampedAndOneThatIsNoMass
                 EXPECT_NE(output.find(c.line), std::string::npos) << output;
             }
             EXPECT_EQ(body.GetMass(), c.mass) << c.stored;
-            CaptureStdout([&] { Steps(static_cast<int>(3.0f / step)); });
-            EXPECT_TRUE(IsFinitePose(body.GetPose())) << c.stored << " at " << step;
-            EXPECT_NEAR(body.GetPosition().y, 0.5f, 0.02f) << c.stored << " at " << step;
+            ExpectRestsOnTheGround(body, step, "stored mass " + std::to_string(c.stored));
             DestroyObject(&stone);
             DestroyObject(&ground);
         }
@@ -501,14 +513,11 @@ TEST_F(RigidbodyRefusalTest, FastValuesWithinWhatAStepIntegratesAreTaken)
         for (const auto& c : heavy)
         {
             time->SetFixedDeltaTime(step);
-            GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
-            TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
+            GameObject& ground = MakeGround();
             GameObject& stone = Make("Stone", {"Rigidbody", "SphereCollider"}, Vector3f(0, 2, 0));
             Rigidbody& heavyBody = Get<Rigidbody>(stone);
             EXPECT_EQ(CaptureStdout([&] { c.use(heavyBody); }), "") << c.name;
-            CaptureStdout([&] { Steps(static_cast<int>(3.0f / step)); });
-            EXPECT_TRUE(IsFinitePose(heavyBody.GetPose())) << c.name << " at " << step;
-            EXPECT_NEAR(heavyBody.GetPosition().y, 0.5f, 0.02f) << c.name << " at " << step;
+            ExpectRestsOnTheGround(heavyBody, step, c.name);
             DestroyObject(&stone);
             DestroyObject(&ground);
         }
