@@ -128,8 +128,8 @@ std::map<int32_t, StoredLinks> ReadTransformLinks(const SerializedFile& file, co
         const auto start = bytes.begin() + info.byteStart;
         StoredValue value;
         std::string error;
-        if (!DecodeStream(*type->second.GetOldType(), std::vector<uint8_t>(start, start + info.byteSize), &value, &error,
-                          file.IsSwapped()))
+        const std::vector<uint8_t> stored(start, start + info.byteSize);
+        if (!DecodeStream(*type->second.GetOldType(), stored, &value, &error, file.IsSwapped()))
             continue;
         StoredLinks& links = transforms[fileID];
         links.father = inThisFile(value.Field("m_Father"));

@@ -530,8 +530,9 @@ TEST_F(PackBuildTest, VerifyReportsTheHierarchyLinksThePlayerRepairs)
         {
             const std::string what = std::string(damaged.what) + (big ? ", big-endian" : ", little-endian");
             std::filesystem::remove_all(m_Folder + "/Bundle");
-            const ProcessResult built = Build(Level(
-                Linked("p", R"(, "m_Children": ["@cT"])") + ", " + Linked("c", R"(, "m_Father": "@pT")"), big ? "big" : "little"));
+            const std::string objects =
+                Linked("p", R"(, "m_Children": ["@cT"])") + ", " + Linked("c", R"(, "m_Father": "@pT")");
+            const ProcessResult built = Build(Level(objects, big ? "big" : "little"));
             ASSERT_EQ(built.exitStatus, 0) << built.errors;
             const std::string level = Output() + "/level0";
             std::vector<uint8_t> bytes = ReadBytes(level);

@@ -67,9 +67,10 @@ uint8_t PatternByte(size_t index)
 std::string InlineTexture(int side)
 {
     const size_t bytes = static_cast<size_t>(side) * side * 4;
-    std::string text = R"({"class": "Texture2D", "fields": {"m_Name": "Inline", "m_Width": )" + std::to_string(side) +
-                       R"(, "m_Height": )" + std::to_string(side) + R"(, "m_TextureFormat": 4, "m_CompleteImageSize": )" +
-                       std::to_string(bytes) + R"(, "m_ImageCount": 1, "m_TextureDimension": 2, "image data": [)";
+    const std::string sides = R"("m_Width": )" + std::to_string(side) + R"(, "m_Height": )" + std::to_string(side);
+    std::string text = R"({"class": "Texture2D", "fields": {"m_Name": "Inline", )" + sides +
+                       R"(, "m_TextureFormat": 4, "m_CompleteImageSize": )" + std::to_string(bytes) +
+                       R"(, "m_ImageCount": 1, "m_TextureDimension": 2, "image data": [)";
     for (size_t index = 0; index < bytes; ++index)
     {
         text += std::to_string(PatternByte(index));
