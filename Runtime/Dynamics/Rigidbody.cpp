@@ -245,11 +245,12 @@ void Rigidbody::Create(bool active)
         PhysicsManager* manager = GetPhysicsManagerPtr();
         desc.body.solverIterationCount = manager != nullptr ? manager->GetSolverIterationCount() : kDefaultSolverIterations;
         desc.body.inertia = Vector3f(1, 1, 1);
-        // A data file's mass the body cannot take is refused as a script's is: the default stands.
+        // A data file's mass the body cannot take is named once. Content gives a body that must not move
+        // a huge mass: above the limit it gets the heaviest the body takes; no mass at all gets the default.
         if (!IsUsableMass(m_Mass))
         {
             ReportInvalidPhysicsParameter("Rigidbody.mass", *this, Text(m_Mass));
-            m_Mass = 1.0f;
+            m_Mass = m_Mass > kMaxMass ? kMaxMass : 1.0f;
         }
         desc.body.mass = m_Mass;
         desc.body.linearDamping = m_Drag;

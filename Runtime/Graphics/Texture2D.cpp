@@ -171,8 +171,9 @@ void Texture2D::UploadRepresentation(const TextureRepresentation& representation
 
 void Texture2D::UploadTexture(int image, bool reload)
 {
-    // A texture without pixels (never initialised, or refused stored data) puts nothing on the device.
-    if (m_Source.data == nullptr || image < 0 || image >= m_ImageCount)
+    // A texture without pixels (never initialised, or refused stored data) or without its device copies
+    // puts nothing on the device.
+    if (m_Source.data == nullptr || m_Scaled.data == nullptr || image < 0 || image >= m_ImageCount)
         return;
     UploadRepresentation(m_Scaled, static_cast<unsigned>(GetInstanceID()), image, reload);
     if (m_NonPowerOfTwo)
@@ -305,7 +306,7 @@ void Texture2D::InitTextureRepresentations()
     for (TextureRepresentation* copy : {&m_Scaled, &m_Padded})
     {
         copy->imageSize = ImageSizeWithMips(glWidth, glHeight, copy->format, m_MipMap);
-        copy->data = AllocatePixels(m_ImageCount, copy->imageSize, copy->format);
+        copy->data = m_MakesDeviceCopies ? AllocatePixels(m_ImageCount, copy->imageSize, copy->format) : nullptr;
     }
 }
 

@@ -79,6 +79,9 @@ public:
     bool EncodeToPNG(std::vector<uint8_t>& out);
 
     bool IsNonPowerOfTwo() const { return m_NonPowerOfTwo; }
+    // A texture whose pixels are only stored again (the data tool's) makes no scaled and padded copies
+    // for the device from here on: at a size that is no power of two they would hold its pixels twice more.
+    void SetMakesDeviceCopies(bool makes) { m_MakesDeviceCopies = makes; }
     int GetImageCount() const { return m_ImageCount; }
     const TextureRepresentation& GetSourceRepresentation() const { return m_Source; }
     const TextureRepresentation& GetScaledRepresentation() const { return m_Scaled; }
@@ -129,6 +132,7 @@ private:
     int m_UploadImage = 0;
     bool m_MipMap = false;
     bool m_NonPowerOfTwo = false;
+    bool m_MakesDeviceCopies = true;
 };
 
 // Sizes count as powers of two when value & (value - 1) is 0, so 0 does too.

@@ -269,6 +269,7 @@ bool ExpandAudioFile(JsonValue& fields, const std::filesystem::path& folder, con
         return false;
     if (bigEndian)
         SwapAudioClipSamples(sound.format, sound.data.data(), static_cast<int32_t>(sound.data.size()));
-    *fields.Find("audio data") = ByteBlock(sound.data, name); // members may have moved as fields were added
+    // Members may have moved as fields were added.
+    *fields.Find("audio data") = ByteBlock(sound.data.data(), sound.data.size(), name);
     return true;
 }

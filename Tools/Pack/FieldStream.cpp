@@ -153,7 +153,10 @@ struct Source
 class StreamFiller
 {
 public:
-    StreamFiller(const ReferenceLookup& lookup, std::vector<uint8_t>& out) : m_Lookup(lookup), m_Out(out) {}
+    StreamFiller(const ReferenceLookup& lookup, std::string_view text, std::vector<uint8_t>& out)
+        : m_Lookup(lookup), m_Text(text), m_Out(out)
+    {
+    }
 
     // Copies the node's default bytes to the output (out is false: passes over them).
     bool Walk(const TypeTree& node, Source& source, bool out)
@@ -494,6 +497,8 @@ private:
     bool FillArray(const TypeTree& node, const TypeTree& array, const JsonValue& value, Source& source,
                    const std::string& path)
     {
+        if (value.unbuilt)
+            return FillArrayFromText(node, array, value, source, path);
         if (!Walk(node, source, false))
             return false;
         const int32_t count = static_cast<int32_t>(value.items.size());
@@ -505,6 +510,61 @@ private:
                 return false;
         }
         FinishArray(node, array);
+        return true;
+    }
+
+    // An array left in the description's text (a long run of numbers): its items are read one at a time, and
+    // those of a byte array that fit go straight into the stream.
+    bool FillArrayFromText(const TypeTree& node, const TypeTree& array, const JsonValue& value, Source& source,
+                           const std::string& path)
+    {
+        if (!Walk(node, source, false))
+            return false;
+        size_t count = 0;
+        std::string textError;
+        if (!VisitJsonItems(m_Text, value, nullptr, &count, &textError))
+            return Fail(path, textError, value);
+        const int32_t stored = static_cast<int32_t>(count);
+        Write(&stored, 4);
+        const TypeTree& element = array.m_Children.back();
+        const LeafType* byte = IsByteArray(array) ? FindLeafType(element) : nullptr;
+        if (byte != nullptr && byte->kind != LeafKind::Signed && byte->kind != LeafKind::Unsigned)
+            byte = nullptr;
+        if (byte != nullptr)
+            m_Out.reserve(m_Out.size() + count);
+        Source zeros;
+        size_t index = 0;
+        bool filled = true;
+        const auto fill = [&](const JsonValue& item) {
+            uint8_t fitting = 0;
+            if (byte != nullptr && FitsByte(*byte, item, &fitting))
+                m_Out.push_back(fitting);
+            else
+                filled = Fill(element, item, zeros, path + "[" + std::to_string(index) + "]");
+            ++index;
+            return filled;
+        };
+        if (!VisitJsonItems(m_Text, value, fill, nullptr, &textError))
+            return Fail(path, textError, value);
+        if (!filled)
+            return false;
+        FinishArray(node, array);
+        return true;
+    }
+
+    // An integer written plainly that the one-byte type holds; anything else takes the general way.
+    static bool FitsByte(const LeafType& type, const JsonValue& item, uint8_t* byte)
+    {
+        if (item.kind != JsonValue::Kind::Number || item.text.find_first_of(".eE") != std::string::npos)
+            return false;
+        int64_t number = 0;
+        const char* end = item.text.data() + item.text.size();
+        const auto result = std::from_chars(item.text.data(), end, number);
+        const int64_t low = type.kind == LeafKind::Signed ? -128 : 0;
+        const int64_t high = type.kind == LeafKind::Signed ? 127 : 255;
+        if (result.ec != std::errc() || result.ptr != end || number < low || number > high)
+            return false;
+        *byte = static_cast<uint8_t>(number);
         return true;
     }
 
@@ -538,6 +598,7 @@ private:
     }
 
     const ReferenceLookup& m_Lookup;
+    std::string_view m_Text; // the description's text, which unbuilt arrays point into
     std::vector<uint8_t>& m_Out;
     std::string m_Error;
 };
@@ -545,14 +606,14 @@ private:
 class StreamDecoder
 {
 public:
-    explicit StreamDecoder(Source& source) : m_Source(source) {}
+    StreamDecoder(Source& source, bool swapped) : m_Source(source), m_Swapped(swapped) {}
 
     bool Decode(const TypeTree& node, StoredValue* value)
     {
         if (IsReference(node))
         {
             int32_t words[2];
-            if (!m_Source.Read(words, 8))
+            if (!ReadNumber(&words[0], 4) || !ReadNumber(&words[1], 4))
                 return false;
             value->kind = StoredValue::Kind::Reference;
             value->instanceID = words[0];
@@ -561,7 +622,7 @@ public:
         else if (const TypeTree* array = ArrayNode(node))
         {
             int32_t count = 0;
-            if (!m_Source.Read(&count, 4) || count < 0 || static_cast<size_t>(count) > m_Source.Left())
+            if (!ReadNumber(&count, 4) || count < 0 || static_cast<size_t>(count) > m_Source.Left())
                 return false;
             value->kind = StoredValue::Kind::List;
             if (IsString(node))
@@ -591,7 +652,7 @@ public:
         {
             const LeafType* type = FindLeafType(node);
             uint8_t bytes[8] = {};
-            if (node.m_ByteSize < 0 || node.m_ByteSize > 8 || !m_Source.Read(bytes, static_cast<size_t>(node.m_ByteSize)))
+            if (node.m_ByteSize < 0 || node.m_ByteSize > 8 || !ReadNumber(bytes, static_cast<size_t>(node.m_ByteSize)))
                 return false;
             value->kind = StoredValue::Kind::Number;
             if (type != nullptr)
@@ -613,6 +674,16 @@ public:
     }
 
 private:
+    // A number of count bytes, turned into the machine's byte order.
+    bool ReadNumber(void* out, size_t count)
+    {
+        if (!m_Source.Read(out, count))
+            return false;
+        if (m_Swapped)
+            std::reverse(static_cast<uint8_t*>(out), static_cast<uint8_t*>(out) + count);
+        return true;
+    }
+
     static void DecodeLeaf(const LeafType& type, const uint8_t* bytes, StoredValue* value)
     {
         if (type.kind == LeafKind::Real)
@@ -636,6 +707,7 @@ private:
     }
 
     Source& m_Source;
+    bool m_Swapped;
 };
 } // namespace
 
@@ -650,12 +722,13 @@ const StoredValue* StoredValue::Field(const std::string& name) const
 }
 
 bool FillStreamFromJson(const TypeTree& root, const std::vector<uint8_t>& defaults, const JsonValue& fields,
-                        const ReferenceLookup& lookup, std::vector<uint8_t>* out, std::string* error)
+                        std::string_view text, const ReferenceLookup& lookup, std::vector<uint8_t>* out,
+                        std::string* error)
 {
     out->clear();
     static const uint8_t kNoBytes = 0;
     Source source{defaults.empty() ? &kNoBytes : defaults.data(), defaults.size(), 0};
-    StreamFiller filler(lookup, *out);
+    StreamFiller filler(lookup, text, *out);
     if (!filler.Fill(root, fields, source, ""))
     {
         *error = filler.Error();
@@ -669,11 +742,12 @@ bool FillStreamFromJson(const TypeTree& root, const std::vector<uint8_t>& defaul
     return true;
 }
 
-bool DecodeStream(const TypeTree& root, const std::vector<uint8_t>& bytes, StoredValue* value, std::string* error)
+bool DecodeStream(const TypeTree& root, const std::vector<uint8_t>& bytes, StoredValue* value, std::string* error,
+                  bool swapped)
 {
     static const uint8_t kNoBytes = 0;
     Source source{bytes.empty() ? &kNoBytes : bytes.data(), bytes.size(), 0};
-    StreamDecoder decoder(source);
+    StreamDecoder decoder(source, swapped);
     *value = StoredValue();
     if (!decoder.Decode(root, value) || source.position != bytes.size())
     {

@@ -153,13 +153,13 @@ bool AgreeOrFill(JsonValue& fields, const char* name, int64_t actual, const char
     return false;
 }
 
-JsonValue ByteBlock(const std::vector<uint8_t>& bytes, const JsonValue& at)
+JsonValue ByteBlock(const uint8_t* bytes, size_t size, const JsonValue& at)
 {
     JsonValue block;
     block.kind = JsonValue::Kind::String;
     block.byteBlock = true;
     block.line = at.line;
     block.column = at.column;
-    block.text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size()); // from iterators it copies twice
+    block.text.assign(reinterpret_cast<const char*>(bytes), size); // from iterators it copies twice
     return block;
 }

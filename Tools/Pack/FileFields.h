@@ -40,4 +40,4 @@ bool AgreeOrFill(JsonValue& fields, const char* name, int64_t actual, const char
                  const JsonValue& at, std::string* error);
 
 // A string value marked as a byte block holding the bytes, placed where at stands.
-JsonValue ByteBlock(const std::vector<uint8_t>& bytes, const JsonValue& at);
+JsonValue ByteBlock(const uint8_t* bytes, size_t size, const JsonValue& at);

@@ -22,11 +22,15 @@ struct TextureDeleter
 };
 using TexturePointer = std::unique_ptr<Texture2D, TextureDeleter>;
 
+// A texture that only holds pixels on their way into the description.
 TexturePointer MakeTexture()
 {
     auto* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kCreateObjectDefault));
     if (texture != nullptr)
+    {
+        texture->SetMakesDeviceCopies(false);
         texture->Reset();
+    }
     return TexturePointer(texture);
 }
 
@@ -42,7 +46,7 @@ bool IsJpeg(const std::vector<uint8_t>& bytes)
 }
 
 // Swaps the bytes of each multi-byte value of a stored format (16-bit pixels, float channels).
-void SwapToBigEndian(TextureFormat format, std::vector<uint8_t>& bytes)
+void SwapToBigEndian(TextureFormat format, std::string& bytes)
 {
     const size_t width = format == kTexFormatRGBAFloat ? 4
                          : format == kTexFormatARGB4444 || format == kTexFormatRGB565 || format == kTexFormatAlpha16
@@ -72,6 +76,7 @@ bool ExpandImageFile(JsonValue& fields, const std::filesystem::path& folder, con
         *error = "field image data: " + *error + At(name);
         return false;
     }
+    // The file, the decoded picture, the converted one and the stored bytes: each goes once the next is made.
     TexturePointer decoded = MakeTexture();
     const bool png = IsPng(bytes);
     if (!png && !IsJpeg(bytes))
@@ -88,6 +93,7 @@ bool ExpandImageFile(JsonValue& fields, const std::filesystem::path& folder, con
                  " data" + At(name);
         return false;
     }
+    bytes = std::vector<uint8_t>();
     const int width = decoded->GetDataWidth();
     const int height = decoded->GetDataHeight();
 
@@ -115,6 +121,7 @@ bool ExpandImageFile(JsonValue& fields, const std::filesystem::path& folder, con
         return false;
     }
     target.BlitImage(source, ImageReference::kBlitCopy);
+    decoded.reset();
     if (mipMap)
         converted->RebuildMipMap();
     const TextureRepresentation& pixels = converted->GetSourceRepresentation();
@@ -129,10 +136,10 @@ bool ExpandImageFile(JsonValue& fields, const std::filesystem::path& folder, con
     // A picture is a two-dimensional texture.
     if (fields.Find("m_TextureDimension") == nullptr)
         fields.members.emplace_back("m_TextureDimension", Number(2, name));
-    std::vector<uint8_t> stored(pixels.data, pixels.data + pixels.imageSize);
+    JsonValue block = ByteBlock(pixels.data, static_cast<size_t>(pixels.imageSize), name);
+    converted.reset();
     if (bigEndian)
-        SwapToBigEndian(static_cast<TextureFormat>(format), stored);
-    JsonValue block = ByteBlock(stored, name);
+        SwapToBigEndian(static_cast<TextureFormat>(format), block.text);
     *fields.Find("image data") = std::move(block); // members may have moved as fields were added
     return true;
 }

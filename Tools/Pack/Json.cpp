@@ -2,16 +2,23 @@
 
 #include <cctype>
 #include <cstring>
+#include <unordered_set>
 
 namespace
 {
 // Arrays up to this many items are trimmed to their size once parsed.
 constexpr size_t kShrunkArrayItems = 4096;
+// Arrays of more numbers than this are left unbuilt where the source stays (see ParseJsonValueAt): a value
+// per number would take a hundred times the text.
+constexpr size_t kUnbuiltNumberItems = 64;
 
 class JsonParser
 {
 public:
-    JsonParser(std::string_view text, int buildDepth) : m_Text(text), m_BuildDepth(buildDepth) {}
+    JsonParser(std::string_view text, int buildDepth, bool numberArraysUnbuilt = false)
+        : m_Text(text), m_BuildDepth(buildDepth), m_NumberArraysUnbuilt(numberArraysUnbuilt)
+    {
+    }
 
     // Starts at a value whose first character sits at position, on line and column.
     void StartAt(size_t position, int line, int column)
@@ -22,6 +29,38 @@ public:
     }
 
     bool ParseOneValue(JsonValue* value) { return ParseValue(value, 0); }
+
+    // Calls visit with each item of the array that starts here, built in turn, until it returns false;
+    // count alone (visit null) only checks them.
+    bool VisitItems(const std::function<bool(const JsonValue&)>* visit, size_t* count)
+    {
+        *count = 0;
+        ++m_Position;
+        SkipSpace();
+        if (Peek() == ']')
+            return true;
+        JsonValue item;
+        while (true)
+        {
+            SkipSpace();
+            if (visit != nullptr)
+                item = JsonValue();
+            if (!ParseValue(visit != nullptr ? &item : nullptr, 1))
+                return false;
+            ++*count;
+            if (visit != nullptr && !(*visit)(item))
+                return true;
+            SkipSpace();
+            if (Peek() == ',')
+            {
+                ++m_Position;
+                continue;
+            }
+            if (Peek() == ']')
+                return true;
+            return Fail("expected ',' or ']' in an array");
+        }
+    }
 
     bool ParseDocument(JsonValue* value)
     {
@@ -66,28 +105,34 @@ private:
         }
     }
 
+    // A null value checks the text without building anything.
     bool ParseValue(JsonValue* value, int depth)
     {
+        JsonValue unused;
+        if (value == nullptr)
+            value = &unused;
         value->line = m_Line;
         value->column = Column();
         if (AtEnd())
             return Fail("unexpected end of text, expected a value");
         const char c = Peek();
+        const bool build = value != &unused;
         if (c == '{' || c == '[')
         {
             if (depth >= kMaxJsonDepth)
                 return Fail("nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-            if (depth >= m_BuildDepth)
+            if (build && (depth >= m_BuildDepth || (c == '[' && m_NumberArraysUnbuilt && IsLongNumberArray())))
                 return SkipContainer(value, depth);
-            return c == '{' ? ParseObject(value, depth + 1) : ParseArray(value, depth + 1);
+            JsonValue* into = build ? value : nullptr;
+            return c == '{' ? ParseObject(into, depth + 1) : ParseArray(into, depth + 1);
         }
         if (c == '"')
         {
             value->kind = JsonValue::Kind::String;
-            return ParseString(&value->text);
+            return ParseString(build ? &value->text : nullptr);
         }
         if (c == '-' || (c >= '0' && c <= '9'))
-            return ParseNumber(value);
+            return ParseNumber(build ? value : nullptr);
         if (ParseWord("true"))
         {
             value->kind = JsonValue::Kind::Bool;
@@ -107,17 +152,47 @@ private:
         return Fail(std::string("unexpected character '") + c + "'");
     }
 
-    // Parses the object or array as usual, then keeps only its kind and where its text lies.
+    // Checks the object or array, keeping only its kind and where its text lies.
     bool SkipContainer(JsonValue* value, int depth)
     {
         const size_t begin = m_Position;
-        JsonValue built;
-        const bool parsed = Peek() == '{' ? ParseObject(&built, depth + 1) : ParseArray(&built, depth + 1);
-        value->kind = built.kind;
+        const bool object = Peek() == '{';
+        const bool parsed = object ? ParseObject(nullptr, depth + 1) : ParseArray(nullptr, depth + 1);
+        value->kind = object ? JsonValue::Kind::Object : JsonValue::Kind::Array;
         value->unbuilt = true;
         value->sourceBegin = begin;
         value->sourceEnd = m_Position;
         return parsed;
+    }
+
+    // Whether the array that starts here holds more than kUnbuiltNumberItems numbers and nothing else; the
+    // position stays. A fault in it is found again when it is parsed.
+    bool IsLongNumberArray()
+    {
+        const size_t position = m_Position;
+        const size_t lineStart = m_LineStart;
+        const int line = m_Line;
+        const std::string error = m_Error;
+        size_t count = 0;
+        bool numbers = true;
+        ++m_Position;
+        while (numbers)
+        {
+            SkipSpace();
+            const char c = Peek();
+            numbers = (c == '-' || (c >= '0' && c <= '9')) && ParseNumber(nullptr);
+            count += numbers ? 1 : 0;
+            SkipSpace();
+            if (!numbers || Peek() != ',')
+                break;
+            ++m_Position;
+        }
+        numbers = numbers && Peek() == ']';
+        m_Position = position;
+        m_LineStart = lineStart;
+        m_Line = line;
+        m_Error = error;
+        return numbers && count > kUnbuiltNumberItems;
     }
 
     bool ParseWord(const char* word)
@@ -132,9 +207,12 @@ private:
         return true;
     }
 
+    // A null value checks the object, keeping only its member names (to refuse a second of a name).
     bool ParseObject(JsonValue* value, int depth)
     {
-        value->kind = JsonValue::Kind::Object;
+        std::unordered_set<std::string> checkedNames;
+        if (value != nullptr)
+            value->kind = JsonValue::Kind::Object;
         ++m_Position;
         SkipSpace();
         if (Peek() == '}')
@@ -152,7 +230,8 @@ private:
             const int keyColumn = Column();
             if (!ParseString(&key))
                 return false;
-            if (value->Find(key) != nullptr)
+            const bool duplicate = value != nullptr ? value->Find(key) != nullptr : !checkedNames.insert(key).second;
+            if (duplicate)
             {
                 m_Line = keyLine;
                 m_Position = m_LineStart + static_cast<size_t>(keyColumn - 1);
@@ -164,9 +243,10 @@ private:
             ++m_Position;
             SkipSpace();
             JsonValue member;
-            if (!ParseValue(&member, depth))
+            if (!ParseValue(value != nullptr ? &member : nullptr, depth))
                 return false;
-            value->members.emplace_back(std::move(key), std::move(member));
+            if (value != nullptr)
+                value->members.emplace_back(std::move(key), std::move(member));
             SkipSpace();
             if (Peek() == ',')
             {
@@ -176,16 +256,19 @@ private:
             if (Peek() == '}')
             {
                 ++m_Position;
-                value->members.shrink_to_fit(); // large descriptions keep no slack per value
+                if (value != nullptr)
+                    value->members.shrink_to_fit(); // large descriptions keep no slack per value
                 return true;
             }
             return Fail("expected ',' or '}' in an object");
         }
     }
 
+    // A null value checks the array.
     bool ParseArray(JsonValue* value, int depth)
     {
-        value->kind = JsonValue::Kind::Array;
+        if (value != nullptr)
+            value->kind = JsonValue::Kind::Array;
         ++m_Position;
         SkipSpace();
         if (Peek() == ']')
@@ -197,9 +280,10 @@ private:
         {
             SkipSpace();
             JsonValue item;
-            if (!ParseValue(&item, depth))
+            if (!ParseValue(value != nullptr ? &item : nullptr, depth))
                 return false;
-            value->items.push_back(std::move(item));
+            if (value != nullptr)
+                value->items.push_back(std::move(item));
             SkipSpace();
             if (Peek() == ',')
             {
@@ -210,7 +294,7 @@ private:
             {
                 ++m_Position;
                 // A large array keeps its slack: dropping it would copy the array at the parse's peak.
-                if (value->items.size() <= kShrunkArrayItems)
+                if (value != nullptr && value->items.size() <= kShrunkArrayItems)
                     value->items.shrink_to_fit();
                 return true;
             }
@@ -218,6 +302,7 @@ private:
         }
     }
 
+    // A null value checks the number.
     bool ParseNumber(JsonValue* value)
     {
         const size_t start = m_Position;
@@ -252,8 +337,11 @@ private:
         }
         if (!AtEnd() && (std::isalnum(static_cast<unsigned char>(Peek())) || Peek() == '.'))
             return Fail("malformed number");
-        value->kind = JsonValue::Kind::Number;
-        value->text = m_Text.substr(start, m_Position - start);
+        if (value != nullptr)
+        {
+            value->kind = JsonValue::Kind::Number;
+            value->text = m_Text.substr(start, m_Position - start);
+        }
         return true;
     }
 
@@ -342,8 +430,12 @@ private:
         return true;
     }
 
+    // A null out checks the string.
     bool ParseString(std::string* out)
     {
+        std::string unused;
+        if (out == nullptr)
+            out = &unused;
         ++m_Position;
         while (true)
         {
@@ -364,13 +456,15 @@ private:
                     return false;
                 continue;
             }
-            out->push_back(c);
+            if (out != &unused)
+                out->push_back(c);
             ++m_Position;
         }
     }
 
     std::string_view m_Text;
     int m_BuildDepth;
+    bool m_NumberArraysUnbuilt;
     size_t m_Position = 0;
     size_t m_LineStart = 0;
     int m_Line = 1;
@@ -417,18 +511,43 @@ bool ParseJson(std::string_view text, JsonValue* value, std::string* error, int 
     return false;
 }
 
+namespace
+{
+bool IsInSource(std::string_view source, const JsonValue& unbuilt)
+{
+    return unbuilt.unbuilt && unbuilt.sourceBegin < unbuilt.sourceEnd && unbuilt.sourceEnd <= source.size() &&
+           unbuilt.column >= 1 && static_cast<size_t>(unbuilt.column - 1) <= unbuilt.sourceBegin;
+}
+} // namespace
+
 bool ParseJsonValueAt(std::string_view source, const JsonValue& unbuilt, JsonValue* value, std::string* error)
 {
-    if (!unbuilt.unbuilt || unbuilt.sourceBegin >= unbuilt.sourceEnd || unbuilt.sourceEnd > source.size() ||
-        unbuilt.column < 1 || static_cast<size_t>(unbuilt.column - 1) > unbuilt.sourceBegin)
+    if (!IsInSource(source, unbuilt))
     {
         *error = "the value's text is not in the source";
         return false;
     }
-    JsonParser parser(source.substr(0, unbuilt.sourceEnd), kMaxJsonDepth);
+    JsonParser parser(source.substr(0, unbuilt.sourceEnd), kMaxJsonDepth, true);
     parser.StartAt(unbuilt.sourceBegin, unbuilt.line, unbuilt.column);
     *value = JsonValue();
     if (parser.ParseOneValue(value))
+        return true;
+    *error = parser.Error();
+    return false;
+}
+
+bool VisitJsonItems(std::string_view source, const JsonValue& unbuilt,
+                    const std::function<bool(const JsonValue& item)>& visit, size_t* count, std::string* error)
+{
+    if (!IsInSource(source, unbuilt) || unbuilt.kind != JsonValue::Kind::Array)
+    {
+        *error = "the array's text is not in the source";
+        return false;
+    }
+    JsonParser parser(source.substr(0, unbuilt.sourceEnd), kMaxJsonDepth, true);
+    parser.StartAt(unbuilt.sourceBegin, unbuilt.line, unbuilt.column);
+    size_t visited = 0;
+    if (parser.VisitItems(visit ? &visit : nullptr, count != nullptr ? count : &visited))
         return true;
     *error = parser.Error();
     return false;

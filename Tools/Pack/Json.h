@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,5 +52,12 @@ const char* JsonKindName(JsonValue::Kind kind);
 constexpr int kMaxJsonDepth = 64;
 bool ParseJson(std::string_view text, JsonValue* value, std::string* error, int buildDepth = kMaxJsonDepth);
 
-// Builds an unbuilt value from the source it was parsed from, with the same lines and columns.
+// Builds an unbuilt value from the source it was parsed from, with the same lines and columns. Arrays of
+// more than a few dozen numbers inside it stay unbuilt: the source stays, and they are read with
+// VisitJsonItems.
 bool ParseJsonValueAt(std::string_view source, const JsonValue& unbuilt, JsonValue* value, std::string* error);
+
+// Reads the items of an unbuilt array from its source one at a time: visit gets each, built, until it
+// returns false; without visit they are only counted. count (when not null) is the number read.
+bool VisitJsonItems(std::string_view source, const JsonValue& unbuilt,
+                    const std::function<bool(const JsonValue& item)>& visit, size_t* count, std::string* error);

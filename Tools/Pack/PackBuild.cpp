@@ -384,6 +384,9 @@ private:
                 Object* object = Object::Produce(described.classID, 0, kCreateObjectDefault);
                 if (object == nullptr)
                     return Refused(error, ObjectLabel(file, described) + ": the class factory made no object");
+                // Its pixels are only written out again.
+                if (described.classID == Texture2D::GetClassIDStatic())
+                    static_cast<Texture2D*>(object)->SetMakesDeviceCopies(false);
                 object->Reset();
                 GetPersistentManager().MakeObjectPersistentAtFileID(object->GetInstanceID(), described.fileID,
                                                                     PersistentPathOf(file));
@@ -629,7 +632,7 @@ private:
         };
         std::vector<uint8_t> filled;
         std::string fillError;
-        if (!FillStreamFromJson(tree, defaults, fields, lookup, &filled, &fillError))
+        if (!FillStreamFromJson(tree, defaults, fields, m_Source, lookup, &filled, &fillError))
             return Refused(error, label + ": " + fillError);
         // Byte data (a sound's samples) is held by the description, the stream and the object in
         // turn: each copy goes as soon as the next one is made.

@@ -128,7 +128,8 @@ std::map<int32_t, StoredLinks> ReadTransformLinks(const SerializedFile& file, co
         const auto start = bytes.begin() + info.byteStart;
         StoredValue value;
         std::string error;
-        if (!DecodeStream(*type->second.GetOldType(), std::vector<uint8_t>(start, start + info.byteSize), &value, &error))
+        const std::vector<uint8_t> stored(start, start + info.byteSize);
+        if (!DecodeStream(*type->second.GetOldType(), stored, &value, &error, file.IsSwapped()))
             continue;
         StoredLinks& links = transforms[fileID];
         links.father = inThisFile(value.Field("m_Father"));
@@ -206,7 +207,7 @@ int VerifyDataFile(const std::string& path)
     CheckRanges(file, result);
     if (result.problems == 0)
         ReadBack(file, result);
-    if (result.problems == 0 && !file.IsSwapped())
+    if (result.problems == 0)
         CheckHierarchy(file, bytes, result);
     if (result.problems != 0)
     {

@@ -1,7 +1,13 @@
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/MemoryCacherRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Tests/Runtime/Dynamics/PhysicsTestWorld.h"
+#include "Tests/Runtime/Serialize/TransferFunctions/StreamHelpers.h"
 #include "Tests/Support/CaptureOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -329,6 +335,21 @@ class RigidbodyRefusalTest : public PhysicsTestWorld
 {
 protected:
     static bool IsFinitePose(const kit::Pose& pose) { return IsFinite(pose.position) && IsFinite(pose.rotation); }
+
+    // A wide ground whose top lies at y = 0.
+    GameObject& MakeGround()
+    {
+        GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
+        TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
+        return ground;
+    }
+    // Three seconds of steps of the length, after which a unit sphere rests on that ground.
+    void ExpectRestsOnTheGround(const Rigidbody& body, float step, const std::string& what)
+    {
+        CaptureStdout([&] { Steps(static_cast<int>(3.0f / step)); });
+        EXPECT_TRUE(IsFinitePose(body.GetPose())) << what << " at " << step;
+        EXPECT_NEAR(body.GetPosition().y, 0.5f, 0.02f) << what << " at " << step;
+    }
 };
 
 // Values whose use would overflow the step are refused with one line naming the body and the
@@ -403,6 +424,63 @@ TEST_F(RigidbodyRefusalTest, ValuesThatWouldOverflowTheStepAreRefusedAndTheBodyK
         }
 }
 
+// A stored mass the body cannot take is named once when the body is made: above the limit the body
+// gets the heaviest mass it takes (content makes a body that must not move heavy), a value that is no
+// mass gets the default. Either way the body rests on the ground, at either step length.
+TEST_F(RigidbodyRefusalTest, AStoredMassAboveTheLimitIsClampedAndOneThatIsNoMassGivesWayToTheDefault)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float stored;
+        const char* line; // the value as the refusal names it; null when none is expected
+        float mass;
+    } cases[] = {
+        {1e8f, "1e+08", 1e7f},
+        {3e38f, "3e+38", 1e7f},
+        {infinity, "inf", 1e7f},
+        {1e7f, nullptr, 1e7f},
+        {250.0f, nullptr, 250.0f},
+        {-4.0f, "-4", 1.0f},
+        {0.0f, "0", 1.0f},
+        {std::numeric_limits<float>::quiet_NaN(), "nan", 1.0f},
+    };
+    const float marker = 3.5f;
+    for (const float step : {0.02f, 0.0125f})
+        for (const auto& c : cases)
+        {
+            time->SetFixedDeltaTime(step);
+            GameObject& ground = MakeGround();
+            // A body read before it joins its game object has no actor yet: the actor is made from the stored
+            // values, as at load.
+            GameObject& stone = Make("Stone", {"Transform", "SphereCollider"}, Vector3f(0, 2, 0));
+            Rigidbody& body =
+                *static_cast<Rigidbody*>(Object::Produce(Rigidbody::GetClassIDStatic(), 0, kCreateObjectDefault));
+            body.Reset();
+            body.SetMass(marker);
+            std::vector<uint8_t> bytes = WriteStream(body);
+            const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&marker),
+                                        reinterpret_cast<const uint8_t*>(&marker) + sizeof(float));
+            ASSERT_NE(at, bytes.end());
+            std::memcpy(&*at, &c.stored, sizeof(float));
+            ReadStream<false>(bytes, body);
+            ASSERT_EQ(body.GetActor(), kit::kNoId);
+            const std::string output = CaptureStdout([&] { stone.AddComponent(body); });
+            ASSERT_NE(body.GetActor(), kit::kNoId);
+            EXPECT_EQ(Occurrences(output, "Rigidbody.mass: invalid parameter"), c.line == nullptr ? 0 : 1)
+                << c.stored << ": " << output;
+            if (c.line != nullptr)
+            {
+                EXPECT_NE(output.find("'Stone'"), std::string::npos) << output;
+                EXPECT_NE(output.find(c.line), std::string::npos) << output;
+            }
+            EXPECT_EQ(body.GetMass(), c.mass) << c.stored;
+            ExpectRestsOnTheGround(body, step, "stored mass " + std::to_string(c.stored));
+            DestroyObject(&stone);
+            DestroyObject(&ground);
+        }
+}
+
 // Fast or heavy but sound values still work.
 TEST_F(RigidbodyRefusalTest, FastValuesWithinWhatAStepIntegratesAreTaken)
 {
@@ -435,14 +513,11 @@ TEST_F(RigidbodyRefusalTest, FastValuesWithinWhatAStepIntegratesAreTaken)
         for (const auto& c : heavy)
         {
             time->SetFixedDeltaTime(step);
-            GameObject& ground = Make("Ground", {"BoxCollider"}, Vector3f(0, -0.5f, 0));
-            TransformOf(ground).SetLocalScale(Vector3f(20, 1, 20));
+            GameObject& ground = MakeGround();
             GameObject& stone = Make("Stone", {"Rigidbody", "SphereCollider"}, Vector3f(0, 2, 0));
             Rigidbody& heavyBody = Get<Rigidbody>(stone);
             EXPECT_EQ(CaptureStdout([&] { c.use(heavyBody); }), "") << c.name;
-            CaptureStdout([&] { Steps(static_cast<int>(3.0f / step)); });
-            EXPECT_TRUE(IsFinitePose(heavyBody.GetPose())) << c.name << " at " << step;
-            EXPECT_NEAR(heavyBody.GetPosition().y, 0.5f, 0.02f) << c.name << " at " << step;
+            ExpectRestsOnTheGround(heavyBody, step, c.name);
             DestroyObject(&stone);
             DestroyObject(&ground);
         }

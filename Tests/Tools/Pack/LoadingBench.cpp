@@ -399,6 +399,23 @@ int RunVerify(const std::string& file)
 }
 } // namespace
 
+// The console report, noting a failed run (a bound passed, a build that failed): the process then ends
+// with status 1, so that the test run fails.
+class FailureNotingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            m_Failed = m_Failed || run.error_occurred;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool Failed() const { return m_Failed; }
+
+private:
+    bool m_Failed = false;
+};
+
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--startup") == 0)
@@ -406,8 +423,9 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--verify") == 0)
         return RunVerify(argv[2]);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    FailureNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     PrintSummary();
-    return 0;
+    return reporter.Failed() ? 1 : 0;
 }

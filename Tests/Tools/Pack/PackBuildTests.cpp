@@ -385,9 +385,10 @@ TEST_F(PackBuildTest, RefusedDescriptionsWriteNothing)
 namespace
 {
 // A description whose level0 holds the objects.
-std::string Level(const std::string& objects)
+std::string Level(const std::string& objects, const std::string& byteOrder = "little")
 {
-    return Describe(DescriptionParts().Files(R"(, {"name": "level0", "objects": [)" + objects + "]}"));
+    return Describe(DescriptionParts().Files(R"(, {"name": "level0", "byteOrder": ")" + byteOrder +
+                                             R"(", "objects": [)" + objects + "]}"));
 }
 
 // A game object "<id>" with the transform "<id>T"; the transform's extra fields follow its link.
@@ -498,7 +499,7 @@ TEST_F(PackBuildTest, RefusedHierarchiesAndLevelManagers)
 }
 
 // A packed level with p listing c and c under p, damaged in four bytes after packing: verify names what
-// the player's loader repairs in the hierarchy, and does not call the file OK.
+// the player's loader repairs in the hierarchy, and does not call the file OK, in either byte order.
 TEST_F(PackBuildTest, VerifyReportsTheHierarchyLinksThePlayerRepairs)
 {
     struct Case
@@ -516,30 +517,46 @@ TEST_F(PackBuildTest, VerifyReportsTheHierarchyLinksThePlayerRepairs)
          {"problem: file ID 2: m_Children lists file ID 2, whose m_Father is another transform: the player drops the entry",
           "problem: file ID 4: m_Father names file ID 2, whose m_Children does not list it: the player adds it there"}},
     };
-    for (const Case& damaged : cases)
-    {
-        std::filesystem::remove_all(m_Folder + "/Bundle");
-        const ProcessResult built =
-            Build(Level(Linked("p", R"(, "m_Children": ["@cT"])") + ", " + Linked("c", R"(, "m_Father": "@pT")")));
-        ASSERT_EQ(built.exitStatus, 0) << built.errors;
-        const std::string level = Output() + "/level0";
-        std::vector<uint8_t> bytes = ReadBytes(level);
-        const int32_t stored[] = {1, 0, 4, 0, 0};
-        const uint8_t* pattern = reinterpret_cast<const uint8_t*>(stored);
-        const auto found = std::search(bytes.begin(), bytes.end(), pattern, pattern + sizeof(stored));
-        ASSERT_NE(found, bytes.end()) << damaged.what;
-        std::memcpy(&*found + damaged.word * 4, &damaged.value, 4);
-        std::ofstream(level, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // A word as the file of the byte order stores it.
+    const auto stored = [](int32_t word, bool big) {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &word, 4);
+        if (big)
+            std::reverse(std::begin(bytes), std::end(bytes));
+        return std::vector<uint8_t>(std::begin(bytes), std::end(bytes));
+    };
+    for (const bool big : {false, true})
+        for (const Case& damaged : cases)
+        {
+            const std::string what = std::string(damaged.what) + (big ? ", big-endian" : ", little-endian");
+            std::filesystem::remove_all(m_Folder + "/Bundle");
+            const std::string objects =
+                Linked("p", R"(, "m_Children": ["@cT"])") + ", " + Linked("c", R"(, "m_Father": "@pT")");
+            const ProcessResult built = Build(Level(objects, big ? "big" : "little"));
+            ASSERT_EQ(built.exitStatus, 0) << built.errors;
+            const std::string level = Output() + "/level0";
+            std::vector<uint8_t> bytes = ReadBytes(level);
+            ASSERT_EQ(RunProcess(kPackTool, {"verify", level}).exitStatus, 0) << what;
+            std::vector<uint8_t> pattern;
+            for (const int32_t word : {1, 0, 4, 0, 0})
+                for (const uint8_t byte : stored(word, big))
+                    pattern.push_back(byte);
+            const auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+            ASSERT_NE(found, bytes.end()) << what;
+            const std::vector<uint8_t> value = stored(damaged.value, big);
+            std::copy(value.begin(), value.end(), found + static_cast<ptrdiff_t>(damaged.word * 4));
+            std::ofstream(level, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
-        const ProcessResult verified = RunProcess(kPackTool, {"verify", level});
-        EXPECT_EQ(verified.exitStatus, 1) << damaged.what << "\n" << verified.output;
-        for (const std::string& problem : damaged.problems)
-            EXPECT_NE(verified.output.find(problem + "\n"), std::string::npos)
-                << damaged.what << ": expected \"" << problem << "\" in\n" << verified.output;
-        EXPECT_NE(verified.output.find(": " + std::to_string(damaged.problems.size()) + " problems\n"), std::string::npos)
-            << damaged.what << "\n" << verified.output;
-    }
+            const ProcessResult verified = RunProcess(kPackTool, {"verify", level});
+            EXPECT_EQ(verified.exitStatus, 1) << what << "\n" << verified.output;
+            for (const std::string& problem : damaged.problems)
+                EXPECT_NE(verified.output.find(problem + "\n"), std::string::npos)
+                    << what << ": expected \"" << problem << "\" in\n" << verified.output;
+            EXPECT_NE(verified.output.find(": " + std::to_string(damaged.problems.size()) + " problems\n"),
+                      std::string::npos)
+                << what << "\n" << verified.output;
+        }
 }
 
 TEST_F(PackBuildTest, BadArguments)
