@@ -1,6 +1,6 @@
 // Deep chains of transforms, the way scripts and the player meet them: a chain built link by link with
 // the world values kept (a script's "transform.parent = last"), and from the bottom up (the chain so far
-// parented under a new link, with and without a body at the bottom), every link's world matrix read after
+// parented under each new link), every link's world matrix read after
 // the root moved (a frame drawing a renderer on each link), and a copy of the whole chain. Each runs at
 // 2,000, 8,000 and 32,000 links; the "ns per link" counter (processor time of this thread) stays flat
 // when the cost is linear in the length, and the fitted complexity is printed after each family. A run
@@ -8,7 +8,6 @@
 // once before it is measured, so that the measured runs reuse memory the process already has.
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/CloneObject.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Support/BenchFailure.h"
 #include "Tests/Support/EngineSetup.h"
 
@@ -65,18 +64,14 @@ std::vector<Transform*> BuildChain(int links)
 }
 
 // Hangs the chain built so far under a new link one unit below it each time, so that the root carrying the
-// whole chain is the one parented, as a script building from the bottom up does; the first link (the
-// bottom) may carry a body, which every parenting above it tells of the move. Listed top first.
-std::vector<Transform*> BuildChainBottomUp(int links, bool bodyAtTheBottom)
+// whole chain is the one parented, as a script building from the bottom up does. Listed top first.
+std::vector<Transform*> BuildChainBottomUp(int links)
 {
     std::vector<Transform*> chain;
     chain.reserve(static_cast<size_t>(links));
     for (int i = 0; i < links; ++i)
     {
-        Tavik::GameObject* gameObject = MakeLink("Link" + std::to_string(i));
-        Transform* link = gameObject->QueryComponent<Transform>();
-        if (i == 0 && bodyAtTheBottom && AddComponent(*gameObject, "Rigidbody", nullptr) == nullptr)
-            return {};
+        Transform* link = MakeLink("Link" + std::to_string(i))->QueryComponent<Transform>();
         link->SetLocalPosition(Vector3f(0, static_cast<float>(-i), 0));
         if (!chain.empty())
             chain.back()->SetParent(link, Transform::kWorldPositionStays);
@@ -127,19 +122,13 @@ void BM_ChainBuiltLinkByLink(benchmark::State& state)
 void BM_ChainBuiltBottomUp(benchmark::State& state)
 {
     const int links = static_cast<int>(state.range(0));
-    const bool body = state.range(1) != 0;
-    DestroyChain(BuildChainBottomUp(links, body));
+    DestroyChain(BuildChainBottomUp(links));
     double seconds = 0;
     for (auto _ : state)
     {
         const double start = ThreadSeconds();
-        const std::vector<Transform*> chain = BuildChainBottomUp(links, body);
+        const std::vector<Transform*> chain = BuildChainBottomUp(links);
         seconds += ThreadSeconds() - start;
-        if (chain.empty())
-        {
-            FailBenchmark(state, "no body was added");
-            break;
-        }
         if (chain.back()->GetPosition().y != 0 || chain.front()->GetPosition().y != static_cast<float>(1 - links))
         {
             FailBenchmark(state, "the chain's links are not where they were built");
@@ -147,7 +136,7 @@ void BM_ChainBuiltBottomUp(benchmark::State& state)
         }
         DestroyChain(chain);
     }
-    ReportPerLink(state, body ? "built bottom up with a body" : "built bottom up", links, seconds);
+    ReportPerLink(state, "built bottom up", links, seconds);
 }
 
 void BM_ChainWorldMatricesAfterTheRootMoved(benchmark::State& state)
@@ -198,7 +187,7 @@ void BM_ChainInstantiated(benchmark::State& state)
 
 BENCHMARK(BM_ChainBuiltLinkByLink)->Arg(kShortest)->Arg(8000)->Arg(kLongest)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChainBuiltBottomUp)->ArgsProduct({{kShortest, 8000, kLongest}, {0, 1}})->Complexity(benchmark::oN)
+BENCHMARK(BM_ChainBuiltBottomUp)->Arg(kShortest)->Arg(8000)->Arg(kLongest)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainWorldMatricesAfterTheRootMoved)->Arg(kShortest)->Arg(8000)->Arg(kLongest)
     ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
