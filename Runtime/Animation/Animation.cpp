@@ -629,11 +629,11 @@ void Animation::Sample()
         return;
     // A bound transform moved out from under the roots (or a root moved under another) since they
     // were collected: they are collected again, the curves stay bound.
-    if (m_TransformRootsLinkChanges != GetTransformLinkChanges())
+    if (m_TransformRootsLinkChanges != static_cast<uint32_t>(GetTransformLinkChanges()))
     {
         if (Transform* root = QueryComponent<Transform>())
             CollectTransformRoots(*root, m_BoundCurves, m_TransformRoots);
-        m_TransformRootsLinkChanges = GetTransformLinkChanges();
+        m_TransformRootsLinkChanges = static_cast<uint32_t>(GetTransformLinkChanges());
     }
     if (m_States.size() <= kMaxOptimizedStates)
         BlendOptimized(m_States, m_BoundCurves, m_BoundMaterials, m_ActiveBlendStateMask);
@@ -655,7 +655,7 @@ void Animation::RebuildStateForEverything()
         return;
     }
     RebindStates(m_States, *root, m_BoundCurves, m_BoundMaterials, m_TransformRoots, m_TransformChangeMask);
-    m_TransformRootsLinkChanges = GetTransformLinkChanges();
+    m_TransformRootsLinkChanges = static_cast<uint32_t>(GetTransformLinkChanges());
     if (notifications != nullptr)
     {
         if (hadBindings)

@@ -139,9 +139,9 @@ private:
 
     int32_t m_VisibleRendererCount = -1;
     TransformRoots m_TransformRoots;
-    // The link changes (GetTransformLinkChanges) the transform roots were collected at.
-    uint64_t m_TransformRootsLinkChanges = 0;
     int m_TransformChangeMask = 0;
+    // The link changes (GetTransformLinkChanges, its low 32 bits) the transform roots were collected at.
+    uint32_t m_TransformRootsLinkChanges = 0;
     BoundCurves m_BoundCurves;
     BoundMaterials m_BoundMaterials;
     AnimationStates m_States;
