@@ -627,6 +627,14 @@ void Animation::Sample()
     }
     if (m_BoundCurves.empty())
         return;
+    // A bound transform moved out from under the roots (or a root moved under another) since they
+    // were collected: they are collected again, the curves stay bound.
+    if (m_TransformRootsLinkChanges != static_cast<uint32_t>(GetTransformLinkChanges()))
+    {
+        if (Transform* root = QueryComponent<Transform>())
+            CollectTransformRoots(*root, m_BoundCurves, m_TransformRoots);
+        m_TransformRootsLinkChanges = static_cast<uint32_t>(GetTransformLinkChanges());
+    }
     if (m_States.size() <= kMaxOptimizedStates)
         BlendOptimized(m_States, m_BoundCurves, m_BoundMaterials, m_ActiveBlendStateMask);
     else
@@ -647,6 +655,7 @@ void Animation::RebuildStateForEverything()
         return;
     }
     RebindStates(m_States, *root, m_BoundCurves, m_BoundMaterials, m_TransformRoots, m_TransformChangeMask);
+    m_TransformRootsLinkChanges = static_cast<uint32_t>(GetTransformLinkChanges());
     if (notifications != nullptr)
     {
         if (hadBindings)

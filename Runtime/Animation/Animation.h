@@ -140,6 +140,8 @@ private:
     int32_t m_VisibleRendererCount = -1;
     TransformRoots m_TransformRoots;
     int m_TransformChangeMask = 0;
+    // The link changes (GetTransformLinkChanges, its low 32 bits) the transform roots were collected at.
+    uint32_t m_TransformRootsLinkChanges = 0;
     BoundCurves m_BoundCurves;
     BoundMaterials m_BoundMaterials;
     AnimationStates m_States;

@@ -226,8 +226,6 @@ void AnimationBinder::BindCurves(CurveIDLookup& lookup, Transform& root, BoundCu
     boundCurves.resize(lookup.size());
     transformRoots.clear();
     transformChangeMask = 0;
-    ClearTransformTemporaryFlag(root);
-    TransformRoots outsideRoots;
 
     for (auto it = lookup.begin(); it != lookup.end();)
     {
@@ -247,16 +245,7 @@ void AnimationBinder::BindCurves(CurveIDLookup& lookup, Transform& root, BoundCu
             continue;
         }
         if (curveID.classID == kTransformClassID)
-        {
-            // A transform reached through ".." lies outside the root's tree: it is told of its changes
-            // on its own, or its kept world matrix would go stale.
-            auto& target = static_cast<Transform&>(*component);
-            if (IsChildOrSameTransform(target, root))
-                target.SetTemporaryFlags(1);
-            else if (std::find(outsideRoots.begin(), outsideRoots.end(), &target) == outsideRoots.end())
-                outsideRoots.push_back(&target);
             transformChangeMask |= ChannelChangeBit(curveID.attribute);
-        }
         if (bound.targetType > kBindBool)
         {
             const int slot = static_cast<int>(reinterpret_cast<intptr_t>(bound.targetPtr));
@@ -268,8 +257,29 @@ void AnimationBinder::BindCurves(CurveIDLookup& lookup, Transform& root, BoundCu
 
     if (lookup.size() < boundCurves.size())
         CompactBoundCurves(lookup, boundCurves);
-    if (!lookup.empty())
-        CalculateTransformRoots(root, transformRoots);
+    CollectTransformRoots(root, boundCurves, transformRoots);
+}
+
+// A bound transform outside the root's tree (reached through "..", or moved away since binding) is told
+// of its changes on its own, or its kept world values and those of whoever listens there would go stale.
+void CollectTransformRoots(Transform& root, const BoundCurves& boundCurves, TransformRoots& transformRoots)
+{
+    transformRoots.clear();
+    if (boundCurves.empty())
+        return;
+    ClearTransformTemporaryFlag(root);
+    TransformRoots outsideRoots;
+    for (const BoundCurve& bound : boundCurves)
+    {
+        if (bound.targetObject == nullptr || bound.targetObject->GetClassID() != kTransformClassID)
+            continue;
+        auto& target = static_cast<Transform&>(*bound.targetObject);
+        if (IsChildOrSameTransform(target, root))
+            target.SetTemporaryFlags(1);
+        else if (std::find(outsideRoots.begin(), outsideRoots.end(), &target) == outsideRoots.end())
+            outsideRoots.push_back(&target);
+    }
+    CalculateTransformRoots(root, transformRoots);
     transformRoots.insert(transformRoots.end(), outsideRoots.begin(), outsideRoots.end());
 }
 

@@ -105,6 +105,9 @@ AnimationBinder& GetAnimationBinder();
 void InsertCurveIDIntoLookup(const CurveID& curveID, CurveIDLookup& lookup, int& counter);
 void ClearTransformTemporaryFlag(Transform& transform);
 void CalculateTransformRoots(Transform& transform, TransformRoots& transformRoots);
+// The transforms the change message goes to after sampling: the highest bound transforms of the root's
+// tree, and every bound transform outside it.
+void CollectTransformRoots(Transform& root, const BoundCurves& boundCurves, TransformRoots& transformRoots);
 
 // The material that this slot's curves write to in the current update: the renderer's own copy of
 // the slot's material. Null for a slot at or beyond the renderer's material count.

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageReach.h"
 #include "Runtime/BaseClasses/NotificationManager.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 
@@ -63,9 +64,11 @@ void Component::Deactivate(DeactivateOperation)
 
 void Component::SetGameObject(GameObject* gameObject)
 {
-    if (m_GameObject.GetStoredWord() != reinterpret_cast<uintptr_t>(gameObject))
-        ChangeMessageReachVersion();
+    // Leaving a game object takes a listener away at most; joining one may add one there.
+    const bool joins = gameObject != nullptr && m_GameObject.GetStoredWord() != reinterpret_cast<uintptr_t>(gameObject);
     m_GameObject = gameObject;
+    if (joins)
+        ChangeMessageReachAt(*gameObject);
 }
 
 void Component::SendMessageAny(const MessageIdentifier& message, MessageData& data)

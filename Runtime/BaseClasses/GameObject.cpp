@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageReach.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -26,6 +27,7 @@ constexpr int kSupportedMessagesDirty = -1;
 
 MessageHandler gMessageHandler;
 uint64_t gMessageReachVersion = 1;
+void (*gMessageReachChangeHandler)(GameObject&) = nullptr;
 // Handler registrations of the classes' initialisers, indexed by class ID; emptied once the
 // dispatch tables are built.
 std::vector<MessageForwarder> gRegisteredMessageForwarders;
@@ -289,13 +291,13 @@ int GameObject::GetSupportedMessages()
             m_SupportedMessages |= component->CalculateSupportedMessages();
     // Whoever asked while the mask was gathered read 0.
     if (m_SupportedMessages != 0)
-        ChangeMessageReachVersion();
+        ChangeMessageReachAt(*this);
     return m_SupportedMessages;
 }
 
 void GameObject::SetSupportedMessagesDirty()
 {
-    ChangeMessageReachVersion();
+    ChangeMessageReachAt(*this);
     const int oldSupported = m_SupportedMessages;
     m_SupportedMessages = kSupportedMessagesDirty;
     if (IsDestroying() || !IsActive())
@@ -515,6 +517,19 @@ uint64_t GetMessageReachVersion()
 void ChangeMessageReachVersion()
 {
     ++gMessageReachVersion;
+}
+
+void ChangeMessageReachAt(GameObject& gameObject)
+{
+    if (gMessageReachChangeHandler != nullptr)
+        gMessageReachChangeHandler(gameObject);
+    else
+        ChangeMessageReachVersion();
+}
+
+void SetMessageReachChangeHandler(void (*handler)(GameObject& gameObject))
+{
+    gMessageReachChangeHandler = handler;
 }
 
 GameObjectManager& GetGameObjectManager()

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Transform.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageReach.h"
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Graphics/TransformCopyAnnouncements.h"
@@ -56,7 +57,30 @@ Matrix4x4f InverseLocalMatrix(const Vector3f& position, const Quaternionf& rotat
     }
     return inverse;
 }
+
+// The frames of the change messages on their way down a hierarchy on this thread (nested ones above
+// the frames of the message they interrupted).
+struct ChangeMessageFrame
+{
+    Transform* node;
+    int next;
+    uint64_t versionAtEntry;
+    bool quiet;
+};
+thread_local std::vector<ChangeMessageFrame> gChangeMessageFrames;
+
+uint64_t gTransformLinkChanges = 0;
 } // namespace
+
+uint64_t GetTransformLinkChanges()
+{
+    return gTransformLinkChanges;
+}
+
+void NoteTransformLinkChange()
+{
+    ++gTransformLinkChanges;
+}
 
 Transform::Transform(ObjectCreationMode mode) : TransferRedirects(mode)
 {
@@ -204,18 +228,30 @@ void Transform::ForgetWorldValues()
     }
 }
 
+// A root's world position and rotation are its local ones: a stale root answers them without computing
+// the rest of its world values.
 Vector3f Transform::GetPosition() const
 {
+    if (!m_WorldKnown && GetParent() == nullptr)
+        return m_LocalPosition;
     return World().localToWorld.GetPosition();
 }
 
 Quaternionf Transform::GetRotation() const
 {
+    if (!m_WorldKnown && GetParent() == nullptr)
+        return m_LocalRotation;
     return World().rotation;
 }
 
 void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
 {
+    if (!m_WorldKnown && GetParent() == nullptr)
+    {
+        position = m_LocalPosition;
+        rotation = m_LocalRotation;
+        return;
+    }
     const WorldValues& world = World();
     position = world.localToWorld.GetPosition();
     rotation = world.rotation;
@@ -437,31 +473,27 @@ bool Transform::SendTransformChangedToOwner(int mask)
 
 // Depth first, each transform before its children, as a recursive walk would, without recursion (see
 // VisitTransformsDepthFirst). A subtree in which the last message found nobody to tell, with nothing
-// changed since that could give it a listener (the message-reach version is the same), is passed over:
-// sending there again would do nothing. A chain switched on bottom first sends from every link down
+// changed since that could give it a listener (the message-reach version is the same and no change
+// below cleared its mark, see ForgetQuietSubtrees), is passed over: sending there again would do nothing. A chain switched on bottom first sends from every link down
 // to the bottom, so without this the links below would be asked again for each link above them.
 void Transform::SendTransformChanged(int mask)
 {
-    struct Frame
-    {
-        Transform* node;
-        int next;
-        uint64_t versionAtEntry;
-        bool quiet;
-    };
-    thread_local std::vector<Frame> stack;
+    std::vector<ChangeMessageFrame>& stack = gChangeMessageFrames;
     struct Restore
     {
         size_t base;
-        ~Restore() { stack.resize(base); }
+        ~Restore() { gChangeMessageFrames.resize(base); }
     } restore{stack.size()};
 
     ForgetWorldValues();
     uint64_t version = Tavik::GetMessageReachVersion();
-    stack.push_back({this, 0, version, SendTransformChangedToOwner(mask)});
+    // The frame goes first, so that a change the owner makes meanwhile is seen as made during the walk.
+    stack.push_back({this, 0, version, false});
+    const bool ownerQuiet = SendTransformChangedToOwner(mask);
+    stack[restore.base].quiet = ownerQuiet;
     while (stack.size() > restore.base)
     {
-        Frame& top = stack.back();
+        ChangeMessageFrame& top = stack.back();
         Transform* node = top.node;
         const int index = top.next++;
         if (index >= node->GetChildrenCount())
@@ -489,6 +521,29 @@ void Transform::SendTransformChanged(int mask)
     }
 }
 
+// A walk on its way has read marks it may set on its way back: it must see the change, which only a new
+// version shows it.
+void Transform::ForgetQuietSubtrees()
+{
+    if (!gChangeMessageFrames.empty())
+    {
+        Tavik::ChangeMessageReachVersion();
+        return;
+    }
+    // A father still on disk holds no mark.
+    const uint64_t version = Tavik::GetMessageReachVersion();
+    bool notLoaded = false;
+    for (Transform* walk = this; walk != nullptr && walk->m_QuietSubtreeVersion == version;
+         walk = walk->FatherInMemory(notLoaded))
+        walk->m_QuietSubtreeVersion = 0;
+}
+
+void Transform::SetGameObject(Tavik::GameObject* gameObject)
+{
+    Super::SetGameObject(gameObject);
+    ForgetQuietSubtrees();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Serialization and registration
 
@@ -513,6 +568,11 @@ void InitializeTransformModule()
     RegisterInitializeClassCallback(Transform::GetClassIDStatic(), &Transform::RegisterClass, nullptr, nullptr);
     DeclareMessage(kTransformChanged, "OnTransformChanged", MessageIdentifier::kDontSendToScripts,
                    MessageParameterTypeName<int>());
+    // Only the game object's own transform and those above it can reach more after a change there.
+    Tavik::SetMessageReachChangeHandler([](Tavik::GameObject& gameObject) {
+        if (Transform* transform = gameObject.QueryComponent<Transform>())
+            transform->ForgetQuietSubtrees();
+    });
 }
 
 const ModuleInitializerRegistration gTransformModule("Transform", &InitializeTransformModule);

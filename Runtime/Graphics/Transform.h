@@ -53,6 +53,8 @@ public:
     int GetClassID() const override;
     int CalculateSupportedMessages() override;
     void Activate() override;
+    // The new owner may listen where the old one did not.
+    void SetGameObject(Tavik::GameObject* gameObject) override;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -100,6 +102,10 @@ public:
 
     // Sends kTransformChanged to this game object, then to every descendant's (with kPositionChanged).
     void SendTransformChanged(int mask);
+    // A change of what a message sent down this hierarchy reaches, here: the quiet marks of this
+    // transform and its fathers go. A transform is marked only when all its descendants are, so the walk
+    // stops at the first one not marked. While a change message is on its way, every mark goes instead.
+    void ForgetQuietSubtrees();
     // Inline: animation sampling calls it for every scale it writes.
     void RecalculateTransformType()
     {
@@ -173,7 +179,9 @@ private:
     void ComputeWorldFromFather() const;
     // Marks the world values of this transform and of every descendant stale. Called wherever local
     // values or a father link change, and by SendTransformChanged, which every notified change goes
-    // through (animation writes the local values directly and then notifies).
+    // through. Animation writes the local values of the transforms it binds directly, then notifies
+    // its transform roots (the highest bound ones); it finds them again after any father link changed
+    // (GetTransformLinkChanges), so that a bound transform moved out from under them is still told.
     void ForgetWorldValues();
 
     Quaternionf m_LocalRotation;
@@ -185,7 +193,8 @@ private:
     // The father chain is in memory and ends at a root; set on load, and kept true by SetParent.
     bool m_FatherChainEnds = false;
     // The message-reach version (Tavik::GetMessageReachVersion) at which a change message sent
-    // here found no game object in this subtree to tell; 0 until one did.
+    // here found no game object in this subtree to tell; 0 until one did, and after a change in this
+    // subtree that may give it one (ForgetQuietSubtrees).
     uint64_t m_QuietSubtreeVersion = 0;
     // A cache, not state: the world values are known only while m_WorldKnown is set. A transform
     // whose values are stale has no descendant whose values are known (values are computed from the
@@ -194,6 +203,11 @@ private:
     mutable WorldValues m_World;
     mutable bool m_WorldKnown = false;
 };
+
+// A count of the changes of father links and children lists anywhere: whoever keeps transforms found by
+// walking a hierarchy knows from it that the walk may be out of date.
+uint64_t GetTransformLinkChanges();
+void NoteTransformLinkChange();
 
 // Meta flags of the local values, and of the father link: 0x10000 hierarchy link, 0x80 local
 // reference, 0x1.
@@ -206,6 +220,7 @@ void Transform::Transfer(TransferFunction& transfer)
     // Reading and remapping may give this transform other children or another owner, other values or
     // another father.
     Tavik::ChangeMessageReachVersion();
+    NoteTransformLinkChange();
     ForgetWorldValues();
     Super::Transfer(transfer);
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueMetaFlags);

@@ -99,6 +99,7 @@ Transform::~Transform()
             if (child->m_Father.GetStoredWord() == reinterpret_cast<uintptr_t>(this))
             {
                 child->m_Father = nullptr;
+                NoteTransformLinkChange();
                 child->ForgetWorldValues();
             }
         }
@@ -125,6 +126,7 @@ Transform::~Transform()
         if (Object::IDToPointer(childID) == child)
         {
             child->m_Father = nullptr;
+            NoteTransformLinkChange();
             child->ForgetWorldValues();
         }
     }
@@ -183,6 +185,7 @@ void Transform::CutFatherLoop()
     };
     std::erase_if(father->m_Children, isEntryOf(GetInstanceID()));
     m_Father = nullptr;
+    NoteTransformLinkChange();
     ForgetWorldValues();
     Tavik::ChangeMessageReachVersion();
     // The rest of the loop hangs below this transform now; each member is listed by its father.
@@ -211,6 +214,7 @@ void Transform::CheckConsistency()
         if (father->Find(this) == father->end())
         {
             father->m_Children.push_back(this);
+            NoteTransformLinkChange();
             Tavik::ChangeMessageReachVersion();
         }
 
@@ -262,13 +266,15 @@ bool Transform::SetParent(Transform* newFather, int options)
             RemoveChild(oldFather->m_Children, this);
         oldFather->SetDirty();
     }
+    // The moved subtree reaches what it reached before: only the new fathers above it reach more.
     if (newFather != nullptr)
     {
         newFather->m_Children.push_back(this);
         newFather->SetDirty();
-        Tavik::ChangeMessageReachVersion();
+        newFather->ForgetQuietSubtrees();
     }
     m_Father = newFather;
+    NoteTransformLinkChange();
     ForgetWorldValues();
 
     if ((options & kWorldPositionStays) != 0)
@@ -290,6 +296,7 @@ void Transform::RemoveFromParent()
         return;
     if (father->Find(this) != father->end())
         RemoveChild(father->m_Children, this);
+    NoteTransformLinkChange();
     father->SetDirty();
 }
 

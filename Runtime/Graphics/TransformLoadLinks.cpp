@@ -127,5 +127,8 @@ void Transform::CheckLoadedLinks()
         }
     }
     if (changed)
+    {
+        NoteTransformLinkChange();
         Tavik::ChangeMessageReachVersion();
+    }
 }

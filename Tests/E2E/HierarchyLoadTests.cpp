@@ -171,6 +171,8 @@ TEST_F(HierarchyLoad, AChainOfAHundredThousandLevelsLoadsDrawsMovesAndIsDestroye
     EXPECT_EQ(Lines(run), kDeepChainProbe) << run.output.substr(0, 4000) << run.errors.substr(0, 4000);
 }
 
+// The script builds it from the bottom up, one link at a time: each new link becomes the father of the chain
+// so far.
 TEST_F(HierarchyLoad, AChainOfAHundredThousandLevelsBuiltByAScriptIsMovedAndDestroyed)
 {
     ASSERT_NO_FATAL_FAILURE(Pack(Source("BuiltChain.json")));

@@ -92,47 +92,46 @@ public class ChainProbe : MonoBehaviour
     void Update() { ChainSteps.Step(++m_Frame, "Bottom"); }
 }
 
-// Builds chains of links named PREFIX0 (the root) to PREFIX(links - 1), each one unit above its father.
-// Segments are chained at their own depth first, so the build does not walk the whole chain for every
-// link.
+// Builds chains of links named PREFIX0 (the root) to PREFIX(links - 1), each one unit above its father, one
+// link at a time as a script does: from the top down (each new link hung under the last one) or from the
+// bottom up (the chain so far hung under each new link, its world position kept).
 static class ChainBuilding
 {
-    const int kSegment = 250;
-
     public static Transform Build(string prefix, int links)
     {
         Transform chainTop = null;
         Transform chainBottom = null;
-        for (int segment = 0; segment < links / kSegment; ++segment)
+        for (int i = 0; i < links; ++i)
         {
-            Transform segmentTop = null;
-            Transform segmentBottom = null;
-            for (int i = 0; i < kSegment; ++i)
-            {
-                Transform link = new GameObject(prefix + (segment * kSegment + i)).transform;
-                if (segmentBottom != null)
-                {
-                    link.parent = segmentBottom;
-                    link.localPosition = new Vector3(0, 1, 0);
-                }
-                else
-                    segmentTop = link;
-                segmentBottom = link;
-            }
+            Transform link = new GameObject(prefix + i).transform;
             if (chainBottom != null)
             {
-                segmentTop.parent = chainBottom;
-                segmentTop.localPosition = new Vector3(0, 1, 0);
+                link.parent = chainBottom;
+                link.localPosition = new Vector3(0, 1, 0);
             }
             else
-                chainTop = segmentTop;
-            chainBottom = segmentBottom;
+                chainTop = link;
+            chainBottom = link;
+        }
+        return chainTop;
+    }
+
+    public static Transform BuildBottomUp(string prefix, int links)
+    {
+        Transform chainTop = null;
+        for (int i = links - 1; i >= 0; --i)
+        {
+            Transform link = new GameObject(prefix + i).transform;
+            link.position = new Vector3(0, i, 0);
+            if (chainTop != null)
+                chainTop.parent = link;
+            chainTop = link;
         }
         return chainTop;
     }
 }
 
-// Builds a chain of 100,000 links and probes it.
+// Builds a chain of 100,000 links from the bottom up and probes it.
 public class ChainBuilder : MonoBehaviour
 {
     const int kLinks = 100000;
@@ -140,7 +139,7 @@ public class ChainBuilder : MonoBehaviour
 
     void Awake()
     {
-        ChainBuilding.Build("Built", kLinks);
+        ChainBuilding.BuildBottomUp("Built", kLinks);
         HierarchyLog.Say("built " + kLinks + " links");
     }
 

@@ -1,5 +1,6 @@
 // Deep chains of transforms, the way scripts and the player meet them: a chain built link by link with
-// the world values kept (a script's "transform.parent = last"), every link's world matrix read after
+// the world values kept (a script's "transform.parent = last"), and from the bottom up (the chain so far
+// parented under each new link), every link's world matrix read after
 // the root moved (a frame drawing a renderer on each link), and a copy of the whole chain. Each runs at
 // 2,000, 8,000 and 32,000 links; the "ns per link" counter (processor time of this thread) stays flat
 // when the cost is linear in the length, and the fitted complexity is printed after each family. A run
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <string>
@@ -61,6 +63,24 @@ std::vector<Transform*> BuildChain(int links)
     return chain;
 }
 
+// Hangs the chain built so far under a new link one unit below it each time, so that the root carrying the
+// whole chain is the one parented, as a script building from the bottom up does. Listed top first.
+std::vector<Transform*> BuildChainBottomUp(int links)
+{
+    std::vector<Transform*> chain;
+    chain.reserve(static_cast<size_t>(links));
+    for (int i = 0; i < links; ++i)
+    {
+        Transform* link = MakeLink("Link" + std::to_string(i))->QueryComponent<Transform>();
+        link->SetLocalPosition(Vector3f(0, static_cast<float>(-i), 0));
+        if (!chain.empty())
+            chain.back()->SetParent(link, Transform::kWorldPositionStays);
+        chain.push_back(link);
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
 void DestroyChain(const std::vector<Transform*>& chain)
 {
     if (!chain.empty())
@@ -97,6 +117,26 @@ void BM_ChainBuiltLinkByLink(benchmark::State& state)
         DestroyChain(chain);
     }
     ReportPerLink(state, "built link by link", links, seconds);
+}
+
+void BM_ChainBuiltBottomUp(benchmark::State& state)
+{
+    const int links = static_cast<int>(state.range(0));
+    DestroyChain(BuildChainBottomUp(links));
+    double seconds = 0;
+    for (auto _ : state)
+    {
+        const double start = ThreadSeconds();
+        const std::vector<Transform*> chain = BuildChainBottomUp(links);
+        seconds += ThreadSeconds() - start;
+        if (chain.back()->GetPosition().y != 0 || chain.front()->GetPosition().y != static_cast<float>(1 - links))
+        {
+            FailBenchmark(state, "the chain's links are not where they were built");
+            break;
+        }
+        DestroyChain(chain);
+    }
+    ReportPerLink(state, "built bottom up", links, seconds);
 }
 
 void BM_ChainWorldMatricesAfterTheRootMoved(benchmark::State& state)
@@ -146,6 +186,8 @@ void BM_ChainInstantiated(benchmark::State& state)
 }
 
 BENCHMARK(BM_ChainBuiltLinkByLink)->Arg(kShortest)->Arg(8000)->Arg(kLongest)->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainBuiltBottomUp)->Arg(kShortest)->Arg(8000)->Arg(kLongest)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainWorldMatricesAfterTheRootMoved)->Arg(kShortest)->Arg(8000)->Arg(kLongest)
     ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
