@@ -115,18 +115,20 @@ namespace CameraTests
             }
         }
 
+        // Every message, each in a pass of its own kind.
+        static readonly Pass[] PressHoldEnterHoverReleaseAndExitPasses = {
+            new Pass(Centre, Button.Up, false, "gui:Entered gui:Hovering box:Entered box:Hovering"),
+            new Pass(Centre, Button.Down, false, "gui:Pressed gui:Held gui:Hovering box:Pressed box:Held box:Hovering"),
+            new Pass(Centre, Button.Held, false, "gui:Held gui:Hovering box:Held box:Hovering"),
+            new Pass(Centre, Button.Up, false, "gui:Released gui:Hovering box:Released box:Hovering"),
+            new Pass(Corner, Button.Up, false, "gui:Exited box:Exited"),
+            new Pass(Corner, Button.Up, false, ""),
+        };
+
         [Test]
         public void PressHoldEnterHoverReleaseAndExit()
         {
-            Run(new Pass[] {
-                new Pass(Centre, Button.Up, false, "gui:Entered gui:Hovering box:Entered box:Hovering"),
-                new Pass(Centre, Button.Down, false,
-                         "gui:Pressed gui:Held gui:Hovering box:Pressed box:Held box:Hovering"),
-                new Pass(Centre, Button.Held, false, "gui:Held gui:Hovering box:Held box:Hovering"),
-                new Pass(Centre, Button.Up, false, "gui:Released gui:Hovering box:Released box:Hovering"),
-                new Pass(Corner, Button.Up, false, "gui:Exited box:Exited"),
-                new Pass(Corner, Button.Up, false, ""),
-            });
+            Run(PressHoldEnterHoverReleaseAndExitPasses);
         }
 
         [Test]
@@ -197,13 +199,7 @@ namespace CameraTests
                                                           "Exited" })
                 {
                     PointerRecorder.reenterOn = message;
-                    Run(new Pass[] {
-                        new Pass(Centre, Button.Up, false, "gui:Entered gui:Hovering box:Entered box:Hovering"),
-                        new Pass(Centre, Button.Down, false,
-                                 "gui:Pressed gui:Held gui:Hovering box:Pressed box:Held box:Hovering"),
-                        new Pass(Corner, Button.Held, false, "gui:Held gui:Exited box:Held box:Exited"),
-                        new Pass(Corner, Button.Up, false, "gui:Released box:Released"),
-                    }, "re-entered on " + message + ", ");
+                    Run(PressHoldEnterHoverReleaseAndExitPasses, "re-entered on " + message + ", ");
                 }
             }
             finally
