@@ -1,17 +1,38 @@
 # Writes the test classes of a managed test assembly, one a line, as the test host lists them.
 #   cmake -DHOST=... -DASSEMBLY=... -DOUTPUT=... -P ListManagedTestClasses.cmake
+# Every class becomes a CTest test of its own: a listing that fails, or a class whose name a test name
+# and the host's filter cannot carry, stops the build rather than leaving classes out.
 execute_process(COMMAND ${HOST} ${ASSEMBLY} --list-classes
                 OUTPUT_VARIABLE listed RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the test host could not list the classes of ${ASSEMBLY}: ${errors}")
+  message(FATAL_ERROR "the test host could not list the classes of ${ASSEMBLY} (exit ${result}):\n${errors}")
 endif()
-# The host's start-up may print lines of its own: keep what reads as a class name.
-string(REPLACE "\n" ";" lines "${listed}")
+# The host's start-up may print lines of its own: the list is what stands between the host's marker lines.
+set(start_line "-- test classes --\n")
+set(end_line "\n-- end of test classes --\n")
+string(FIND "${listed}" "${start_line}" start)
+string(FIND "${listed}" "${end_line}" end REVERSE)
+if(start EQUAL -1 OR end EQUAL -1 OR end LESS start)
+  message(FATAL_ERROR "the test host printed no class list for ${ASSEMBLY}; it printed:\n${listed}${errors}")
+endif()
+string(LENGTH "${start_line}" start_length)
+math(EXPR first "${start} + ${start_length}")
+math(EXPR length "${end} - ${first}")
+if(length LESS 0)
+  set(length 0)
+endif()
+string(SUBSTRING "${listed}" ${first} ${length} list)
+string(REPLACE "\n" ";" lines "${list}")
 set(classes "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^[A-Za-z_][A-Za-z0-9_.+]*$")
-    string(APPEND classes "${line}\n")
+  if(line STREQUAL "")
+    continue()
   endif()
+  if(NOT line MATCHES "^[A-Za-z_][A-Za-z0-9_.+]*$")
+    message(FATAL_ERROR "the test class '${line}' of ${ASSEMBLY} cannot run alone: a class name may hold only "
+                        "letters, digits, '_', '.' and '+' (a generic test class cannot run at all)")
+  endif()
+  string(APPEND classes "${line}\n")
 endforeach()
 if(classes STREQUAL "")
   message(FATAL_ERROR "${ASSEMBLY} lists no test class")

@@ -39,8 +39,26 @@ namespace TavikEngine
 
         static MouseOverPair[] mouseOverTargets = { new MouseOverPair(), new MouseOverPair() };
         static MouseOverPair[] mouseDownTargets = { new MouseOverPair(), new MouseOverPair() };
+        static bool sending;
 
+        // A call from a handler of the running pass does nothing: that pass sends what is due, and a
+        // second pass inside it would send the changes the first has not recorded yet again.
         public static void SendEvents()
+        {
+            if (sending)
+                return;
+            sending = true;
+            try
+            {
+                SendPass();
+            }
+            finally
+            {
+                sending = false;
+            }
+        }
+
+        static void SendPass()
         {
             MouseOverPair[] hits = { new MouseOverPair(), new MouseOverPair() };
             Vector3 pointer = Input.mousePosition;

@@ -135,14 +135,20 @@ bool ReadEntry(std::istream& in, char kind, size_t textSize, std::string& error)
 bool ReadEndMark(std::istream& in, std::string& error)
 {
     std::string mark(sizeof(kEndMark) - 2, '\0');
-    size_t count = 0;
+    // Read as a signed number: an unsigned read would take "-1" for the largest count.
+    long long count = 0;
     if (!ReadBytes(in, mark.size(), mark) || mark != std::string(kEndMark + 1, sizeof(kEndMark) - 2) ||
         !(in >> count) || in.get() != '\n' || in.peek() != std::char_traits<char>::eof())
     {
         error = "its end line is malformed";
         return false;
     }
-    if (count != EntryCount())
+    if (count < 0)
+    {
+        error = "its end line gives a negative number of entries (" + std::to_string(count) + ")";
+        return false;
+    }
+    if (static_cast<unsigned long long>(count) != EntryCount())
     {
         error = "its end line counts " + std::to_string(count) + " entries, not " + std::to_string(EntryCount());
         return false;

@@ -224,7 +224,9 @@ bool SavePlayerPrefsFile(std::string& report)
     report.clear();
     if (gStoredPath.empty())
         return true;
-    const bool writtenByAnother = IdentityAt(gStoredPath) != gKnownFile;
+    const FileIdentity found = IdentityAt(gStoredPath);
+    const bool removed = gKnownFile.exists && !found.exists;
+    const bool writtenByAnother = !removed && found != gKnownFile;
     std::error_code failure;
     std::filesystem::create_directories(gStoredPath.parent_path(), failure);
     std::string temporary = gStoredPath.string() + "." + std::to_string(getpid()) + ".XXXXXX";
@@ -250,6 +252,9 @@ bool SavePlayerPrefsFile(std::string& report)
         return false;
     }
     gKnownFile = IdentityOf(status);
+    if (removed)
+        report = "the preferences file '" + gStoredPath.string() +
+                 "' was removed during this run: this run's preferences are written to it anew";
     if (writtenByAnother)
         report = "the preferences file '" + gStoredPath.string() +
                  "' was written by another player during this run: this run's preferences replace what it kept";

@@ -65,6 +65,26 @@ Object* ObjectOf(const DelayedCallManager::Callback& callback)
     return callback.object;
 }
 
+struct DelayedCallName
+{
+    DelayedCall call;
+    NameDelayedCall name;
+};
+
+std::vector<DelayedCallName>& DelayedCallNames()
+{
+    static std::vector<DelayedCallName> names;
+    return names;
+}
+
+std::string NameOf(DelayedCall call, const Object* object, void* userData)
+{
+    for (const DelayedCallName& entry : DelayedCallNames())
+        if (entry.call == call)
+            return entry.name(object, userData);
+    return "Delayed call";
+}
+
 // Returns the manager, or releases the user data of a call that can never run.
 DelayedCallManager* ManagerFor(void* userData, CleanupUserData cleanup)
 {
@@ -117,9 +137,11 @@ void DelayedCallManager::Queue(const Request& request, float delay, int mode)
     {
         const Object* object =
             request.queuedObject != nullptr ? request.queuedObject : static_cast<Object*>(request.object);
-        const std::string name = object != nullptr ? "'" + object->GetName() + "' (" + object->GetClassName() + ")"
-                                                   : "a missing object";
-        ErrorStringObject("Delayed call on " + name + " refused: delay NaN is not a number", object);
+        const std::string target = object != nullptr ? "'" + object->GetName() + "' (" + object->GetClassName() + ")"
+                                                     : "a missing object";
+        ErrorStringObject(NameOf(request.call, object, request.userData) + " on " + target +
+                              " refused: delay NaN is not a number",
+                          object);
         if (request.cleanup != nullptr && request.userData != nullptr)
             request.cleanup(request.userData);
         return;
@@ -309,6 +331,11 @@ void DelayedCallManager::ClearAll()
         CleanUp(callback);
 }
 
+void RegisterDelayedCallName(DelayedCall call, NameDelayedCall name)
+{
+    DelayedCallNames().push_back({call, name});
+}
+
 void DelayedDestroyCallback(Object* object, void*)
 {
     DestroyObject(object);
@@ -361,6 +388,7 @@ void InitializeCallDelayedModule()
 {
     RegisterInitializeClassCallback(DelayedCallManager::GetClassIDStatic(), &DelayedCallManager::RegisterClass,
                                     nullptr, nullptr);
+    RegisterDelayedCallName(&DelayedDestroyCallback, [](const Object*, void*) { return std::string("Destroy"); });
 }
 
 const ModuleInitializerRegistration gCallDelayedModule("CallDelayed", &InitializeCallDelayedModule);

@@ -5,6 +5,7 @@
 #include "Runtime/Misc/DelayedCallQueue.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using DelayedCall = void (*)(Object* object, void* userData);
@@ -115,6 +116,11 @@ void CallDelayed(DelayedCall call, PPtr<Object> object, float delay, void* userD
 // The same for a live object, whose pointer then serves the call while no object is destroyed.
 void CallDelayed(DelayedCall call, Object* object, float delay, void* userData, float repeatRate,
                  CleanupUserData cleanup, int mode);
+
+// Names a kind of call for console lines ("Invoke of Mover.Fire"), from the call's object (null when
+// missing) and user data. The kinds that scripts queue register theirs; the others are "Delayed call".
+using NameDelayedCall = std::string (*)(const Object* object, void* userData);
+void RegisterDelayedCallName(DelayedCall call, NameDelayedCall name);
 
 // Destroys the object after the delay, at the next fixed step or Update pass after it is due.
 void DestroyObjectDelayed(Object* object, float delay);

@@ -13,7 +13,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,9 +139,8 @@ void Coroutine::Run()
     MonoClass* klass = mono_object_get_class(current);
     if (IsInstanceOf(klass, common->waitForSeconds))
     {
-        // A NaN due time would break the queue's ordering; it waits like no time at all.
-        const float seconds = ReadFirstField<float>(current);
-        resumeLater(std::isnan(seconds) ? 0.0f : seconds, kNextFrameMode);
+        // The queue refuses a wait that is not a number, with its line: the coroutine then ends.
+        resumeLater(ReadFirstField<float>(current), kNextFrameMode);
     }
     else if (IsInstanceOf(klass, common->waitForFixedUpdate))
         resumeLater(0.0f, kRunFixedFrameRate);

@@ -316,6 +316,51 @@ TEST_F(PlayerPrefsFileTest, ASaveOverAnotherPlayersFileSaysSo)
     }
 }
 
+// A file removed during the run, alone or with its folder, is written anew, and the line says it was removed.
+TEST_F(PlayerPrefsFileTest, ASaveAfterTheFileWasRemovedSaysSoAndWritesItAnew)
+{
+    for (const bool folderToo : {false, true})
+    {
+        fs::remove_all(folder);
+        WriteText(file, "tavik preferences 2\ni 1 5\na\nend 1\n");
+        EXPECT_EQ(LoadPlayerPrefsFile(file), "");
+        PlayerPrefs::SetString("mine", "1");
+        fs::remove_all(folderToo ? file.parent_path() : file);
+        std::string report;
+        ASSERT_TRUE(SavePlayerPrefsFile(report)) << report;
+        EXPECT_EQ(report, "the preferences file '" + file.string() +
+                              "' was removed during this run: this run's preferences are written to it anew")
+            << folderToo;
+        EXPECT_EQ(LoadPlayerPrefsFile(file), "");
+        EXPECT_EQ(PlayerPrefs::GetString("mine"), "1");
+        EXPECT_EQ(PlayerPrefs::GetInt("a"), 5);
+        ASSERT_TRUE(SavePlayerPrefsFile(report)) << report;
+        EXPECT_EQ(report, "") << "the file this run wrote";
+    }
+}
+
+// The end line's count is a number of entries: a negative one is named as such, not read as a huge one.
+TEST_F(PlayerPrefsFileTest, AnEndLineThatCountsWronglyIsReportedAsItReads)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"end -1\n", "its end line gives a negative number of entries (-1)"},
+        {"end -9223372036854775808\n", "its end line gives a negative number of entries (-9223372036854775808)"},
+        {"end 2\n", "its end line counts 2 entries, not 1"},
+        {"end 18446744073709551615\n", "its end line is malformed"},
+        {"end one\n", "its end line is malformed"},
+    };
+    for (const auto& [endLine, why] : cases)
+    {
+        fs::remove_all(folder);
+        WriteText(file, std::string("tavik preferences 2\ni 1 5\na\n") + endLine);
+        EXPECT_EQ(LoadPlayerPrefsFile(file), "the preferences file '" + file.string() + "' is damaged (" + why +
+                                                 "): kept as '" + file.string() +
+                                                 ".damaged'; starting with empty preferences")
+            << endLine;
+        EXPECT_FALSE(PlayerPrefs::HasKey("a")) << endLine;
+    }
+}
+
 // A file cut between two entries is damaged, not a smaller store.
 TEST_F(PlayerPrefsFileTest, AFileCutBetweenEntriesIsReportedAsDamaged)
 {

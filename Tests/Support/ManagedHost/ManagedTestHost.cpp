@@ -450,15 +450,40 @@ void RegisterNativeScene()
 
 // Given in place of a filter: print the test classes, one a line, and run nothing.
 constexpr const char* kListClasses = "--list-classes";
+// The lines around the list: the start-up may print lines of its own before and after it.
+constexpr const char* kClassListStart = "-- test classes --";
+constexpr const char* kClassListEnd = "-- end of test classes --";
+
+// The exception's type, message and trace as the runtime writes them; its type alone when that fails.
+std::string ExceptionText(MonoObject* exception)
+{
+    MonoObject* failure = nullptr;
+    MonoString* text = mono_object_to_string(exception, &failure);
+    if (text != nullptr && failure == nullptr)
+    {
+        char* utf8 = mono_string_to_utf8(text);
+        const std::string whole = utf8;
+        mono_free(utf8);
+        return whole;
+    }
+    MonoClass* klass = mono_object_get_class(exception);
+    return std::string(mono_class_get_namespace(klass)) + "." + mono_class_get_name(klass) +
+           " (its text could not be read)";
+}
 
 int PrintClassList(MonoMethod* listClasses)
 {
     MonoObject* exception = nullptr;
     MonoObject* names = mono_runtime_invoke(listClasses, nullptr, nullptr, &exception);
     if (exception != nullptr || names == nullptr)
+    {
+        std::fprintf(stderr, "TavikTests.TestRunner.ListClasses %s\n",
+                     exception != nullptr ? ("threw " + ExceptionText(exception)).c_str() : "returned null");
         return 1;
+    }
     char* text = mono_string_to_utf8(reinterpret_cast<MonoString*>(names));
-    std::printf("%s\n", text);
+    std::fflush(stdout);
+    std::printf("%s\n%s\n%s\n", kClassListStart, text, kClassListEnd);
     mono_free(text);
     return 0;
 }

@@ -58,8 +58,8 @@ MonoArray* NativeAudio_OggTone(float frequency, float seconds)
 
 bool InstallAudio()
 {
-    // The tests' own OpenAL settings and a loopback device: no system setting picks a real device.
-    setenv("ALSOFT_CONF", TAVIK_SOURCE_DIR "/Tests/Support/OpenALTest.conf", 1);
+    // A loopback device on the null back end (the tests' own settings come from OpenALIsolation.cpp):
+    // no system setting picks a real device.
     setenv("ALSOFT_DRIVERS", "null", 1);
     GetAudioDeviceFunctions() = LoopbackAudioDeviceFunctions();
     AudioManager::InitializeClass();

@@ -9,12 +9,27 @@ public class PointerRecorder : MonoBehaviour
     // The game object that destroys itself on the message, as a handler may.
     public static string destroyer = "";
     public static string destroyOn = "";
+    // The message on which a handler calls SendEvents itself, once.
+    public static string reenterOn = "";
+    static bool reentered;
 
     void Note(string message)
     {
         log.Add(name + ":" + message);
         if (name == destroyer && message == destroyOn)
             DestroyImmediate(gameObject);
+        if (message == reenterOn && !reentered)
+        {
+            reentered = true;
+            try
+            {
+                SendMouseEvents.SendEvents();
+            }
+            finally
+            {
+                reentered = false;
+            }
+        }
     }
     void OnPointerPressed() { Note("Pressed"); }
     void OnPointerHeld() { Note("Held"); }
@@ -68,7 +83,7 @@ namespace CameraTests
             NativeGUI.ApplyElementChanges();
         }
 
-        static void Run(Pass[] passes)
+        static void Run(Pass[] passes, string what = "")
         {
             using (GraphicsTestScene scene = new GraphicsTestScene())
             {
@@ -91,7 +106,8 @@ namespace CameraTests
                     down = pressed;
                     GUIUtility.mouseUsed = pass.guiUsedPointer;
                     SendMouseEvents.SendEvents();
-                    Assert.AreEqual(pass.expected, string.Join(" ", PointerRecorder.log.ToArray()), "pass " + (i + 1));
+                    Assert.AreEqual(pass.expected, string.Join(" ", PointerRecorder.log.ToArray()),
+                                    what + "pass " + (i + 1));
                     PointerRecorder.log.Clear();
                 }
                 GUIUtility.mouseUsed = false;
@@ -99,18 +115,20 @@ namespace CameraTests
             }
         }
 
+        // Every message, each in a pass of its own kind.
+        static readonly Pass[] PressHoldEnterHoverReleaseAndExitPasses = {
+            new Pass(Centre, Button.Up, false, "gui:Entered gui:Hovering box:Entered box:Hovering"),
+            new Pass(Centre, Button.Down, false, "gui:Pressed gui:Held gui:Hovering box:Pressed box:Held box:Hovering"),
+            new Pass(Centre, Button.Held, false, "gui:Held gui:Hovering box:Held box:Hovering"),
+            new Pass(Centre, Button.Up, false, "gui:Released gui:Hovering box:Released box:Hovering"),
+            new Pass(Corner, Button.Up, false, "gui:Exited box:Exited"),
+            new Pass(Corner, Button.Up, false, ""),
+        };
+
         [Test]
         public void PressHoldEnterHoverReleaseAndExit()
         {
-            Run(new Pass[] {
-                new Pass(Centre, Button.Up, false, "gui:Entered gui:Hovering box:Entered box:Hovering"),
-                new Pass(Centre, Button.Down, false,
-                         "gui:Pressed gui:Held gui:Hovering box:Pressed box:Held box:Hovering"),
-                new Pass(Centre, Button.Held, false, "gui:Held gui:Hovering box:Held box:Hovering"),
-                new Pass(Centre, Button.Up, false, "gui:Released gui:Hovering box:Released box:Hovering"),
-                new Pass(Corner, Button.Up, false, "gui:Exited box:Exited"),
-                new Pass(Corner, Button.Up, false, ""),
-            });
+            Run(PressHoldEnterHoverReleaseAndExitPasses);
         }
 
         [Test]
@@ -168,6 +186,25 @@ namespace CameraTests
             {
                 PointerRecorder.destroyer = "";
                 PointerRecorder.destroyOn = "";
+            }
+        }
+
+        // A handler that calls SendEvents changes nothing: every message of the pass is sent once.
+        [Test]
+        public void AHandlerThatSendsEventsItselfAddsNoMessage()
+        {
+            try
+            {
+                foreach (string message in new string[] { "Pressed", "Held", "Released", "Entered", "Hovering",
+                                                          "Exited" })
+                {
+                    PointerRecorder.reenterOn = message;
+                    Run(PressHoldEnterHoverReleaseAndExitPasses, "re-entered on " + message + ", ");
+                }
+            }
+            finally
+            {
+                PointerRecorder.reenterOn = "";
             }
         }
 

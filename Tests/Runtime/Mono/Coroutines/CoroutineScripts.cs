@@ -175,19 +175,36 @@ public class Deactivated : Ticks
 {
 }
 
-// Asks for calls after no number of seconds, then for one a quarter second on, and ticks every frame.
+// Asks, by the route the settings' count selects, for a call after no number of seconds, then for an
+// invoke a quarter second on; writes each Update.
 public class DelaysByNaN : MonoBehaviour
 {
-    IEnumerator Start()
+    void Start()
     {
-        Invoke("Never", float.NaN);
-        Destroy(this, float.NaN);
-        Invoke("Later", 0.25f);
-        while (true)
+        switch (Settings.Count)
         {
-            Trace.Write("tick");
-            yield return null;
+            case 0: Invoke("Never", float.NaN); break;
+            case 1: InvokeRepeating("Never", float.NaN, 0.5f); break;
+            case 2: Destroy(this, float.NaN); break;
+            case 3: Destroy(gameObject, float.NaN); break;
+            case 4: StartCoroutine("Fly"); break;
+            case 5: StartCoroutine(Fly()); break;
+            case 6: StartCoroutine(FlyLonger()); break;
         }
+        Invoke("Later", 0.25f);
+    }
+
+    IEnumerator Fly()
+    {
+        Trace.Write("fly");
+        yield return new WaitForSeconds(float.NaN);
+        Trace.Write("never");
+    }
+
+    IEnumerator FlyLonger()
+    {
+        yield return new WaitsLonger(float.NaN);
+        Trace.Write("never");
     }
 
     void Never() { Trace.Write("never"); }

@@ -304,19 +304,48 @@ TEST_F(CoroutineTest, DeactivationStopsCoroutinesDisablingDoesNot)
     EXPECT_EQ(deactivated.GetRunningCoroutineCount(), 0u);
 }
 
-TEST_F(CoroutineTest, ADelayThatIsNotANumberIsRefusedAndLaterCallsRun)
+// Every route by which a script asks for a delay ends in the queue's one check: the line names the call.
+TEST_F(CoroutineTest, ADelayThatIsNotANumberIsRefusedNamingTheCallAndLaterCallsRun)
 {
-    AddScript("DelaysByNaN");
-    RunFrames(4);
-    // Frames are 1/8 s apart: the invoke due 0.25 s after Start (frame 1) runs in frame 3.
-    EXPECT_EQ(FrameOf("later"), 3);
-    EXPECT_EQ(Count("never"), 0);
-    EXPECT_EQ(Count("tick"), 4);
-    EXPECT_EQ(Count("update"), 4) << "the component was not destroyed";
-    int refusals = 0;
-    for (const LoggedReport& report : gReports)
-        refusals += report.message.find("(MonoBehaviour) refused: delay NaN is not a number") != std::string::npos;
-    EXPECT_EQ(refusals, 2);
+    struct Case
+    {
+        const char* route;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"Invoke", "Invoke of DelaysByNaN.Never on 'go' (MonoBehaviour)"},
+        {"InvokeRepeating", "Invoke of DelaysByNaN.Never on 'go' (MonoBehaviour)"},
+        {"Destroy (component)", "Destroy on 'go' (MonoBehaviour)"},
+        {"Destroy (game object)", "Destroy on 'go' (GameObject)"},
+        {"StartCoroutine by name", "WaitForSeconds in coroutine DelaysByNaN.Fly on 'go' (MonoBehaviour)"},
+        {"StartCoroutine of an enumerator", "WaitForSeconds in coroutine DelaysByNaN.Fly on 'go' (MonoBehaviour)"},
+        {"a WaitForSeconds subclass",
+         "WaitForSeconds in coroutine DelaysByNaN.FlyLonger on 'go' (MonoBehaviour)"},
+    };
+    for (size_t route = 0; route < std::size(cases); ++route)
+    {
+        const Case& c = cases[route];
+        TearDown();
+        SetUp();
+        frame = 0;
+        int selected = static_cast<int>(route);
+        void* arguments[] = {&selected};
+        StartMonoTestRuntime("").InvokeStatic("CoroutineFixture", "Settings", "SetCount", arguments);
+        MonoBehaviour& behaviour = AddScript("DelaysByNaN");
+        behaviour.GetGameObject().SetName("go");
+        RunFrames(4);
+        // Frames are 1/8 s apart: the invoke due 0.25 s after Start (frame 1) runs in frame 3.
+        EXPECT_EQ(FrameOf("later"), 3) << c.route;
+        EXPECT_EQ(Count("never"), 0) << c.route;
+        EXPECT_EQ(Count("update"), 4) << c.route << ": the component was not destroyed";
+        EXPECT_EQ(behaviour.GetRunningCoroutineCount(), 0u) << c.route << ": a refused wait ends its coroutine";
+        std::vector<std::string> refusals;
+        for (const LoggedReport& report : gReports)
+            if (report.message.find("refused") != std::string::npos)
+                refusals.push_back(report.message);
+        EXPECT_EQ(refusals, std::vector<std::string>{std::string(c.refusal) + " refused: delay NaN is not a number"})
+            << c.route;
+    }
 }
 
 TEST_F(CoroutineTest, ACoroutineStartedByAwakeOnActivationRuns)
