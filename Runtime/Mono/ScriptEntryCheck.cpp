@@ -6,12 +6,15 @@
 
 #include <mono/metadata/profiler.h>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <signal.h>
 #include <ucontext.h>
 #include <unwind.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -59,20 +62,33 @@ constexpr bool kHasTrap = false;
 namespace
 {
 MonoProfiler gScriptEntryProfiler;
+MonoProfilerHandle gScriptEntryProfilerHandle = nullptr;
 struct sigaction gRuntimeFaultHandler;
+// A pipe the kernel reads a byte through to tell whether an address may be touched, without a fault.
+int gProbePipe[2] = {-1, -1};
 
 // The lowest stack address a script method may be entered below; the maximum until the thread's stack
 // is known, 0 where it cannot be known.
 thread_local constinit uintptr_t tScriptEntryStackFloor = UINTPTR_MAX;
 // The method's return address that the trap stands in for.
 thread_local constinit uintptr_t tTrappedReturn = 0;
+// The guard address the trap touches: the top of the highest guard page still protected.
+thread_local constinit uintptr_t tTrapAddress = 0;
 // The runtime's guard pages at the bottom of the thread's stack; empty where they were not found.
 thread_local constinit uintptr_t tGuardStart = 0;
 thread_local constinit uintptr_t tGuardEnd = 0;
+// On a thread that no engine call entered (one a script started), the first script method entered
+// there: the one the thread runs.
+thread_local constinit MonoMethod* tThreadScriptMethod = nullptr;
 
-constexpr uintptr_t kRuntimeGuardOffset = 4096;
+constexpr uintptr_t kPage = 4096;
+constexpr uintptr_t kRuntimeGuardOffset = kPage;
 // Below its guard pages the runtime still counts a fault as a stack overflow this far down.
 constexpr uintptr_t kRuntimeOverflowReach = 64 * 1024;
+// A fault this close above the stack pointer (or in the red zone below it) is one of the stack
+// itself: a frame that did not fit.
+constexpr uintptr_t kFrameReach = 64 * 1024;
+constexpr uintptr_t kRedZone = 128;
 
 MonoProfilerCallInstrumentationFlags InstrumentScriptMethods(MonoProfiler*, MonoMethod* method)
 {
@@ -131,15 +147,44 @@ bool FindGuardMapping(uintptr_t address, uintptr_t& guardStart, uintptr_t& guard
 // The runtime guards the pages from one page above the bottom of a thread's stack. The system
 // reports the main thread's stack as ending where the runtime's guard mapping begins, so there the
 // guard lies just below the reported bottom (where another thread has the system's own guard page).
+// The floor lies the reserve above the guard's top, whatever the stack's size.
 void LearnStackOfThisThread()
 {
-    tScriptEntryStackFloor = StackFloorOfThisThread(kScriptEntryStackReserve, 8);
     const uintptr_t bottom = StackFloorOfThisThread(0, 8);
+    tScriptEntryStackFloor = bottom;
     if (bottom == 0)
         return;
     for (const uintptr_t candidate : {bottom + kRuntimeGuardOffset, bottom - 1})
         if (FindGuardMapping(candidate, tGuardStart, tGuardEnd))
-            return;
+            break;
+    tScriptEntryStackFloor = std::max(bottom, tGuardEnd) + kScriptEntryStackReserve;
+}
+
+// Whether the address may be read, asked of the kernel (a write from a protected page fails with
+// EFAULT instead of faulting). The raw call keeps a sanitizer's check of the buffer out of it.
+bool IsReadable(uintptr_t address)
+{
+    if (syscall(SYS_write, gProbePipe[1], reinterpret_cast<const void*>(address), 1) != 1)
+        return false;
+    char drained = 0;
+    (void)syscall(SYS_read, gProbePipe[0], &drained, 1);
+    return true;
+}
+
+// The top of the highest guard page still protected, 0 when the whole guard is open: the runtime
+// opens the pages down to a fault while it raises the overflow and closes them once it is caught.
+uintptr_t ProtectedGuardTop()
+{
+    for (uintptr_t page = tGuardEnd - kPage; page >= tGuardStart && page != 0; page -= kPage)
+        if (!IsReadable(page))
+            return page + kPage;
+    return 0;
+}
+
+// An overflow being raised or unwound on this thread has the guard's top page open.
+bool IsOverflowUnwinding()
+{
+    return tGuardEnd != 0 && IsReadable(tGuardEnd - kPage);
 }
 
 // Maps the stack down to the guard pages. The system grows a main thread's stack only while the
@@ -152,16 +197,72 @@ void LearnStackOfThisThread()
         (void)*reinterpret_cast<volatile const char*>(page);
 }
 
-[[gnu::noinline]] void TrapScriptMethod(uintptr_t address)
+// Appends the text to the line, as far as it fits.
+void Append(char* line, size_t& length, size_t capacity, const char* text)
+{
+    while (*text != '\0' && length + 1 < capacity)
+        line[length++] = *text++;
+    line[length] = '\0';
+}
+
+// How a stack overflow that no exception can be raised for is reported.
+struct OverflowReport
+{
+    const char* before; // the line up to the script's name
+    const char* after;
+    bool endsAtOnce; // or the runtime's crash report follows
+};
+// Native code, the runtime's own, used up the stack under a script: nothing can be unwound safely
+// any more. The process ends at once instead of in the runtime's report of every frame.
+constexpr OverflowReport kNativeOverflowUnderScript = {"Stack overflow in native code under the script ",
+                                                       " (endless recursion?): the player stops\n", true};
+// The stack left under the first overflow's handling was used up too (a finally block that recursed).
+constexpr OverflowReport kOverflowWhileUnwinding = {
+    "Stack overflow again while a stack overflow unwinds under the script ",
+    " (endless recursion in a finally block?): the player stops\n", true};
+// No script runs on the thread: the engine's own fault, for the runtime's report of where it was.
+constexpr OverflowReport kEngineOverflow = {"Stack overflow in the engine's native code (no script running)", "\n",
+                                            false};
+
+MonoMethod* ScriptMethodOfThisThread()
+{
+    return tRunningScriptMethod != nullptr ? tRunningScriptMethod : tThreadScriptMethod;
+}
+
+void ReportOverflow(const OverflowReport& report)
+{
+    char line[512];
+    size_t length = 0;
+    Append(line, length, sizeof(line), report.before);
+    if (MonoMethod* method = ScriptMethodOfThisThread())
+    {
+        Append(line, length, sizeof(line), mono_class_get_name(mono_method_get_class(method)));
+        Append(line, length, sizeof(line), ".");
+        Append(line, length, sizeof(line), mono_method_get_name(method));
+    }
+    Append(line, length, sizeof(line), report.after);
+    ssize_t written = write(STDERR_FILENO, line, length);
+    (void)written;
+    if (report.endsAtOnce)
+        _exit(kNativeOverflowExitStatus);
+}
+
+[[gnu::noinline]] void TrapScriptMethod(uintptr_t address, MonoMethod* method)
 {
     if (tScriptEntryStackFloor == UINTPTR_MAX)
     {
         LearnStackOfThisThread();
+        if (tRunningScriptMethod == nullptr)
+            tThreadScriptMethod = method;
         if (address >= tScriptEntryStackFloor)
             return;
     }
     if (!kHasTrap || tGuardEnd == 0 || tTrappedReturn != 0)
         return;
+    // A second overflow while the first unwinds goes on below the pages the first one opened.
+    tTrapAddress = ProtectedGuardTop();
+    if (tTrapAddress == 0)
+        ReportOverflow(kOverflowWhileUnwinding);
     uintptr_t* slot = nullptr;
     _Unwind_Backtrace(&FindManagedReturnSlot, &slot);
     if (slot == nullptr)
@@ -171,61 +272,81 @@ void LearnStackOfThisThread()
     *slot = reinterpret_cast<uintptr_t>(&ScriptOverflowTrap);
 }
 
-void OnScriptMethodEntered(MonoProfiler*, MonoMethod*, MonoProfilerCallContext*)
+// The runtime raises every overflow of a thread's stack as the one exception object it made in
+// advance, and a throw adds its frames to those the object holds already: each caught overflow left
+// its frames in it for good, and copied all the earlier ones. An overflow being raised (the guard's
+// top page open) starts from none.
+struct OverflowTraceFields
+{
+    MonoClass* exceptionClass = nullptr;
+    MonoClassField* frames = nullptr;
+    MonoClassField* text = nullptr;
+};
+OverflowTraceFields gOverflowTrace;
+
+void OnExceptionThrown(MonoProfiler*, MonoObject* exception)
+{
+    if (mono_object_get_class(exception) != gOverflowTrace.exceptionClass)
+        return;
+    if (tScriptEntryStackFloor == UINTPTR_MAX)
+        LearnStackOfThisThread();
+    if (!IsOverflowUnwinding())
+        return;
+    MonoObject* none = nullptr;
+    for (MonoClassField* field : {gOverflowTrace.frames, gOverflowTrace.text})
+        if (field != nullptr)
+            mono_field_set_value(exception, field, &none);
+}
+
+void ForgetOverflowTraces()
+{
+    MonoClass* exceptionClass = mono_class_from_name(mono_get_corlib(), "System", "Exception");
+    gOverflowTrace.exceptionClass = mono_class_from_name(mono_get_corlib(), "System", "StackOverflowException");
+    if (exceptionClass == nullptr || gOverflowTrace.exceptionClass == nullptr)
+        return;
+    gOverflowTrace.frames = mono_class_get_field_from_name(exceptionClass, "_stackTrace");
+    gOverflowTrace.text = mono_class_get_field_from_name(exceptionClass, "_stackTraceString");
+    mono_profiler_set_exception_throw_callback(gScriptEntryProfilerHandle, &OnExceptionThrown);
+}
+
+void OnScriptMethodEntered(MonoProfiler*, MonoMethod* method, MonoProfilerCallContext*)
 {
     const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (here < tScriptEntryStackFloor) [[unlikely]]
-        TrapScriptMethod(here);
+        TrapScriptMethod(here, method);
 }
 
-// Appends the text to the line, as far as it fits.
-void Append(char* line, size_t& length, size_t capacity, const char* text)
+// A fault of the stack: in or near the runtime's guard pages where they are known, else at the stack
+// pointer (a thread no script method was entered on).
+bool IsStackOverflowFault(uintptr_t address, uintptr_t stackPointer)
 {
-    while (*text != '\0' && length + 1 < capacity)
-        line[length++] = *text++;
-    line[length] = '\0';
-}
-
-// Native code, the runtime's own, used up the stack under a script: nothing can be unwound safely
-// any more. One line names the script, and the process ends at once instead of in the runtime's
-// report of every frame.
-[[noreturn]] void EndOnNativeOverflow()
-{
-    char line[512];
-    size_t length = 0;
-    Append(line, length, sizeof(line), "Stack overflow in native code under the script ");
-    MonoMethod* method = gRunningScriptMethod;
-    if (method != nullptr)
-    {
-        Append(line, length, sizeof(line), mono_class_get_name(mono_method_get_class(method)));
-        Append(line, length, sizeof(line), ".");
-        Append(line, length, sizeof(line), mono_method_get_name(method));
-    }
-    else
-        Append(line, length, sizeof(line), "(none running)");
-    Append(line, length, sizeof(line), " (endless recursion?): the player stops\n");
-    ssize_t written = write(STDERR_FILENO, line, length);
-    (void)written;
-    _exit(kNativeOverflowExitStatus);
-}
-
-bool IsStackOverflowFault(uintptr_t address)
-{
-    return tGuardEnd != 0 && address + kRuntimeOverflowReach >= tGuardStart && address < tGuardEnd;
+    if (tGuardEnd != 0)
+        return address + kRuntimeOverflowReach >= tGuardStart && address < tGuardEnd;
+    return address + kRedZone >= stackPointer && address < stackPointer + kFrameReach;
 }
 
 void OnFault(int signal, siginfo_t* info, void* context)
 {
 #if defined(__x86_64__)
     greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
     if (registers[REG_RIP] == reinterpret_cast<greg_t>(&ScriptOverflowTrapFault[0]) && tTrappedReturn != 0)
     {
         registers[REG_RIP] = static_cast<greg_t>(tTrappedReturn);
         tTrappedReturn = 0;
     }
-    else if (IsStackOverflowFault(reinterpret_cast<uintptr_t>(info->si_addr)) &&
-             !IsManagedCode(static_cast<uintptr_t>(registers[REG_RIP]) + 1))
-        EndOnNativeOverflow();
+    else if (IsStackOverflowFault(address, static_cast<uintptr_t>(registers[REG_RSP])))
+    {
+        // The runtime raises the exception for managed code in its guard pages.
+        const bool managed = IsManagedCode(static_cast<uintptr_t>(registers[REG_RIP]) + 1);
+        if (!managed || address < tGuardStart)
+        {
+            if (IsOverflowUnwinding())
+                ReportOverflow(kOverflowWhileUnwinding);
+            else
+                ReportOverflow(ScriptMethodOfThisThread() != nullptr ? kNativeOverflowUnderScript : kEngineOverflow);
+        }
+    }
 #endif
     if ((gRuntimeFaultHandler.sa_flags & SA_SIGINFO) != 0)
         gRuntimeFaultHandler.sa_sigaction(signal, info, context);
@@ -236,7 +357,7 @@ void OnFault(int signal, siginfo_t* info, void* context)
 
 extern "C" uintptr_t ScriptOverflowGuardAddress()
 {
-    return tGuardEnd - 64;
+    return tTrapAddress - 64;
 }
 
 extern "C" uintptr_t ScriptOverflowReturnAddress()
@@ -248,13 +369,18 @@ extern "C" uintptr_t ScriptOverflowReturnAddress()
 
 void InstallScriptEntryCheck()
 {
-    MonoProfilerHandle handle = mono_profiler_create(&gScriptEntryProfiler);
-    mono_profiler_set_call_instrumentation_filter_callback(handle, &InstrumentScriptMethods);
-    mono_profiler_set_method_enter_callback(handle, &OnScriptMethodEntered);
+    gScriptEntryProfilerHandle = mono_profiler_create(&gScriptEntryProfiler);
+    mono_profiler_set_call_instrumentation_filter_callback(gScriptEntryProfilerHandle, &InstrumentScriptMethods);
+    mono_profiler_set_method_enter_callback(gScriptEntryProfilerHandle, &OnScriptMethodEntered);
 }
 
 void InstallScriptOverflowTrap()
 {
+    // The main thread's stack is known before its first script, for a fault of the engine's own.
+    LearnStackOfThisThread();
+    ForgetOverflowTraces();
+    if (pipe2(gProbePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        gProbePipe[0] = gProbePipe[1] = -1;
     struct sigaction action = {};
     if (sigaction(SIGSEGV, nullptr, &gRuntimeFaultHandler) != 0 || (gRuntimeFaultHandler.sa_flags & SA_SIGINFO) == 0)
         return;

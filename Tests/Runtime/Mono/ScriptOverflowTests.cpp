@@ -1,0 +1,29 @@
+#include "Tests/Support/MonoTestRuntime.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Recursion in native code that no script called: each level keeps a buffer the next one cannot
+// share.
+[[gnu::noinline]] int RecurseNatively(int depth)
+{
+    volatile char level[512];
+    level[0] = static_cast<char>(depth);
+    return RecurseNatively(depth + 1) + level[0];
+}
+
+// The line says that the engine overflowed its stack, and the script runtime's own report of where
+// still follows it.
+TEST(EngineStackOverflowDeathTest, SaysItIsTheEnginesAndKeepsTheRuntimesReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            StartMonoTestRuntime("");
+            RecurseNatively(0);
+        },
+        testing::KilledBySignal(SIGABRT),
+        "Stack overflow in the engine's native code \\(no script running\\)\n(.|\n)*Native Crash Reporting");
+}
+} // namespace
