@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <signal.h>
@@ -72,8 +73,6 @@ int gProbePipe[2] = {-1, -1};
 thread_local constinit uintptr_t tScriptEntryStackFloor = UINTPTR_MAX;
 // The method's return address that the trap stands in for.
 thread_local constinit uintptr_t tTrappedReturn = 0;
-// The guard address the trap touches: the top of the highest guard page still protected.
-thread_local constinit uintptr_t tTrapAddress = 0;
 // The runtime's guard pages at the bottom of the thread's stack; empty where they were not found.
 thread_local constinit uintptr_t tGuardStart = 0;
 thread_local constinit uintptr_t tGuardEnd = 0;
@@ -89,6 +88,8 @@ constexpr uintptr_t kRuntimeOverflowReach = 64 * 1024;
 // itself: a frame that did not fit.
 constexpr uintptr_t kFrameReach = 64 * 1024;
 constexpr uintptr_t kRedZone = 128;
+// The stack the trap's own work takes below the method that is entered.
+constexpr uintptr_t kTrapStackNeed = 16 * 1024;
 
 MonoProfilerCallInstrumentationFlags InstrumentScriptMethods(MonoProfiler*, MonoMethod* method)
 {
@@ -171,14 +172,16 @@ bool IsReadable(uintptr_t address)
     return true;
 }
 
-// The top of the highest guard page still protected, 0 when the whole guard is open: the runtime
-// opens the pages down to a fault while it raises the overflow and closes them once it is caught.
-uintptr_t ProtectedGuardTop()
+// The runtime opens all its guard pages while it raises an overflow and closes them once the
+// exception is caught. An overflow while one unwinds (a finally block that recursed) finds them open:
+// they are closed again for the trap while the stack in use lies well above them; false where they
+// cannot be.
+bool CloseGuardForTrap(uintptr_t address)
 {
-    for (uintptr_t page = tGuardEnd - kPage; page >= tGuardStart && page != 0; page -= kPage)
-        if (!IsReadable(page))
-            return page + kPage;
-    return 0;
+    if (!IsReadable(tGuardEnd - kPage))
+        return true;
+    return address >= tGuardEnd + kTrapStackNeed &&
+           mprotect(reinterpret_cast<void*>(tGuardStart), tGuardEnd - tGuardStart, PROT_NONE) == 0;
 }
 
 // An overflow being raised or unwound on this thread has the guard's top page open.
@@ -259,9 +262,7 @@ void ReportOverflow(const OverflowReport& report)
     }
     if (!kHasTrap || tGuardEnd == 0 || tTrappedReturn != 0)
         return;
-    // A second overflow while the first unwinds goes on below the pages the first one opened.
-    tTrapAddress = ProtectedGuardTop();
-    if (tTrapAddress == 0)
+    if (!CloseGuardForTrap(address))
         ReportOverflow(kOverflowWhileUnwinding);
     uintptr_t* slot = nullptr;
     _Unwind_Backtrace(&FindManagedReturnSlot, &slot);
@@ -292,10 +293,10 @@ void OnExceptionThrown(MonoProfiler*, MonoObject* exception)
         LearnStackOfThisThread();
     if (!IsOverflowUnwinding())
         return;
-    MonoObject* none = nullptr;
+    // A reference field takes the object itself: here none.
     for (MonoClassField* field : {gOverflowTrace.frames, gOverflowTrace.text})
         if (field != nullptr)
-            mono_field_set_value(exception, field, &none);
+            mono_field_set_value(exception, field, nullptr);
 }
 
 void ForgetOverflowTraces()
@@ -357,7 +358,7 @@ void OnFault(int signal, siginfo_t* info, void* context)
 
 extern "C" uintptr_t ScriptOverflowGuardAddress()
 {
-    return tTrapAddress - 64;
+    return tGuardEnd - 64;
 }
 
 extern "C" uintptr_t ScriptOverflowReturnAddress()
@@ -389,3 +390,4 @@ void InstallScriptOverflowTrap()
     action.sa_mask = gRuntimeFaultHandler.sa_mask;
     sigaction(SIGSEGV, &action, nullptr);
 }
+

@@ -183,8 +183,9 @@ public class UncaughtThreadRecursion : MonoBehaviour
     }
 }
 
-// Recurses without end and catches the overflow on every frame, and prints how much the managed heap
-// (after a full collection) and the resident memory grew from the first measured frame to the last:
+// Recurses without end and catches the overflow on every frame, on a thread of its own with a small
+// stack (many overflows in little time), and prints how much the managed heap (after a full
+// collection) and the resident memory grew from the first measured frame to the last:
 // "overflow memory grew: <heap KB> KB heap, <resident KB> KB resident".
 public class RepeatedOverflow : MonoBehaviour
 {
@@ -193,10 +194,28 @@ public class RepeatedOverflow : MonoBehaviour
     int m_Frames;
     long m_Heap;
     long m_Resident;
+    readonly AutoResetEvent m_Go = new AutoResetEvent(false);
+    readonly AutoResetEvent m_Done = new AutoResetEvent(false);
 
     static int Plain(int depth)
     {
         return Plain(depth + 1) + 1;
+    }
+
+    void OverflowEachTime()
+    {
+        while (true)
+        {
+            m_Go.WaitOne();
+            try
+            {
+                Plain(0);
+            }
+            catch (StackOverflowException)
+            {
+            }
+            m_Done.Set();
+        }
     }
 
     static long ResidentKB()
@@ -214,18 +233,20 @@ public class RepeatedOverflow : MonoBehaviour
         return GC.GetTotalMemory(true) / 1024;
     }
 
+    void Start()
+    {
+        Thread thread = new Thread(OverflowEachTime, 256 * 1024);
+        thread.IsBackground = true;
+        thread.Start();
+    }
+
     void Update()
     {
         ++m_Frames;
         if (m_Frames > lastMeasuredFrame)
             return;
-        try
-        {
-            Plain(0);
-        }
-        catch (StackOverflowException)
-        {
-        }
+        m_Go.Set();
+        m_Done.WaitOne();
         if (m_Frames == firstMeasuredFrame)
         {
             m_Heap = HeapKB();
