@@ -34,7 +34,7 @@ ctest --test-dir "$build_dir" -L fuzz --output-on-failure -j "$(nproc)"
 # is raised by rewriting a return address on the stack).
 crash_cases='^(TextLayoutTest\..*(AtExit|OutsideTheIntRange).*|(Builtin)?FontTest\..*'
 crash_cases+='|HierarchyLoad\..*|ObjectScenarios\.RunawayRecursionThroughTheEngineEndsInAnExceptionInTheScript'
-crash_cases+='|RunawayScriptRecursion\..*|RunawayLibraryRecursion\..*)$'
+crash_cases+='|RunawayScriptRecursion\..*|RunawayLibraryRecursion\..*|RunawayThreadRecursion\..*)$'
 # Several end their process on purpose with the engine still up (death tests, the player), which
 # leaves its objects to the end of the process: these runs look for every finding but leaks.
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 \
