@@ -76,6 +76,8 @@ thread_local constinit uintptr_t tTrappedReturn = 0;
 // The runtime's guard pages at the bottom of the thread's stack; empty where they were not found.
 thread_local constinit uintptr_t tGuardStart = 0;
 thread_local constinit uintptr_t tGuardEnd = 0;
+// The engine's own overflow was reported on this thread: the runtime reports the rest.
+thread_local constinit bool tEngineOverflowReported = false;
 // On a thread that no engine call entered (one a script started), the first script method entered
 // there: the one the thread runs.
 thread_local constinit MonoMethod* tThreadScriptMethod = nullptr;
@@ -336,7 +338,7 @@ void OnFault(int signal, siginfo_t* info, void* context)
         registers[REG_RIP] = static_cast<greg_t>(tTrappedReturn);
         tTrappedReturn = 0;
     }
-    else if (IsStackOverflowFault(address, static_cast<uintptr_t>(registers[REG_RSP])))
+    else if (!tEngineOverflowReported && IsStackOverflowFault(address, static_cast<uintptr_t>(registers[REG_RSP])))
     {
         // The runtime raises the exception for managed code in its guard pages.
         const bool managed = IsManagedCode(static_cast<uintptr_t>(registers[REG_RIP]) + 1);
@@ -344,8 +346,15 @@ void OnFault(int signal, siginfo_t* info, void* context)
         {
             if (IsOverflowUnwinding())
                 ReportOverflow(kOverflowWhileUnwinding);
+            else if (ScriptMethodOfThisThread() != nullptr)
+                ReportOverflow(kNativeOverflowUnderScript);
             else
-                ReportOverflow(ScriptMethodOfThisThread() != nullptr ? kNativeOverflowUnderScript : kEngineOverflow);
+            {
+                // The runtime opens its guard pages for the native code and ends the process at the
+                // next fault below them.
+                tEngineOverflowReported = true;
+                ReportOverflow(kEngineOverflow);
+            }
         }
     }
 #endif

@@ -4,12 +4,16 @@
 
 namespace
 {
-// Recursion in native code that no script called: each level keeps a buffer the next one cannot
-// share.
+// Recursion in native code that no script called, ended only by the stack: each level keeps a buffer
+// the next one cannot share.
+volatile int gNativeDepthLimit = 1 << 30;
+
 [[gnu::noinline]] int RecurseNatively(int depth)
 {
     volatile char level[512];
     level[0] = static_cast<char>(depth);
+    if (depth == gNativeDepthLimit)
+        return level[0];
     return RecurseNatively(depth + 1) + level[0];
 }
 
@@ -23,7 +27,8 @@ TEST(EngineStackOverflowDeathTest, SaysItIsTheEnginesAndKeepsTheRuntimesReport)
             StartMonoTestRuntime("");
             RecurseNatively(0);
         },
-        testing::KilledBySignal(SIGABRT),
-        "Stack overflow in the engine's native code \\(no script running\\)\n(.|\n)*Native Crash Reporting");
+        testing::ExitedWithCode(1),
+        "^Stack overflow in the engine's native code \\(no script running\\)\nStack overflow in unmanaged: IP: "
+        "[^\n]*\n(.|\n)*Stacktrace:");
 }
 } // namespace
