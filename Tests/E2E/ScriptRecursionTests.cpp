@@ -66,6 +66,9 @@ struct EndingRecursion
 const EndingRecursion kEndingRecursions[] = {
     {"RunawayLibraryRecursion.json",
      "Stack overflow in native code under the script RunawayRecursion.Start (endless recursion?): the player stops\n"},
+    // The same on a thread the script started: the line names the thread's script, not the main thread's.
+    {"RunawayThreadLibraryRecursion.json", "Stack overflow in native code under the script RunawayRecursion.RecurseTwice "
+                                           "(endless recursion?): the player stops\n"},
     {"RunawayRecursionInFinally.json",
      "Stack overflow again while a stack overflow unwinds under the script RunawayRecursion.Start (endless recursion "
      "in a finally block?): the player stops\n"},
