@@ -174,22 +174,22 @@ bool IsReadable(uintptr_t address)
     return true;
 }
 
+// An overflow being raised or unwound on this thread has the guard's top page open.
+bool IsOverflowUnwinding()
+{
+    return tGuardEnd != 0 && IsReadable(tGuardEnd - kPage);
+}
+
 // The runtime opens all its guard pages while it raises an overflow and closes them once the
 // exception is caught. An overflow while one unwinds (a finally block that recursed) finds them open:
 // they are closed again for the trap while the stack in use lies well above them; false where they
 // cannot be.
 bool CloseGuardForTrap(uintptr_t address)
 {
-    if (!IsReadable(tGuardEnd - kPage))
+    if (!IsOverflowUnwinding())
         return true;
     return address >= tGuardEnd + kTrapStackNeed &&
            mprotect(reinterpret_cast<void*>(tGuardStart), tGuardEnd - tGuardStart, PROT_NONE) == 0;
-}
-
-// An overflow being raised or unwound on this thread has the guard's top page open.
-bool IsOverflowUnwinding()
-{
-    return tGuardEnd != 0 && IsReadable(tGuardEnd - kPage);
 }
 
 // Maps the stack down to the guard pages. The system grows a main thread's stack only while the
@@ -197,7 +197,6 @@ bool IsOverflowUnwinding()
 // overflow, the stack the exception handling needs below the trap must already be there.
 [[gnu::noinline, gnu::no_sanitize_address]] void MapStackDownToGuard(uintptr_t address)
 {
-    constexpr uintptr_t kPage = 4096;
     for (uintptr_t page = (address & ~(kPage - 1)) - kPage; page >= tGuardEnd; page -= kPage)
         (void)*reinterpret_cast<volatile const char*>(page);
 }
