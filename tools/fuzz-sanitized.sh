@@ -30,11 +30,11 @@ cmake --build "$build_dir" -j "$(nproc)" --target $fuzz_targets $case_targets
 ctest --test-dir "$build_dir" -L fuzz --output-on-failure -j "$(nproc)"
 # Text layouts cached at exit, out-of-range line spacing, fonts sorted with the test's own allocator,
 # scripts destroying themselves while their level loads, damaged and deep hierarchies, runaway script
-# recursion through engine calls and through the script runtime's own calls (whose overflow exception
-# is raised by rewriting a return address on the stack).
+# recursion through engine calls and through the script runtime's own calls, also on a thread with a
+# small stack (whose overflow exception is raised by rewriting a return address on the stack).
 crash_cases='^(TextLayoutTest\..*(AtExit|OutsideTheIntRange).*|(Builtin)?FontTest\..*'
 crash_cases+='|HierarchyLoad\..*|ObjectScenarios\.RunawayRecursionThroughTheEngineEndsInAnExceptionInTheScript'
-crash_cases+='|RunawayScriptRecursion\..*|RunawayLibraryRecursion\..*)$'
+crash_cases+='|RunawayScriptRecursion\..*|RunawayLibraryRecursion\..*|RunawayThreadRecursion\..*)$'
 # Several end their process on purpose with the engine still up (death tests, the player), which
 # leaves its objects to the end of the process: these runs look for every finding but leaks.
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 \

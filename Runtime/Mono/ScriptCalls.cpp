@@ -10,7 +10,7 @@
 
 std::atomic<int> gScriptCallDepth{0};
 bool gScriptCallRefusalPending = false;
-MonoMethod* gRunningScriptMethod = nullptr;
+thread_local constinit MonoMethod* tRunningScriptMethod = nullptr;
 
 namespace
 {

@@ -22,9 +22,9 @@ constexpr int kMaxScriptCallDepth = 100;
 extern std::atomic<int> gScriptCallDepth;
 // A refusal waits for the engine call it happened under.
 extern bool gScriptCallRefusalPending;
-// The script method the innermost call from native code runs, for the last words of a process whose
-// stack a script used up; null outside script calls.
-extern MonoMethod* gRunningScriptMethod;
+// The script method the innermost call from native code on this thread runs, for the last words of a
+// process whose stack a script used up; null outside script calls.
+extern thread_local constinit MonoMethod* tRunningScriptMethod;
 // Notes the refusal of a call to the method past the depth limit.
 void RefuseScriptCall(MonoMethod* method);
 // Back at the outermost level nothing is left to raise a waiting refusal in: it is dropped.
@@ -49,13 +49,13 @@ inline Result GuardedScriptCall(MonoMethod* method, MonoObject** exception, Resu
         MonoMethod* outer;
         ~Leave()
         {
-            gRunningScriptMethod = outer;
+            tRunningScriptMethod = outer;
             gScriptCallDepth.store(depth, std::memory_order_relaxed);
             if (depth == 0 && gScriptCallRefusalPending) [[unlikely]]
                 DropScriptCallRefusal();
         }
-    } leave{depth, gRunningScriptMethod};
-    gRunningScriptMethod = method;
+    } leave{depth, tRunningScriptMethod};
+    tRunningScriptMethod = method;
     return call();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,10 @@ protected:
 ScenarioRun* RunawayScriptRecursion::s_Scenario = nullptr;
 
 // Each level's work before it goes deeper: none, concatenating a string, formatting, converting a
-// float to text, making a dictionary, calling itself by reflection.
-const char* const kVariants[] = {"plain", "concat", "format", "float", "dictionary", "reflection"};
+// float to text, making a dictionary, calling itself by reflection; none and concatenating on a
+// thread with a 256 KB stack; a finally block that recurses again while the overflow unwinds.
+const char* const kVariants[] = {"plain",        "concat",        "format",      "float",        "dictionary",
+                                 "reflection",   "thread plain",  "thread concat", "finally once"};
 
 TEST_F(RunawayScriptRecursion, EndsInAnExceptionInTheScriptAndPlayGoesOn)
 {
@@ -49,27 +53,71 @@ TEST_F(RunawayScriptRecursion, EndsInAnExceptionInTheScriptAndPlayGoesOn)
     }
 }
 
-// A recursion inside the class library (a chain of a million exceptions turned into text), where no
-// script method is entered on the way down. Where native code used up the stack the script cannot be
-// given an exception: the player ends at once with one line naming the script. Either way no report
-// of every frame, and no hang.
-TEST(RunawayLibraryRecursion, EndsInAnExceptionOrInOneLineNamingTheScript)
+// Recursions the script cannot be given an exception for: inside the class library (a chain of a
+// million exceptions turned into text), where no script method is entered on the way down and native
+// code uses up the stack; and a finally block on every level that recurses again while the overflow
+// unwinds, each new overflow's handling below the last. The player ends at once with one line naming
+// the script and what happened: no report of every frame, and no hang.
+struct EndingRecursion
 {
-    const ScenarioRun run = PackAndPlayScenario(TAVIK_PLAYER_PATH, "RunawayLibraryRecursion.json",
+    const char* description;
+    const char* line;
+};
+const EndingRecursion kEndingRecursions[] = {
+    {"RunawayLibraryRecursion.json",
+     "Stack overflow in native code under the script RunawayRecursion.Start (endless recursion?): the player stops\n"},
+    // The same on a thread the script started: the line names the thread's script, not the main thread's.
+    {"RunawayThreadLibraryRecursion.json", "Stack overflow in native code under the script RunawayRecursion.RecurseTwice "
+                                           "(endless recursion?): the player stops\n"},
+    {"RunawayRecursionInFinally.json",
+     "Stack overflow again while a stack overflow unwinds under the script RunawayRecursion.Start (endless recursion "
+     "in a finally block?): the player stops\n"},
+};
+
+TEST(RunawayLibraryRecursion, EndsThePlayerWithOneLineNamingTheScript)
+{
+    for (const EndingRecursion& ending : kEndingRecursions)
+    {
+        const ScenarioRun run = PackAndPlayScenario(TAVIK_PLAYER_PATH, ending.description, TAVIK_TEST_FIXTURE_ASSEMBLY,
+                                                    "RecursionScripts.dll", 3);
+        ASSERT_EQ(run.pack.exitStatus, 0) << ending.description << run.pack.output << run.pack.errors;
+        const ProcessResult& play = run.play;
+        EXPECT_EQ(play.exitStatus, 1) << ending.description << "\n" << play.errors.substr(0, 4096);
+        EXPECT_EQ(play.errors.find(ending.line), play.errors.size() - std::strlen(ending.line))
+            << ending.description << "\n" << play.errors.substr(0, 4096);
+        EXPECT_LT(play.errors.size(), 4096u) << ending.description << "\n" << play.errors.substr(0, 4096);
+    }
+}
+
+// A thread with a small stack that does not catch its recursion's end: the thread ends in the
+// exception, not the player in a native overflow.
+TEST(RunawayThreadRecursion, EndsTheThreadInAnException)
+{
+    const ScenarioRun run = PackAndPlayScenario(TAVIK_PLAYER_PATH, "UncaughtThreadRecursion.json",
                                                 TAVIK_TEST_FIXTURE_ASSEMBLY, "RecursionScripts.dll", 3);
     ASSERT_EQ(run.pack.exitStatus, 0) << run.pack.output << run.pack.errors;
     const ProcessResult& play = run.play;
-    EXPECT_LT(play.errors.size(), 4096u) << play.errors.substr(0, 4096);
-    if (play.exitStatus == 0)
-    {
-        const std::vector<std::string> expected = {"ends in: StackOverflowException", "ends in: StackOverflowException",
-                                                   "goes on: 1.5 (0.0, 0.0, 0.0) Reflected"};
-        EXPECT_EQ(LinesWithPrefix(play.output, "recursion nested "), expected) << play.output;
-        return;
-    }
-    EXPECT_EQ(play.exitStatus, 1) << play.errors.substr(0, 4096);
-    const std::string line = "Stack overflow in native code under the script RunawayRecursion.Start "
-                             "(endless recursion?): the player stops\n";
-    EXPECT_NE(play.errors.find(line), std::string::npos) << play.errors.substr(0, 4096);
+    EXPECT_NE(play.errors.find("System.StackOverflowException"), std::string::npos) << play.errors.substr(0, 4096);
+    EXPECT_EQ(play.errors.find("Stack overflow in native code"), std::string::npos) << play.errors.substr(0, 4096);
+    EXPECT_EQ(play.output.find("thread returned"), std::string::npos) << play.output;
+}
+
+// A script that overflows its stack and catches the exception on every frame: after the first 50
+// overflows neither the managed heap nor the resident memory grows with the next 950 (each leaked
+// tens of kilobytes of heap and hundreds of resident memory).
+TEST(RepeatedOverflow, KeepsMemoryFlat)
+{
+    const ScenarioRun run = PackAndPlayScenario(TAVIK_PLAYER_PATH, "RepeatedOverflow.json", TAVIK_TEST_FIXTURE_ASSEMBLY,
+                                                "RecursionScripts.dll", 1002);
+    ASSERT_EQ(run.pack.exitStatus, 0) << run.pack.output << run.pack.errors;
+    const ProcessResult& play = run.play;
+    EXPECT_EQ(play.exitStatus, 0) << play.errors.substr(0, 4096);
+    const std::vector<std::string> lines = LinesWithPrefix(play.output, "overflow memory grew: ");
+    ASSERT_EQ(lines.size(), 1u) << play.output;
+    long heapKB = 0;
+    long residentKB = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "%ld KB heap, %ld KB resident", &heapKB, &residentKB), 2) << lines[0];
+    EXPECT_LT(heapKB, 2048) << lines[0];
+    EXPECT_LT(residentKB, 32 * 1024) << lines[0];
 }
 } // namespace
