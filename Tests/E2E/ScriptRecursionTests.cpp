@@ -90,16 +90,20 @@ TEST(RunawayLibraryRecursion, EndsThePlayerWithOneLineNamingTheScript)
 }
 
 // A thread with a small stack that does not catch its recursion's end: the thread ends in the
-// exception, not the player in a native overflow.
+// exception, which is logged, not the player in a native overflow: play goes on.
 TEST(RunawayThreadRecursion, EndsTheThreadInAnException)
 {
     const ScenarioRun run = PackAndPlayScenario(TAVIK_PLAYER_PATH, "UncaughtThreadRecursion.json",
                                                 TAVIK_TEST_FIXTURE_ASSEMBLY, "RecursionScripts.dll", 3);
     ASSERT_EQ(run.pack.exitStatus, 0) << run.pack.output << run.pack.errors;
     const ProcessResult& play = run.play;
-    EXPECT_NE(play.errors.find("System.StackOverflowException"), std::string::npos) << play.errors.substr(0, 4096);
+    EXPECT_NE(play.output.find("StackOverflowException: The requested operation caused a stack overflow."),
+              std::string::npos)
+        << play.output.substr(0, 4096);
     EXPECT_EQ(play.errors.find("Stack overflow in native code"), std::string::npos) << play.errors.substr(0, 4096);
     EXPECT_EQ(play.output.find("thread returned"), std::string::npos) << play.output;
+    EXPECT_EQ(play.exitStatus, 0) << play.errors.substr(0, 4096);
+    EXPECT_NE(play.output.find("thread recursion goes on"), std::string::npos) << play.output;
 }
 
 // A script that overflows its stack and catches the exception on every frame: after the first 50
