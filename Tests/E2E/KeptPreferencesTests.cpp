@@ -1,8 +1,7 @@
 #include "PlatformDependent/Linux/PlayerPrefs.h"
 #include "PlatformDependent/Linux/PlayerPrefsFile.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/BundlePlay.h"
+#include "Tests/Support/OneObjectLevel.h"
 #include "Tests/Support/Player/TestLongFrameBehaviour.h"
 #include "Tests/Support/RunProcess.h"
 #include "Tests/Support/ScenarioBundle.h"
@@ -138,17 +137,7 @@ TEST(LongFrameStop, AStopSignalDuringALongEngineFrameKeepsTheRunsValues)
 {
     const fs::path root = FreshTestFolder("tavik-long-frame");
     TestBundleSpec spec;
-    spec.makeLevelObjects = [] {
-        auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
-        gameObject->Reset();
-        gameObject->SetName("Long frame");
-        auto* transform = new Transform(kCreateObjectDefault);
-        transform->Reset();
-        gameObject->AddComponent(*transform);
-        auto* behaviour = new TestLongFrameBehaviour(kCreateObjectDefault);
-        gameObject->AddComponent(*behaviour);
-        return std::vector<Object*>{gameObject, transform, behaviour};
-    };
+    spec.makeLevelObjects = [] { return OneObjectLevel<TestLongFrameBehaviour>("Long frame"); };
     std::string error;
     ASSERT_TRUE(WriteTestBundle((root / "Bundle").string(), spec, error)) << error;
 

@@ -1,8 +1,7 @@
 #include "PlatformDependent/Linux/PlayerPrefs.h"
 #include "PlatformDependent/Linux/PlayerPrefsFile.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/BundlePlay.h"
+#include "Tests/Support/OneObjectLevel.h"
 #include "Tests/Support/Player/TestSlowTeardownBehaviour.h"
 #include "Tests/Support/RunProcess.h"
 #include "Tests/Support/ScenarioBundle.h"
@@ -36,17 +35,7 @@ protected:
         root = FreshTestFolder("tavik-stop-status");
         home = root / "home";
         TestBundleSpec spec;
-        spec.makeLevelObjects = [] {
-            auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
-            gameObject->Reset();
-            gameObject->SetName("Slow teardown");
-            auto* transform = new Transform(kCreateObjectDefault);
-            transform->Reset();
-            gameObject->AddComponent(*transform);
-            auto* behaviour = new TestSlowTeardownBehaviour(kCreateObjectDefault);
-            gameObject->AddComponent(*behaviour);
-            return std::vector<Object*>{gameObject, transform, behaviour};
-        };
+        spec.makeLevelObjects = [] { return OneObjectLevel<TestSlowTeardownBehaviour>("Slow teardown"); };
         std::string error;
         ASSERT_TRUE(WriteTestBundle((root / "Bundle").string(), spec, error)) << error;
     }
