@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/TransformCopyAnnouncements.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 template class TransferRedirects<Transform, Tavik::Component>;
@@ -65,7 +66,14 @@ struct ChangeMessageFrame
     Transform* node;
     int next;
     uint64_t versionAtEntry;
-    bool quiet;
+    // The game object of the node has nobody to tell.
+    bool ownerQuiet;
+    // Where the walk below the node found somebody to tell: nowhere (null), in the subtree of one
+    // transform (entry), or in more than one place or somewhere it cannot tell (spread).
+    Transform* entry;
+    bool spread;
+    // The walk went straight from the node to this entry (the node's reach mark).
+    Transform* jumpedTo;
 };
 thread_local std::vector<ChangeMessageFrame> gChangeMessageFrames;
 
@@ -471,11 +479,41 @@ bool Transform::SendTransformChangedToOwner(int mask)
     return false;
 }
 
+namespace
+{
+// What a finished frame tells its father's frame: null when the walk found nobody to tell there, its
+// node included; else the transform through which the next walk must go to reach them.
+Transform* ReachOf(const ChangeMessageFrame& frame)
+{
+    return !frame.ownerQuiet || frame.spread ? frame.node : frame.entry;
+}
+
+void AddReach(ChangeMessageFrame& frame, Transform* reach)
+{
+    if (reach == nullptr)
+        return;
+    if (frame.entry == nullptr && !frame.spread)
+        frame.entry = reach;
+    else
+        frame.spread = true;
+}
+
+int ChildIndex(const Transform& father, const Transform* child)
+{
+    for (int i = 0; i < father.GetChildrenCount(); ++i)
+        if (father.GetChild(i) == child)
+            return i;
+    return father.GetChildrenCount();
+}
+} // namespace
+
 // Depth first, each transform before its children, as a recursive walk would, without recursion (see
-// VisitTransformsDepthFirst). A subtree in which the last message found nobody to tell, with nothing
-// changed since that could give it a listener (the message-reach version is the same and no change
-// below cleared its mark, see ForgetQuietSubtrees), is passed over: sending there again would do nothing. A chain switched on bottom first sends from every link down
-// to the bottom, so without this the links below would be asked again for each link above them.
+// VisitTransformsDepthFirst). Where the last message found nobody to tell, with nothing changed since
+// that could give it a listener (the message-reach version is the same and no change below cleared
+// the mark, see ForgetQuietSubtrees), the walk passes over: a quiet subtree is skipped, and the links
+// above an entry are gone past straight to it. Sending there again would do nothing. A chain switched
+// on bottom first, or parented under a new link again and again, sends from every link down to the
+// bottom, so without this the links below would be asked again for each link above them.
 void Transform::SendTransformChanged(int mask)
 {
     std::vector<ChangeMessageFrame>& stack = gChangeMessageFrames;
@@ -485,39 +523,80 @@ void Transform::SendTransformChanged(int mask)
         ~Restore() { gChangeMessageFrames.resize(base); }
     } restore{stack.size()};
 
+    // Tells the node's game object and pushes its frame; from a node with an entry mark, goes on to
+    // the entry the same way.
+    const auto enter = [&stack](Transform* node, int nodeMask) {
+        for (;;)
+        {
+            // The frame goes first, so that a change the owner makes meanwhile is seen as made during
+            // the walk.
+            stack.push_back({node, 0, Tavik::GetMessageReachVersion(), false, nullptr, false, nullptr});
+            const bool ownerQuiet = node->SendTransformChangedToOwner(nodeMask);
+            ChangeMessageFrame& frame = stack.back();
+            frame.ownerQuiet = ownerQuiet;
+            if (node->m_ReachEntryVersion != Tavik::GetMessageReachVersion())
+                return;
+            frame.next = std::numeric_limits<int>::max();
+            frame.jumpedTo = node->m_ReachEntry;
+            node = node->m_ReachEntry;
+            nodeMask |= kPositionChanged;
+        }
+    };
+    // A change made while the walk was below an entry it went straight to: the links it passed over
+    // on the way get their frames after all, each after its child on the way, so that the children
+    // that follow are walked as a link-by-link walk would. Nothing is resumed when the entry has left.
+    const auto resumePassedOver = [&stack] {
+        ChangeMessageFrame& jumped = stack.back();
+        Transform* const from = jumped.node;
+        const uint64_t staleVersion = jumped.versionAtEntry;
+        // The entry, then the links above it up to the one below from.
+        thread_local std::vector<Transform*> way;
+        way.assign(1, jumped.jumpedTo);
+        jumped.jumpedTo = nullptr;
+        Transform* up = way[0]->GetParent();
+        for (; up != nullptr && up != from; up = up->GetParent())
+            way.push_back(up);
+        if (up == nullptr)
+            return;
+        jumped.next = ChildIndex(*from, way.back()) + 1;
+        for (size_t i = way.size() - 1; i > 0; --i)
+            stack.push_back({way[i], ChildIndex(*way[i], way[i - 1]) + 1, staleVersion, true, nullptr, false, nullptr});
+    };
+
     ForgetWorldValues();
-    uint64_t version = Tavik::GetMessageReachVersion();
-    // The frame goes first, so that a change the owner makes meanwhile is seen as made during the walk.
-    stack.push_back({this, 0, version, false});
-    const bool ownerQuiet = SendTransformChangedToOwner(mask);
-    stack[restore.base].quiet = ownerQuiet;
+    enter(this, mask);
     while (stack.size() > restore.base)
     {
         ChangeMessageFrame& top = stack.back();
         Transform* node = top.node;
-        const int index = top.next++;
-        if (index >= node->GetChildrenCount())
+        if (top.next < node->GetChildrenCount())
         {
-            const bool quiet = top.quiet && top.versionAtEntry == Tavik::GetMessageReachVersion();
-            if (quiet)
-                node->m_QuietSubtreeVersion = top.versionAtEntry;
-            stack.pop_back();
-            if (!quiet && stack.size() > restore.base)
-                stack.back().quiet = false;
+            Transform* child = node->GetChild(top.next++);
+            if (child == nullptr)
+                // A child that cannot be reached now might be later.
+                top.spread = true;
+            else if (child->m_QuietSubtreeVersion != Tavik::GetMessageReachVersion())
+                enter(child, mask | kPositionChanged);
             continue;
         }
-        Transform* child = node->GetChild(index);
-        if (child == nullptr)
+        const ChangeMessageFrame done = top;
+        stack.pop_back();
+        const uint64_t version = Tavik::GetMessageReachVersion();
+        if (done.versionAtEntry == version)
         {
-            // A child that cannot be reached now might be later.
-            top.quiet = false;
-            continue;
+            if (done.ownerQuiet && done.entry == nullptr && !done.spread)
+                node->m_QuietSubtreeVersion = version;
+            else if (done.entry != nullptr && !done.spread)
+            {
+                node->m_ReachEntryVersion = version;
+                node->m_ReachEntry = done.entry;
+            }
         }
-        version = Tavik::GetMessageReachVersion();
-        if (child->m_QuietSubtreeVersion == version)
-            continue;
-        const bool childQuiet = child->SendTransformChangedToOwner(mask | kPositionChanged);
-        stack.push_back({child, 0, version, childQuiet});
+        if (stack.size() == restore.base)
+            break;
+        if (stack.back().jumpedTo == node && stack.back().versionAtEntry != version)
+            resumePassedOver();
+        AddReach(stack.back(), ReachOf(done));
     }
 }
 
@@ -533,9 +612,13 @@ void Transform::ForgetQuietSubtrees()
     // A father still on disk holds no mark.
     const uint64_t version = Tavik::GetMessageReachVersion();
     bool notLoaded = false;
-    for (Transform* walk = this; walk != nullptr && walk->m_QuietSubtreeVersion == version;
+    for (Transform* walk = this;
+         walk != nullptr && (walk->m_QuietSubtreeVersion == version || walk->m_ReachEntryVersion == version);
          walk = walk->FatherInMemory(notLoaded))
+    {
         walk->m_QuietSubtreeVersion = 0;
+        walk->m_ReachEntryVersion = 0;
+    }
 }
 
 void Transform::SetGameObject(Tavik::GameObject* gameObject)

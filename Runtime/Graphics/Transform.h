@@ -102,9 +102,11 @@ public:
 
     // Sends kTransformChanged to this game object, then to every descendant's (with kPositionChanged).
     void SendTransformChanged(int mask);
-    // A change of what a message sent down this hierarchy reaches, here: the quiet marks of this
-    // transform and its fathers go. A transform is marked only when all its descendants are, so the walk
-    // stops at the first one not marked. While a change message is on its way, every mark goes instead.
+    // A change of what a message sent down this hierarchy reaches, here: a listener that came or went,
+    // a child that came or left. The reach marks of this transform and its fathers go (quiet subtrees
+    // and entries, see m_QuietSubtreeVersion). A mark covers only transforms that are marked
+    // themselves, so the walk stops at the first one not marked. While a change message is on its
+    // way, every mark goes instead.
     void ForgetQuietSubtrees();
     // Inline: animation sampling calls it for every scale it writes.
     void RecalculateTransformType()
@@ -192,10 +194,16 @@ private:
     ImmediatePtr<Transform> m_Father;
     // The father chain is in memory and ends at a root; set on load, and kept true by SetParent.
     bool m_FatherChainEnds = false;
-    // The message-reach version (Tavik::GetMessageReachVersion) at which a change message sent
-    // here found no game object in this subtree to tell; 0 until one did, and after a change in this
-    // subtree that may give it one (ForgetQuietSubtrees).
+    // The reach marks, valid while the message-reach version (Tavik::GetMessageReachVersion) is the
+    // one they hold, and cleared by a change in this subtree (ForgetQuietSubtrees). The quiet mark: a
+    // change message sent here found no game object in this subtree to tell, so the next one passes it
+    // over. The entry mark: it found every game object below this transform that it told in the
+    // subtree of m_ReachEntry, a descendant, with nobody to tell on the links between nor off them, so
+    // the next one goes straight there. Only a walk marks, and a transform it passes over (quiet or on
+    // the way to an entry) keeps the mark that a walk gave it.
     uint64_t m_QuietSubtreeVersion = 0;
+    uint64_t m_ReachEntryVersion = 0;
+    Transform* m_ReachEntry = nullptr;
     // A cache, not state: the world values are known only while m_WorldKnown is set. A transform
     // whose values are stale has no descendant whose values are known (values are computed from the
     // father's, and forgetting goes down the children), so forgetting stops at a stale one and the

@@ -90,7 +90,9 @@ Transform::~Transform()
 {
     if (IsPersistent())
     {
-        // The stored hierarchy stays as it is; children already in memory forget this father.
+        // The stored hierarchy stays as it is; children already in memory forget this father, and no
+        // reach mark may lead here.
+        Tavik::ChangeMessageReachVersion();
         for (ImmediatePtr<Transform>& entry : m_Children)
         {
             if (entry.IsTagged() || entry.GetStoredWord() == 0)
@@ -226,10 +228,12 @@ void Transform::CheckConsistency()
             DebugStringToFile("CheckConsistency: Transform child cant be loaded", 0, kTransformFile, 786,
                               kLogModeError, this);
             m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+            ForgetQuietSubtrees();
         }
         else if (child->GetParent() != this)
         {
             m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+            ForgetQuietSubtrees();
             DebugStringToFile("CheckConsistency: Transform child has another father", 0, kTransformFile, 796,
                               kLogModeError, child);
         }
@@ -260,13 +264,15 @@ bool Transform::SetParent(Transform* newFather, int options)
     const Quaternionf worldRotation = GetRotation();
     const Matrix3x3f worldRotationAndScale = GetWorldRotationAndScale();
 
+    // The moved subtree reaches what it reached before: only the fathers above it, old and new, reach
+    // otherwise.
     if (Transform* oldFather = GetParent())
     {
         if (oldFather->Find(this) != oldFather->end())
             RemoveChild(oldFather->m_Children, this);
         oldFather->SetDirty();
+        oldFather->ForgetQuietSubtrees();
     }
-    // The moved subtree reaches what it reached before: only the new fathers above it reach more.
     if (newFather != nullptr)
     {
         newFather->m_Children.push_back(this);
@@ -297,6 +303,7 @@ void Transform::RemoveFromParent()
     if (father->Find(this) != father->end())
         RemoveChild(father->m_Children, this);
     NoteTransformLinkChange();
+    father->ForgetQuietSubtrees();
     father->SetDirty();
 }
 

@@ -1,6 +1,7 @@
 // Deep chains of transforms, the way scripts and the player meet them: a chain built link by link with
 // the world values kept (a script's "transform.parent = last"), and from the bottom up (the chain so far
-// parented under each new link), every link's world matrix read after
+// parented under each new link, with and without a listener of change messages at the bottom, which
+// each parenting tells), every link's world matrix read after
 // the root moved (a frame drawing a renderer on each link), and a copy of the whole chain. Each runs at
 // 2,000, 8,000 and 32,000 links; the "ns per link" counter (processor time of this thread) stays flat
 // when the cost is linear in the length, and the fitted complexity is printed after each family. A run
@@ -9,6 +10,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/CloneObject.h"
 #include "Tests/Support/BenchFailure.h"
+#include "Tests/Runtime/Graphics/TransformChangeListener.h"
 #include "Tests/Support/EngineSetup.h"
 
 #include <benchmark/benchmark.h>
@@ -33,16 +35,10 @@ constexpr int kShortest = 2000;
 constexpr int kLongest = 32000;
 constexpr double kMostGrowthPerLink = 4.0;
 
-Tavik::GameObject* MakeLink(const std::string& name)
+Transform* MakeLink(const std::string& name, bool listens = false)
 {
-    EnsureClassesRegistered();
-    auto* gameObject = new Tavik::GameObject(kCreateObjectDefault);
-    gameObject->Reset();
-    gameObject->SetName(name);
-    auto* transform = new Transform(kCreateObjectDefault);
-    transform->Reset();
-    gameObject->AddComponent(*transform);
-    return gameObject;
+    EnsureTransformTestEngine();
+    return &TransformOf(MakeGameObject(name, nullptr, listens));
 }
 
 // Hangs links one unit above each other at the bottom of the chain, as a script does.
@@ -52,7 +48,7 @@ std::vector<Transform*> BuildChain(int links)
     chain.reserve(static_cast<size_t>(links));
     for (int i = 0; i < links; ++i)
     {
-        Transform* link = MakeLink("Link" + std::to_string(i))->QueryComponent<Transform>();
+        Transform* link = MakeLink("Link" + std::to_string(i));
         if (!chain.empty())
         {
             link->SetParent(chain.back(), Transform::kWorldPositionStays);
@@ -64,14 +60,15 @@ std::vector<Transform*> BuildChain(int links)
 }
 
 // Hangs the chain built so far under a new link one unit below it each time, so that the root carrying the
-// whole chain is the one parented, as a script building from the bottom up does. Listed top first.
-std::vector<Transform*> BuildChainBottomUp(int links)
+// whole chain is the one parented, as a script building from the bottom up does. The first link, the
+// bottom, may have a listener of change messages, which each parenting tells. Listed top first.
+std::vector<Transform*> BuildChainBottomUp(int links, bool bottomListens)
 {
     std::vector<Transform*> chain;
     chain.reserve(static_cast<size_t>(links));
     for (int i = 0; i < links; ++i)
     {
-        Transform* link = MakeLink("Link" + std::to_string(i))->QueryComponent<Transform>();
+        Transform* link = MakeLink("Link" + std::to_string(i), bottomListens && i == 0);
         link->SetLocalPosition(Vector3f(0, static_cast<float>(-i), 0));
         if (!chain.empty())
             chain.back()->SetParent(link, Transform::kWorldPositionStays);
@@ -119,24 +116,43 @@ void BM_ChainBuiltLinkByLink(benchmark::State& state)
     ReportPerLink(state, "built link by link", links, seconds);
 }
 
-void BM_ChainBuiltBottomUp(benchmark::State& state)
+void ChainBuiltBottomUp(benchmark::State& state, bool bottomListens, const std::string& family)
 {
     const int links = static_cast<int>(state.range(0));
-    DestroyChain(BuildChainBottomUp(links));
+    DestroyChain(BuildChainBottomUp(links, bottomListens));
     double seconds = 0;
     for (auto _ : state)
     {
+        TransformChangeListener::changes.clear();
         const double start = ThreadSeconds();
-        const std::vector<Transform*> chain = BuildChainBottomUp(links);
+        const std::vector<Transform*> chain = BuildChainBottomUp(links, bottomListens);
         seconds += ThreadSeconds() - start;
         if (chain.back()->GetPosition().y != 0 || chain.front()->GetPosition().y != static_cast<float>(1 - links))
         {
             FailBenchmark(state, "the chain's links are not where they were built");
             break;
         }
+        // Once when placed, then three messages (rotation, position, then the rest) each time the chain
+        // so far is parented.
+        if (bottomListens && TransformChangeListener::changes.size() != 1 + 3 * static_cast<size_t>(links - 1))
+        {
+            FailBenchmark(state, "the bottom was told " + std::to_string(TransformChangeListener::changes.size()) +
+                                     " times, not once and then three times a link above it");
+            break;
+        }
         DestroyChain(chain);
     }
-    ReportPerLink(state, "built bottom up", links, seconds);
+    ReportPerLink(state, family, links, seconds);
+}
+
+void BM_ChainBuiltBottomUp(benchmark::State& state)
+{
+    ChainBuiltBottomUp(state, false, "built bottom up");
+}
+
+void BM_ChainBuiltBottomUpAListenerAtTheBottom(benchmark::State& state)
+{
+    ChainBuiltBottomUp(state, true, "built bottom up, a listener at the bottom");
 }
 
 void BM_ChainWorldMatricesAfterTheRootMoved(benchmark::State& state)
@@ -189,6 +205,8 @@ BENCHMARK(BM_ChainBuiltLinkByLink)->Arg(kShortest)->Arg(8000)->Arg(kLongest)->Co
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainBuiltBottomUp)->Arg(kShortest)->Arg(8000)->Arg(kLongest)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainBuiltBottomUpAListenerAtTheBottom)->Arg(kShortest)->Arg(8000)->Arg(kLongest)
+    ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainWorldMatricesAfterTheRootMoved)->Arg(kShortest)->Arg(8000)->Arg(kLongest)
     ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainInstantiated)->Arg(kShortest)->Arg(8000)->Arg(kLongest)->Complexity(benchmark::oN)

@@ -2,6 +2,8 @@
 #include "Tests/Runtime/Graphics/TransformTestSupport.h"
 
 #include <functional>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -77,6 +79,133 @@ TEST_F(TransformTest, AChainSwitchedOnBottomFirstTellsTheBottomOncePerLink)
     for (auto link = links.rbegin(); link != links.rend(); ++link)
         (*link)->Activate();
     const std::vector<Change> expected(links.size(), Change{links.back(), kAllTransformChanged});
+    EXPECT_EQ(changes, expected);
+}
+// Whom a message sent from the transform tells, in order, walking every link: each game object with a
+// listener, the first with the mask sent and those below with kPositionChanged added.
+void ExpectedChanges(Transform& transform, int mask, std::vector<Change>& changes)
+{
+    if (transform.GetGameObject().QueryComponent<TransformChangeListener>() != nullptr)
+        changes.push_back({transform.GetGameObjectPtr(), mask});
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        ExpectedChanges(*transform.GetChild(i), mask | kPositionChanged, changes);
+}
+
+// A forest changed at random, step after step, in every way that changes whom a message reaches: links
+// moved (with and without the world values kept, under another link or to the roots), transforms
+// destroyed with their subtrees and made anew, listeners added and removed, game objects switched off
+// and on. After each step, messages sent twice from transforms drawn at random (the second reads the
+// marks the first left) tell whom a walk that asks every link tells, in the same order.
+TEST_F(TransformTest, MessagesTellWhomAWalkAskingEveryLinkTellsAsTheHierarchyChanges)
+{
+    std::mt19937 random(20261215);
+    const auto draw = [&random](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+    std::vector<int32_t> ids;
+    int made = 0;
+    const auto makeOne = [&] {
+        GameObject* gameObject = Make("T" + std::to_string(made), nullptr, made % 3 == 0);
+        ++made;
+        ids.push_back(gameObject->GetInstanceID());
+    };
+    for (int i = 0; i < 24; ++i)
+        makeOne();
+    const auto alive = [&ids] {
+        std::vector<Transform*> transforms;
+        std::erase_if(ids, [](int32_t id) { return Object::IDToPointer(id) == nullptr; });
+        for (const int32_t id : ids)
+            transforms.push_back(&TransformOf(static_cast<GameObject*>(Object::IDToPointer(id))));
+        return transforms;
+    };
+
+    const std::function<void(std::vector<Transform*>&)> steps[] = {
+        [&](std::vector<Transform*>& all) {
+            Transform* moved = all[draw(all.size())];
+            Transform* father = all[draw(all.size())];
+            if (!IsChildOrSameTransform(*father, *moved))
+                moved->SetParent(father, static_cast<int>(draw(2)));
+        },
+        [&](std::vector<Transform*>& all) {
+            all[draw(all.size())]->SetParent(nullptr, Transform::kWorldPositionStays);
+        },
+        [&](std::vector<Transform*>& all) {
+            DestroyObject(all[draw(all.size())]->GetGameObjectPtr());
+            while (alive().size() < 24)
+                makeOne();
+        },
+        [&](std::vector<Transform*>& all) {
+            GameObject& gameObject = all[draw(all.size())]->GetGameObject();
+            if (TransformChangeListener* listener = gameObject.QueryComponent<TransformChangeListener>())
+            {
+                gameObject.RemoveComponent(*listener);
+                DestroyObject(listener);
+            }
+            else
+                gameObject.AddComponent(*new TransformChangeListener(kCreateObjectDefault));
+        },
+        [&](std::vector<Transform*>& all) {
+            GameObject& gameObject = all[draw(all.size())]->GetGameObject();
+            if (gameObject.IsActive())
+                gameObject.Deactivate(Tavik::kNormalDeactivate);
+            else
+                gameObject.Activate();
+        },
+    };
+    auto& changes = TransformChangeListener::changes;
+    for (int step = 0; step < 3000; ++step)
+    {
+        std::vector<Transform*> all = alive();
+        steps[draw(std::size(steps))](all);
+        all = alive();
+        for (int send = 0; send < 3; ++send)
+        {
+            // Half the time the father of the one drawn: above the marks that sends below it left.
+            Transform* from = all[draw(all.size())];
+            if (draw(2) == 0 && from->GetParent() != nullptr)
+                from = from->GetParent();
+            std::vector<Change> expected;
+            ExpectedChanges(*from, kRotationChanged, expected);
+            for (int again = 0; again < 2; ++again)
+            {
+                changes.clear();
+                const float angle = 0.01F * static_cast<float>(step + again);
+                from->SetLocalRotationSafe(AxisAngleToQuaternion(Vector3f(0, 1, 0), angle));
+                ASSERT_EQ(changes, expected) << "step " << step << ", from " << from->GetName();
+            }
+        }
+    }
+}
+
+// A listener that gives others a listener while the message that reached it goes on: the message goes on
+// to them where a walk asking every link would, although the last message went straight from the root
+// to the first listener (with nobody to tell on the links between, or beside them).
+TEST_F(TransformTest, ListenersGivenWhileAMessageGoesStraightToAnEntryHearItAsAWalkOfEveryLinkWould)
+{
+    Transform& root = TransformOf(Make("Root"));
+    Transform& upper = TransformOf(Make("Upper", &root));
+    Transform& lower = TransformOf(Make("Lower", &upper));
+    GameObject* entry = Make("Entry", &lower, true);
+    GameObject* besideUpper = Make("BesideUpper", &root);
+    GameObject* afterLower = Make("AfterLower", &upper);
+    GameObject* afterEntry = Make("AfterEntry", &lower);
+    auto& changes = TransformChangeListener::changes;
+    changes.clear();
+    root.SetLocalPosition(Vector3f(1, 0, 0));
+    ASSERT_EQ(changes, (std::vector<Change>{{entry, kPositionChanged}}));
+
+    bool given = false;
+    TransformChangeListener::onChange = [&](GameObject* heard) {
+        if (heard != entry || given)
+            return;
+        given = true;
+        for (GameObject* other : {besideUpper, afterLower, afterEntry})
+            other->AddComponent(*new TransformChangeListener(kCreateObjectDefault));
+    };
+    changes.clear();
+    root.SetLocalPosition(Vector3f(2, 0, 0));
+    const std::vector<Change> expected = {{entry, kPositionChanged},
+                                          {afterEntry, kPositionChanged},
+                                          {afterLower, kPositionChanged},
+                                          {besideUpper, kPositionChanged}};
     EXPECT_EQ(changes, expected);
 }
 } // namespace
