@@ -72,8 +72,9 @@ struct ChangeMessageFrame
     // transform (entry), or in more than one place or somewhere it cannot tell (spread).
     Transform* entry;
     bool spread;
-    // The walk went straight from the node to this entry (the node's reach mark).
+    // The walk went straight from the node to this entry, by the node's entry mark of this version.
     Transform* jumpedTo;
+    uint64_t jumpVersion;
 };
 thread_local std::vector<ChangeMessageFrame> gChangeMessageFrames;
 
@@ -530,7 +531,7 @@ void Transform::SendTransformChanged(int mask)
         {
             // The frame goes first, so that a change the owner makes meanwhile is seen as made during
             // the walk.
-            stack.push_back({node, 0, Tavik::GetMessageReachVersion(), false, nullptr, false, nullptr});
+            stack.push_back({node, 0, Tavik::GetMessageReachVersion(), false, nullptr, false, nullptr, 0});
             const bool ownerQuiet = node->SendTransformChangedToOwner(nodeMask);
             ChangeMessageFrame& frame = stack.back();
             frame.ownerQuiet = ownerQuiet;
@@ -538,29 +539,40 @@ void Transform::SendTransformChanged(int mask)
                 return;
             frame.next = std::numeric_limits<int>::max();
             frame.jumpedTo = node->m_ReachEntry;
+            frame.jumpVersion = node->m_ReachEntryVersion;
             node = node->m_ReachEntry;
             nodeMask |= kPositionChanged;
         }
     };
-    // A change made while the walk was below an entry it went straight to: the links it passed over
-    // on the way get their frames after all, each after its child on the way, so that the children
-    // that follow are walked as a link-by-link walk would. Nothing is resumed when the entry has left.
+    // A change made while the walk was below an entry it went straight to. The links passed over on
+    // the way still carry the mark that led there: while the way up from the entry is theirs, they get
+    // their frames after all, each after its child on the way, so that the children that follow are
+    // walked as a link-by-link walk would. A way changed meanwhile (the entry or a link moved, a walk
+    // within marked a link anew) is walked again from the start, as it is now: better told twice than
+    // not at all.
     const auto resumePassedOver = [&stack] {
         ChangeMessageFrame& jumped = stack.back();
         Transform* const from = jumped.node;
-        const uint64_t staleVersion = jumped.versionAtEntry;
+        Transform* const entry = jumped.jumpedTo;
+        const uint64_t markVersion = jumped.jumpVersion;
+        jumped.jumpedTo = nullptr;
+        jumped.next = 0;
         // The entry, then the links above it up to the one below from.
         thread_local std::vector<Transform*> way;
-        way.assign(1, jumped.jumpedTo);
-        jumped.jumpedTo = nullptr;
-        Transform* up = way[0]->GetParent();
+        way.assign(1, entry);
+        Transform* up = entry->GetParent();
         for (; up != nullptr && up != from; up = up->GetParent())
+        {
+            if (up->m_ReachEntryVersion != markVersion || up->m_ReachEntry != entry)
+                return;
             way.push_back(up);
+        }
         if (up == nullptr)
             return;
         jumped.next = ChildIndex(*from, way.back()) + 1;
         for (size_t i = way.size() - 1; i > 0; --i)
-            stack.push_back({way[i], ChildIndex(*way[i], way[i - 1]) + 1, staleVersion, true, nullptr, false, nullptr});
+            stack.push_back(
+                {way[i], ChildIndex(*way[i], way[i - 1]) + 1, markVersion, true, nullptr, false, nullptr, 0});
     };
 
     ForgetWorldValues();
@@ -594,7 +606,7 @@ void Transform::SendTransformChanged(int mask)
         }
         if (stack.size() == restore.base)
             break;
-        if (stack.back().jumpedTo == node && stack.back().versionAtEntry != version)
+        if (stack.back().jumpedTo == node && stack.back().jumpVersion != version)
             resumePassedOver();
         AddReach(stack.back(), ReachOf(done));
     }

@@ -109,12 +109,14 @@ Transform::~Transform()
     }
     // Each child leaves the list before its game object goes, so the loop ends even when a child's
     // own destruction does not take it out of this list. A child that outlives its game object's
-    // destruction (a persistent one keeps its components) forgets this father.
+    // destruction (a persistent one keeps its components) forgets this father. A message sent while a
+    // child goes finds no mark leading to it.
     ++gDestructionDepth;
     while (!m_Children.empty())
     {
         Transform* child = m_Children.back();
         m_Children.pop_back();
+        ForgetQuietSubtrees();
         if (child == nullptr)
             continue;
         const int32_t childID = child->GetInstanceID();

@@ -16,6 +16,11 @@ class TransformChangeListener : public Tavik::Component
 public:
     using Super = Tavik::Component;
     explicit TransformChangeListener(ObjectCreationMode mode) : Component(mode) {}
+    ~TransformChangeListener() override
+    {
+        if (onDestroy)
+            onDestroy();
+    }
     int GetClassID() const override { return GetClassIDStatic(); }
 
     static int GetClassIDStatic() { return 990; }
@@ -32,6 +37,8 @@ public:
     static inline std::vector<Change> changes;
     // Run after each logged change, when set: a test's listener that acts on what it hears.
     static inline std::function<void(Tavik::GameObject*)> onChange;
+    // Run as a listener is destroyed, when set.
+    static inline std::function<void()> onDestroy;
 
     static void OnTransformChanged(Object* receiver, int, MessageData& data)
     {

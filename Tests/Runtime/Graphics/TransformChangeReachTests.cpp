@@ -175,37 +175,121 @@ TEST_F(TransformTest, MessagesTellWhomAWalkAskingEveryLinkTellsAsTheHierarchyCha
     }
 }
 
-// A listener that gives others a listener while the message that reached it goes on: the message goes on
-// to them where a walk asking every link would, although the last message went straight from the root
-// to the first listener (with nobody to tell on the links between, or beside them).
-TEST_F(TransformTest, ListenersGivenWhileAMessageGoesStraightToAnEntryHearItAsAWalkOfEveryLinkWould)
+// A listener that changes whom a message reaches while the message goes on, although the last message
+// went straight from the root to it (with nobody to tell on the links between, or beside them): the
+// message tells whom a walk asking every link would tell (which may tell a moved listener twice).
+TEST_F(TransformTest, AChangeMadeWhileAMessageGoesStraightToAnEntryIsHeardAsByAWalkOfEveryLink)
 {
+    struct Objects
+    {
+        GameObject* entry;
+        GameObject* besideUpper;
+        GameObject* afterLower;
+        GameObject* afterEntry;
+    };
+    const auto listen = [](GameObject* gameObject) {
+        gameObject->AddComponent(*new TransformChangeListener(kCreateObjectDefault));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(const Objects&)> change;
+        std::function<std::vector<Change>(const Objects&)> expected;
+    };
+    const Case cases[] = {
+        {"listeners given beside the way",
+         [&](const Objects& o) {
+             for (GameObject* other : {o.besideUpper, o.afterLower, o.afterEntry})
+                 listen(other);
+         },
+         [](const Objects& o) {
+             return std::vector<Change>{{o.entry, kPositionChanged},
+                                        {o.afterEntry, kPositionChanged},
+                                        {o.afterLower, kPositionChanged},
+                                        {o.besideUpper, kPositionChanged}};
+         }},
+        {"the entry made a root, a listener given after the way",
+         [&](const Objects& o) {
+             listen(o.besideUpper);
+             TransformOf(o.entry).SetParent(nullptr, 0);
+         },
+         [](const Objects& o) {
+             return std::vector<Change>{{o.entry, kPositionChanged},
+                                        {o.entry, kAllTransformChanged},
+                                        {o.besideUpper, kPositionChanged}};
+         }},
+        {"the entry moved under a later link given a listener",
+         [&](const Objects& o) {
+             listen(o.besideUpper);
+             TransformOf(o.entry).SetParent(&TransformOf(o.besideUpper), 0);
+         },
+         [](const Objects& o) {
+             return std::vector<Change>{{o.entry, kPositionChanged},
+                                        {o.entry, kAllTransformChanged},
+                                        {o.besideUpper, kPositionChanged},
+                                        {o.entry, kPositionChanged}};
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        // Root: Upper (Lower (Entry, AfterEntry), AfterLower), BesideUpper.
+        Transform& root = TransformOf(Make("Root"));
+        Transform& upper = TransformOf(Make("Upper", &root));
+        Transform& lower = TransformOf(Make("Lower", &upper));
+        const Objects objects{Make("Entry", &lower, true), Make("BesideUpper", &root), Make("AfterLower", &upper),
+                              Make("AfterEntry", &lower)};
+        auto& changes = TransformChangeListener::changes;
+        changes.clear();
+        root.SetLocalPosition(Vector3f(1, 0, 0));
+        ASSERT_EQ(changes, (std::vector<Change>{{objects.entry, kPositionChanged}})) << c.what;
+
+        bool changed = false;
+        TransformChangeListener::onChange = [&](GameObject* heard) {
+            if (heard != objects.entry || changed)
+                return;
+            changed = true;
+            c.change(objects);
+        };
+        changes.clear();
+        root.SetLocalPosition(Vector3f(2, 0, 0));
+        TransformChangeListener::onChange = nullptr;
+        EXPECT_EQ(changes, c.expected(objects)) << c.what;
+    }
+}
+
+// A transform being destroyed lets go of its children one by one, each before its game object goes: a
+// message sent meanwhile (here as a listener below one of them goes) reaches none of them, although the
+// last message went straight to them.
+TEST_F(TransformTest, AMessageSentWhileATransformLetsGoOfItsChildrenReachesNoneOfThem)
+{
+    // Root: Holder (a transform of no game object): Child (Listening, Departing).
     Transform& root = TransformOf(Make("Root"));
-    Transform& upper = TransformOf(Make("Upper", &root));
-    Transform& lower = TransformOf(Make("Lower", &upper));
-    GameObject* entry = Make("Entry", &lower, true);
-    GameObject* besideUpper = Make("BesideUpper", &root);
-    GameObject* afterLower = Make("AfterLower", &upper);
-    GameObject* afterEntry = Make("AfterEntry", &lower);
+    auto* holder = new Transform(kCreateObjectDefault);
+    holder->Reset();
+    holder->SetParent(&root, 0);
+    Transform& child = TransformOf(Make("Child", holder));
+    GameObject* listening = Make("Listening", &child, true);
+    Make("Departing", &child, true);
     auto& changes = TransformChangeListener::changes;
     changes.clear();
     root.SetLocalPosition(Vector3f(1, 0, 0));
-    ASSERT_EQ(changes, (std::vector<Change>{{entry, kPositionChanged}}));
+    ASSERT_EQ(changes.size(), 2U);
 
-    bool given = false;
-    TransformChangeListener::onChange = [&](GameObject* heard) {
-        if (heard != entry || given)
+    const int32_t listeningID = listening->GetInstanceID();
+    bool sent = false;
+    std::vector<int32_t> toldWhileDestroying;
+    TransformChangeListener::onDestroy = [&] {
+        if (sent)
             return;
-        given = true;
-        for (GameObject* other : {besideUpper, afterLower, afterEntry})
-            other->AddComponent(*new TransformChangeListener(kCreateObjectDefault));
+        sent = true;
+        changes.clear();
+        root.SetLocalPosition(Vector3f(2, 0, 0));
+        for (const Change& change : changes)
+            toldWhileDestroying.push_back(change.gameObject->GetInstanceID());
     };
-    changes.clear();
-    root.SetLocalPosition(Vector3f(2, 0, 0));
-    const std::vector<Change> expected = {{entry, kPositionChanged},
-                                          {afterEntry, kPositionChanged},
-                                          {afterLower, kPositionChanged},
-                                          {besideUpper, kPositionChanged}};
-    EXPECT_EQ(changes, expected);
+    DestroyObject(holder);
+    TransformChangeListener::onDestroy = nullptr;
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(toldWhileDestroying, std::vector<int32_t>{}) << "Listening is " << listeningID;
 }
 } // namespace

@@ -29,10 +29,12 @@ protected:
         EnsureTransformTestEngine();
         TransformChangeListener::changes.clear();
         TransformChangeListener::onChange = nullptr;
+        TransformChangeListener::onDestroy = nullptr;
     }
     void TearDown() override
     {
         TransformChangeListener::onChange = nullptr;
+        TransformChangeListener::onDestroy = nullptr;
         // Destroying a parent takes its children, so the objects are found again by instance ID.
         for (const int32_t id : m_MadeIDs)
             if (Object* gameObject = Object::IDToPointer(id))
