@@ -498,14 +498,6 @@ void AddReach(ChangeMessageFrame& frame, Transform* reach)
     else
         frame.spread = true;
 }
-
-int ChildIndex(const Transform& father, const Transform* child)
-{
-    for (int i = 0; i < father.GetChildrenCount(); ++i)
-        if (father.GetChild(i) == child)
-            return i;
-    return father.GetChildrenCount();
-}
 } // namespace
 
 // Depth first, each transform before its children, as a recursive walk would, without recursion (see
@@ -569,10 +561,13 @@ void Transform::SendTransformChanged(int mask)
         }
         if (up == nullptr)
             return;
-        jumped.next = ChildIndex(*from, way.back()) + 1;
+        // The index after the child on the way.
+        const auto after = [](Transform* link, const Transform* child) {
+            return static_cast<int>(link->Find(child) - link->begin()) + 1;
+        };
+        jumped.next = after(from, way.back());
         for (size_t i = way.size() - 1; i > 0; --i)
-            stack.push_back(
-                {way[i], ChildIndex(*way[i], way[i - 1]) + 1, markVersion, true, nullptr, false, nullptr, 0});
+            stack.push_back({way[i], after(way[i], way[i - 1]), markVersion, true, nullptr, false, nullptr, 0});
     };
 
     ForgetWorldValues();
