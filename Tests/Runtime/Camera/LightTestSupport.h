@@ -102,6 +102,8 @@ protected:
         GetEngineServices().lightEffects = &m_Effects;
         m_Settings = new RenderSettings(kCreateObjectDefault);
         m_Settings->Reset();
+        // Its fog and ambient light go into the shader globals, where an earlier test may have left its own.
+        m_Settings->SetUseFog(false);
         GetManagerContext().m_Managers[ManagerContext::kRenderSettings] = m_Settings;
         m_GL.Clear();
     }

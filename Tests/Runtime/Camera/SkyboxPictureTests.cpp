@@ -58,6 +58,8 @@ protected:
         OffscreenCameraTest::SetUp();
         m_Settings = new RenderSettings(kCreateObjectDefault);
         m_Settings->Reset();
+        // Its fog and ambient light go into the shader globals, where an earlier test may have left its own.
+        m_Settings->SetUseFog(false);
         GetManagerContext().m_Managers[ManagerContext::kRenderSettings] = m_Settings;
     }
     void TearDown() override
