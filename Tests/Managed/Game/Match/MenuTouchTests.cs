@@ -25,14 +25,21 @@ namespace GameMatchTests
             public Func<bool> acted;
         }
 
-        static Reader RoundResult(MatchRig rig)
+        // A result screen added to the display as the match adds it, after the given round of two.
+        static Component ResultScreen(MatchRig rig, int round, string className)
         {
             GameControlScript.roundScores = new int[] { 2, 0 };
             rig.controller.roundCount = 2;
-            rig.controller.currentRound = 0;
+            rig.controller.currentRound = round;
             rig.controller.paused = true;
-            GUI_ShowRoundResult screen = (GUI_ShowRoundResult)rig.hudObject.AddComponent("GUI_ShowRoundResult");
+            Component screen = rig.hudObject.AddComponent(className);
             NativeClock.RunDelayedCalls();
+            return screen;
+        }
+
+        static Reader RoundResult(MatchRig rig)
+        {
+            GUI_ShowRoundResult screen = (GUI_ShowRoundResult)ResultScreen(rig, 0, "GUI_ShowRoundResult");
             return new Reader { name = "round result", phase = iPhoneTouchPhase.Ended, x = 160, y = 60,
                                 update = screen.Update, acted = () => !rig.controller.paused };
         }
@@ -95,12 +102,7 @@ namespace GameMatchTests
 
         static Reader MatchResult(MatchRig rig)
         {
-            GameControlScript.roundScores = new int[] { 2, 0 };
-            rig.controller.roundCount = 2;
-            rig.controller.currentRound = 1;
-            rig.controller.paused = true;
-            GUITexturePanel panel = (GUITexturePanel)rig.hudObject.AddComponent("GUITexturePanel");
-            NativeClock.RunDelayedCalls();
+            GUITexturePanel panel = (GUITexturePanel)ResultScreen(rig, 1, "GUITexturePanel");
             return new Reader { name = "match-result panel", phase = iPhoneTouchPhase.Ended, x = 160, y = 30,
                                 update = panel.Update, acted = () => !rig.controller.paused };
         }
