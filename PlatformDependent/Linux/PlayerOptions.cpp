@@ -13,7 +13,7 @@ const char* const kPlayerUsage =
 const PlayerOptionInfo kPlayerOptionTable[] = {
     {"--bundle", "DIR", "the bundle: a folder holding Data/ with mainData (default: the executable's folder)"},
     {"--headless", "", "no window: an offscreen OpenGL ES 1.1 context, same pixels"},
-    {"--frames", "N", "exit 0 after N frames"},
+    {"--frames", "N", "stop after N frames: exit 0, or 1 when a screenshot or the audio capture failed"},
     {"--fixed-dt", "S[,S...]", "deterministic run: the clock moves S seconds per frame (several: each in turn, repeated), without sleeping"},
     {"--replay", "FILE", "feed the scripted touches, keys and accelerometer samples of FILE per frame"},
     {"--screenshot", "FRAME:PATH", "write frame FRAME (from 1) as a PNG to PATH; may be repeated"},

@@ -834,11 +834,14 @@ TEST_F(GameBundle, ALevelChoiceOutlivesAVisitToTheSecondLayout)
 class GameBundleMenuHandBack : public GameBundleAtPace
 {
 protected:
-    // The menus' taps of a custom match of two rocks a round: CUSTOM MATCH, the rocks' minimum, PLAY, and a tap
-    // that skips the opening.
-    static void StartTwoRockMatch(TimedReplay& replay)
+    // The menus' taps of a custom match of two rocks a round: CUSTOM MATCH, the rocks' minimum, for a match of one
+    // round the rounds' minimum, PLAY, and a tap that skips the opening.
+    static void StartTwoRockMatch(TimedReplay& replay, bool oneRound = false)
     {
-        replay.Tap(0.33, 160, 284).Tap(2.64, 175, 370).Tap(3.3, 160, 440).Tap(5.61, 160, 240);
+        replay.Tap(0.33, 160, 284).Tap(2.64, 175, 370);
+        if (oneRound)
+            replay.Tap(2.97, 15, 370);
+        replay.Tap(3.3, 160, 440).Tap(5.61, 160, 240);
     }
 
     // A finger put down at `seconds` that moves in a frame's steps from `from` to `to` until `seconds` +
@@ -861,27 +864,64 @@ bool ShowsTheRoundResult(const std::vector<uint8_t>& pixels)
     return CountIn(pixels, 316, 40, 320, 170, [](const uint8_t* p) { return NearColour(p, 255, 255, 255); }) > 300;
 }
 
-// The pause button while the round's last rock slides: the round ends under the pause menu, and a tap on an
-// empty spot of the menu leaves the result where it is. Once the menu has gone the player sees the result,
-// and a tap closes it and starts the next round.
-TEST_P(GameBundleMenuHandBack, ATapOnThePauseMenuLeavesTheRoundResultToThePlayer)
+// The pause button while the round's last rock slides, the round ending under the pause menu, with a tap on an
+// empty spot of the menu; or the pause button tapped on the round's result: the result stays where it is. Once
+// the menu has gone the player sees the result, and a tap closes it and starts the next round.
+struct PauseOverAResult
+{
+    const char* name;
+    double pauseAt;
+    double menuTapAt; // 0: none
+    double resumeAt;
+};
+const PauseOverAResult kPausesOverAResult[] = {{"PausedAsTheLastRockSlides", 21.04, 30.52, 31.5},
+                                               {"PausedOnTheResult", 30.5, 0.0, 32.5}};
+
+TEST_P(GameBundleMenuHandBack, ThePauseMenuLeavesTheRoundResultToThePlayer)
+{
+    for (const PauseOverAResult& pause : kPausesOverAResult)
+    {
+        SCOPED_TRACE(pause.name);
+        TimedReplay replay(frameTimes);
+        StartTwoRockMatch(replay);
+        replay.Drag(8.25, kThrowPath).Drag(19.8, kThrowPath);
+        replay.Tap(pause.pauseAt, 15, 12);
+        if (pause.menuTapAt > 0.0)
+            replay.Tap(pause.menuTapAt, 160, 420);
+        replay.Tap(pause.resumeAt, 160, 146);
+        const double shown = pause.resumeAt + 2.5;
+        const int resultFrame = replay.FrameAt(shown);
+        replay.Tap(shown + 0.5, 160, 420);
+        const int nextRoundFrame = replay.FrameAt(shown + 2.5);
+        const ProcessResult play = Play(nextRoundFrame, {resultFrame, nextRoundFrame}, replay.Text(), 300);
+        ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
+        ExpectCleanRun(play);
+        const std::vector<uint8_t> result = Pixels(Shot(resultFrame));
+        EXPECT_TRUE(ShowsTheRoundResult(result)) << "the result waits for the player";
+        EXPECT_EQ(CountIn(result, 158, 327, 243, 422, IsThrowAreaYellow), 0) << "no next round yet";
+        const std::vector<uint8_t> next = Pixels(Shot(nextRoundFrame));
+        EXPECT_FALSE(ShowsTheRoundResult(next)) << "closed by the tap";
+        EXPECT_GT(CountIn(next, 158, 327, 243, 422, IsThrowAreaYellow), 600) << "the next round's first throw";
+    }
+}
+
+// The pause button tapped while the opening view plays, RESUME a little later: the opening plays on, and the
+// match starts when it ends.
+TEST_P(GameBundleMenuHandBack, APauseTapDuringTheOpeningLeavesItToPlay)
 {
     TimedReplay replay(frameTimes);
-    StartTwoRockMatch(replay);
-    replay.Drag(8.25, kThrowPath).Drag(19.8, kThrowPath);
-    replay.Tap(21.04, 15, 12).Tap(30.52, 160, 420).Tap(31.5, 160, 146);
-    const int resultFrame = replay.FrameAt(34.0);
-    replay.Tap(34.5, 160, 420);
-    const int nextRoundFrame = replay.FrameAt(36.5);
-    const ProcessResult play = Play(nextRoundFrame, {resultFrame, nextRoundFrame}, replay.Text(), 300);
+    replay.Tap(0.33, 160, 284).Tap(3.3, 160, 440).Tap(5.0, 15, 12).Tap(6.6, 160, 146);
+    // Past the display's fade-in after RESUME: a dimmed rock would not count as red.
+    const int openingFrame = replay.FrameAt(9.5);
+    const int matchFrame = replay.FrameAt(12.5);
+    const ProcessResult play = Play(matchFrame, {openingFrame, matchFrame}, replay.Text());
     ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
     ExpectCleanRun(play);
-    const std::vector<uint8_t> result = Pixels(Shot(resultFrame));
-    EXPECT_TRUE(ShowsTheRoundResult(result)) << "the result waits for the player";
-    EXPECT_EQ(CountIn(result, 158, 327, 243, 422, IsThrowAreaYellow), 0) << "no next round yet";
-    const std::vector<uint8_t> next = Pixels(Shot(nextRoundFrame));
-    EXPECT_FALSE(ShowsTheRoundResult(next)) << "closed by the tap";
-    EXPECT_GT(CountIn(next, 158, 327, 243, 422, IsThrowAreaYellow), 600) << "the next round's first throw";
+    const std::vector<uint8_t> opening = Pixels(Shot(openingFrame));
+    EXPECT_LT(CountIn(opening, 100, 260, 220, 380, IsRedRock), 1000) << "no rock yet: the opening plays";
+    EXPECT_EQ(CountIn(opening, 158, 327, 243, 422, IsThrowAreaYellow), 0);
+    const std::vector<uint8_t> match = Pixels(Shot(matchFrame));
+    EXPECT_GT(CountIn(match, 100, 260, 220, 380, IsRedRock), 2000) << "the red rock at the spawn point";
 }
 
 // The centre of the red rock's pixels in [x0, x1) x [y0, y1); (-1, -1) when there are none.
@@ -901,34 +941,32 @@ std::pair<double, double> RedRockCentre(const std::vector<uint8_t>& pixels, int 
     return count == 0 ? std::make_pair(-1.0, -1.0) : std::make_pair(sumX / count, sumY / count);
 }
 
-// The pause button just after a throw, then a finger rubbing the screen under the menu (low, between its help
-// and leave buttons) while the rock still slides, past the rubbing's four-second delay: the rock comes to rest
-// where it does without the rub.
+// The pause button just after the first throw of a round, then a finger rubbing the screen under the menu
+// (between its help and leave buttons) while the rock still slides, past the rubbing's four-second delay: the
+// rock comes to rest where it does without the rub. Rubbing the match would carry it about 30 cm further, some
+// 6 pixels in the view of the round's result; the second throw stops short of it.
 TEST_P(GameBundleMenuHandBack, RubbingUnderThePauseMenuLeavesTheSlidingRockAlone)
 {
     std::pair<double, double> restingPlaces[2];
-    int shotFrame = 0;
     for (const bool rub : {false, true})
     {
-        // The custom match's level, where the quick match's is chosen at random.
         TimedReplay replay(frameTimes);
-        replay.Tap(0.33, 160, 284).Tap(3.3, 160, 440).Tap(5.61, 160, 240);
-        replay.Drag(6.27, kTargetThrow);
-        replay.Tap(6.93, 15, 12);
+        StartTwoRockMatch(replay);
+        replay.Drag(8.25, kThrowPath).Tap(8.91, 15, 12);
         if (rub)
-            for (double at = 10.2; at < 12.6; at += 0.4)
+            for (double at = 12.0; at < 15.4; at += 0.4)
                 SlowDrag(replay, at, 0.3, {120, 270}, {290, 270}, 2);
-        replay.Tap(13.6, 160, 146);
-        shotFrame = replay.FrameAt(16.8);
-        const ProcessResult play = Play(shotFrame, {shotFrame}, replay.Text());
+        replay.Tap(15.6, 160, 146).Drag(19.8, kTargetThrow);
+        const int resultFrame = replay.FrameAt(31.0);
+        const ProcessResult play = Play(resultFrame, {resultFrame}, replay.Text(), 300);
         ASSERT_EQ(play.exitStatus, 0) << play.output << play.errors;
         ExpectCleanRun(play);
-        restingPlaces[rub ? 1 : 0] = RedRockCentre(Pixels(Shot(shotFrame)), 60, 20, 260, 130);
+        // Above the target's red centre, below the result's panel.
+        restingPlaces[rub ? 1 : 0] = RedRockCentre(Pixels(Shot(resultFrame)), 60, 180, 260, 248);
     }
-    ASSERT_GT(restingPlaces[0].first, 0.0) << "the rock at rest down the ice";
-    // Far down the ice a rub's pushes move the rock's picture by less than a pixel.
-    EXPECT_NEAR(restingPlaces[1].first, restingPlaces[0].first, 0.25);
-    EXPECT_NEAR(restingPlaces[1].second, restingPlaces[0].second, 0.25);
+    ASSERT_GT(restingPlaces[0].first, 0.0) << "the red rock at rest by the target";
+    EXPECT_NEAR(restingPlaces[1].first, restingPlaces[0].first, 1.0);
+    EXPECT_NEAR(restingPlaces[1].second, restingPlaces[0].second, 1.0);
 }
 
 // A second finger put down low on the screen 0.4 s after RESUME, while the menu fades out, and moved on past
@@ -972,4 +1010,62 @@ TEST_P(GameBundleMenuHandBack, ASwipeCarriedFromTheCustomMenuLeavesTheOpeningToP
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleMenuHandBack, testing::ValuesIn(kFramePaces, kFramePaces + 2),
                          PaceName);
+
+// The pause button around the end of a match of one round of two rocks, whose result shows by 30 s: no screen is
+// left whose buttons do not answer.
+class GameBundleMatchEnd : public GameBundleMenuHandBack
+{
+protected:
+    static void PlayToTheResult(TimedReplay& replay)
+    {
+        StartTwoRockMatch(replay, true);
+        replay.Drag(8.25, kThrowPath).Drag(19.8, kThrowPath);
+    }
+};
+
+// The pause button tapped on the match's last result, then taps where CONTINUE will be: the menu shows over the
+// result and the taps do nothing there. RESUME, a tap on the result, and CONTINUE on the winner's panel bring the
+// title menu back.
+TEST_P(GameBundleMatchEnd, APauseTapOnTheLastResultOpensTheMenuOverIt)
+{
+    TimedReplay replay(frameTimes);
+    PlayToTheResult(replay);
+    replay.Tap(30.5, 15, 12).Tap(34.0, 160, 440).Tap(35.0, 160, 440).Tap(37.0, 160, 440);
+    const int menuFrame = replay.FrameAt(37.5);
+    replay.Tap(38.0, 160, 146);
+    const int resultFrame = replay.FrameAt(40.6);
+    replay.Tap(41.0, 160, 240).Tap(43.0, 160, 440);
+    const int titleFrame = replay.FrameAt(46.0);
+    const ProcessResult play = Play(titleFrame, {menuFrame, resultFrame, titleFrame}, replay.Text(), 300);
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    ExpectCleanRun(play);
+    const std::vector<uint8_t> menu = Pixels(Shot(menuFrame));
+    EXPECT_TRUE(NearColour(At(menu, 45, 146), 190, 220, 245)) << "the resume button";
+    EXPECT_TRUE(NearColour(At(menu, 45, 342), 190, 220, 245)) << "the leave button";
+    EXPECT_TRUE(ShowsTheRoundResult(Pixels(Shot(resultFrame)))) << "the result after RESUME";
+    EXPECT_EQ(Count(log, "End Load File completely"), 3U) << log;
+    EXPECT_TRUE(MatchesTitleMenuWithoutItsLine(Pixels(Shot(titleFrame))));
+}
+
+// The pause button tapped half a second after a tap closes the match's last result, while the screen fades over to
+// the winner's panel: it opens nothing, and CONTINUE brings the title menu back.
+TEST_P(GameBundleMatchEnd, APauseTapAsTheLastResultClosesOpensNothing)
+{
+    TimedReplay replay(frameTimes);
+    PlayToTheResult(replay);
+    replay.Tap(30.5, 160, 240).Tap(31.0, 15, 12).Tap(34.0, 160, 440);
+    const int panelFrame = replay.FrameAt(33.5);
+    const int titleFrame = replay.FrameAt(37.5);
+    const ProcessResult play = Play(titleFrame, {panelFrame, titleFrame}, replay.Text(), 300);
+    const std::string log = play.output + play.errors;
+    ASSERT_EQ(play.exitStatus, 0) << log;
+    ExpectCleanRun(play);
+    // The winner's panel: the continue band's ice (190, 220, 245) along the bottom.
+    EXPECT_TRUE(NearColour(At(Pixels(Shot(panelFrame)), 20, 455), 190, 220, 245)) << "the continue band";
+    EXPECT_EQ(Count(log, "End Load File completely"), 3U) << log;
+    EXPECT_TRUE(MatchesTitleMenuWithoutItsLine(Pixels(Shot(titleFrame))));
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, GameBundleMatchEnd, testing::ValuesIn(kFramePaces, kFramePaces + 2), PaceName);
 } // namespace

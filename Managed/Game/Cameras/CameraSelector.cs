@@ -10,6 +10,7 @@ public class CameraSelector : MonoBehaviour
     public const string CompanionCameraName = "Companion Camera";
 
     // Set while the pause menu is on screen or fading: the match's scripts take no touches (MatchTouches).
+    // LEAVE keeps it set into the title level, until a choice on the title menu or the next match clears it.
     public static bool touchInputBlocked = false;
     public static GameObject companionCamera;
     public static GameObject matchCamera;

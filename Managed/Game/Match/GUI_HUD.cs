@@ -42,6 +42,9 @@ public class GUI_HUD : MonoBehaviour
     public Rect pauseRect = new Rect(0, 456, 33, 24);
     public int pauseState;
     public int pauseHeld;
+    // Set once the match's end is on its way (the last result closes towards the winner's panel): the pause
+    // button opens nothing from then on, so that no menu opens under that panel.
+    public bool matchEnding;
 
     public static void SetSlotText(string text, int slot)
     {
@@ -54,6 +57,7 @@ public class GUI_HUD : MonoBehaviour
     public void Awake()
     {
         useGUILayout = false;
+        MatchTouches.pauseButton = this;
     }
 
     public void Start()
@@ -125,15 +129,21 @@ public class GUI_HUD : MonoBehaviour
         pauseHeld = 0;
     }
 
+    // The pause button answers while the display shows, until the match's end is on its way.
+    public bool PauseButtonTakes(Vector2 position)
+    {
+        return visible && !matchEnding && pauseRect.Contains(position);
+    }
+
     // A touch that ends on the pause button opens the menu; a finger resting there shows it held.
     public void Update()
     {
         if (!visible)
             return;
         pauseHeld = 0;
-        foreach (iPhoneTouch touch in MatchTouches.Current())
+        foreach (iPhoneTouch touch in MatchTouches.ForPauseButton())
         {
-            if (pauseRect.Contains(touch.position) && pauseState == 0)
+            if (PauseButtonTakes(touch.position) && pauseState == 0)
             {
                 if (touch.phase == iPhoneTouchPhase.Ended)
                     pauseState = 1;
@@ -153,7 +163,8 @@ public class GUI_HUD : MonoBehaviour
 
     public IEnumerator InstantiateRoutine()
     {
-        // The match runs on behind the menu: its aiming scripts leave the touches alone until the menu is left.
+        // The match runs on behind the menu; none of its scripts takes a touch until the menu has faded out after
+        // RESUME (MatchTouches).
         CameraSelector.touchInputBlocked = true;
         GameObject menu = (GameObject)Instantiate(ingameMenuPrefab, Vector3.zero, Quaternion.identity);
         menu.active = false;

@@ -80,6 +80,8 @@ public class GUI_ShowRoundResult : MonoBehaviour
     {
         if (lastRound)
         {
+            // From here the pause button opens nothing: its menu would come under the winner's panel.
+            controller.hud.matchEnding = true;
             AddOverlayComponent(gameObject, false, 1.0f, 0f);
             yield return new WaitForSeconds(0.9f);
             AddOverlayComponent(gameObject, false, 0f, 1.0f);

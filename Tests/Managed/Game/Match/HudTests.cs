@@ -146,5 +146,68 @@ namespace GameMatchTests
                 TavikEngine.Object.DestroyImmediate(menu);
             }
         }
+
+        // Two fingers lifted in one frame while the last round's result shows, one on the pause button: whichever
+        // script reads first, either the menu opens over the result, or the result closes towards the winner's
+        // panel and the pause button opens nothing from then on, not even once CONTINUE shows the display again.
+        [Test]
+        public void ThePauseButtonOpensNothingOnceTheMatchsEndIsOnItsWay()
+        {
+            const int Began = (int)iPhoneTouchPhase.Began;
+            const int Ended = (int)iPhoneTouchPhase.Ended;
+            foreach (bool displayFirst in new[] { true, false })
+            {
+                using (MatchRig rig = new MatchRig(8, 2))
+                {
+                    string order = displayFirst ? "the display first: " : "the result first: ";
+                    GUI_HUD hud = rig.hud;
+                    hud.ingameMenuPrefab = rig.Make("menu");
+                    GameClock.Reset();
+                    GameControlScript.roundScores = new int[] { 2, -1 };
+                    rig.controller.currentRound = 1;
+                    rig.controller.paused = true;
+                    GUI_ShowRoundResult result = (GUI_ShowRoundResult)rig.hudObject.AddComponent("GUI_ShowRoundResult");
+                    NativeClock.RunDelayedCalls();
+                    Action frame = displayFirst ? (Action)(() => { hud.Update(); result.Update(); })
+                                                : () => { result.Update(); hud.Update(); };
+
+                    NativeTouches.Clear();
+                    NativeTouches.Set(0, Began, 10, 470);
+                    NativeTouches.Set(1, Began, 160, 240);
+                    frame();
+                    NativeTouches.Clear();
+                    NativeTouches.Set(0, Ended, 10, 470);
+                    NativeTouches.Set(1, Ended, 160, 240);
+                    frame();
+                    Touches.None();
+                    GameClock.Run(1.05);
+                    bool menu = rig.hudObject.transform.childCount != 0;
+                    bool panel = rig.hudObject.GetComponent("GUITexturePanel") != null;
+                    Assert.AreEqual(displayFirst, menu, order + "the menu");
+                    Assert.AreEqual(!displayFirst, panel, order + "the winner's panel");
+                    if (displayFirst)
+                    {
+                        Assert.IsTrue(result, order + "the result waits under the menu");
+                        continue;
+                    }
+
+                    GUITexturePanel winner = (GUITexturePanel)rig.hudObject.GetComponent("GUITexturePanel");
+                    Touches.One(iPhoneTouchPhase.Began, 160, 30);
+                    winner.Update();
+                    Touches.One(iPhoneTouchPhase.Ended, 160, 30);
+                    winner.Update();
+                    Assert.IsTrue(hud.visible, "CONTINUE shows the display again");
+                    Touches.One(iPhoneTouchPhase.Began, 10, 470);
+                    hud.Update();
+                    Touches.One(iPhoneTouchPhase.Ended, 10, 470);
+                    hud.Update();
+                    Assert.AreEqual(0, hud.pauseState, "a tap on the pause button after CONTINUE");
+                    Assert.AreEqual(0, hud.pauseHeld);
+                    Assert.AreEqual(0, rig.hudObject.transform.childCount, "no menu");
+                    Assert.IsFalse(CameraSelector.touchInputBlocked);
+                }
+            }
+            CameraSelector.touchInputBlocked = false;
+        }
     }
 }

@@ -64,7 +64,7 @@ namespace GameMatchTests
         }
 
         // The aiming marker with the children its throw control and spin dial look for.
-        GameObject Marker()
+        public GameObject Marker()
         {
             GameObject marker = Make("marker");
             Child(marker, ThrowControl.AimPointName);
@@ -164,6 +164,8 @@ namespace GameMatchTests
                     TavikEngine.Object.DestroyImmediate(made[i]);
             }
             NativeTouches.Clear();
+            for (int finger = 0; finger < CameraSelector.fingerOnThrowBox.Length; ++finger)
+                CameraSelector.fingerOnThrowBox[finger] = false;
         }
     }
 

@@ -5,30 +5,41 @@ using TavikTests;
 namespace GameMatchTests
 {
     // Touches that belong to a menu reach no script of the match: not while the pause menu is on screen or
-    // fading, and not from a finger that went down on a menu and is still down when the menu hands back.
+    // fading, not from a finger that went down on the pause button, and not from a finger that went down on a
+    // menu and is still down when the menu hands back.
     public class MenuTouchTests
     {
         const int Finger = 1;
+        static readonly Vector2 PauseButtonPlace = new Vector2(10, 470);
 
-        // A script of the match that acts on one finger in one phase at one place.
+        // A script of the match that acts on one finger in one phase at one place; a throw's finger begins
+        // elsewhere, in the throw box.
         sealed class Reader
         {
             public string name;
             public iPhoneTouchPhase phase;
             public float x;
             public float y;
+            public Vector2? beganAt;
             public Action update;
             public Func<bool> acted;
         }
 
-        static Reader RoundResult(MatchRig rig)
+        // A result screen added to the display as the match adds it, after the given round of two.
+        static Component ResultScreen(MatchRig rig, int round, string className)
         {
             GameControlScript.roundScores = new int[] { 2, 0 };
             rig.controller.roundCount = 2;
-            rig.controller.currentRound = 0;
+            rig.controller.currentRound = round;
             rig.controller.paused = true;
-            GUI_ShowRoundResult screen = (GUI_ShowRoundResult)rig.hudObject.AddComponent("GUI_ShowRoundResult");
+            Component screen = rig.hudObject.AddComponent(className);
             NativeClock.RunDelayedCalls();
+            return screen;
+        }
+
+        static Reader RoundResult(MatchRig rig)
+        {
+            GUI_ShowRoundResult screen = (GUI_ShowRoundResult)ResultScreen(rig, 0, "GUI_ShowRoundResult");
             return new Reader { name = "round result", phase = iPhoneTouchPhase.Ended, x = 160, y = 60,
                                 update = screen.Update, acted = () => !rig.controller.paused };
         }
@@ -89,24 +100,66 @@ namespace GameMatchTests
                                 update = dial.Update, acted = () => dial.dialAngle != 0f };
         }
 
+        static Reader MatchResult(MatchRig rig)
+        {
+            GUITexturePanel panel = (GUITexturePanel)ResultScreen(rig, 1, "GUITexturePanel");
+            return new Reader { name = "match-result panel", phase = iPhoneTouchPhase.Ended, x = 160, y = 30,
+                                update = panel.Update, acted = () => !rig.controller.paused };
+        }
+
+        static Reader Throw(MatchRig rig)
+        {
+            ThrowControl control = (ThrowControl)rig.Marker().GetComponent("ThrowControl");
+            control.enabled = false;
+            control.rock = rig.Make("rock").transform;
+            control.powerGauge = rig.Make("gauge").transform;
+            control.Start();
+            // The finger began in the throw box before the menu came.
+            CameraSelector.fingerOnThrowBox[Finger] = true;
+            return new Reader { name = "throw", phase = iPhoneTouchPhase.Ended, x = 200, y = 300,
+                                beganAt = new Vector2(200, 100), update = control.Update,
+                                acted = () => control.releaseCount != 0 };
+        }
+
+        static Reader AimDrag(MatchRig rig)
+        {
+            GameObject aimPoint = rig.Make("aim point");
+            TouchDragMover mover = (TouchDragMover)aimPoint.AddComponent("TouchDragMover");
+            mover.enabled = false;
+            mover.Start();
+            // The finger began in the throw box before the menu came.
+            CameraSelector.fingerOnThrowBox[Finger] = true;
+            return new Reader { name = "aim drag", phase = iPhoneTouchPhase.Moved, x = 150, y = 200,
+                                update = mover.Update, acted = () => aimPoint.transform.position.z != 0f };
+        }
+
         static Reader PauseButton(MatchRig rig)
         {
             rig.hud.ingameMenuPrefab = rig.Make("menu");
-            return new Reader { name = "pause button", phase = iPhoneTouchPhase.Ended, x = 10, y = 470,
-                                update = rig.hud.Update, acted = () => rig.hud.pauseState != 0 };
+            return new Reader { name = "pause button", phase = iPhoneTouchPhase.Ended, x = PauseButtonPlace.x,
+                                y = PauseButtonPlace.y, update = rig.hud.Update,
+                                acted = () => rig.hud.pauseState != 0 };
         }
 
         static void Touch(iPhoneTouchPhase phase, Reader reader)
         {
+            Vector2 at = phase == iPhoneTouchPhase.Began && reader.beganAt.HasValue ? reader.beganAt.Value
+                                                                                   : new Vector2(reader.x, reader.y);
             NativeTouches.Clear();
-            NativeTouches.Set(Finger, (int)phase, reader.x, reader.y);
+            NativeTouches.Set(Finger, (int)phase, at.x, at.y);
+        }
+
+        static void TouchPauseButton(iPhoneTouchPhase phase)
+        {
+            NativeTouches.Clear();
+            NativeTouches.Set(Finger, (int)phase, PauseButtonPlace.x, PauseButtonPlace.y);
         }
 
         [Test]
         public void AFingerOfAMenuReachesNoScriptOfTheMatch()
         {
             Func<MatchRig, Reader>[] makers = { RoundResult, WaitWindow, Opening, FoulNotice, Rubbing, SpinDial,
-                                                PauseButton };
+                                                MatchResult, Throw, AimDrag, PauseButton };
             foreach (Func<MatchRig, Reader> make in makers)
             {
                 using (MatchRig rig = new MatchRig(8, 2))
@@ -136,6 +189,49 @@ namespace GameMatchTests
                     reader.update();
                     Assert.IsTrue(reader.acted(), what + "a touch begun on the match");
                     NativeClock.RunDelayedCalls();
+                }
+            }
+            CameraSelector.touchInputBlocked = false;
+        }
+
+        // The pause button opens the menu in the display's Update, after the scripts that run before it in the
+        // frame: none may take the tap's lift, nor the same finger slid off the button, as the match's.
+        [Test]
+        public void TheFingerThatTapsThePauseButtonIsTheMenusFromTheFrameItGoesDown()
+        {
+            // The match-result panel hides the display, and the pause button with it; no throw begins on the button.
+            Func<MatchRig, Reader>[] makers = { RoundResult, WaitWindow, Opening, FoulNotice, Rubbing, SpinDial,
+                                                AimDrag };
+            foreach (Func<MatchRig, Reader> make in makers)
+            {
+                foreach (bool slidOff in new[] { false, true })
+                {
+                    using (MatchRig rig = new MatchRig(8, 2))
+                    {
+                        Reader reader = make(rig);
+                        string what = reader.name + (slidOff ? ": a finger slid off the pause button" : ": the tap");
+                        rig.hud.ingameMenuPrefab = rig.Make("menu");
+
+                        TouchPauseButton(iPhoneTouchPhase.Began);
+                        reader.update();
+                        rig.hud.Update();
+                        if (slidOff)
+                        {
+                            Touch(iPhoneTouchPhase.Moved, reader);
+                            reader.update();
+                            rig.hud.Update();
+                            Touch(reader.phase, reader);
+                        }
+                        else
+                        {
+                            TouchPauseButton(iPhoneTouchPhase.Ended);
+                        }
+                        reader.update();
+                        Assert.IsFalse(reader.acted(), what);
+                        rig.hud.Update();
+                        Assert.AreEqual(slidOff ? 0 : -1, rig.hud.pauseState, what + ", the menu");
+                        NativeClock.RunDelayedCalls();
+                    }
                 }
             }
             CameraSelector.touchInputBlocked = false;

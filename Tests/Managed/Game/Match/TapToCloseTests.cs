@@ -23,10 +23,10 @@ namespace GameMatchTests
                 Assert.IsTrue(rig.controller.paused, "a finger kept down does nothing");
                 Assert.IsTrue(picture, "the picture stays");
 
-                Touches.One(iPhoneTouchPhase.Ended, 5, 470);
+                Touches.One(iPhoneTouchPhase.Ended, 5, 5);
                 tap.Update();
                 NativeClock.RunDelayedCalls();
-                Assert.IsFalse(rig.controller.paused, "lifted anywhere");
+                Assert.IsFalse(rig.controller.paused, "lifted anywhere off the pause button");
                 Assert.IsFalse(picture, "the picture's object is gone");
             }
         }
