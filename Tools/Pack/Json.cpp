@@ -503,24 +503,27 @@ const char* JsonKindName(JsonValue::Kind kind)
     return "a value";
 }
 
-bool ParseJson(const JsonText& text, JsonValue* value, std::string* error, int buildDepth)
+namespace
 {
-    JsonParser parser(text, TextOf(text), buildDepth, false);
+bool ParseDocument(const JsonText& text, int buildDepth, bool longArraysUnbuilt, JsonValue* value, std::string* error)
+{
+    JsonParser parser(text, TextOf(text), buildDepth, longArraysUnbuilt);
     *value = JsonValue();
     if (parser.ParseDocument(value))
         return true;
     *error = parser.Error();
     return false;
 }
+} // namespace
+
+bool ParseJson(const JsonText& text, JsonValue* value, std::string* error, int buildDepth)
+{
+    return ParseDocument(text, buildDepth, false, value, error);
+}
 
 bool ParseJsonValue(const JsonText& text, JsonValue* value, std::string* error)
 {
-    JsonParser parser(text, TextOf(text), kMaxJsonDepth, true);
-    *value = JsonValue();
-    if (parser.ParseDocument(value))
-        return true;
-    *error = parser.Error();
-    return false;
+    return ParseDocument(text, kMaxJsonDepth, true, value, error);
 }
 
 std::string_view UnbuiltText(const JsonValue& value)
