@@ -1,6 +1,8 @@
 #include "Tests/Support/ChildRun.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,5 +40,22 @@ ChildRun RunChild(const std::vector<std::string>& arguments)
     const size_t at = text.rfind("\nseconds ");
     if (at != std::string::npos)
         run.reportedSeconds = std::atof(text.c_str() + at + 9);
+    const size_t peak = text.rfind("\npeak ");
+    if (peak != std::string::npos)
+        run.peakKilobytes = std::atol(text.c_str() + peak + 6);
     return run;
+}
+
+ChildRun RunChildForItsOwnPeak(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> launched = {std::filesystem::canonical("/proc/self/exe").string(), kReportPeakOption};
+    launched.insert(launched.end(), arguments.begin(), arguments.end());
+    return RunChild(launched);
+}
+
+int ReportPeakOf(const std::vector<std::string>& arguments)
+{
+    const ChildRun run = RunChild(arguments);
+    std::printf("\npeak %ld\n", run.peakKilobytes);
+    return run.status;
 }

@@ -153,8 +153,7 @@ struct Source
 class StreamFiller
 {
 public:
-    StreamFiller(const ReferenceLookup& lookup, std::string_view text, std::vector<uint8_t>& out)
-        : m_Lookup(lookup), m_Text(text), m_Out(out)
+    StreamFiller(const ReferenceLookup& lookup, std::vector<uint8_t>& out) : m_Lookup(lookup), m_Out(out)
     {
     }
 
@@ -315,8 +314,13 @@ private:
     }
 
     // {"euler": [x, y, z]}: degrees about z, then x, then y, as the engine turns Euler angles.
-    bool EulerRotation(const JsonValue& angles, const std::string& path, JsonValue* rotation)
+    bool EulerRotation(const JsonValue& given, const std::string& path, JsonValue* rotation)
     {
+        JsonValue built;
+        std::string textError;
+        if (given.unbuilt && !ParseJsonValueAt(given, &built, &textError))
+            return Fail(path + ".euler", textError, given);
+        const JsonValue& angles = given.unbuilt ? built : given;
         float degrees[3];
         bool numbers = angles.kind == JsonValue::Kind::Array && angles.items.size() == 3;
         for (size_t axis = 0; numbers && axis < 3; ++axis)
@@ -513,8 +517,8 @@ private:
         return true;
     }
 
-    // An array left in the description's text (a long run of numbers): its items are read one at a time, and
-    // those of a byte array that fit go straight into the stream.
+    // An array left in its text (a long one): its items are read one at a time, and those of a byte array
+    // that fit go straight into the stream.
     bool FillArrayFromText(const TypeTree& node, const TypeTree& array, const JsonValue& value, Source& source,
                            const std::string& path)
     {
@@ -522,7 +526,7 @@ private:
             return false;
         size_t count = 0;
         std::string textError;
-        if (!VisitJsonItems(m_Text, value, nullptr, &count, &textError))
+        if (!VisitJsonItems(value, nullptr, &count, &textError))
             return Fail(path, textError, value);
         const int32_t stored = static_cast<int32_t>(count);
         Write(&stored, 4);
@@ -530,8 +534,9 @@ private:
         const LeafType* byte = IsByteArray(array) ? FindLeafType(element) : nullptr;
         if (byte != nullptr && byte->kind != LeafKind::Signed && byte->kind != LeafKind::Unsigned)
             byte = nullptr;
-        if (byte != nullptr)
-            m_Out.reserve(m_Out.size() + count);
+        // Items of a fixed size take a known room: the stream is not moved as it grows.
+        if (element.m_ByteSize > 0)
+            m_Out.reserve(m_Out.size() + count * static_cast<size_t>(element.m_ByteSize));
         Source zeros;
         size_t index = 0;
         bool filled = true;
@@ -544,7 +549,7 @@ private:
             ++index;
             return filled;
         };
-        if (!VisitJsonItems(m_Text, value, fill, nullptr, &textError))
+        if (!VisitJsonItems(value, fill, nullptr, &textError))
             return Fail(path, textError, value);
         if (!filled)
             return false;
@@ -598,7 +603,6 @@ private:
     }
 
     const ReferenceLookup& m_Lookup;
-    std::string_view m_Text; // the description's text, which unbuilt arrays point into
     std::vector<uint8_t>& m_Out;
     std::string m_Error;
 };
@@ -608,7 +612,10 @@ class StreamDecoder
 public:
     StreamDecoder(Source& source, bool swapped) : m_Source(source), m_Swapped(swapped) {}
 
-    bool Decode(const TypeTree& node, StoredValue* value)
+    // Without keepItems lists are read through one scratch item and keep none. With kept, only the fields
+    // named there are kept; the others are read over, so a large one is never held decoded.
+    bool Decode(const TypeTree& node, StoredValue* value, bool keepItems = true,
+                std::span<const std::string_view> kept = {})
     {
         if (IsReference(node))
         {
@@ -640,9 +647,11 @@ public:
                 if (!m_Source.Skip(static_cast<size_t>(count)))
                     return false;
             }
+            StoredValue scratch;
             for (int32_t i = 0; value->kind == StoredValue::Kind::List && i < count; ++i)
             {
-                if (!Decode(array->m_Children.back(), &value->items.emplace_back()))
+                StoredValue& item = keepItems ? value->items.emplace_back() : (scratch = StoredValue());
+                if (!Decode(array->m_Children.back(), &item, keepItems))
                     return false;
             }
             if (array != &node && Aligns(*array))
@@ -663,8 +672,11 @@ public:
             value->kind = StoredValue::Kind::Fields;
             for (const TypeTree& child : node.m_Children)
             {
-                value->fields.emplace_back(child.m_Name, StoredValue());
-                if (!Decode(child, &value->fields.back().second))
+                StoredValue passed;
+                const bool keep = kept.empty() || std::find(kept.begin(), kept.end(), child.m_Name) != kept.end();
+                if (keep)
+                    value->fields.emplace_back(child.m_Name, StoredValue());
+                if (!Decode(child, keep ? &value->fields.back().second : &passed, keep && keepItems))
                     return false;
             }
         }
@@ -722,13 +734,12 @@ const StoredValue* StoredValue::Field(const std::string& name) const
 }
 
 bool FillStreamFromJson(const TypeTree& root, const std::vector<uint8_t>& defaults, const JsonValue& fields,
-                        std::string_view text, const ReferenceLookup& lookup, std::vector<uint8_t>* out,
-                        std::string* error)
+                        const ReferenceLookup& lookup, std::vector<uint8_t>* out, std::string* error)
 {
     out->clear();
     static const uint8_t kNoBytes = 0;
     Source source{defaults.empty() ? &kNoBytes : defaults.data(), defaults.size(), 0};
-    StreamFiller filler(lookup, text, *out);
+    StreamFiller filler(lookup, *out);
     if (!filler.Fill(root, fields, source, ""))
     {
         *error = filler.Error();
@@ -743,13 +754,13 @@ bool FillStreamFromJson(const TypeTree& root, const std::vector<uint8_t>& defaul
 }
 
 bool DecodeStream(const TypeTree& root, const std::vector<uint8_t>& bytes, StoredValue* value, std::string* error,
-                  bool swapped)
+                  bool swapped, std::span<const std::string_view> onlyFields)
 {
     static const uint8_t kNoBytes = 0;
     Source source{bytes.empty() ? &kNoBytes : bytes.data(), bytes.size(), 0};
     StreamDecoder decoder(source, swapped);
     *value = StoredValue();
-    if (!decoder.Decode(root, value) || source.position != bytes.size())
+    if (!decoder.Decode(root, value, true, onlyFields) || source.position != bytes.size())
     {
         *error = "stream does not follow the class's type tree";
         return false;

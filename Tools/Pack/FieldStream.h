@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,12 +21,11 @@ using ReferenceLookup = std::function<Object*(const std::string& reference, bool
 // option 0, references as instance IDs) and a JSON object of field values by serialized name. Fields
 // that are not named keep their default bytes; new array elements start from zeros and empty arrays.
 // A quaternion may be given as {"euler": [x, y, z]} in degrees, a reference as {"builtin": "name"};
-// a string marked as a byte block fills a byte array. Arrays left unbuilt are read from text, the source
-// the fields were parsed from.
+// a string marked as a byte block fills a byte array. Arrays left unbuilt are read item by item from
+// their text.
 // False with "field PATH: what (line L, column C)" in error when a value does not fit its field.
 bool FillStreamFromJson(const TypeTree& root, const std::vector<uint8_t>& defaults, const JsonValue& fields,
-                        std::string_view text, const ReferenceLookup& lookup, std::vector<uint8_t>* out,
-                        std::string* error);
+                        const ReferenceLookup& lookup, std::vector<uint8_t>* out, std::string* error);
 
 // A stream read back along its type tree, for checks on the content.
 struct StoredValue
@@ -54,6 +54,7 @@ struct StoredValue
 };
 
 // False with a message in error when the bytes do not follow the tree. A swapped stream holds its numbers
-// in the other byte order.
+// in the other byte order. With onlyFields, the root keeps only the fields named there; the others are
+// read and checked but not kept.
 bool DecodeStream(const TypeTree& root, const std::vector<uint8_t>& bytes, StoredValue* value, std::string* error,
-                  bool swapped = false);
+                  bool swapped = false, std::span<const std::string_view> onlyFields = {});

@@ -8,15 +8,23 @@ namespace
 {
 // Arrays up to this many items are trimmed to their size once parsed.
 constexpr size_t kShrunkArrayItems = 4096;
-// Arrays of more numbers than this are left unbuilt where the source stays (see ParseJsonValueAt): a value
-// per number would take a hundred times the text.
-constexpr size_t kUnbuiltNumberItems = 64;
+// Arrays whose text is longer than this are left unbuilt where the source stays (see ParseJsonValueAt): a
+// value per item would take up to a hundred times the text.
+constexpr size_t kUnbuiltArrayBytes = 512;
+
+std::string_view TextOf(const JsonText& text)
+{
+    if (text == nullptr)
+        return std::string_view();
+    return std::string_view(reinterpret_cast<const char*>(text->data()), text->size());
+}
 
 class JsonParser
 {
 public:
-    JsonParser(std::string_view text, int buildDepth, bool numberArraysUnbuilt = false)
-        : m_Text(text), m_BuildDepth(buildDepth), m_NumberArraysUnbuilt(numberArraysUnbuilt)
+    // text is the part of source the parse may read.
+    JsonParser(const JsonText& source, std::string_view text, int buildDepth, bool longArraysUnbuilt)
+        : m_Source(source), m_Text(text), m_BuildDepth(buildDepth), m_LongArraysUnbuilt(longArraysUnbuilt)
     {
     }
 
@@ -28,7 +36,13 @@ public:
         m_LineStart = position - static_cast<size_t>(column - 1);
     }
 
-    bool ParseOneValue(JsonValue* value) { return ParseValue(value, 0); }
+    // Builds the object or array that starts here, however long; the arrays in it follow the rule.
+    bool ParseContainer(JsonValue* value)
+    {
+        value->line = m_Line;
+        value->column = Column();
+        return Peek() == '{' ? ParseObject(value, 1) : ParseArray(value, 1, false);
+    }
 
     // Calls visit with each item of the array that starts here, built in turn, until it returns false;
     // count alone (visit null) only checks them.
@@ -121,10 +135,10 @@ private:
         {
             if (depth >= kMaxJsonDepth)
                 return Fail("nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-            if (build && (depth >= m_BuildDepth || (c == '[' && m_NumberArraysUnbuilt && IsLongNumberArray())))
+            if (build && depth >= m_BuildDepth)
                 return SkipContainer(value, depth);
             JsonValue* into = build ? value : nullptr;
-            return c == '{' ? ParseObject(into, depth + 1) : ParseArray(into, depth + 1);
+            return c == '{' ? ParseObject(into, depth + 1) : ParseArray(into, depth + 1, m_LongArraysUnbuilt);
         }
         if (c == '"')
         {
@@ -157,42 +171,19 @@ private:
     {
         const size_t begin = m_Position;
         const bool object = Peek() == '{';
-        const bool parsed = object ? ParseObject(nullptr, depth + 1) : ParseArray(nullptr, depth + 1);
+        const bool parsed = object ? ParseObject(nullptr, depth + 1) : ParseArray(nullptr, depth + 1, false);
         value->kind = object ? JsonValue::Kind::Object : JsonValue::Kind::Array;
-        value->unbuilt = true;
-        value->sourceBegin = begin;
-        value->sourceEnd = m_Position;
+        LeaveUnbuilt(value, begin);
         return parsed;
     }
 
-    // Whether the array that starts here holds more than kUnbuiltNumberItems numbers and nothing else; the
-    // position stays. A fault in it is found again when it is parsed.
-    bool IsLongNumberArray()
+    // Keeps of the value that started at begin and ends here only where its text lies.
+    void LeaveUnbuilt(JsonValue* value, size_t begin)
     {
-        const size_t position = m_Position;
-        const size_t lineStart = m_LineStart;
-        const int line = m_Line;
-        const std::string error = m_Error;
-        size_t count = 0;
-        bool numbers = true;
-        ++m_Position;
-        while (numbers)
-        {
-            SkipSpace();
-            const char c = Peek();
-            numbers = (c == '-' || (c >= '0' && c <= '9')) && ParseNumber(nullptr);
-            count += numbers ? 1 : 0;
-            SkipSpace();
-            if (!numbers || Peek() != ',')
-                break;
-            ++m_Position;
-        }
-        numbers = numbers && Peek() == ']';
-        m_Position = position;
-        m_LineStart = lineStart;
-        m_Line = line;
-        m_Error = error;
-        return numbers && count > kUnbuiltNumberItems;
+        value->unbuilt = true;
+        value->source = m_Source;
+        value->sourceBegin = begin;
+        value->sourceEnd = m_Position;
     }
 
     bool ParseWord(const char* word)
@@ -264,9 +255,12 @@ private:
         }
     }
 
-    // A null value checks the array.
-    bool ParseArray(JsonValue* value, int depth)
+    // A null value checks the array. One that may stay unbuilt is only checked once its text passes
+    // kUnbuiltArrayBytes, and what was built of it goes.
+    bool ParseArray(JsonValue* value, int depth, bool mayStayUnbuilt)
     {
+        const size_t begin = m_Position;
+        JsonValue* into = value;
         if (value != nullptr)
             value->kind = JsonValue::Kind::Array;
         ++m_Position;
@@ -280,10 +274,15 @@ private:
         {
             SkipSpace();
             JsonValue item;
-            if (!ParseValue(value != nullptr ? &item : nullptr, depth))
+            if (!ParseValue(into != nullptr ? &item : nullptr, depth))
                 return false;
-            if (value != nullptr)
-                value->items.push_back(std::move(item));
+            if (into != nullptr)
+                into->items.push_back(std::move(item));
+            if (into != nullptr && mayStayUnbuilt && m_Position - begin > kUnbuiltArrayBytes)
+            {
+                std::vector<JsonValue>().swap(into->items);
+                into = nullptr;
+            }
             SkipSpace();
             if (Peek() == ',')
             {
@@ -293,9 +292,11 @@ private:
             if (Peek() == ']')
             {
                 ++m_Position;
+                if (value != nullptr && into == nullptr)
+                    LeaveUnbuilt(value, begin);
                 // A large array keeps its slack: dropping it would copy the array at the parse's peak.
-                if (value != nullptr && value->items.size() <= kShrunkArrayItems)
-                    value->items.shrink_to_fit();
+                if (into != nullptr && into->items.size() <= kShrunkArrayItems)
+                    into->items.shrink_to_fit();
                 return true;
             }
             return Fail("expected ',' or ']' in an array");
@@ -462,9 +463,10 @@ private:
         }
     }
 
+    JsonText m_Source; // what unbuilt values keep
     std::string_view m_Text;
     int m_BuildDepth;
-    bool m_NumberArraysUnbuilt;
+    bool m_LongArraysUnbuilt;
     size_t m_Position = 0;
     size_t m_LineStart = 0;
     int m_Line = 1;
@@ -501,51 +503,78 @@ const char* JsonKindName(JsonValue::Kind kind)
     return "a value";
 }
 
-bool ParseJson(std::string_view text, JsonValue* value, std::string* error, int buildDepth)
+namespace
 {
-    JsonParser parser(text, buildDepth);
+bool ParseDocument(const JsonText& text, int buildDepth, bool longArraysUnbuilt, JsonValue* value, std::string* error)
+{
+    JsonParser parser(text, TextOf(text), buildDepth, longArraysUnbuilt);
     *value = JsonValue();
     if (parser.ParseDocument(value))
         return true;
     *error = parser.Error();
     return false;
 }
+} // namespace
+
+bool ParseJson(const JsonText& text, JsonValue* value, std::string* error, int buildDepth)
+{
+    return ParseDocument(text, buildDepth, false, value, error);
+}
+
+bool ParseJsonValue(const JsonText& text, JsonValue* value, std::string* error)
+{
+    return ParseDocument(text, kMaxJsonDepth, true, value, error);
+}
+
+std::string_view UnbuiltText(const JsonValue& value)
+{
+    const std::string_view source = TextOf(value.source);
+    if (!value.unbuilt || value.sourceBegin > value.sourceEnd || value.sourceEnd > source.size())
+        return std::string_view();
+    return source.substr(value.sourceBegin, value.sourceEnd - value.sourceBegin);
+}
 
 namespace
 {
-bool IsInSource(std::string_view source, const JsonValue& unbuilt)
+bool IsInSource(const JsonValue& unbuilt)
 {
-    return unbuilt.unbuilt && unbuilt.sourceBegin < unbuilt.sourceEnd && unbuilt.sourceEnd <= source.size() &&
-           unbuilt.column >= 1 && static_cast<size_t>(unbuilt.column - 1) <= unbuilt.sourceBegin;
+    return !UnbuiltText(unbuilt).empty() && unbuilt.column >= 1 &&
+           static_cast<size_t>(unbuilt.column - 1) <= unbuilt.sourceBegin;
+}
+
+// A parser over the text of an unbuilt value, at its start.
+JsonParser ParserAt(const JsonValue& unbuilt)
+{
+    JsonParser parser(unbuilt.source, TextOf(unbuilt.source).substr(0, unbuilt.sourceEnd), kMaxJsonDepth, true);
+    parser.StartAt(unbuilt.sourceBegin, unbuilt.line, unbuilt.column);
+    return parser;
 }
 } // namespace
 
-bool ParseJsonValueAt(std::string_view source, const JsonValue& unbuilt, JsonValue* value, std::string* error)
+bool ParseJsonValueAt(const JsonValue& unbuilt, JsonValue* value, std::string* error)
 {
-    if (!IsInSource(source, unbuilt))
+    if (!IsInSource(unbuilt))
     {
         *error = "the value's text is not in the source";
         return false;
     }
-    JsonParser parser(source.substr(0, unbuilt.sourceEnd), kMaxJsonDepth, true);
-    parser.StartAt(unbuilt.sourceBegin, unbuilt.line, unbuilt.column);
+    JsonParser parser = ParserAt(unbuilt);
     *value = JsonValue();
-    if (parser.ParseOneValue(value))
+    if (parser.ParseContainer(value))
         return true;
     *error = parser.Error();
     return false;
 }
 
-bool VisitJsonItems(std::string_view source, const JsonValue& unbuilt,
-                    const std::function<bool(const JsonValue& item)>& visit, size_t* count, std::string* error)
+bool VisitJsonItems(const JsonValue& unbuilt, const std::function<bool(const JsonValue& item)>& visit, size_t* count,
+                    std::string* error)
 {
-    if (!IsInSource(source, unbuilt) || unbuilt.kind != JsonValue::Kind::Array)
+    if (!IsInSource(unbuilt) || unbuilt.kind != JsonValue::Kind::Array)
     {
         *error = "the array's text is not in the source";
         return false;
     }
-    JsonParser parser(source.substr(0, unbuilt.sourceEnd), kMaxJsonDepth, true);
-    parser.StartAt(unbuilt.sourceBegin, unbuilt.line, unbuilt.column);
+    JsonParser parser = ParserAt(unbuilt);
     size_t visited = 0;
     if (parser.VisitItems(visit ? &visit : nullptr, count != nullptr ? count : &visited))
         return true;

@@ -56,11 +56,60 @@ std::string PersistentPathOf(const DescribedFile& file)
 
 constexpr std::string_view kBuiltFilePrefix = "build:";
 
+// Whether text may hold one of the names: as written, or escaped.
+bool TextMayHold(std::string_view text, std::initializer_list<std::string_view> names)
+{
+    return text.find('\\') != std::string_view::npos ||
+           std::any_of(names.begin(), names.end(),
+                       [&](std::string_view name) { return text.find(name) != std::string_view::npos; });
+}
+
+// Whether the value, or a value in it, is an object of one member named one of names. An unbuilt array
+// is read item by item, and only when its text may hold such a name.
+bool HoldsOneMemberObject(const JsonValue& value, std::initializer_list<std::string_view> names)
+{
+    if (value.kind == JsonValue::Kind::Object && value.members.size() == 1 &&
+        std::find(names.begin(), names.end(), value.members[0].first) != names.end())
+        return true;
+    if (value.unbuilt)
+    {
+        bool found = false;
+        std::string error;
+        const auto holds = [&](const JsonValue& item) {
+            found = HoldsOneMemberObject(item, names);
+            return !found;
+        };
+        return value.kind == JsonValue::Kind::Array && TextMayHold(UnbuiltText(value), names) &&
+               VisitJsonItems(value, holds, nullptr, &error) && found;
+    }
+    return std::any_of(value.items.begin(), value.items.end(),
+                       [&](const JsonValue& item) { return HoldsOneMemberObject(item, names); }) ||
+           std::any_of(value.members.begin(), value.members.end(),
+                       [&](const auto& member) { return HoldsOneMemberObject(member.second, names); });
+}
+
+// Builds an unbuilt value in place.
+bool BuildValue(JsonValue& value, std::string* error)
+{
+    if (!value.unbuilt)
+        return true;
+    JsonValue built;
+    if (!ParseJsonValueAt(value, &built, error))
+        return false;
+    value = std::move(built);
+    return true;
+}
+
 // Replaces every {"textFile": "path"} value by the text of that file and every {"jsonFile": "path"}
 // value by the JSON value in that file (taken as it stands), both relative to the description's
-// folder: shader texts and data shared between descriptions are kept as files of their own.
+// folder: shader texts and data shared between descriptions are kept as files of their own. A long
+// array is built only when an item of it names a file.
 bool InlineFiles(JsonValue& value, const std::filesystem::path& folder, std::string* error)
 {
+    if (value.unbuilt && !HoldsOneMemberObject(value, {"textFile", "jsonFile"}))
+        return true;
+    if (!BuildValue(value, error))
+        return false;
     const bool isText = value.kind == JsonValue::Kind::Object && value.members.size() == 1 &&
                         value.members[0].first == "textFile";
     const bool isJson = value.kind == JsonValue::Kind::Object && value.members.size() == 1 &&
@@ -77,10 +126,10 @@ bool InlineFiles(JsonValue& value, const std::filesystem::path& folder, std::str
             *error = where + "\"" + value.members[0].first + "\" must be a path relative to the description";
             return false;
         }
-        std::vector<uint8_t> bytes;
+        const auto bytes = std::make_shared<std::vector<uint8_t>>();
         std::string readError;
         if (!ReadWholeFile((built ? std::filesystem::path(TAVIK_PACK_BUILD_FOLDER) / relative : folder / relative).string(),
-                           &bytes, &readError))
+                           bytes.get(), &readError))
         {
             *error = where + readError;
             return false;
@@ -88,9 +137,9 @@ bool InlineFiles(JsonValue& value, const std::filesystem::path& folder, std::str
         JsonValue inlined;
         if (isJson)
         {
+            // Its long arrays stay in its text, which they keep.
             std::string parseError;
-            if (!ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &inlined,
-                           &parseError))
+            if (!ParseJsonValue(bytes, &inlined, &parseError))
             {
                 *error = where + name.text + ": " + parseError;
                 return false;
@@ -99,7 +148,7 @@ bool InlineFiles(JsonValue& value, const std::filesystem::path& folder, std::str
         else
         {
             inlined.kind = JsonValue::Kind::String;
-            inlined.text.assign(bytes.begin(), bytes.end());
+            inlined.text.assign(bytes->begin(), bytes->end());
             inlined.line = value.line;
             inlined.column = value.column;
         }
@@ -135,15 +184,6 @@ const char* const kBuiltinResourcesDescription = TAVIK_BUILTIN_RESOURCES;
 const char* const kBuiltinResourcesDescription = "";
 #endif
 
-bool NamesBuiltins(const JsonValue& value)
-{
-    if (value.kind == JsonValue::Kind::Object && value.members.size() == 1 && value.members[0].first == "builtin")
-        return true;
-    return std::any_of(value.items.begin(), value.items.end(), NamesBuiltins) ||
-           std::any_of(value.members.begin(), value.members.end(),
-                       [](const auto& member) { return NamesBuiltins(member.second); });
-}
-
 // Whether an object refers to a built-in resource by name: in the description's text, or in the
 // fields taken from JSON files.
 bool UsesBuiltinNames(std::string_view source, const Description& description)
@@ -152,7 +192,7 @@ bool UsesBuiltinNames(std::string_view source, const Description& description)
         return true;
     for (const DescribedFile& file : description.files)
         for (const DescribedObject& object : file.objects)
-            if (!object.fields.unbuilt && NamesBuiltins(object.fields))
+            if (!object.fields.unbuilt && HoldsOneMemberObject(object.fields, {"builtin"}))
                 return true;
     return false;
 }
@@ -166,10 +206,9 @@ bool AddEngineBuiltinFile(std::string_view source, Description& description, std
                                        [](const DescribedFile& file) { return file.name == kBuiltinResourceFileName; });
     if (described || (description.scripts.empty() && !UsesBuiltinNames(source, description)))
         return true;
-    std::vector<uint8_t> bytes;
+    const auto bytes = std::make_shared<std::vector<uint8_t>>();
     JsonValue file;
-    if (!ReadWholeFile(kBuiltinResourcesDescription, &bytes, error) ||
-        !ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &file, error) ||
+    if (!ReadWholeFile(kBuiltinResourcesDescription, bytes.get(), error) || !ParseJson(bytes, &file, error) ||
         !AppendDescribedFile(file, &description, error))
     {
         *error = std::string("the engine's built-in resources (") + kBuiltinResourcesDescription + "): " + *error;
@@ -189,28 +228,12 @@ bool AddEngineBuiltinFile(std::string_view source, Description& description, std
 // root: they are built one object at a time, when needed.
 constexpr int kBuiltDescriptionDepth = 5;
 
-bool BuildFields(std::string_view source, JsonValue& fields, std::string* error)
-{
-    if (!fields.unbuilt)
-        return true;
-    JsonValue built;
-    if (!ParseJsonValueAt(source, fields, &built, error))
-        return false;
-    fields = std::move(built);
-    return true;
-}
-
 // Whether fields may name files ({"textFile"}, {"jsonFile"}, {"imageFile"}, {"audioFile"}) or hold a
 // field that takes a file (checked for what else it holds): the names as written, or escaped.
-bool MayNameFiles(std::string_view source, const JsonValue& fields)
+bool MayNameFiles(const JsonValue& fields)
 {
-    if (!fields.unbuilt)
-        return true;
-    const std::string_view text = source.substr(fields.sourceBegin, fields.sourceEnd - fields.sourceBegin);
-    static const std::string_view kNames[] = {"textFile", "jsonFile", "imageFile", "audioFile", "image data",
-                                              "audio data", "\\"};
-    return std::any_of(std::begin(kNames), std::end(kNames),
-                       [&](std::string_view name) { return text.find(name) != std::string_view::npos; });
+    return !fields.unbuilt || TextMayHold(UnbuiltText(fields), {"textFile", "jsonFile", "imageFile", "audioFile",
+                                                                  "image data", "audio data"});
 }
 
 struct Produced
@@ -287,6 +310,8 @@ bool NameComponentClasses(JsonValue& fields, std::string* problem)
     JsonValue* components = fields.Find("m_Component");
     if (components == nullptr || components->kind != JsonValue::Kind::Array)
         return true;
+    if (!BuildValue(*components, problem))
+        return false;
     for (size_t index = 0; index < components->items.size(); ++index)
     {
         JsonValue* first = components->items[index].Find("first");
@@ -309,8 +334,7 @@ class FolderBuilder
 {
 public:
     // The described fields are released as their objects are written.
-    FolderBuilder(Description& description, std::string_view source, ScriptStage& stage)
-        : m_Description(description), m_Source(source), m_Stage(stage)
+    FolderBuilder(Description& description, ScriptStage& stage) : m_Description(description), m_Stage(stage)
     {
     }
     FolderBuilder(const FolderBuilder&) = delete;
@@ -430,7 +454,7 @@ private:
     std::string DeclaredShaderName(const Produced& entry) const
     {
         std::string ignored;
-        if (!BuildFields(m_Source, entry.described->fields, &ignored))
+        if (!BuildValue(entry.described->fields, &ignored))
             return std::string();
         const JsonValue* script = entry.described->fields.Find("m_Script");
         if (script == nullptr || script->kind != JsonValue::Kind::String)
@@ -472,7 +496,7 @@ private:
     // component classes named by class name.
     bool FieldsOf(const Produced& entry, std::string* error) const
     {
-        if (!BuildFields(m_Source, entry.described->fields, error))
+        if (!BuildValue(entry.described->fields, error))
             return Refused(error, ObjectLabel(*entry.file, *entry.described) + ": " + *error);
         JsonValue& fields = entry.described->fields;
         const std::string& className = entry.described->className;
@@ -632,7 +656,7 @@ private:
         };
         std::vector<uint8_t> filled;
         std::string fillError;
-        if (!FillStreamFromJson(tree, defaults, fields, m_Source, lookup, &filled, &fillError))
+        if (!FillStreamFromJson(tree, defaults, fields, lookup, &filled, &fillError))
             return Refused(error, label + ": " + fillError);
         // Byte data (a sound's samples) is held by the description, the stream and the object in
         // turn: each copy goes as soon as the next one is made.
@@ -664,14 +688,13 @@ private:
         built.object = entry.object;
         std::string decodeError;
         StoredValue decoded;
-        if (!DecodeStream(tree, stored, &decoded, &decodeError))
+        if (!DecodeStream(tree, stored, &decoded, &decodeError, false, kFieldsTheChecksRead))
             return Refused(error, label + ": " + decodeError);
         built.checked = FieldsTheChecksRead(decoded);
         return true;
     }
 
     Description& m_Description;
-    std::string_view m_Source; // the description's text, which unbuilt fields point into
     // The script runtime and the script manager find the assemblies there.
     ScriptStage& m_Stage;
     std::vector<Produced> m_Produced;
@@ -726,18 +749,18 @@ bool WriteFolder(const std::string& folder, const std::map<std::string, std::vec
 
 int BuildDataFolder(const std::string& descriptionPath, const std::string& outputFolder)
 {
-    std::vector<uint8_t> bytes;
+    const auto bytes = std::make_shared<std::vector<uint8_t>>();
     std::string error;
-    if (!ReadWholeFile(descriptionPath, &bytes, &error))
+    if (!ReadWholeFile(descriptionPath, bytes.get(), &error))
     {
         std::fprintf(stderr, "tavik_pack: %s\n", error.c_str());
         return 1;
     }
     // The text stays: each object's fields are built from it only when the object is filled.
-    const std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string_view source(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     JsonValue root;
     Description description;
-    if (!ParseJson(source, &root, &error, kBuiltDescriptionDepth) || !ReadDescription(root, &description, &error) ||
+    if (!ParseJson(bytes, &root, &error, kBuiltDescriptionDepth) || !ReadDescription(root, &description, &error) ||
         !CheckManagerPlacement(description, &error))
     {
         std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(), error.c_str());
@@ -749,8 +772,8 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
         GetBuiltinResourceManager().InitializeResources();
     for (DescribedFile& file : description.files)
         for (DescribedObject& object : file.objects)
-            if (MayNameFiles(source, object.fields) &&
-                (!BuildFields(source, object.fields, &error) || !InlineObjectFiles(file, object, descriptionFolder, &error)))
+            if (MayNameFiles(object.fields) &&
+                (!BuildValue(object.fields, &error) || !InlineObjectFiles(file, object, descriptionFolder, &error)))
             {
                 std::fprintf(stderr, "tavik_pack: %s: %s\n", descriptionPath.c_str(),
                              (ObjectLabel(file, object) + ": " + error).c_str());
@@ -782,7 +805,7 @@ int BuildDataFolder(const std::string& descriptionPath, const std::string& outpu
     RegisterLogPreprocessor(&CountEngineErrors);
     std::map<std::string, std::vector<uint8_t>> files;
     const std::string previousDirectory = File::GetCurrentDirectory();
-    FolderBuilder builder(description, source, stage);
+    FolderBuilder builder(description, stage);
     const bool built = builder.Build(&files, &error) && stage.NewFiles(&files, &error);
     File::SetCurrentDirectory(previousDirectory);
     GetManagerContext().m_Managers[ManagerContext::kMonoManager] = nullptr;

@@ -4,6 +4,7 @@
 #include "Tools/Pack/PackDescription.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Object;
@@ -54,8 +55,11 @@ struct BuiltObject
 // "levelN"), at most one of each class, before the file's other objects.
 bool CheckManagerPlacement(const Description& description, std::string* error);
 
-// The fields of a decoded object that CheckContent reads.
+// The fields of a decoded object that CheckContent reads, and their names: a stream decoded for the
+// checks need keep no other.
 CheckedFields FieldsTheChecksRead(const StoredValue& stored);
+constexpr std::string_view kFieldsTheChecksRead[] = {"m_GameObject", "m_Father", "m_Children", "m_Component",
+                                                     "m_Container"};
 
 // What the loader relies on in the content: game objects and their components name each other,
 // transforms and their children name each other without cycles, resource container keys are lower case.

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace
@@ -34,6 +36,13 @@ int RunHelp(char**)
     }
     std::fputs(text.c_str(), stdout);
     return 0;
+}
+
+// Memory that runs out anywhere ends the tool with one line and status 1, never with an abort.
+void ReportOutOfMemory()
+{
+    std::fputs("tavik_pack: out of memory\n", stderr);
+    std::_Exit(1);
 }
 
 struct Command
@@ -79,6 +88,7 @@ static_assert(std::size(kCommands) == std::size(kPackCommands));
 
 int main(int argc, char** argv)
 {
+    std::set_new_handler(&ReportOutOfMemory);
     if (argc < 2)
     {
         std::fputs(kUsage, stderr);

@@ -129,8 +129,8 @@ bool PrepareBundle(benchmark::State& state)
     gMeasured.bundle = folder + "/Bundle";
     gMeasured.dataFile = gMeasured.bundle + "/Data/mainData";
     const double start = Seconds();
-    const ChildRun build = RunChild({std::string(TAVIK_BINARY_DIR) + "/Tools/Pack/tavik_pack", "build", description,
-                                     "-o", gMeasured.bundle + "/Data"});
+    const ChildRun build = RunChildForItsOwnPeak({std::string(TAVIK_BINARY_DIR) + "/Tools/Pack/tavik_pack", "build",
+                                                  description, "-o", gMeasured.bundle + "/Data"});
     gMeasured.buildSeconds = Seconds() - start;
     gMeasured.buildPeakKilobytes = build.peakKilobytes;
     if (build.status != 0)
@@ -422,6 +422,8 @@ int main(int argc, char** argv)
         return RunStartUp(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--verify") == 0)
         return RunVerify(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], kReportPeakOption) == 0)
+        return ReportPeakOf(std::vector<std::string>(argv + 2, argv + argc));
     benchmark::Initialize(&argc, argv);
     FailureNotingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -568,6 +568,102 @@ TEST_F(PackBuildTest, BadArguments)
     EXPECT_NE(missing.errors.find("cannot open"), std::string::npos);
 }
 
+namespace
+{
+// The address space the tool may take in the runs below: its own (some 60 MB) and room for a few times the
+// text of their arrays, far less than a value built for each item would take.
+constexpr int kCappedKilobytes = 128 * 1024;
+constexpr size_t kLongArrayBytes = 6 << 20;
+
+// An array of copies of item, one a line, making about kLongArrayBytes of text; its last item is last.
+std::string LongArray(const std::string& item, const std::string& last, size_t* count)
+{
+    *count = kLongArrayBytes / (item.size() + 2);
+    std::string text = "[\n";
+    text.reserve(kLongArrayBytes + 64);
+    for (size_t index = 0; index + 1 < *count; ++index)
+        text.append(item).append(",\n");
+    return text + last + "\n]";
+}
+
+// mainData with the default managers and the one object (its class, maybe its file ID), its field's value
+// opening the second line.
+std::string CappedDescription(const std::string& object, const std::string& field, const std::string& value)
+{
+    return R"({"defaultManagers": true, "files": [{"name": "mainData", "objects": [{)" + object + R"(, "fields": {")" +
+           field + "\":\n" + value + "}}]}]}";
+}
+} // namespace
+
+// A long array of any items, written inline or brought in from a JSON file, with one item that does not fit
+// its field: the build ends with the one line naming the field, the item's index and its line, within an
+// address space the items would overflow if each were held as a value. Memory that runs out ends with one
+// line too.
+TEST_F(PackBuildTest, LongArraysAreRefusedAtTheirBadItemWithItsIndexAndLineWithinAMemoryCap)
+{
+    struct Case
+    {
+        const char* what;
+        const char* object;
+        const char* field;
+        std::string item;
+        std::string last;
+        bool inFile;       // the array is the JSON file {"jsonFile": "Items.json"} names
+        bool firstRefused; // the first item is already refused, else the last
+        const char* problem;
+        int column;
+    };
+    const Case cases[] = {
+        {"numbers and a string", R"("class": "Texture2D")", "image data", "7", "\"x\"", false, false,
+         ": expected an integer, found a string", 1},
+        {"strings and a number", R"("class": "BuildSettings", "fileID": 12)", "levels", "\"level\"", "5", false, false,
+         ": expected a string, found a number", 1},
+        {"nulls and a boolean", R"("class": "MeshRenderer")", "m_Materials", "null", "true", false, false,
+         ": expected a reference (\"@id\", \"@file:id\" or {\"builtin\": \"name\"}) or null, found a boolean", 1},
+        {"one-item arrays", R"("class": "Texture2D")", "image data", "[7]", "[7]", false, true, ": expected an integer, found an array",
+         1},
+        {"vertices and one with a stray field", R"("class": "Mesh")", "m_Vertices", R"({"x": 1, "y": 2, "z": 3})",
+         R"({"x": 1, "y": 2, "w": 3})", false, false, ".w: unknown field (class or struct Vector3f has no such field); did you mean \"x\"?", 23},
+        {"numbers and a string in a JSON file", R"("class": "Texture2D")", "image data", "7", "\"x\"", true, false,
+         ": expected an integer, found a string", 1},
+    };
+    const auto runCapped = [&](const std::string& description) {
+        const std::string path = m_Folder + "/description.json";
+        std::ofstream(path) << description;
+        return RunProcess("/bin/sh", {"-c", "ulimit -v " + std::to_string(kCappedKilobytes) + " && exec \"$0\" \"$@\"",
+                                      kPackTool, "build", path, "-o", Output()});
+    };
+    for (const Case& refused : cases)
+    {
+        size_t count = 0;
+        const std::string array = LongArray(refused.item, refused.last, &count);
+        if (refused.inFile)
+            std::ofstream(m_Folder + "/Items.json") << array;
+        const ProcessResult result = runCapped(
+            CappedDescription(refused.object, refused.field, refused.inFile ? R"({"jsonFile": "Items.json"})" : array));
+        // Items start on the line after the array's "[", which opens the file or the description's second line.
+        const size_t index = refused.firstRefused ? 0 : count - 1;
+        const size_t line = index + (refused.inFile ? 2 : 3);
+        const std::string message = "field " + std::string(refused.field) + "[" + std::to_string(index) + "]" +
+                                    refused.problem + " (line " + std::to_string(line) + ", column " +
+                                    std::to_string(refused.column) + ")";
+        EXPECT_EQ(result.exitStatus, 1) << refused.what << "\n" << result.errors.substr(0, 2000);
+        EXPECT_TRUE(result.errors.ends_with(message + "\n"))
+            << refused.what << ": expected \"" << message << "\" in\n" << result.errors.substr(0, 2000);
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << refused.what << "\n"
+                                                                                  << result.errors.substr(0, 2000);
+        EXPECT_FALSE(std::filesystem::exists(Output() + "/mainData")) << refused.what;
+        std::filesystem::remove(m_Folder + "/Items.json");
+    }
+
+    // A text larger than the cap, from a file with a hole (it takes no room on the disk).
+    std::ofstream(m_Folder + "/Large.txt").close();
+    std::filesystem::resize_file(m_Folder + "/Large.txt", 256 << 20);
+    const ProcessResult large = runCapped(CappedDescription(R"("class": "TextAsset")", "m_Script", R"({"textFile": "Large.txt"})"));
+    EXPECT_EQ(large.exitStatus, 1) << large.errors;
+    EXPECT_EQ(large.errors, "tavik_pack: out of memory\n");
+}
+
 TEST_F(PackBuildTest, TextFilesFillStringsAndTheBuiltInResourceFileIsReachedByItsResourcePath)
 {
     std::ofstream(m_Folder + "/Shared.txt") << "line one\nline two\n";
