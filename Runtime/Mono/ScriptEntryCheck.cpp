@@ -279,7 +279,7 @@ bool IsOverflowUnwinding()
 // The runtime opens all its guard pages while it raises an overflow and closes them once the
 // exception is caught. A script method entered while one unwinds is a finally block's call, which
 // runs on; only one that comes near the guard (a finally block that recursed) is trapped, with the
-// guard closed again for it while the trap's own work still fits above. False where it cannot be.
+// guard closed again for it while the trap's own work still fits above; below that there is no room.
 enum class UnwindingEntry
 {
     kRunsOn,
