@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptEntryCheck.h"
 
 #include "Runtime/Mono/MonoClassCache.h"
+#include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptCalls.h"
 
@@ -17,6 +18,7 @@
 #include <unwind.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +76,8 @@ int gProbePipe[2] = {-1, -1};
 thread_local constinit uintptr_t tScriptEntryStackFloor = UINTPTR_MAX;
 // The method's return address that the trap stands in for.
 thread_local constinit uintptr_t tTrappedReturn = 0;
+// The guard address the trap touches.
+thread_local constinit uintptr_t tTrapTouch = 0;
 // The runtime's guard pages at the bottom of the thread's stack; empty where they were not found.
 thread_local constinit uintptr_t tGuardStart = 0;
 thread_local constinit uintptr_t tGuardEnd = 0;
@@ -93,6 +97,8 @@ constexpr uintptr_t kFrameReach = 64 * 1024;
 constexpr uintptr_t kRedZone = 128;
 // The stack the trap's own work takes below the method that is entered.
 constexpr uintptr_t kTrapStackNeed = 16 * 1024;
+// While an overflow unwinds, a method entered this close above the guard is trapped again.
+constexpr uintptr_t kUnwindingTrapReach = 32 * 1024;
 
 // Bytes of operand after an instruction, by its operand kind (a switch's table aside).
 constexpr unsigned char kOperandBytes[] = {
@@ -106,26 +112,45 @@ constexpr unsigned char kOperandBytes[] = {
 };
 static_assert(sizeof(kOperandBytes) == MonoInlineI8 + 1);
 
-// Whether the method's code calls out (a call, a virtual or indirect call, a constructor, a jump).
-// Code that cannot be read whole counts as calling.
-bool CallsOut(MonoMethod* method)
+// Locals up to this size leave a method that calls nothing out of the check: a larger frame, entered
+// just above the floor, would take the reserve the runtime's native work under it needs.
+constexpr size_t kLeafLocalsLimit = 1024;
+
+size_t LocalsSize(MonoMethodHeader* header)
+{
+    uint32_t count = 0;
+    mono_bool initLocals = false;
+    MonoType** locals = mono_method_header_get_locals(header, &count, &initLocals);
+    size_t size = 0;
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        int alignment = 0;
+        size += static_cast<size_t>(mono_type_size(locals[index], &alignment));
+    }
+    return size;
+}
+
+// Whether the method needs no check of its own: its code calls nothing out (no call, virtual or
+// indirect call, constructor or jump), allocates no stack and has a small frame. Code that cannot be
+// read whole needs the check.
+bool IsSmallLeaf(MonoMethod* method)
 {
     MonoMethodHeader* header = mono_method_get_header(method);
     if (header == nullptr)
-        return true;
+        return false;
     uint32_t size = 0;
     uint32_t maxStack = 0;
     const unsigned char* ip = mono_method_header_get_code(header, &size, &maxStack);
     const unsigned char* const end = ip + size;
-    bool calls = false;
-    while (!calls && ip < end)
+    bool grows = false;
+    while (!grows && ip < end)
     {
         const MonoOpcodeEnum opcode = mono_opcode_value(&ip, end);
         if (opcode == MonoOpcodeEnum_Invalid)
             break;
         const MonoOpcode& instruction = mono_opcodes[opcode];
         ++ip;
-        calls = instruction.flow_type == MONO_FLOW_CALL;
+        grows = instruction.flow_type == MONO_FLOW_CALL || opcode == MONO_CEE_LOCALLOC;
         if (instruction.argument >= sizeof(kOperandBytes))
             break;
         const uint64_t left = static_cast<uint64_t>(end - ip);
@@ -140,19 +165,34 @@ bool CallsOut(MonoMethod* method)
             break;
         ip += operand;
     }
-    const bool readWhole = ip == end;
+    const bool leaf = !grows && ip == end && LocalsSize(header) <= kLeafLocalsLimit;
     mono_metadata_free_mh(header);
-    return calls || !readWhole;
+    return leaf;
 }
 
-// The check goes on script methods only, and only where a recursion can close: the runtime's
-// wrappers around a method (no metadata token; the method itself is checked) and methods that call
-// nothing are left alone, so that they cost nothing and small helpers are still inlined.
+// A method without a metadata token is made at run time: a wrapper the runtime puts around another
+// method, or a method a script emitted (a DynamicMethod), which holds the script's own code whatever
+// class it is given to.
+bool IsEmittedMethod(MonoMethod* method)
+{
+    static constexpr char kEmitted[] = "(wrapper dynamic-method)";
+    char* name = mono_method_full_name(method, false);
+    const bool emitted = name != nullptr && std::strncmp(name, kEmitted, sizeof(kEmitted) - 1) == 0;
+    mono_free(name);
+    return emitted;
+}
+
+// The check goes on script methods only, and only where a recursion can close or a frame can take
+// the reserve. Left alone, so that they cost nothing and small helpers are still inlined: the class
+// library's and the engine's methods, the runtime's wrappers (the method a wrapper calls is checked
+// where it is a script's) and small methods that call nothing.
 MonoProfilerCallInstrumentationFlags InstrumentScriptMethods(MonoProfiler*, MonoMethod* method)
 {
     MonoImage* image = mono_class_get_image(mono_method_get_class(method));
-    if (image == mono_get_corlib() || image == GetEngineImage() || mono_method_get_token(method) == 0 ||
-        !CallsOut(method))
+    const bool script = mono_method_get_token(method) != 0
+                            ? image != mono_get_corlib() && image != GetEngineImage()
+                            : IsEmittedMethod(method);
+    if (!script || IsSmallLeaf(method))
         return MONO_PROFILER_CALL_INSTRUMENTATION_NONE;
     return MONO_PROFILER_CALL_INSTRUMENTATION_ENTER;
 }
@@ -237,15 +277,23 @@ bool IsOverflowUnwinding()
 }
 
 // The runtime opens all its guard pages while it raises an overflow and closes them once the
-// exception is caught. An overflow while one unwinds (a finally block that recursed) finds them open:
-// they are closed again for the trap while the stack in use lies well above them; false where they
-// cannot be.
-bool CloseGuardForTrap(uintptr_t address)
+// exception is caught. A script method entered while one unwinds is a finally block's call, which
+// runs on; only one that comes near the guard (a finally block that recursed) is trapped, with the
+// guard closed again for it while the trap's own work still fits above; below that there is no room.
+enum class UnwindingEntry
 {
-    if (!IsOverflowUnwinding())
-        return true;
-    return address >= tGuardEnd + kTrapStackNeed &&
-           mprotect(reinterpret_cast<void*>(tGuardStart), tGuardEnd - tGuardStart, PROT_NONE) == 0;
+    kRunsOn,
+    kTrapped,
+    kNoRoom,
+};
+UnwindingEntry CloseGuardNearIt(uintptr_t address)
+{
+    if (address >= tGuardEnd + kUnwindingTrapReach)
+        return UnwindingEntry::kRunsOn;
+    if (address >= tGuardEnd + kTrapStackNeed &&
+        mprotect(reinterpret_cast<void*>(tGuardStart), tGuardEnd - tGuardStart, PROT_NONE) == 0)
+        return UnwindingEntry::kTrapped;
+    return UnwindingEntry::kNoRoom;
 }
 
 // Maps the stack down to the guard pages. The system grows a main thread's stack only while the
@@ -280,6 +328,11 @@ constexpr OverflowReport kNativeOverflowUnderScript = {"Stack overflow in native
 constexpr OverflowReport kOverflowWhileUnwinding = {
     "Stack overflow again while a stack overflow unwinds under the script ",
     " (endless recursion in a finally block?): the player stops\n", true};
+// A script's stack pointer went into the guard pages or past them at once (a stack allocation larger
+// than the stack left): no stack is left there to raise an exception on.
+constexpr OverflowReport kFrameBeyondStack = {
+    "Stack overflow past the end of the stack under the script ",
+    " (a stack allocation larger than the stack left?): the player stops\n", true};
 // No script runs on the thread: the engine's own fault, for the runtime's report of where it was.
 constexpr OverflowReport kEngineOverflow = {"Stack overflow in the engine's native code (no script running)", "\n",
                                             false};
@@ -319,13 +372,30 @@ void ReportOverflow(const OverflowReport& report)
     }
     if (!kHasTrap || tGuardEnd == 0 || tTrappedReturn != 0)
         return;
-    if (!CloseGuardForTrap(address))
-        ReportOverflow(kOverflowWhileUnwinding);
+    uintptr_t touch = tGuardEnd - 64;
+    if (IsOverflowUnwinding())
+    {
+        const UnwindingEntry entry = CloseGuardNearIt(address);
+        if (entry == UnwindingEntry::kRunsOn)
+            return;
+        if (entry == UnwindingEntry::kNoRoom)
+            ReportOverflow(kOverflowWhileUnwinding);
+    }
+    else if (address < tGuardEnd + kTrapStackNeed)
+    {
+        // A large frame left less above the guard than the exception's handling needs: it gets the
+        // guard's pages too, all but the lowest, which the trap touches (the runtime then opens all).
+        if (mprotect(reinterpret_cast<void*>(tGuardStart + kPage), tGuardEnd - tGuardStart - kPage,
+                     PROT_READ | PROT_WRITE) != 0)
+            return;
+        touch = tGuardStart + 64;
+    }
     uintptr_t* slot = nullptr;
     _Unwind_Backtrace(&FindManagedReturnSlot, &slot);
     if (slot == nullptr)
         return;
     MapStackDownToGuard(address);
+    tTrapTouch = touch;
     tTrappedReturn = *slot;
     *slot = reinterpret_cast<uintptr_t>(&ScriptOverflowTrap);
 }
@@ -342,6 +412,22 @@ struct OverflowTraceFields
 };
 OverflowTraceFields gOverflowTrace;
 
+// The runtime passes a stack overflow by the catch blocks that lie too close above it (their handling
+// would have too little stack). On a thread whose whole stack is small all do: the exception leaves the
+// thread's work with no object, and the overflow, unwinding still, is logged here as other exceptions
+// that end a thread's work are. The one overflow object is found through a handle of its own.
+std::atomic<uint32_t> gOverflowException{0};
+
+void KeepOverflowException(MonoObject* exception)
+{
+    if (gOverflowException.load(std::memory_order_relaxed) != 0)
+        return;
+    uint32_t none = 0;
+    const uint32_t handle = mono_gchandle_new(exception, false);
+    if (!gOverflowException.compare_exchange_strong(none, handle))
+        mono_gchandle_free(handle);
+}
+
 void OnExceptionThrown(MonoProfiler*, MonoObject* exception)
 {
     if (mono_object_get_class(exception) != gOverflowTrace.exceptionClass)
@@ -350,10 +436,20 @@ void OnExceptionThrown(MonoProfiler*, MonoObject* exception)
         LearnStackOfThisThread();
     if (!IsOverflowUnwinding())
         return;
+    KeepOverflowException(exception);
     // A reference field takes the object itself: here none.
     for (MonoClassField* field : {gOverflowTrace.frames, gOverflowTrace.text})
         if (field != nullptr)
             mono_field_set_value(exception, field, nullptr);
+}
+
+void OnExceptionLeftWork(MonoProfiler*, MonoMethod*, MonoObject* exception)
+{
+    const uint32_t handle = gOverflowException.load(std::memory_order_relaxed);
+    if (exception != nullptr || handle == 0 || !IsOverflowUnwinding())
+        return;
+    if (MonoObject* overflow = mono_gchandle_get_target(handle))
+        LogException(reinterpret_cast<MonoException*>(overflow), nullptr, "");
 }
 
 void ForgetOverflowTraces()
@@ -365,6 +461,7 @@ void ForgetOverflowTraces()
     gOverflowTrace.frames = mono_class_get_field_from_name(exceptionClass, "_stackTrace");
     gOverflowTrace.text = mono_class_get_field_from_name(exceptionClass, "_stackTraceString");
     mono_profiler_set_exception_throw_callback(gScriptEntryProfilerHandle, &OnExceptionThrown);
+    mono_profiler_set_method_exception_leave_callback(gScriptEntryProfilerHandle, &OnExceptionLeftWork);
 }
 
 void OnScriptMethodEntered(MonoProfiler*, MonoMethod* method, MonoProfilerCallContext*)
@@ -373,6 +470,94 @@ void OnScriptMethodEntered(MonoProfiler*, MonoMethod* method, MonoProfilerCallCo
     if (here < tScriptEntryStackFloor) [[unlikely]]
         TrapScriptMethod(here, method);
 }
+
+#if defined(__x86_64__)
+// The runtime's prologue allocates a frame of a page or more a page at a time, probing each: in a
+// loop counting %eax down from the frame's pages where the frame is large, else one pair per page;
+// after "push %rbp; mov %rsp,%rbp" where the method keeps a frame pointer.
+constexpr unsigned char kKeepFramePointer[] = {0x55, 0x48, 0x8b, 0xec};
+constexpr unsigned char kLoadPageCount = 0xb8;
+constexpr size_t kLoadPageCountSize = 5;
+constexpr unsigned char kTakePage[] = {0x48, 0x81, 0xec, 0x00, 0x10, 0x00, 0x00};
+constexpr unsigned char kProbePage[] = {0x48, 0x85, 0x24, 0x24};
+
+template <size_t Size>
+bool CodeIs(const unsigned char* code, const unsigned char (&bytes)[Size])
+{
+    return std::memcmp(code, bytes, Size) == 0;
+}
+
+// The pages a prologue stopped at the probe at ip had taken, from the code after its frame pointer
+// was kept; 0 when ip is no probe of that prologue.
+uintptr_t PagesTakenAtProbe(const unsigned char* code, const unsigned char* ip, const greg_t* registers)
+{
+    const unsigned char* const loop = code + kLoadPageCountSize;
+    if (code[0] == kLoadPageCount && ip == loop + sizeof(kTakePage) && CodeIs(loop, kTakePage))
+    {
+        uint32_t pages = 0;
+        std::memcpy(&pages, code + 1, sizeof(pages));
+        // The count is lowered after the probe.
+        const uintptr_t left = static_cast<uintptr_t>(registers[REG_RAX]);
+        return left >= 1 && left <= pages ? pages - left + 1 : 0;
+    }
+    uintptr_t pages = 0;
+    for (const unsigned char* at = code; at < ip && CodeIs(at, kTakePage); at += sizeof(kTakePage) + sizeof(kProbePage))
+    {
+        ++pages;
+        if (at + sizeof(kTakePage) == ip)
+            return pages;
+    }
+    return 0;
+}
+
+// A managed method whose prologue faulted probing its frame: the stack slot of its return address
+// (null when the fault is none) and whether it kept its caller's frame pointer below it. The method
+// has run nothing else yet.
+struct ProbedFrame
+{
+    uintptr_t* returnSlot = nullptr;
+    bool keepsFramePointer = false;
+};
+
+ProbedFrame FindProbedFrame(const greg_t* registers)
+{
+    ProbedFrame frame;
+    const auto* ip = reinterpret_cast<const unsigned char*>(registers[REG_RIP]);
+    MonoDomain* domain = mono_domain_get();
+    MonoJitInfo* info = domain != nullptr ? mono_jit_info_table_find(domain, const_cast<unsigned char*>(ip)) : nullptr;
+    if (info == nullptr || !CodeIs(ip, kProbePage))
+        return frame;
+    const auto* code = static_cast<const unsigned char*>(mono_jit_info_get_code_start(info));
+    frame.keepsFramePointer = CodeIs(code, kKeepFramePointer);
+    const size_t kept = frame.keepsFramePointer ? sizeof(kKeepFramePointer) : 0;
+    const uintptr_t pages = PagesTakenAtProbe(code + kept, ip, registers);
+    if (pages != 0)
+        frame.returnSlot = reinterpret_cast<uintptr_t*>(static_cast<uintptr_t>(registers[REG_RSP]) + pages * kPage +
+                                                       (frame.keepsFramePointer ? sizeof(uintptr_t) : 0));
+    return frame;
+}
+
+// A frame that did not fit faults at the guard's top page in its prologue, where the runtime's
+// exception handling would have only the guard's opened pages below it. It is raised at the caller's
+// instruction after the call instead, as a trap raises it, while the caller's stack leaves the room.
+bool TrapProbedFrame(greg_t* registers, uintptr_t address)
+{
+    if (!kHasTrap || tGuardEnd == 0 || tTrappedReturn != 0 || address < tGuardEnd - kPage || address >= tGuardEnd)
+        return false;
+    const ProbedFrame frame = FindProbedFrame(registers);
+    uintptr_t* const slot = frame.returnSlot;
+    if (slot == nullptr || reinterpret_cast<uintptr_t>(slot) < tGuardEnd + kTrapStackNeed || !IsManagedCode(*slot))
+        return false;
+    if (frame.keepsFramePointer)
+        registers[REG_RBP] = static_cast<greg_t>(slot[-1]);
+    tTrapTouch = tGuardEnd - 64;
+    tTrappedReturn = *slot;
+    registers[REG_RSP] = reinterpret_cast<greg_t>(slot + 1);
+    registers[REG_RIP] = reinterpret_cast<greg_t>(&ScriptOverflowTrap);
+    return true;
+}
+
+#endif
 
 // A fault of the stack: in or near the runtime's guard pages where they are known, else at the stack
 // pointer (a thread no script method was entered on).
@@ -393,6 +578,11 @@ void OnFault(int signal, siginfo_t* info, void* context)
         registers[REG_RIP] = static_cast<greg_t>(tTrappedReturn);
         tTrappedReturn = 0;
     }
+    else if (TrapProbedFrame(registers, address))
+        return;
+    else if (tGuardEnd != 0 && static_cast<uintptr_t>(registers[REG_RSP]) < tGuardEnd - kPage &&
+             IsManagedCode(static_cast<uintptr_t>(registers[REG_RIP]) + 1) && !IsOverflowUnwinding())
+        ReportOverflow(kFrameBeyondStack);
     else if (!tEngineOverflowReported && IsStackOverflowFault(address, static_cast<uintptr_t>(registers[REG_RSP])))
     {
         // The runtime raises the exception for managed code in its guard pages.
@@ -422,7 +612,7 @@ void OnFault(int signal, siginfo_t* info, void* context)
 
 extern "C" uintptr_t ScriptOverflowGuardAddress()
 {
-    return tGuardEnd - 64;
+    return tTrapTouch;
 }
 
 extern "C" uintptr_t ScriptOverflowReturnAddress()

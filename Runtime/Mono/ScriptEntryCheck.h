@@ -13,8 +13,9 @@ constexpr size_t kScriptEntryStackReserve = 64 * 1024;
 // overflow unwound, where the script cannot be given an exception.
 constexpr int kNativeOverflowExitStatus = 1;
 
-// Has the runtime check the stack at the entry of every script method compiled from now on (the
-// class library's and the engine's own methods are left alone). Run once, before the runtime starts.
+// Has the runtime check the stack at the entry of the script methods compiled from now on, those a
+// script emits included: all but small ones that call nothing (the class library's and the engine's
+// own methods and the runtime's wrappers are left alone). Run once, before the runtime starts.
 void InstallScriptEntryCheck();
 
 // Puts the handler that turns the trap's fault into one at the script method in front of the

@@ -1,8 +1,45 @@
 using System;
 using System.Collections.Generic;
 using System.Reflection;
+using System.Reflection.Emit;
 using System.Threading;
 using TavikEngine;
+
+// Value types of a given size, for frames of that size.
+public struct Bytes16 { public long a, b; }
+public struct Bytes32 { public Bytes16 a, b; }
+public struct Bytes64 { public Bytes32 a, b; }
+public struct Bytes128 { public Bytes64 a, b; }
+public struct Bytes256 { public Bytes128 a, b; }
+public struct Bytes512 { public Bytes256 a, b; }
+public struct Bytes1K { public Bytes512 a, b; }
+public struct Bytes2K { public Bytes1K a, b; }
+public struct Bytes4K { public Bytes2K a, b; }
+public struct Bytes8K { public Bytes4K a, b; }
+public struct Bytes16K { public Bytes8K a, b; }
+public struct Bytes32K { public Bytes16K a, b; }
+public struct Bytes64K { public Bytes32K a, b; }
+public struct Bytes96K { public Bytes64K a; public Bytes32K b; }
+public struct Bytes192K { public Bytes64K a, b, c; }
+public struct Bytes128K { public Bytes64K a, b; }
+public struct Bytes256K { public Bytes128K a, b; }
+public struct Bytes512K { public Bytes256K a, b; }
+
+// Counts its disposals through a helper of its own.
+public class CountedScope : IDisposable
+{
+    static int s_Disposed;
+
+    static void Count()
+    {
+        ++s_Disposed;
+    }
+
+    public void Dispose()
+    {
+        Count();
+    }
+}
 
 // Recurses without end in Start, twice, each level doing the work its variant names before it goes
 // deeper, and prints "recursion <variant> ends in: <exception>"; on the second frame it prints that
@@ -59,6 +96,76 @@ public class RunawayRecursion : MonoBehaviour
         return (int)s_Reflected.Invoke(this, new object[] { depth + 1 }) + 1;
     }
 
+    // Each level leaves a using block, whose disposal calls a helper, while the overflow unwinds.
+    static int Using(int depth)
+    {
+        using (new CountedScope())
+        {
+            return Using(depth + 1) + 1;
+        }
+    }
+
+    // A method the script emits, given to this class: each level concatenates a string, then calls itself.
+    static Func<int, int> Emitted()
+    {
+        DynamicMethod method = new DynamicMethod("Emitted", typeof(int), new Type[] { typeof(int) },
+                                                 typeof(RunawayRecursion));
+        ILGenerator code = method.GetILGenerator();
+        code.DeclareLocal(typeof(string));
+        code.Emit(OpCodes.Ldstr, "level ");
+        code.Emit(OpCodes.Ldarg_0);
+        code.Emit(OpCodes.Box, typeof(int));
+        code.Emit(OpCodes.Call, typeof(string).GetMethod("Concat", new Type[] { typeof(object), typeof(object) }));
+        code.Emit(OpCodes.Stloc_0);
+        code.Emit(OpCodes.Ldarg_0);
+        code.Emit(OpCodes.Ldc_I4_1);
+        code.Emit(OpCodes.Add);
+        code.Emit(OpCodes.Call, method);
+        code.Emit(OpCodes.Ldloc_0);
+        code.Emit(OpCodes.Callvirt, typeof(string).GetMethod("get_Length"));
+        code.Emit(OpCodes.Add);
+        code.Emit(OpCodes.Ret);
+        return (Func<int, int>)method.CreateDelegate(typeof(Func<int, int>));
+    }
+
+    // Allocates the given bytes on the stack, as stackalloc does, and reads the first.
+    static Func<int, int> StackAllocation()
+    {
+        DynamicMethod method = new DynamicMethod("StackAllocation", typeof(int), new Type[] { typeof(int) },
+                                                 typeof(RunawayRecursion));
+        ILGenerator code = method.GetILGenerator();
+        code.Emit(OpCodes.Ldarg_0);
+        code.Emit(OpCodes.Conv_U);
+        code.Emit(OpCodes.Localloc);
+        code.Emit(OpCodes.Ldind_U1);
+        code.Emit(OpCodes.Ret);
+        return (Func<int, int>)method.CreateDelegate(typeof(Func<int, int>));
+    }
+
+    // Call nothing, with a frame of 192 KB or of 96 KB, and allocate.
+    static int Frame192K(int depth)
+    {
+        Bytes192K frame = default(Bytes192K);
+        byte[] bytes = new byte[100000];
+        return (int)frame.c.b.a.a.a.a.a.a.a.a.a.a.a.b + bytes.Length + depth;
+    }
+
+    static int Frame96K(int depth)
+    {
+        Bytes96K frame = default(Bytes96K);
+        byte[] bytes = new byte[100000];
+        return (int)frame.b.a.a.a.a.a.a.a.a.a.a.a.b + bytes.Length + depth;
+    }
+
+    // Each level calls a method of a large frame: 192 KB, 96 KB on a 256 KB thread (where 192 KB would
+    // pass its whole stack at the first level). The level's own 16 KB keep the recursion short.
+    static int CallsLargeFrame(int depth, bool onThread)
+    {
+        Bytes16K own = default(Bytes16K);
+        int size = onThread ? Frame96K(depth) : Frame192K(depth);
+        return CallsLargeFrame(depth + 1, onThread) + size + (int)own.a.a.a.a.a.a.a.a.a.a.a;
+    }
+
     // Each level's finally block recurses without end again while the overflow unwinds.
     int FinallyEveryLevel(int depth)
     {
@@ -107,6 +214,11 @@ public class RunawayRecursion : MonoBehaviour
         case "reflection": return Reflected(0);
         case "nested": return Nested();
         case "finally once": return FinallyOnce(0);
+        case "using": return Using(0);
+        case "emitted": return Emitted()(0);
+        case "large frame": return CallsLargeFrame(0, variant.StartsWith(kOnThread));
+        // More than the main thread's whole stack.
+        case "stack allocation": return StackAllocation()(32 << 20);
         case "finally every level": return FinallyEveryLevel(0);
         }
         throw new ArgumentException("no variant " + variant);
@@ -154,9 +266,12 @@ public class RunawayRecursion : MonoBehaviour
     }
 }
 
-// Recurses without end on a thread of its own with a small stack and does not catch what ends it.
+// Recurses without end on a thread of its own with a small stack, or enters a frame larger than that
+// stack, and does not catch what ends it.
 public class UncaughtThreadRecursion : MonoBehaviour
 {
+    public int stackKB = 256;
+    public bool hugeFrame;
     int m_Frames;
 
     static int Plain(int depth)
@@ -164,14 +279,21 @@ public class UncaughtThreadRecursion : MonoBehaviour
         return Plain(depth + 1) + 1;
     }
 
-    static void Recurse()
+    // A frame larger than the thread's whole stack.
+    static int HugeFrame()
     {
-        Console.WriteLine("thread returned: " + Plain(0));
+        Bytes512K frame = default(Bytes512K);
+        return (int)frame.b.b.b.a.a.a.a.a.a.a.a.a.a.a.a.b;
+    }
+
+    void Recurse()
+    {
+        Console.WriteLine("thread returned: " + (hugeFrame ? HugeFrame() : Plain(0)));
     }
 
     void Start()
     {
-        Thread thread = new Thread(Recurse, 256 * 1024);
+        Thread thread = new Thread(Recurse, stackKB * 1024);
         thread.Start();
         thread.Join();
     }

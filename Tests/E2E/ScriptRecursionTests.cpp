@@ -32,9 +32,12 @@ ScenarioRun* RunawayScriptRecursion::s_Scenario = nullptr;
 
 // Each level's work before it goes deeper: none, concatenating a string, formatting, converting a
 // float to text, making a dictionary, calling itself by reflection; none and concatenating on a
-// thread with a 256 KB stack; a finally block that recurses again while the overflow unwinds.
-const char* const kVariants[] = {"plain",        "concat",        "format",      "float",        "dictionary",
-                                 "reflection",   "thread plain",  "thread concat", "finally once"};
+// thread with a 256 KB stack; a finally block that recurses again while the overflow unwinds; a
+// using block whose disposal calls a helper while the overflow unwinds; a method the script emitted;
+// calling a method that calls nothing but has a 192 KB frame, also on a 256 KB thread.
+const char* const kVariants[] = {"plain",        "concat",      "format",      "float",          "dictionary",
+                                 "reflection",   "thread plain", "thread concat", "finally once", "using",
+                                 "emitted",      "large frame", "thread large frame"};
 
 TEST_F(RunawayScriptRecursion, EndsInAnExceptionInTheScriptAndPlayGoesOn)
 {
@@ -72,6 +75,9 @@ const EndingRecursion kEndingRecursions[] = {
     {"RunawayRecursionInFinally.json",
      "Stack overflow again while a stack overflow unwinds under the script RunawayRecursion.Start (endless recursion "
      "in a finally block?): the player stops\n"},
+    // A stack allocation larger than the thread's whole stack, with no frame left to raise it in.
+    {"RunawayStackAllocation.json", "Stack overflow past the end of the stack under the script RunawayRecursion.Start "
+                                    "(a stack allocation larger than the stack left?): the player stops\n"},
 };
 
 TEST(RunawayLibraryRecursion, EndsThePlayerWithOneLineNamingTheScript)
@@ -89,21 +95,26 @@ TEST(RunawayLibraryRecursion, EndsThePlayerWithOneLineNamingTheScript)
     }
 }
 
-// A thread with a small stack that does not catch its recursion's end: the thread ends in the
-// exception, which is logged, not the player in a native overflow: play goes on.
+// Threads with a small stack that do not catch what ends them: a recursion on 256 KB and on 128 KB
+// (where the runtime would pass by a catch block too, as it lies too close above the overflow), and a
+// frame larger than a 256 KB stack. Each thread ends in the exception, which is logged with its trace,
+// not the player in a native overflow: play goes on.
 TEST(RunawayThreadRecursion, EndsTheThreadInAnException)
 {
     const ScenarioRun run = PackAndPlayScenario(TAVIK_PLAYER_PATH, "UncaughtThreadRecursion.json",
                                                 TAVIK_TEST_FIXTURE_ASSEMBLY, "RecursionScripts.dll", 3);
     ASSERT_EQ(run.pack.exitStatus, 0) << run.pack.output << run.pack.errors;
     const ProcessResult& play = run.play;
-    EXPECT_NE(play.output.find("StackOverflowException: The requested operation caused a stack overflow."),
-              std::string::npos)
-        << play.output.substr(0, 4096);
+    const std::string logged = "StackOverflowException: The requested operation caused a stack overflow.\n";
+    size_t threads = 0;
+    for (size_t at = play.output.find(logged); at != std::string::npos; at = play.output.find(logged, at + 1), ++threads)
+        EXPECT_EQ(play.output.compare(at + logged.size(), 24, "UncaughtThreadRecursion."), 0)
+            << play.output.substr(at, 512);
+    EXPECT_EQ(threads, 3u) << play.output.substr(0, 8192);
     EXPECT_EQ(play.errors.find("Stack overflow in native code"), std::string::npos) << play.errors.substr(0, 4096);
     EXPECT_EQ(play.output.find("thread returned"), std::string::npos) << play.output;
     EXPECT_EQ(play.exitStatus, 0) << play.errors.substr(0, 4096);
-    EXPECT_NE(play.output.find("thread recursion goes on"), std::string::npos) << play.output;
+    EXPECT_EQ(LinesWithPrefix(play.output, "thread recursion goes on").size(), 3u) << play.output;
 }
 
 // A script that overflows its stack and catches the exception on every frame: after the first 50
