@@ -129,12 +129,13 @@ void RemoveTheUnfinishedCapture()
 // - a run loop that has ended is let finish its files, then the process ends with the run's status
 //   (only the teardown is cut short);
 // - a run loop that has not ended is cut off: its preferences are saved as they stand, and the status
-//   is the run's, or 128 + the signal number when a script was running; 1 when an audio capture was
-//   asked for, as it is not written. Which of the two happens is settled once, at the grace: the main
-//   thread writes no file after a cut-off (NoteRunStage).
+//   is 128 + the signal number when a script was running, else 1 when an audio capture was asked for
+//   (it is not written), else the run's. Which of the two happens is settled once, at the grace: the
+//   main thread writes no file after a cut-off (NoteRunStage).
 // The saves run on other threads: whichever hangs, the process ends kFilesBound after the signal, with
 // exit 1 (128 + the signal for a script cut off) and one line naming the file not kept. Files are
-// written to a temporary name and renamed, so one cut short is never left half-written.
+// written to a temporary name and renamed, so one cut short is never left half-written; the capture's
+// temporary file is removed then, the preferences' by the next start.
 void WatchForAStuckStop()
 {
     while (sem_wait(&gStopPosted) != 0)

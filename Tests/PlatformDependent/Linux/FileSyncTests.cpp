@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -87,15 +88,18 @@ TEST(FileSync, AWrittenFileIsSyncedWholeBeforeItsRenameAndItsFolderAfter)
         gSyncs = nullptr;
         ASSERT_TRUE(written) << write.what << ": " << error;
         const std::uintmax_t size = fs::file_size(write.target);
-        const auto fileSynced = std::find_if(syncs.begin(), syncs.end(), [&](const Sync& sync) {
+        const auto firstWhere = [&](const std::function<bool(const Sync&)>& matches) {
+            return std::find_if(syncs.begin(), syncs.end(), matches) - syncs.begin();
+        };
+        const auto fileSynced = firstWhere([&](const Sync& sync) {
             return sync.path.parent_path() == write.target.parent_path() && sync.path != write.target &&
                    sync.size == size && !sync.targetInPlace;
         });
-        const auto folderSynced = std::find_if(syncs.begin(), syncs.end(), [&](const Sync& sync) {
-            return sync.path == write.target.parent_path() && sync.targetInPlace;
-        });
-        EXPECT_NE(fileSynced, syncs.end()) << write.what;
-        EXPECT_NE(folderSynced, syncs.end()) << write.what;
+        const auto folderSynced =
+            firstWhere([&](const Sync& sync) { return sync.path == write.target.parent_path() && sync.targetInPlace; });
+        const auto none = static_cast<std::ptrdiff_t>(syncs.size());
+        EXPECT_LT(fileSynced, none) << write.what << ": the whole temporary file is not synced before the rename";
+        EXPECT_LT(folderSynced, none) << write.what << ": the folder is not synced after the rename";
         EXPECT_LT(fileSynced, folderSynced) << write.what;
     }
     fs::remove_all(folder);
