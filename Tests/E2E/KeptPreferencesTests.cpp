@@ -175,7 +175,7 @@ TEST_F(KeptPreferences, AScriptReturningJustAfterTheStopBeganItsSaveLeavesNoTemp
         run.signal = signal;
         run.then = "return once the stop saves";
         run.signalAfter = "stuck until the stop saves";
-        run.fill = "8000000";
+        run.fill = "4000000";
         run.frameTime = frameTime;
         const ProcessResult stopped = Play(run);
         EXPECT_EQ(stopped.exitStatus, 128 + signal) << signal << "\n" << stopped.output << stopped.errors;
