@@ -134,7 +134,10 @@ int ApplicationMain(const PlayerOptions& options, std::vector<ReplayEvent> repla
 
     const bool captureAudio = !options.audioCapturePath.empty();
     if (captureAudio)
+    {
         UseAudioCapture();
+        NoteAudioCapturePath(options.audioCapturePath);
+    }
     SetMainBundlePath(options.bundlePath);
     applicationDidFinishLaunching(GetApplicationPath().c_str());
     if (!options.startLevel.empty() && !PlayerLoadStartLevel(options.startLevel))

@@ -16,10 +16,17 @@ enum class RunStage
     SavingPreferences,
     WritingAudioCapture,
     TearingDown,
+    // Set by the watchdog alone: the run loop had not ended by the grace.
+    CutOff,
 };
+// Once the watchdog has cut the run off, the run's files are its own and it ends the process: the
+// main thread's next call waits for that and never returns, so that no second save races it.
 void NoteRunStage(RunStage stage);
 // The exit status the run has come to so far (1 after a failed screenshot or audio capture).
 void NoteRunStatus(int status);
+// The audio capture the run is to write at its end: a stop that ends the process without it says so,
+// fails the run, and removes the temporary file it left.
+void NoteAudioCapturePath(const std::string& path);
 
 // Saves the preferences; the console line to say about it, empty when there is nothing to say.
 std::string SavePreferences();

@@ -14,8 +14,10 @@
 int main(int argc, char** argv)
 {
     InstallStopSignals();
-    // Console writes to a closed pipe are dropped instead of ending the process.
+    // Console writes to a closed pipe are dropped instead of ending the process, and a file write past
+    // the file-size limit fails with EFBIG ("File too large") as any failed write does.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     RunModuleInitializers();
 
     PlayerOptions options;

@@ -1,13 +1,20 @@
 #include "PlatformDependent/Linux/AudioCapture.h"
 
 #include "PlatformDependent/Linux/AudioDevice.h"
+#include "PlatformDependent/Linux/DurableWrite.h"
 
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -50,6 +57,11 @@ void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+std::string_view AsText(const std::vector<uint8_t>& bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 } // namespace
 
@@ -95,21 +107,26 @@ bool WriteAudioCapture(const std::string& path, std::string& error)
     for (const int16_t sample : samples)
         PutLittleEndian(data, static_cast<uint16_t>(sample), 2);
 
-    const std::string temporary = path + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
+    const std::string temporary = AudioCaptureTemporaryPath(path);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
     {
-        error = "cannot open '" + temporary + "' for writing";
+        error = "cannot open '" + temporary + "' for writing: " + std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
-                         std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
+    const bool written = WriteWhole(fd, AsText(header)) && WriteWhole(fd, AsText(data)) && fsync(fd) == 0;
+    const int writeErrno = errno;
+    const bool closed = close(fd) == 0;
+    if (!written || !closed || !RenameDurably(temporary, path))
     {
-        std::remove(temporary.c_str());
-        error = "cannot write '" + path + "'";
+        error = "cannot write '" + path + "': " + std::strerror(written ? errno : writeErrno);
+        unlink(temporary.c_str());
         return false;
     }
     return true;
+}
+
+std::string AudioCaptureTemporaryPath(const std::string& path)
+{
+    return path + ".part";
 }

@@ -8,5 +8,8 @@
 void UseAudioCapture();
 // Renders the sound of one frame of the given length; the fraction of a sample is carried over.
 void RenderAudioCapture(double seconds);
-// Writes the rendered samples; false with the reason when the file cannot be written.
+// Writes the rendered samples through the temporary file below, synced and renamed into place;
+// false with the reason when the file cannot be written (nothing is left at the temporary name).
 bool WriteAudioCapture(const std::string& path, std::string& error);
+// Where the capture is written before it is renamed to the path.
+std::string AudioCaptureTemporaryPath(const std::string& path);

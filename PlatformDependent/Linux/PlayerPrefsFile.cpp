@@ -1,5 +1,6 @@
 #include "PlatformDependent/Linux/PlayerPrefsFile.h"
 
+#include "PlatformDependent/Linux/DurableWrite.h"
 #include "PlatformDependent/Linux/PlayerPrefs.h"
 
 #include <fcntl.h>
@@ -61,20 +62,6 @@ std::string FolderNameOf(const std::string& productName)
         if (c == '/')
             c = '_';
     return name;
-}
-
-bool WriteWhole(int fd, std::string_view text)
-{
-    for (size_t done = 0; done < text.size();)
-    {
-        const ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
 }
 
 // Reads at most limit + 1 bytes, so that a file grown past the limit shows it.
@@ -242,7 +229,7 @@ bool SavePlayerPrefsFile(std::string& report)
     struct stat status = {};
     const bool written = text == PlayerPrefs::TextWrite::Written && fsync(fd) == 0 && fstat(fd, &status) == 0;
     const int writeErrno = errno;
-    if (close(fd) != 0 || !written || std::rename(temporary.c_str(), gStoredPath.c_str()) != 0)
+    if (close(fd) != 0 || !written || !RenameDurably(temporary, gStoredPath.string()))
     {
         if (text == PlayerPrefs::TextWrite::TooLarge)
             report = "cannot write " + gStoredPath.string() + ": the preferences take more than " + kLargestFileText;

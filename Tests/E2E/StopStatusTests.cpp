@@ -93,15 +93,16 @@ TEST_F(StopStatus, AStopDuringASlowTeardownExitsWithTheRunsStatus)
 }
 
 // An audio capture whose file the file system holds up (a pipe no one reads in place of its temporary
-// file): the stop does not wait for it past its bound, says so in one line and exits 1; the
-// preferences, saved before the capture, are kept.
+// file): the stop does not wait for it past its bound, says so in one line and exits 1, removing the
+// temporary file; the preferences, saved before the capture, are kept.
 TEST_F(StopStatus, AStopDoesNotWaitForeverForAFileTheFileSystemHoldsUp)
 {
     const fs::path capture = root / "capture.wav";
-    ASSERT_EQ(mkfifo((capture.string() + ".part").c_str(), 0600), 0);
+    const std::string temporary = capture.string() + ".part";
     for (const int signal : {SIGTERM, SIGINT})
     {
         fs::remove_all(home);
+        ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0) << "signal " << signal;
         const ProcessResult stopped =
             PlayAndStop(signal, {"--fixed-dt", "0.03", "--audio-capture", capture.string()}, 30);
         EXPECT_EQ(stopped.exitStatus, 1) << "signal " << signal << "\n" << stopped.errors;
@@ -110,6 +111,8 @@ TEST_F(StopStatus, AStopDoesNotWaitForeverForAFileTheFileSystemHoldsUp)
             << stopped.errors;
         EXPECT_EQ(KeptValue(), "kept") << "signal " << signal;
         EXPECT_FALSE(fs::exists(capture)) << "signal " << signal;
+        EXPECT_FALSE(fs::exists(temporary)) << "signal " << signal;
+        fs::remove(temporary);
     }
 }
 } // namespace
