@@ -72,9 +72,11 @@ struct ChangeMessageFrame
     // transform (entry), or in more than one place or somewhere it cannot tell (spread).
     Transform* entry;
     bool spread;
-    // The walk went straight from the node to this entry, by the node's entry mark of this version.
+    // The walk went straight from the node to this entry, by the node's entry mark of this version,
+    // when the link changes (GetTransformLinkChanges) stood at jumpLinkChanges.
     Transform* jumpedTo;
     uint64_t jumpVersion;
+    uint64_t jumpLinkChanges;
 };
 thread_local std::vector<ChangeMessageFrame> gChangeMessageFrames;
 
@@ -523,7 +525,7 @@ void Transform::SendTransformChanged(int mask)
         {
             // The frame goes first, so that a change the owner makes meanwhile is seen as made during
             // the walk.
-            stack.push_back({node, 0, Tavik::GetMessageReachVersion(), false, nullptr, false, nullptr, 0});
+            stack.push_back({node, 0, Tavik::GetMessageReachVersion(), false, nullptr, false, nullptr, 0, 0});
             const bool ownerQuiet = node->SendTransformChangedToOwner(nodeMask);
             ChangeMessageFrame& frame = stack.back();
             frame.ownerQuiet = ownerQuiet;
@@ -532,16 +534,18 @@ void Transform::SendTransformChanged(int mask)
             frame.next = std::numeric_limits<int>::max();
             frame.jumpedTo = node->m_ReachEntry;
             frame.jumpVersion = node->m_ReachEntryVersion;
+            frame.jumpLinkChanges = gTransformLinkChanges;
             node = node->m_ReachEntry;
             nodeMask |= kPositionChanged;
         }
     };
-    // A change made while the walk was below an entry it went straight to. The links passed over on
-    // the way still carry the mark that led there: while the way up from the entry is theirs, they get
-    // their frames after all, each after its child on the way, so that the children that follow are
-    // walked as a link-by-link walk would. A way changed meanwhile (the entry or a link moved, a walk
-    // within marked a link anew) is walked again from the start, as it is now: better told twice than
-    // not at all.
+    // A change made while the walk was below an entry it went straight to. While no link changed, the
+    // way up from the entry is the one passed over, and while its links still carry the mark that led
+    // there, they get their frames after all, each after its child on the way, so that the children
+    // that follow are walked as a link-by-link walk would. A way that may have changed meanwhile (any
+    // link changed: the entry or a link on the way may have moved, onto the way or under its start;
+    // or a walk within marked a link anew) is walked again from the start, as it is now: better told
+    // twice than not at all.
     const auto resumePassedOver = [&stack] {
         ChangeMessageFrame& jumped = stack.back();
         Transform* const from = jumped.node;
@@ -549,6 +553,8 @@ void Transform::SendTransformChanged(int mask)
         const uint64_t markVersion = jumped.jumpVersion;
         jumped.jumpedTo = nullptr;
         jumped.next = 0;
+        if (jumped.jumpLinkChanges != gTransformLinkChanges)
+            return;
         // The entry, then the links above it up to the one below from.
         thread_local std::vector<Transform*> way;
         way.assign(1, entry);
@@ -567,7 +573,7 @@ void Transform::SendTransformChanged(int mask)
         };
         jumped.next = after(from, way.back());
         for (size_t i = way.size() - 1; i > 0; --i)
-            stack.push_back({way[i], after(way[i], way[i - 1]), markVersion, true, nullptr, false, nullptr, 0});
+            stack.push_back({way[i], after(way[i], way[i - 1]), markVersion, true, nullptr, false, nullptr, 0, 0});
     };
 
     ForgetWorldValues();

@@ -230,11 +230,13 @@ void Transform::CheckConsistency()
             DebugStringToFile("CheckConsistency: Transform child cant be loaded", 0, kTransformFile, 786,
                               kLogModeError, this);
             m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+            NoteTransformLinkChange();
             ForgetQuietSubtrees();
         }
         else if (child->GetParent() != this)
         {
             m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+            NoteTransformLinkChange();
             ForgetQuietSubtrees();
             DebugStringToFile("CheckConsistency: Transform child has another father", 0, kTransformFile, 796,
                               kLogModeError, child);

@@ -7,7 +7,7 @@
 // a kinematic actor with one capsule shape, which is what other bodies collide with.
 namespace kit
 {
-using ControllerId = uint32_t;
+using ControllerId = uint64_t;
 
 // What a move touched.
 enum ControllerCollision : uint32_t

@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <source_location>
 #include <utility>
@@ -20,12 +21,14 @@ static_assert(sizeof(btScalar) == 4, "the kit runs on Bullet's single-precision 
 
 namespace kit
 {
-// Slots with generations: an id is (generation << 16) | (slot + 1), so released ids stay invalid.
+// Slots with generations: an id is (generation << 32) | (slot + 1), so released ids stay invalid. A
+// slot whose generation ran out is not given out again, so no id ever names two objects; the slots
+// run out only where memory does.
 template <class T>
 class SlotTable
 {
 public:
-    uint32_t Add(std::unique_ptr<T> item)
+    uint64_t Add(std::unique_ptr<T> item)
     {
         uint32_t slot;
         if (!m_Free.empty())
@@ -35,31 +38,33 @@ public:
         }
         else
         {
+            // Past the last slot an id cannot be made: as if memory ran out.
+            if (m_Entries.size() >= 0xFFFFFFFFu)
+                throw std::bad_alloc();
             slot = static_cast<uint32_t>(m_Entries.size());
             m_Entries.push_back({});
         }
         Entry& entry = m_Entries[slot];
-        entry.generation = (entry.generation + 1) & 0xFFFF;
-        if (entry.generation == 0)
-            entry.generation = 1;
+        ++entry.generation;
         entry.item = std::move(item);
         ++m_Count;
-        return (entry.generation << 16) | (slot + 1);
+        return uint64_t{entry.generation} << 32 | (uint64_t{slot} + 1);
     }
-    T* Find(uint32_t id) const
+    T* Find(uint64_t id) const
     {
-        const uint32_t slot = (id & 0xFFFF) - 1;
+        const uint64_t slot = SlotOf(id);
         if (id == kNoId || slot >= m_Entries.size())
             return nullptr;
         const Entry& entry = m_Entries[slot];
-        return entry.generation == (id >> 16) ? entry.item.get() : nullptr;
+        return entry.generation == id >> 32 ? entry.item.get() : nullptr;
     }
-    std::unique_ptr<T> Remove(uint32_t id)
+    std::unique_ptr<T> Remove(uint64_t id)
     {
         if (Find(id) == nullptr)
             return nullptr;
-        const uint32_t slot = (id & 0xFFFF) - 1;
-        m_Free.push_back(slot);
+        const uint32_t slot = static_cast<uint32_t>(SlotOf(id));
+        if (m_Entries[slot].generation != 0xFFFFFFFFu)
+            m_Free.push_back(slot);
         --m_Count;
         return std::move(m_Entries[slot].item);
     }
@@ -73,6 +78,7 @@ public:
     }
 
 private:
+    static uint64_t SlotOf(uint64_t id) { return (id & 0xFFFFFFFFu) - 1; }
     struct Entry
     {
         uint32_t generation = 0;
@@ -234,11 +240,11 @@ struct Scene
     // Working lists of the report collection, kept between steps so that a warm step allocates nothing.
     struct ReportScratch
     {
-        // A manifold between two actors: the pair (lower id first) as one number, the lower id in
-        // the high half, the manifold's index, whether swapped.
+        // A manifold between two actors: the pair (lower id first), the manifold's index, whether
+        // swapped.
         struct Touch
         {
-            uint64_t order;
+            std::pair<ActorId, ActorId> pair;
             int manifold;
             bool swapped;
         };

@@ -24,44 +24,39 @@ bool IsAwake(const Actor& actor)
     return actor.dynamic && actor.object->getActivationState() != ISLAND_SLEEPING;
 }
 
-// One number that orders pairs as the pairs order, and the pair back from it.
-uint64_t PairOrder(const ActorPair& pair)
-{
-    return (static_cast<uint64_t>(pair.first) << 32) | pair.second;
-}
-
-ActorPair PairOfOrder(uint64_t order)
-{
-    return ActorPair(static_cast<ActorId>(order >> 32), static_cast<ActorId>(order));
-}
-
 // Sorts the touches by pair and, within a pair, keeps them in the order given (the dispatcher's):
-// a stable radix sort by the bytes of the pairs' order numbers, passing over the bytes that all
-// touches share (the ids of actors whose slots were never reused differ in their two low bytes
-// at most).
+// a stable radix sort by the bytes of the pairs' ids, the second id's first, passing over the bytes
+// that all touches share (the ids of actors whose slots were never reused differ in the low bytes of
+// their slots only).
 void SortTouches(std::vector<Scene::ReportScratch::Touch>& touches, std::vector<Scene::ReportScratch::Touch>& buffer)
 {
-    uint64_t anySet = 0;
-    uint64_t allSet = ~uint64_t{0};
+    constexpr std::array<ActorId ActorPair::*, 2> kParts{&ActorPair::second, &ActorPair::first};
+    std::array<uint64_t, 2> anySet{};
+    std::array<uint64_t, 2> allSet{~uint64_t{0}, ~uint64_t{0}};
     for (const auto& touch : touches)
-    {
-        anySet |= touch.order;
-        allSet &= touch.order;
-    }
+        for (size_t part = 0; part < kParts.size(); ++part)
+        {
+            anySet[part] |= touch.pair.*kParts[part];
+            allSet[part] &= touch.pair.*kParts[part];
+        }
     buffer.resize(touches.size());
-    for (int shift = 0; shift < 64; shift += 8)
-    {
-        if (((anySet ^ allSet) >> shift & 0xFF) == 0)
-            continue;
-        std::array<uint32_t, 257> starts{};
-        for (const auto& touch : touches)
-            ++starts[(touch.order >> shift & 0xFF) + 1];
-        for (size_t digit = 1; digit < starts.size(); ++digit)
-            starts[digit] += starts[digit - 1];
-        for (const auto& touch : touches)
-            buffer[starts[touch.order >> shift & 0xFF]++] = touch;
-        touches.swap(buffer);
-    }
+    for (size_t part = 0; part < kParts.size(); ++part)
+        for (int shift = 0; shift < 64; shift += 8)
+        {
+            if (((anySet[part] ^ allSet[part]) >> shift & 0xFF) == 0)
+                continue;
+            const auto digit = [&](const Scene::ReportScratch::Touch& touch) {
+                return touch.pair.*kParts[part] >> shift & 0xFF;
+            };
+            std::array<uint32_t, 257> starts{};
+            for (const auto& touch : touches)
+                ++starts[digit(touch) + 1];
+            for (size_t d = 1; d < starts.size(); ++d)
+                starts[d] += starts[d - 1];
+            for (const auto& touch : touches)
+                buffer[starts[digit(touch)]++] = touch;
+            touches.swap(buffer);
+        }
 }
 
 // Whether a pair remembered from the last step can still be reported: both actors live and keep
@@ -154,7 +149,7 @@ void CollectReports(Scene& scene)
         // The lower id is the pair's first actor, so that every step names a pair the same way.
         const bool swapped = b->id < a->id;
         const ActorPair key = swapped ? ActorPair(b->id, a->id) : ActorPair(a->id, b->id);
-        scratch.touches.push_back({PairOrder(key), m, swapped});
+        scratch.touches.push_back({key, m, swapped});
     }
     SortTouches(scratch.touches, scratch.touchSortBuffer);
 
@@ -163,10 +158,9 @@ void CollectReports(Scene& scene)
     size_t wasTouching = 0;
     for (size_t first = 0; first < scratch.touches.size();)
     {
-        const uint64_t order = scratch.touches[first].order;
-        const ActorPair key = PairOfOrder(order);
+        const ActorPair key = scratch.touches[first].pair;
         size_t end = first + 1;
-        while (end < scratch.touches.size() && scratch.touches[end].order == order)
+        while (end < scratch.touches.size() && scratch.touches[end].pair == key)
             ++end;
         nowTouching.push_back(key);
         // Without any group pair that asks for reports, a touching pair is only remembered.

@@ -19,9 +19,9 @@ struct Scene;
 
 // Ids of actors and shapes: a slot and a generation, so that an id of a released object never
 // names a later one. 0 is no object.
-using ActorId = uint32_t;
-using ShapeId = uint32_t;
-constexpr uint32_t kNoId = 0;
+using ActorId = uint64_t;
+using ShapeId = uint64_t;
+constexpr uint64_t kNoId = 0;
 
 // A material's place in its scene's material table; 0 is the default material every shape
 // without a material uses.
@@ -129,7 +129,7 @@ struct Pose
 };
 
 // Joints bind two actors, or one actor to the world, and are named by ids like actors.
-using JointId = uint32_t;
+using JointId = uint64_t;
 
 enum JointType : int
 {

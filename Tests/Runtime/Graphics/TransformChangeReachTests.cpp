@@ -1,8 +1,13 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Runtime/Graphics/TransformTestSupport.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -91,11 +96,72 @@ void ExpectedChanges(Transform& transform, int mask, std::vector<Change>& change
         ExpectedChanges(*transform.GetChild(i), mask | kPositionChanged, changes);
 }
 
+// Whom a walk asking every link tells, on a copy of the links and listeners, when the first time it tells
+// the trigger's game object, the listened transform's gets a listener and the moved transform goes under
+// the father (a root for null) where it can: the move's own message (to the moved subtree) comes first,
+// then the walk goes on by the index it was at in each link.
+struct LinkWalkWithAMove
+{
+    Transform* trigger;
+    Transform* listened;
+    Transform* moved;
+    Transform* father;
+    std::map<const Transform*, Transform*> fathers = {};
+    std::map<const Transform*, std::vector<Transform*>> children = {};
+    std::set<const Transform*> listening = {};
+    bool triggered = false;
+    bool movedYet = false;
+    std::vector<Change> told = {};
+
+    void Copy(const std::vector<Transform*>& all)
+    {
+        for (Transform* transform : all)
+        {
+            fathers[transform] = transform->GetParent();
+            for (int i = 0; i < transform->GetChildrenCount(); ++i)
+                children[transform].push_back(transform->GetChild(i));
+            if (transform->GetGameObject().QueryComponent<TransformChangeListener>() != nullptr)
+                listening.insert(transform);
+        }
+    }
+    void Walk(Transform* node, int mask)
+    {
+        if (listening.count(node) != 0)
+        {
+            told.push_back({node->GetGameObjectPtr(), mask});
+            if (node == trigger && !triggered)
+            {
+                triggered = true;
+                listening.insert(listened);
+                if (CanMove())
+                {
+                    std::erase(children[fathers[moved]], moved);
+                    children[father].push_back(moved);
+                    fathers[moved] = father;
+                    movedYet = true;
+                    Walk(moved, kAllTransformChanged);
+                }
+            }
+        }
+        for (size_t i = 0; i < children[node].size(); ++i)
+            Walk(children[node][i], mask | kPositionChanged);
+    }
+    bool CanMove() const
+    {
+        for (const Transform* up = father; up != nullptr; up = fathers.at(up))
+            if (up == moved)
+                return false;
+        return true;
+    }
+};
+
 // A forest changed at random, step after step, in every way that changes whom a message reaches: links
 // moved (with and without the world values kept, under another link or to the roots), transforms
 // destroyed with their subtrees and made anew, listeners added and removed, game objects switched off
 // and on. After each step, messages sent twice from transforms drawn at random (the second reads the
-// marks the first left) tell whom a walk that asks every link tells, in the same order.
+// marks the first left) tell whom a walk that asks every link tells, in the same order. Then a message
+// whose handler moves a transform and gives one a listener while it goes on tells at least whom such a
+// walk tells (better told twice than not at all), and the message after it tells exactly.
 TEST_F(TransformTest, MessagesTellWhomAWalkAskingEveryLinkTellsAsTheHierarchyChanges)
 {
     std::mt19937 random(20261215);
@@ -172,6 +238,97 @@ TEST_F(TransformTest, MessagesTellWhomAWalkAskingEveryLinkTellsAsTheHierarchyCha
                 ASSERT_EQ(changes, expected) << "step " << step << ", from " << from->GetName();
             }
         }
+
+        // A listener drawn (the trigger) and a message from a link above it, which the first time it
+        // tells the trigger gives a transform a listener and moves one. Half the time, where nobody else
+        // below the link listens (the last message went straight to the trigger), the trigger moves under
+        // a link on its way up, and a transform with nobody to tell, put after the way at a link between
+        // them, gets the listener; else all three are drawn (the father may be none).
+        std::vector<Transform*> listeners;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(listeners), [](Transform* transform) {
+            return transform->GetGameObject().QueryComponent<TransformChangeListener>() != nullptr;
+        });
+        if (listeners.empty())
+            continue;
+        Transform* trigger = listeners[draw(listeners.size())];
+        std::vector<Transform*> way = {trigger};
+        while (way.back()->GetParent() != nullptr)
+            way.push_back(way.back()->GetParent());
+        LinkWalkWithAMove walk{trigger, all[draw(all.size())], all[draw(all.size())],
+                               draw(4) == 0 ? nullptr : all[draw(all.size())]};
+        Transform* from = way[draw(way.size())];
+        // The links up to the highest with nobody else to tell below it.
+        const auto told = [](Transform& transform) {
+            std::vector<Change> found;
+            ExpectedChanges(transform, kRotationChanged, found);
+            return found.size();
+        };
+        size_t quiet = 1;
+        while (quiet < way.size() && told(*way[quiet]) == told(*trigger))
+            ++quiet;
+        if (quiet > 2 && draw(2) == 0)
+        {
+            way.resize(3 + draw(quiet - 2));
+            from = way.back();
+            const size_t father = 2 + draw(way.size() - 2);
+            // A transform with nobody to tell goes after the way of a link at or below the father.
+            Transform* link = way[2 + draw(father - 1)];
+            walk.listened = all[draw(all.size())];
+            if (told(*walk.listened) == 0 && !IsChildOrSameTransform(*link, *walk.listened))
+                walk.listened->SetParent(link, 0);
+            walk.moved = trigger;
+            walk.father = way[father];
+        }
+        const auto send = [&](float angle) {
+            changes.clear();
+            from->SetLocalRotationSafe(AxisAngleToQuaternion(Vector3f(1, 0, 0), angle));
+        };
+        std::vector<Change> expected;
+        ExpectedChanges(*from, kRotationChanged, expected);
+        send(0.01F * static_cast<float>(step));
+        ASSERT_EQ(changes, expected) << "step " << step << ", from " << from->GetName();
+
+        walk.Copy(all);
+        walk.Walk(from, kRotationChanged);
+        bool triggered = false;
+        TransformChangeListener* added = nullptr;
+        TransformChangeListener::onChange = [&](GameObject* heard) {
+            if (triggered || heard != trigger->GetGameObjectPtr())
+                return;
+            triggered = true;
+            GameObject& listened = walk.listened->GetGameObject();
+            if (listened.QueryComponent<TransformChangeListener>() == nullptr)
+            {
+                added = new TransformChangeListener(kCreateObjectDefault);
+                listened.AddComponent(*added);
+            }
+            if (walk.father == nullptr || !IsChildOrSameTransform(*walk.father, *walk.moved))
+                walk.moved->SetParent(walk.father, 0);
+        };
+        send(0.02F * static_cast<float>(step));
+        TransformChangeListener::onChange = nullptr;
+        const std::string where = "step " + std::to_string(step) + ", from " + from->GetName() + ", " +
+                                  walk.listened->GetName() + " listening and " + walk.moved->GetName() + " under " +
+                                  (walk.father != nullptr ? walk.father->GetName() : "none") + " when " +
+                                  trigger->GetName() + " hears";
+        if (!walk.movedYet)
+        {
+            ASSERT_EQ(changes, walk.told) << where;
+        }
+        for (const Change& change : walk.told)
+            ASSERT_TRUE(std::any_of(changes.begin(), changes.end(),
+                                    [&](const Change& heard) { return heard.gameObject == change.gameObject; }))
+                << where << ": " << change.gameObject->GetName() << " not told";
+        expected.clear();
+        ExpectedChanges(*from, kRotationChanged, expected);
+        send(0.03F * static_cast<float>(step));
+        ASSERT_EQ(changes, expected) << where << ", the message after";
+        // Listeners as many as the steps leave.
+        if (added != nullptr)
+        {
+            added->GetGameObject().RemoveComponent(*added);
+            DestroyObject(added);
+        }
     }
 }
 
@@ -186,6 +343,8 @@ TEST_F(TransformTest, AChangeMadeWhileAMessageGoesStraightToAnEntryIsHeardAsByAW
         GameObject* besideUpper;
         GameObject* afterLower;
         GameObject* afterEntry;
+        Transform* root;
+        Transform* upper;
     };
     const auto listen = [](GameObject* gameObject) {
         gameObject->AddComponent(*new TransformChangeListener(kCreateObjectDefault));
@@ -229,6 +388,30 @@ TEST_F(TransformTest, AChangeMadeWhileAMessageGoesStraightToAnEntryIsHeardAsByAW
                                         {o.besideUpper, kPositionChanged},
                                         {o.entry, kPositionChanged}};
          }},
+        {"the entry moved under the walk's start, listeners after the way",
+         [&](const Objects& o) {
+             listen(o.afterLower);
+             listen(o.besideUpper);
+             TransformOf(o.entry).SetParent(o.root, 0);
+         },
+         [](const Objects& o) {
+             return std::vector<Change>{{o.entry, kPositionChanged},
+                                        {o.entry, kAllTransformChanged},
+                                        {o.afterLower, kPositionChanged},
+                                        {o.besideUpper, kPositionChanged},
+                                        {o.entry, kPositionChanged}};
+         }},
+        {"the entry moved onto the way, a listener after it",
+         [&](const Objects& o) {
+             listen(o.afterLower);
+             TransformOf(o.entry).SetParent(o.upper, 0);
+         },
+         [](const Objects& o) {
+             return std::vector<Change>{{o.entry, kPositionChanged},
+                                        {o.entry, kAllTransformChanged},
+                                        {o.afterLower, kPositionChanged},
+                                        {o.entry, kPositionChanged}};
+         }},
     };
     for (const Case& c : cases)
     {
@@ -237,7 +420,7 @@ TEST_F(TransformTest, AChangeMadeWhileAMessageGoesStraightToAnEntryIsHeardAsByAW
         Transform& upper = TransformOf(Make("Upper", &root));
         Transform& lower = TransformOf(Make("Lower", &upper));
         const Objects objects{Make("Entry", &lower, true), Make("BesideUpper", &root), Make("AfterLower", &upper),
-                              Make("AfterEntry", &lower)};
+                              Make("AfterEntry", &lower), &root, &upper};
         auto& changes = TransformChangeListener::changes;
         changes.clear();
         root.SetLocalPosition(Vector3f(1, 0, 0));

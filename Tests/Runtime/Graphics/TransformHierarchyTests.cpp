@@ -277,7 +277,9 @@ TEST_F(TransformHierarchyTest, ConsistencyCheckRepairsLinks)
     ReadObjectFromVector(father, stored);
     ASSERT_EQ(father.GetChildrenCount(), 3);
 
+    const uint64_t linkChanges = GetTransformLinkChanges();
     const std::string output = CaptureStdout([&] { father.CheckConsistency(); });
+    EXPECT_EQ(GetTransformLinkChanges() - linkChanges, 2U) << "each entry dropped is a link change";
     const size_t missing = output.find("CheckConsistency: Transform child cant be loaded");
     ASSERT_NE(missing, std::string::npos) << output;
     EXPECT_EQ(output.find("cant be loaded", missing + 50), std::string::npos) << "reported once";

@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/World/Kit.h"
 #include "Runtime/Dynamics/World/KitInternal.h"
+#include "Runtime/Dynamics/World/KitQueries.h"
 #include "Tests/Runtime/Dynamics/World/RecordingErrors.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,64 @@ TEST_F(KitTest, TouchReportsComeInTheOrderOfTheActorIds)
         }
         for (const kit::ActorId actor : actors)
             kit::ReleaseActor(*scene, actor);
+    }
+}
+
+// Past 65,536 shapes (four to an actor, a quarter of the cost of as many actors, in the same kind of
+// table) each id names its own shape, a query hands back the right one, and the ids of released shapes
+// name nothing once their slots are taken again.
+TEST_F(KitTest, EveryShapeKeepsAnIdOfItsOwnPastSixtyFiveThousand)
+{
+    constexpr int kActors = 16500;
+    constexpr int kShapesEach = 4;
+    const auto tag = [](size_t i) { return reinterpret_cast<void*>(i + 1); };
+    const auto place = [](int actor, int shape) {
+        return Vector3f(static_cast<float>(actor % 200) * 2.0f + static_cast<float>(shape) * 0.25f, 0,
+                        static_cast<float>(actor / 200) * 2.0f);
+    };
+    std::vector<kit::ActorId> actors;
+    std::vector<kit::ShapeId> shapes;
+    for (int a = 0; a < kActors; ++a)
+    {
+        kit::ActorDesc desc;
+        desc.pose.position = place(a, 0);
+        for (int s = 0; s < kShapesEach; ++s)
+        {
+            kit::ShapeDesc shape;
+            shape.size = Vector3f(0.1f, 0.1f, 0.1f);
+            shape.localPose.position = place(0, s);
+            shape.userData = tag(shapes.size() + static_cast<size_t>(s));
+            desc.shapes.push_back(shape);
+        }
+        actors.push_back(kit::CreateActor(*scene, desc));
+        const std::vector<kit::ShapeId> own = kit::GetActorShapes(*scene, actors.back());
+        ASSERT_EQ(own.size(), static_cast<size_t>(kShapesEach)) << a;
+        shapes.insert(shapes.end(), own.begin(), own.end());
+    }
+    ASSERT_GT(shapes.size(), 65536u);
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        ASSERT_EQ(kit::GetShapeUserData(*scene, shapes[i]), tag(i)) << i;
+        ASSERT_EQ(kit::GetShapeActor(*scene, shapes[i]), actors[i / kShapesEach]) << i;
+    }
+    std::vector<kit::ShapeId> sorted = shapes;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    kit::RaycastHit hit;
+    ASSERT_TRUE(kit::RaycastClosestShape(*scene, place(kActors - 1, kShapesEach - 1) + Vector3f(0, 5, 0),
+                                         Vector3f(0, -1, 0), 0xFFFFFFFFu, 10, hit));
+    EXPECT_EQ(hit.shape, shapes.back());
+
+    // The actors holding shape 65,535 and the last shape make way for new ones in their slots.
+    for (const size_t released : {size_t{65535}, shapes.size() - 1})
+    {
+        kit::ReleaseActor(*scene, actors[released / kShapesEach]);
+        kit::ActorDesc desc;
+        desc.shapes.resize(kShapesEach);
+        const std::vector<kit::ShapeId> again = kit::GetActorShapes(*scene, kit::CreateActor(*scene, desc));
+        EXPECT_EQ(std::find(again.begin(), again.end(), shapes[released]), again.end()) << released;
+        EXPECT_FALSE(kit::IsShapeLive(*scene, shapes[released])) << released;
+        EXPECT_EQ(kit::GetShapeUserData(*scene, shapes[released]), nullptr) << released;
     }
 }
 
