@@ -37,6 +37,21 @@ bool IsRelativeScriptPath(const std::string& path)
             return false;
     return true;
 }
+
+// Read from the runtime's metadata, which no script getter can make throw; nested types as C# names them.
+std::string TypeNameOf(MonoException* exception)
+{
+    MonoClass* klass = mono_object_get_class(reinterpret_cast<MonoObject*>(exception));
+    std::string name = mono_class_get_name(klass);
+    for (MonoClass* outer = mono_class_get_nesting_type(klass); outer != nullptr;
+         outer = mono_class_get_nesting_type(klass))
+    {
+        klass = outer;
+        name = std::string(mono_class_get_name(klass)) + "+" + name;
+    }
+    const std::string space = mono_class_get_namespace(klass);
+    return space.empty() ? name : space + "." + name;
+}
 } // namespace
 
 bool IsScriptAssetPath(const std::string& path)
@@ -80,8 +95,8 @@ void LogException(MonoException* exception, const Object* context, const std::st
             mono_runtime_invoke(common->extractStringFromException, nullptr, arguments, &thrown));
         if (thrown != nullptr)
         {
-            DebugStringToFile("Couldn't extract exception string from exception", 0, "Runtime/Mono/MonoUtility", 257,
-                              kLogModeLog, context);
+            DebugStringToFile("Couldn't extract exception string from exception (" + TypeNameOf(exception) + ")", 0,
+                              "Runtime/Mono/MonoUtility", 257, kLogModeLog, context);
             return;
         }
     }
