@@ -129,9 +129,8 @@ TEST_F(ThreadExceptionsAtExit, TheExitEndsTheirLogsBeforeItTearsDown)
     const std::string all = run.output + run.errors;
     EXPECT_EQ(run.exitStatus, 0) << all;
     EXPECT_EQ(LinesWithPrefix(run.output, "frame ").size(), static_cast<size_t>(kFrames)) << all;
-    for (const char* where : {"worker thread", "thread pool", "finalizer"})
-        EXPECT_NE(run.output.find(std::string("InvalidOperationException: uncaught on the ") + where), std::string::npos)
-            << where;
+    for (const std::string where : {"worker thread", "thread pool", "finalizer"})
+        EXPECT_NE(run.output.find("InvalidOperationException: uncaught on the " + where), std::string::npos) << where;
     EXPECT_EQ(all.find("AddressSanitizer"), std::string::npos) << all;
 }
 } // namespace

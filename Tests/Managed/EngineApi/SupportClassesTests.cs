@@ -5,6 +5,7 @@ using System.Reflection;
 using System.Runtime.CompilerServices;
 using TavikEngine;
 using TavikTests;
+using Traces = TavikEngine.StackTraceUtility;
 
 namespace EngineApiTests
 {
@@ -132,8 +133,8 @@ namespace EngineApiTests
         static string FrameLine(Exception exception, int frame, string method)
         {
             int line = new StackTrace(exception, true).GetFrame(frame).GetFileLineNumber();
-            return "EngineApiTests.SupportClassesTests." + method + " (at Tests/Managed/EngineApi/SupportClassesTests.cs:" +
-                   line + ")\n";
+            return "EngineApiTests.SupportClassesTests." + method +
+                   " (at Tests/Managed/EngineApi/SupportClassesTests.cs:" + line + ")\n";
         }
 
         // The named exception is the first inner one; the traces follow from the outermost in, then the
@@ -142,7 +143,8 @@ namespace EngineApiTests
         void ExceptionChainTextListsEachTraceFromTheOutermostIn()
         {
             Exception chain = Chain(3);
-            string text = StackTraceUtility.ExtractStringFromException(chain), callers = StackTraceUtility.ExtractStackTrace();
+            // On one line, so that the caller's frame names the same line in both.
+            string text = Traces.ExtractStringFromException(chain), callers = Traces.ExtractStackTrace();
             Exception bottom = chain.InnerException.InnerException;
             string expected = "ArgumentException: level 1\n" +
                               FrameLine(chain, 0, "Chain (System.Int32 depth)") +

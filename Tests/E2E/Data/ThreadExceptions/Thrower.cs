@@ -77,7 +77,10 @@ public class Thrower : MonoBehaviour
         ThreadStart workers = () => {
             while (true)
             {
-                Thread thread = new Thread(() => { Interlocked.Increment(ref s_WorkerFailures); Fail("worker thread"); });
+                Thread thread = new Thread(() => {
+                    Interlocked.Increment(ref s_WorkerFailures);
+                    Fail("worker thread");
+                });
                 thread.Start();
                 thread.Join();
             }
