@@ -63,14 +63,17 @@ namespace TavikEngine
             if (message.IndexOf('\n') >= 0)
                 text.Append("\n");
 
-            string trace = "";
+            // Built in one buffer: a deep chain of inner exceptions costs its length, not its square.
+            StringBuilder trace = new StringBuilder();
             for (Exception each = ex; each != null; each = each.InnerException)
             {
                 string eachTrace = each.StackTrace != null ? each.StackTrace : "";
                 // Each trace's last frame has no line break of its own.
-                trace = trace.Length == 0 ? eachTrace : trace + "\n" + eachTrace;
+                if (trace.Length != 0)
+                    trace.Append("\n");
+                trace.Append(eachTrace);
             }
-            text.Append(ReformatTraceText(trace).ToString());
+            text.Append(ReformatTraceText(trace.ToString()).ToString());
             text.Append(FormatStackFrames(new StackTrace(1, true)).ToString());
             return text.ToString();
         }
@@ -170,19 +173,13 @@ namespace TavikEngine
                 while (lines.Count != 0 && ((string)lines[lines.Count - 1]).StartsWith(EngineFramePrefix))
                     lines.RemoveAt(lines.Count - 1);
             }
+            StringBuilder text = new StringBuilder(lines.Count * 100);
             for (int i = 0; i < lines.Count; ++i)
             {
-                if (!IsRuntimeFrame(lines[i]))
+                // A run of runtime frames keeps only its last frame.
+                if (i + 1 < lines.Count && IsRuntimeFrame(lines[i]) && IsRuntimeFrame(lines[i + 1]))
                     continue;
-                int j = i + 1;
-                while (j < lines.Count && IsRuntimeFrame(lines[j]))
-                    ++j;
-                lines.RemoveRange(i, j - i - 1);
-            }
-            StringBuilder text = new StringBuilder(lines.Count * 100);
-            foreach (string line in lines)
-            {
-                text.Append(line);
+                text.Append((string)lines[i]);
                 text.Append("\n");
             }
             return text;

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,8 +140,18 @@ void Coroutine::Run()
     MonoClass* klass = mono_object_get_class(current);
     if (IsInstanceOf(klass, common->waitForSeconds))
     {
-        // The queue refuses a wait that is not a number, with its line: the coroutine then ends.
-        resumeLater(ReadFirstField<float>(current), kNextFrameMode);
+        const float seconds = ReadFirstField<float>(current);
+        if (std::isnan(seconds))
+        {
+            // The queue refuses a wait that is not a number, with its line, and releases the reference it
+            // was given; the one held here keeps the routine, which resumes as after no wait.
+            ++m_RefCount;
+            resumeLater(seconds, kNextFrameMode);
+            --m_RefCount;
+            resumeLater(0.0f, kNextFrameMode);
+        }
+        else
+            resumeLater(seconds, kNextFrameMode);
     }
     else if (IsInstanceOf(klass, common->waitForFixedUpdate))
         resumeLater(0.0f, kRunFixedFrameRate);

@@ -37,6 +37,21 @@ bool IsRelativeScriptPath(const std::string& path)
             return false;
     return true;
 }
+
+// Read from the runtime's metadata, which no script getter can make throw; nested types as C# names them.
+std::string TypeNameOf(MonoException* exception)
+{
+    MonoClass* klass = mono_object_get_class(reinterpret_cast<MonoObject*>(exception));
+    std::string name = mono_class_get_name(klass);
+    for (MonoClass* outer = mono_class_get_nesting_type(klass); outer != nullptr;
+         outer = mono_class_get_nesting_type(klass))
+    {
+        klass = outer;
+        name = std::string(mono_class_get_name(klass)) + "+" + name;
+    }
+    const std::string space = mono_class_get_namespace(klass);
+    return space.empty() ? name : space + "." + name;
+}
 } // namespace
 
 bool IsScriptAssetPath(const std::string& path)
@@ -68,28 +83,35 @@ bool ExceptionToLineAndPath(const std::string& text, int& line, std::string& pat
     return true;
 }
 
-void LogException(MonoException* exception, const Object* context, const std::string& prefix)
+ExceptionText ReadExceptionText(MonoException* exception)
 {
-    MonoString* extracted = nullptr;
     const CommonMonoClasses* common = GetCommonMonoClasses();
-    if (common != nullptr && common->extractStringFromException != nullptr)
+    if (common == nullptr || common->extractStringFromException == nullptr)
+        return {};
+    void* arguments[] = {exception};
+    MonoObject* thrown = nullptr;
+    MonoString* extracted = reinterpret_cast<MonoString*>(
+        mono_runtime_invoke(common->extractStringFromException, nullptr, arguments, &thrown));
+    if (thrown != nullptr)
+        return {"Couldn't extract exception string from exception (" + TypeNameOf(exception) + ")", false};
+    return {MonoStringToCpp(extracted), true};
+}
+
+void LogExceptionText(const ExceptionText& text, const Object* context, const std::string& prefix)
+{
+    if (!text.extracted)
     {
-        void* arguments[] = {exception};
-        MonoObject* thrown = nullptr;
-        extracted = reinterpret_cast<MonoString*>(
-            mono_runtime_invoke(common->extractStringFromException, nullptr, arguments, &thrown));
-        if (thrown != nullptr)
-        {
-            DebugStringToFile("Couldn't extract exception string from exception", 0, "Runtime/Mono/MonoUtility", 257,
-                              kLogModeLog, context);
-            return;
-        }
+        DebugStringToFile(text.text, 0, "Runtime/Mono/MonoUtility", 257, kLogModeLog, context);
+        return;
     }
-    std::string text = extracted != nullptr ? MonoStringToCpp(extracted) : std::string();
-    if (!prefix.empty())
-        text = prefix + text;
+    const std::string message = prefix + text.text;
     int line = -1;
     std::string path;
-    ExceptionToLineAndPath(text, line, path);
-    DebugStringToFile(text, 0, path.c_str(), line, kLogModeScriptException, context);
+    ExceptionToLineAndPath(message, line, path);
+    DebugStringToFile(message, 0, path.c_str(), line, kLogModeScriptException, context);
+}
+
+void LogException(MonoException* exception, const Object* context, const std::string& prefix)
+{
+    LogExceptionText(ReadExceptionText(exception), context, prefix);
 }

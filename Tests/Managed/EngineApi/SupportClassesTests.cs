@@ -1,9 +1,11 @@
 using System;
 using System.Collections;
+using System.Diagnostics;
 using System.Reflection;
 using System.Runtime.CompilerServices;
 using TavikEngine;
 using TavikTests;
+using Traces = TavikEngine.StackTraceUtility;
 
 namespace EngineApiTests
 {
@@ -105,6 +107,68 @@ namespace EngineApiTests
             Exception outer = new ArgumentException("outer", Caught(() => Throw("inner")));
             string text = StackTraceUtility.ExtractStringFromException(outer);
             Assert.IsTrue(text.StartsWith("InvalidOperationException: inner\n"), text);
+        }
+
+        // The outermost of depth exceptions: the first thrown from Throw, each next one around the one before.
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static Exception Chain(int depth)
+        {
+            Exception chain = null;
+            for (int level = 0; level < depth; ++level)
+            {
+                try
+                {
+                    if (level == 0)
+                        Throw("level 0");
+                    throw new ArgumentException("level " + level, chain);
+                }
+                catch (Exception caught)
+                {
+                    chain = caught;
+                }
+            }
+            return chain;
+        }
+
+        static string FrameLine(Exception exception, int frame, string method)
+        {
+            int line = new StackTrace(exception, true).GetFrame(frame).GetFileLineNumber();
+            return "EngineApiTests.SupportClassesTests." + method +
+                   " (at Tests/Managed/EngineApi/SupportClassesTests.cs:" + line + ")\n";
+        }
+
+        // The named exception is the first inner one; the traces follow from the outermost in, then the
+        // caller's frames.
+        [Test]
+        void ExceptionChainTextListsEachTraceFromTheOutermostIn()
+        {
+            Exception chain = Chain(3);
+            // On one line, so that the caller's frame names the same line in both.
+            string text = Traces.ExtractStringFromException(chain), callers = Traces.ExtractStackTrace();
+            Exception bottom = chain.InnerException.InnerException;
+            string expected = "ArgumentException: level 1\n" +
+                              FrameLine(chain, 0, "Chain (System.Int32 depth)") +
+                              FrameLine(chain.InnerException, 0, "Chain (System.Int32 depth)") +
+                              FrameLine(bottom, 0, "Throw (System.String message)") +
+                              FrameLine(bottom, 1, "Chain (System.Int32 depth)") +
+                              callers;
+            Assert.AreEqual(expected, text);
+        }
+
+        // Doubling the chain doubles what formatting it allocates: its text is built in one pass.
+        [Test]
+        void ExceptionChainTextCostsInStepWithItsDepth()
+        {
+            long[] allocated = new long[2];
+            int[] depths = { 500, 1000 };
+            for (int i = 0; i < depths.Length; ++i)
+            {
+                Exception chain = Chain(depths[i]);
+                long before = GC.GetAllocatedBytesForCurrentThread();
+                StackTraceUtility.ExtractStringFromException(chain);
+                allocated[i] = GC.GetAllocatedBytesForCurrentThread() - before;
+            }
+            Assert.IsTrue(allocated[1] < 3 * allocated[0], allocated[0] + " bytes, then " + allocated[1]);
         }
 
         [Test]

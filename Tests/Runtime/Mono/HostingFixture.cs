@@ -115,6 +115,20 @@ namespace TavikHostingFixture
         public ThrowingConstructor() { throw new InvalidOperationException("from the constructor"); }
     }
 
+    // Exceptions whose text cannot be read.
+    public class MessageThrows : Exception
+    {
+        public override string Message { get { throw new InvalidOperationException("no message"); } }
+    }
+
+    public class Holder
+    {
+        public class StackTraceThrows : Exception
+        {
+            public override string StackTrace { get { throw new InvalidOperationException("no trace"); } }
+        }
+    }
+
     // A handle on a reference-counted native object: the native address is its first field.
     public class CountedHandle
     {

@@ -189,4 +189,26 @@ TEST_F(MonoObjects, LoggedExceptionTextFollowsThePrefix)
     EXPECT_EQ(logged.rfind("Prefix: InvalidOperationException: x\n", 0), 0u) << logged;
     EXPECT_NE(logged.find("(Filename:  Line: -1)"), std::string::npos) << logged;
 }
+
+TEST_F(MonoObjects, AnExceptionWhoseTextCannotBeReadIsLoggedWithItsType)
+{
+    struct Case
+    {
+        const char* className;
+        const char* typeName;
+    };
+    const Case cases[] = {
+        {"MessageThrows", "TavikHostingFixture.MessageThrows"},
+        {"Holder/StackTraceThrows", "TavikHostingFixture.Holder+StackTraceThrows"},
+    };
+    for (const Case& c : cases)
+    {
+        MonoObject* exception = New(c.className);
+        mono_runtime_object_init(exception);
+        const std::string logged =
+            CaptureStdout([&] { LogException(reinterpret_cast<MonoException*>(exception), nullptr, ""); });
+        EXPECT_EQ(logged, std::string("Couldn't extract exception string from exception (") + c.typeName +
+                              ") (Filename: Runtime/Mono/MonoUtility Line: 257)\n");
+    }
+}
 } // namespace

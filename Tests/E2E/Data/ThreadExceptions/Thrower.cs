@@ -1,19 +1,29 @@
 using System;
 using System.Runtime.CompilerServices;
 using System.Threading;
+using System.Threading.Tasks;
 using TavikEngine;
 
 // Keeps a preference, then lets an exception go uncaught in the work TAVIK_THROWER names: "worker" (a
-// thread of its own), "pool" (a thread-pool work item) or "finalizer". Prints each frame, and on the
-// second whether the same kind of work still runs.
+// thread of its own), "pool" (a thread-pool work item), "timer", "async void" or "finalizer", or keeps
+// work failing until the process ends ("at exit"). Prints each frame, and on the second whether the
+// same kind of work still runs. With TAVIK_HANDLER set it prints what AppDomain.UnhandledException
+// hands over.
 public class Thrower : MonoBehaviour
 {
     static volatile bool s_Ran;
+    static int s_WorkerFailures;
+    static int s_FinalizerFailures;
+    static Timer s_Timer;
     int m_Frames;
 
     class Doomed
     {
-        ~Doomed() { Fail("finalizer"); }
+        ~Doomed()
+        {
+            Interlocked.Increment(ref s_FinalizerFailures);
+            Fail("finalizer");
+        }
     }
 
     class Quiet
@@ -39,9 +49,81 @@ public class Thrower : MonoBehaviour
         dropped.GetHashCode();
     }
 
+    // Runs the work, failing or not; the caller goes on once the work has got past its failure point.
+    static void Work(string where, bool fail, ManualResetEvent done)
+    {
+        try
+        {
+            if (fail)
+                Fail(where);
+            s_Ran = true;
+        }
+        finally
+        {
+            done.Set();
+        }
+    }
+
+    static async void AsyncWork(bool fail, ManualResetEvent done)
+    {
+        await Task.Yield();
+        Work("async void", fail, done);
+    }
+
+    // Until the process ends: threads that fail one after another, work items and finalizers that fail,
+    // enough of them that some are being logged whenever the exit comes.
+    static void FailUntilTheEnd()
+    {
+        ThreadStart workers = () => {
+            while (true)
+            {
+                Thread thread = new Thread(() => {
+                    Interlocked.Increment(ref s_WorkerFailures);
+                    Fail("worker thread");
+                });
+                thread.Start();
+                thread.Join();
+            }
+        };
+        ThreadStart finalizers = () => {
+            while (true)
+            {
+                for (int dropped = 0; dropped < 10; ++dropped)
+                    Drop(true);
+                GC.Collect();
+                Thread.Sleep(1);
+            }
+        };
+        int queued = 0;
+        ThreadStart pool = () => {
+            while (true)
+            {
+                if (Volatile.Read(ref queued) < 16)
+                {
+                    Interlocked.Increment(ref queued);
+                    ThreadPool.QueueUserWorkItem(_ => { Interlocked.Decrement(ref queued); Fail("thread pool"); });
+                }
+                else
+                    Thread.Sleep(1);
+            }
+        };
+        foreach (ThreadStart loop in new[] { workers, workers, pool, finalizers })
+            new Thread(loop) { IsBackground = true }.Start();
+    }
+
     static void Run(string kind, bool fail)
     {
-        if (kind == "worker")
+        ManualResetEvent done = new ManualResetEvent(false);
+        if (kind == "at exit")
+        {
+            if (fail)
+                FailUntilTheEnd();
+            // Threads and finalizers are failing in earnest before the last frames.
+            while (Volatile.Read(ref s_WorkerFailures) < 20 || Volatile.Read(ref s_FinalizerFailures) < 20)
+                Thread.Sleep(1);
+            s_Ran = true;
+        }
+        else if (kind == "worker")
         {
             Thread thread = new Thread(() => { if (fail) Fail("worker thread"); s_Ran = true; });
             thread.Start();
@@ -49,19 +131,17 @@ public class Thrower : MonoBehaviour
         }
         else if (kind == "pool")
         {
-            ManualResetEvent done = new ManualResetEvent(false);
-            ThreadPool.QueueUserWorkItem(_ => {
-                try
-                {
-                    if (fail)
-                        Fail("thread pool");
-                    s_Ran = true;
-                }
-                finally
-                {
-                    done.Set();
-                }
-            });
+            ThreadPool.QueueUserWorkItem(_ => Work("thread pool", fail, done));
+            done.WaitOne();
+        }
+        else if (kind == "timer")
+        {
+            s_Timer = new Timer(_ => Work("timer", fail, done), null, 0, Timeout.Infinite);
+            done.WaitOne();
+        }
+        else if (kind == "async void")
+        {
+            AsyncWork(fail, done);
             done.WaitOne();
         }
         else if (kind == "finalizer")
@@ -79,6 +159,9 @@ public class Thrower : MonoBehaviour
 
     void Start()
     {
+        if (Environment.GetEnvironmentVariable("TAVIK_HANDLER") != null)
+            AppDomain.CurrentDomain.UnhandledException += (sender, args) =>
+                Say("handled: " + ((Exception)args.ExceptionObject).Message + ", terminating: " + args.IsTerminating);
         PlayerPrefs.SetString("kept", "before the exception");
         Run(Environment.GetEnvironmentVariable("TAVIK_THROWER"), true);
         Say("after the exception");
@@ -90,7 +173,7 @@ public class Thrower : MonoBehaviour
         if (m_Frames == 2)
         {
             Run(Environment.GetEnvironmentVariable("TAVIK_THROWER"), false);
-            // The pool's thread may still be unwinding the first item; give it a moment to run the next.
+            // The work's thread may still be unwinding the first failure; give it a moment to run the next.
             for (int wait = 0; wait < 100 && !s_Ran; ++wait)
                 Thread.Sleep(10);
             Say("the same work still runs: " + s_Ran);

@@ -176,7 +176,7 @@ public class Deactivated : Ticks
 }
 
 // Asks, by the route the settings' count selects, for a call after no number of seconds, then for an
-// invoke a quarter second on; writes each Update.
+// invoke a quarter second on; writes each Update, and where its routine resumes.
 public class DelaysByNaN : MonoBehaviour
 {
     void Start()
@@ -198,13 +198,13 @@ public class DelaysByNaN : MonoBehaviour
     {
         Trace.Write("fly");
         yield return new WaitForSeconds(float.NaN);
-        Trace.Write("never");
+        Trace.Write("resumed");
     }
 
     IEnumerator FlyLonger()
     {
         yield return new WaitsLonger(float.NaN);
-        Trace.Write("never");
+        Trace.Write("resumed");
     }
 
     void Never() { Trace.Write("never"); }

@@ -305,22 +305,25 @@ TEST_F(CoroutineTest, DeactivationStopsCoroutinesDisablingDoesNot)
 }
 
 // Every route by which a script asks for a delay ends in the queue's one check: the line names the call.
+// A refused wait resumes its routine as a wait of no time does, in the next frame.
 TEST_F(CoroutineTest, ADelayThatIsNotANumberIsRefusedNamingTheCallAndLaterCallsRun)
 {
     struct Case
     {
         const char* route;
         const char* refusal;
+        int resumedInFrame; // 0: no routine
     };
     const Case cases[] = {
-        {"Invoke", "Invoke of DelaysByNaN.Never on 'go' (MonoBehaviour)"},
-        {"InvokeRepeating", "Invoke of DelaysByNaN.Never on 'go' (MonoBehaviour)"},
-        {"Destroy (component)", "Destroy on 'go' (MonoBehaviour)"},
-        {"Destroy (game object)", "Destroy on 'go' (GameObject)"},
-        {"StartCoroutine by name", "WaitForSeconds in coroutine DelaysByNaN.Fly on 'go' (MonoBehaviour)"},
-        {"StartCoroutine of an enumerator", "WaitForSeconds in coroutine DelaysByNaN.Fly on 'go' (MonoBehaviour)"},
+        {"Invoke", "Invoke of DelaysByNaN.Never on 'go' (MonoBehaviour)", 0},
+        {"InvokeRepeating", "Invoke of DelaysByNaN.Never on 'go' (MonoBehaviour)", 0},
+        {"Destroy (component)", "Destroy on 'go' (MonoBehaviour)", 0},
+        {"Destroy (game object)", "Destroy on 'go' (GameObject)", 0},
+        {"StartCoroutine by name", "WaitForSeconds in coroutine DelaysByNaN.Fly on 'go' (MonoBehaviour)", 2},
+        {"StartCoroutine of an enumerator", "WaitForSeconds in coroutine DelaysByNaN.Fly on 'go' (MonoBehaviour)",
+         2},
         {"a WaitForSeconds subclass",
-         "WaitForSeconds in coroutine DelaysByNaN.FlyLonger on 'go' (MonoBehaviour)"},
+         "WaitForSeconds in coroutine DelaysByNaN.FlyLonger on 'go' (MonoBehaviour)", 2},
     };
     for (size_t route = 0; route < std::size(cases); ++route)
     {
@@ -338,7 +341,9 @@ TEST_F(CoroutineTest, ADelayThatIsNotANumberIsRefusedNamingTheCallAndLaterCallsR
         EXPECT_EQ(FrameOf("later"), 3) << c.route;
         EXPECT_EQ(Count("never"), 0) << c.route;
         EXPECT_EQ(Count("update"), 4) << c.route << ": the component was not destroyed";
-        EXPECT_EQ(behaviour.GetRunningCoroutineCount(), 0u) << c.route << ": a refused wait ends its coroutine";
+        EXPECT_EQ(FrameOf("resumed"), c.resumedInFrame) << c.route;
+        EXPECT_EQ(Count("resumed"), c.resumedInFrame != 0 ? 1 : 0) << c.route;
+        EXPECT_EQ(behaviour.GetRunningCoroutineCount(), 0u) << c.route << ": the routine ran to its end";
         std::vector<std::string> refusals;
         for (const LoggedReport& report : gReports)
             if (report.message.find("refused") != std::string::npos)
