@@ -266,11 +266,13 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
 {
     if (message.IsNotification())
         return false;
+    // By the handlers, not the delivery switch: the supported-messages mask is gathered from this and
+    // cached, and must not lose a message that the physics switches off while it writes poses back.
     const MessageHandler& handler = GetMessageHandler();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].classID;
-        if (!handler.HasMessageCallback(classID, message.messageID))
+        if (!handler.CanReceiveMessage(classID, message.messageID))
             continue;
         Component* component = m_Component[i].component;
         if (component != nullptr && handler.WillHandleMessage(component, classID, message.messageID))

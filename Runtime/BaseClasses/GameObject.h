@@ -105,6 +105,7 @@ public:
     const Container& GetComponentContainer() const { return m_Component; }
 
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);
+    // Whether a component has a handler for the message, even while its delivery is switched off.
     bool WillHandleMessage(const MessageIdentifier& message);
     int GetSupportedMessages();
     void SetSupportedMessagesDirty();
