@@ -157,6 +157,8 @@ private:
     bool PreloadComponent(size_t index);
     // Where a walk of the components goes on after calling out for the one at the index.
     size_t IndexAfter(const Component* visited, size_t index) const;
+    // Erases the last entry holding the component; false when none does.
+    bool EraseEntryOf(const Component* component);
 
     Container m_Component;
     uint32_t m_Layer = 0;
