@@ -31,9 +31,11 @@ ctest --test-dir "$build_dir" -L fuzz --output-on-failure -j "$(nproc)"
 # Text layouts cached at exit, out-of-range line spacing, fonts sorted with the test's own allocator,
 # scripts destroying themselves while their level loads, damaged and deep hierarchies, runaway script
 # recursion through engine calls and through the script runtime's own calls, also on a thread with a
-# small stack (whose overflow exception is raised by rewriting a return address on the stack).
+# small stack (whose overflow exception is raised by rewriting a return address on the stack), scripts
+# changing their game object while it is destroyed.
 crash_cases='^(TextLayoutTest\..*(AtExit|OutsideTheIntRange).*|(Builtin)?FontTest\..*'
 crash_cases+='|HierarchyLoad\..*|ObjectScenarios\.RunawayRecursionThroughTheEngineEndsInAnExceptionInTheScript'
+crash_cases+='|DyingObjects\..*'
 crash_cases+='|RunawayScriptRecursion\..*|RunawayLibraryRecursion\..*|RunawayThreadRecursion\..*)$'
 # Several end their process on purpose with the engine still up (death tests, the player), which
 # leaves its objects to the end of the process: these runs look for every finding but leaks.
