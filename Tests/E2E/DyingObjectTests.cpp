@@ -10,14 +10,6 @@
 
 namespace
 {
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // Data/DyingObjects.json: the DyingScenario script (DyingObjectScripts.cs) destroys game objects, at once
 // and by the delayed pass, whose scripts' OnDisable add components to the dying object, destroy it or a
 // component of it, or switch it on again: from the object's own script and from a dying child's. Then a
