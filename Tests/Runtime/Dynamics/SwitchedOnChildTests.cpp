@@ -48,12 +48,13 @@ TEST_P(SwitchedOnChildTest, ItsColliderAndBodyFollowItWhereverItsMaskWasFirstAsk
         const char* name;
         ParentBody parent;
         // The pass that moves the parent while the child's mask is still dirty.
-        void (PhysicsManager::*firstPass)();
+        void (*firstPass)(PhysicsManager&);
     } cases[] = {
-        {"falling body, write-back", ParentBody::kFalling, &PhysicsManager::FixedUpdate},
-        {"kinematic body no script moved, write-back", ParentBody::kKinematic, &PhysicsManager::FixedUpdate},
+        {"falling body, write-back", ParentBody::kFalling, [](PhysicsManager& m) { m.FixedUpdate(); }},
+        {"kinematic body no script moved, write-back", ParentBody::kKinematic,
+         [](PhysicsManager& m) { m.FixedUpdate(); }},
         {"interpolated falling body, interpolation pass", ParentBody::kInterpolatedFalling,
-         &PhysicsManager::DynamicUpdate},
+         [](PhysicsManager& m) { m.DynamicUpdate(); }},
     };
     const float movedX = 5.0f;
     for (const auto& c : cases)
@@ -73,7 +74,7 @@ TEST_P(SwitchedOnChildTest, ItsColliderAndBodyFollowItWhereverItsMaskWasFirstAsk
             AddComponent(child, kinematicChild ? "Rigidbody" : "BoxCollider", nullptr);
             if (kinematicChild)
                 Get<Rigidbody>(child).SetIsKinematic(true);
-            (manager->*c.firstPass)();
+            c.firstPass(*manager);
 
             child.Activate();
             Transform& childTransform = TransformOf(child);
