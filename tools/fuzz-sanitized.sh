@@ -32,11 +32,12 @@ ctest --test-dir "$build_dir" -L fuzz --output-on-failure -j "$(nproc)"
 # scripts destroying themselves while their level loads, damaged and deep hierarchies, runaway script
 # recursion through engine calls and through the script runtime's own calls, also on a thread with a
 # small stack (whose overflow exception is raised by rewriting a return address on the stack), script
-# threads and finalizers whose uncaught exceptions are being logged while the player exits.
+# threads and finalizers whose uncaught exceptions are being logged while the player exits, scripts
+# changing their game object while it is destroyed.
 crash_cases='^(TextLayoutTest\..*(AtExit|OutsideTheIntRange).*|(Builtin)?FontTest\..*'
 crash_cases+='|HierarchyLoad\..*|ObjectScenarios\.RunawayRecursionThroughTheEngineEndsInAnExceptionInTheScript'
 crash_cases+='|RunawayScriptRecursion\..*|RunawayLibraryRecursion\..*|RunawayThreadRecursion\..*'
-crash_cases+='|ThreadExceptionsAtExit\..*)$'
+crash_cases+='|ThreadExceptionsAtExit\..*|DyingObjects\..*)$'
 # Several end their process on purpose with the engine still up (death tests, the player), which
 # leaves its objects to the end of the process: these runs look for every finding but leaks.
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 \

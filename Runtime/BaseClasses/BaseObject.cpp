@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -14,6 +15,9 @@ int32_t gLowestInstanceID = 0;
 // One-shot ID that the next default-mode constructor takes instead of a run-time ID.
 int32_t gPregeneratedInstanceID = 0;
 bool gDisableImmediateDestruction = false;
+// Objects whose destruction is under way, innermost last: a destructor that runs scripts (OnDisable)
+// may be asked to destroy its object again, which must not delete it twice.
+thread_local std::vector<const Object*> tObjectsBeingDestroyed;
 
 InstanceIDTable& IDToPointerTable()
 {
@@ -252,10 +256,13 @@ Object* Object::Produce(int classID, int32_t instanceID, ObjectCreationMode mode
 
 void DestroyObject(Object* object)
 {
-    if (object == nullptr)
+    std::vector<const Object*>& going = tObjectsBeingDestroyed;
+    if (object == nullptr || std::find(going.begin(), going.end(), object) != going.end())
         return;
+    going.push_back(object);
     GetPersistentManagerFunctions().makeObjectUnpersistent(object->GetInstanceID(), 1);
     delete object;
+    going.pop_back();
 }
 
 bool IsObjectAvailable(int32_t instanceID)

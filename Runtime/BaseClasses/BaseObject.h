@@ -174,7 +174,8 @@ private:
     MonoObject* m_MonoObject;
 };
 
-// Deletes the object after detaching it from its data file. Null does nothing.
+// Deletes the object after detaching it from its data file. Null, or an object whose destruction is
+// already under way, does nothing.
 void DestroyObject(Object* object);
 
 // True when the object is live or can be loaded from its data file.

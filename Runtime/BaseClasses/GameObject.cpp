@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ModuleInitialization.h"
 #include "Runtime/BaseClasses/TransferRedirectsImpl.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/RefusedValue.h"
 
 template class TransferRedirects<Tavik::GameObject, EditorExtension>;
 
@@ -61,24 +62,45 @@ GameObject::GameObject(ObjectCreationMode mode) : TransferRedirects(mode), m_Act
 GameObject::~GameObject()
 {
     ListBase::RemoveNode(m_ActiveGONode);
-    if (!IsPersistent())
+    if (IsPersistent())
+        return;
+    const bool wasActive = IsActive();
+    m_IsDestroying = 1;
+    m_IsActive = 0;
+    while (!m_Component.empty())
     {
-        const bool wasActive = IsActive();
-        m_IsDestroying = 1;
-        m_IsActive = 0;
-        while (!m_Component.empty())
+        Component* component = m_Component.back().component;
+        if (component != nullptr && wasActive)
         {
-            Component* component = m_Component.back().component;
-            if (component != nullptr)
+            // A script's OnDisable may destroy the component or change the list: the entry is looked up
+            // again afterwards, and that of a component destroyed meanwhile is only dropped.
+            const int32_t componentID = component->GetInstanceID();
+            component->Deactivate(kNormalDeactivate);
+            if (!IsInstanceAlive(componentID))
             {
-                if (wasActive)
-                    component->Deactivate(kNormalDeactivate);
-                component->SetGameObject(nullptr);
+                EraseEntryOf(component);
+                continue;
             }
-            m_Component.pop_back();
-            DestroyObject(component);
         }
+        if (component != nullptr)
+            component->SetGameObject(nullptr);
+        // A component detached by its OnDisable is no longer this game object's to destroy.
+        if (EraseEntryOf(component))
+            DestroyObject(component);
     }
+}
+
+bool GameObject::EraseEntryOf(const Component* component)
+{
+    // By the stored word: a component destroyed meanwhile is not touched, and no entry is loaded.
+    const uintptr_t word = reinterpret_cast<uintptr_t>(component);
+    for (size_t i = m_Component.size(); i-- > 0;)
+        if (m_Component[i].component.GetStoredWord() == word)
+        {
+            m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    return false;
 }
 
 void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -266,11 +288,13 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
 {
     if (message.IsNotification())
         return false;
+    // By the handlers, not the delivery switch: the supported-messages mask is gathered from this and
+    // cached, and must not lose a message that the physics switches off while it writes poses back.
     const MessageHandler& handler = GetMessageHandler();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].classID;
-        if (!handler.HasMessageCallback(classID, message.messageID))
+        if (!handler.CanReceiveMessage(classID, message.messageID))
             continue;
         Component* component = m_Component[i].component;
         if (component != nullptr && handler.WillHandleMessage(component, classID, message.messageID))
@@ -314,6 +338,9 @@ void GameObject::Activate()
 {
     if (IsActive())
         return;
+    // Switched on, a dying game object would go back into the active list after it left it for good.
+    if (IsDestroying())
+        return ReportRefusedValue("GameObject.active", m_Name, "true", "false while it is being destroyed", this);
     m_IsActive = 1;
     const int32_t self = GetInstanceID();
     for (size_t i = 0; i < m_Component.size();)

@@ -105,6 +105,7 @@ public:
     const Container& GetComponentContainer() const { return m_Component; }
 
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);
+    // Whether a component has a handler for the message, even while its delivery is switched off.
     bool WillHandleMessage(const MessageIdentifier& message);
     int GetSupportedMessages();
     void SetSupportedMessagesDirty();
@@ -156,6 +157,8 @@ private:
     bool PreloadComponent(size_t index);
     // Where a walk of the components goes on after calling out for the one at the index.
     size_t IndexAfter(const Component* visited, size_t index) const;
+    // Erases the last entry holding the component; false when none does.
+    bool EraseEntryOf(const Component* component);
 
     Container m_Component;
     uint32_t m_Layer = 0;

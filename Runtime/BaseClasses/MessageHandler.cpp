@@ -148,25 +148,23 @@ void MessageHandler::Initialize(const std::vector<MessageForwarder>& forwarders)
                 DebugStringToFile(text, 0, "Runtime/BaseClasses/MessageHandler", 0, kLogModeError);
                 receives = false;
             }
-            m_SupportedMessages.set_(static_cast<size_t>(m) * m_ClassCount + c, receives);
+            m_SupportedMessages.set_(BitIndex(c, m), receives);
         }
     }
+    m_ReceivableMessages = m_SupportedMessages;
 }
 
 bool MessageHandler::WillHandleMessage(Object* receiver, int classID, int messageID) const
 {
-    if (!HasMessageCallback(classID, messageID))
+    if (!CanReceiveMessage(classID, messageID))
         return false;
     return m_Forwarder[classID].WillHandleMessage(receiver, m_MessageIDToIdentifier[messageID]);
 }
 
 void MessageHandler::SetMessageEnabled(int classID, int messageID, bool enabled)
 {
-    if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
-        static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
-        return;
-    m_SupportedMessages.set_(static_cast<size_t>(messageID) * m_ClassCount + classID,
-                             enabled && CanReceive(classID, messageID));
+    if (IsInTable(classID, messageID))
+        m_SupportedMessages.set_(BitIndex(classID, messageID), enabled && CanReceiveMessage(classID, messageID));
 }
 
 const char* MessageHandler::MessageIDToName(int messageID) const

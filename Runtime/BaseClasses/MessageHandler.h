@@ -53,13 +53,18 @@ public:
     // registered with a parameter type other than its message's is reported and not used.
     void Initialize(const std::vector<MessageForwarder>& forwarders);
 
+    // Whether the message is delivered to the class now: it has a handler and delivery is on.
     bool HasMessageCallback(int classID, int messageID) const
     {
-        if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
-            static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
-            return false;
-        return m_SupportedMessages.test(static_cast<size_t>(messageID) * m_ClassCount + classID);
+        return IsInTable(classID, messageID) && m_SupportedMessages.test(BitIndex(classID, messageID));
     }
+    // Whether the class has a handler for the message, whether or not delivery is switched off now.
+    bool CanReceiveMessage(int classID, int messageID) const
+    {
+        return IsInTable(classID, messageID) && m_ReceivableMessages.test(BitIndex(classID, messageID));
+    }
+    // Asks the class's handler (CanReceiveMessage), not the delivery switch: what a component will
+    // handle does not change while delivery is off for a moment.
     bool WillHandleMessage(Object* receiver, int classID, int messageID) const;
     void HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const
     {
@@ -81,8 +86,19 @@ public:
 
 private:
     bool CanReceive(int classID, int messageID) const;
+    bool IsInTable(int classID, int messageID) const
+    {
+        return static_cast<unsigned>(classID) < static_cast<unsigned>(m_ClassCount) &&
+               static_cast<unsigned>(messageID) < static_cast<unsigned>(m_MessageCount);
+    }
+    size_t BitIndex(int classID, int messageID) const
+    {
+        return static_cast<size_t>(messageID) * m_ClassCount + classID;
+    }
 
+    // Delivery bits (SetMessageEnabled switches them) and the handler bits they return to.
     dynamic_bitset m_SupportedMessages;
+    dynamic_bitset m_ReceivableMessages;
     std::vector<MessageForwarder> m_Forwarder;
     int m_ClassCount = 0;
     int m_MessageCount = 0;

@@ -209,6 +209,14 @@ int32_t BuiltinResourceID(int classID, const char* name)
 
 Component* AddComponent(GameObject& gameObject, int classID, Object* script, std::string* error)
 {
+    // A game object being destroyed (its scripts' OnDisable runs then) takes no new components.
+    if (gameObject.IsDestroying())
+    {
+        const std::string& name = script != nullptr ? script->GetName() : Object::ClassIDToString(classID);
+        SetError(error, Format("Can't add component '%s' to %s because the game object is being destroyed!",
+                               name.c_str(), gameObject.GetName().c_str()));
+        return nullptr;
+    }
     if (!IsComponentClass(classID))
     {
         SetError(error, Format("Can't add component because '%s' is not derived from Component.",

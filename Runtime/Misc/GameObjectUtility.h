@@ -17,7 +17,7 @@ typedef struct _MonoClass MonoClass;
 constexpr int kScriptComponentClassID = 114;
 
 // Adds a component of class classID (with the components it requires); for the script component
-// classID 114, script is the script asset to attach.
+// classID 114, script is the script asset to attach. A game object being destroyed takes none.
 Tavik::Component* AddComponent(Tavik::GameObject& gameObject, int classID, Object* script, std::string* error);
 // Adds a component by native class name (an optional "TavikEngine." prefix is dropped) or by the
 // name of a script class.

@@ -48,3 +48,11 @@ std::vector<std::string> LinesWithPrefix(const std::string& output, const std::s
             lines.push_back(line.substr(prefix.size()));
     return lines;
 }
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}

@@ -28,3 +28,5 @@ ProcessResult PlayScenario(const std::string& player, const std::string& root, i
 
 // The lines of the output that start with the prefix, without it, in order.
 std::vector<std::string> LinesWithPrefix(const std::string& output, const std::string& prefix);
+// How many times part occurs in the text (the lines of a refusal in a run's output, say).
+int Occurrences(const std::string& text, const std::string& part);

@@ -376,6 +376,12 @@ TEST_F(MessageDispatchTest, DeliveryCanBeSwitchedOffAndOnPerClass)
     gameObject->SendMessageAny(Tavik::kLayerChanged, none);
     const std::vector<std::pair<Object*, int>> onlyTransform = {{transform, 1}};
     EXPECT_EQ(Deliveries(Tavik::kLayerChanged.messageID), onlyTransform);
+    // What the components handle stays as it was: the supported-messages mask is gathered from it.
+    EXPECT_TRUE(handler.WillHandleMessage(component, Component::GetClassIDStatic(), Tavik::kLayerChanged.messageID));
+    GameObject* listening = new GameObject(kCreateObjectDefault);
+    listening->AddComponent(*new Component(kCreateObjectDefault));
+    EXPECT_TRUE(listening->WillHandleMessage(Tavik::kLayerChanged));
+    DestroyObject(listening);
 
     handler.SetMessageEnabled(Component::GetClassIDStatic(), Tavik::kLayerChanged.messageID, true);
     MessageLog::received.clear();
