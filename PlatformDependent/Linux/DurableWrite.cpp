@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace
+bool SyncFolderOf(const std::string& path)
 {
-bool SyncFolder(const std::filesystem::path& folder)
-{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -21,7 +20,6 @@ bool SyncFolder(const std::filesystem::path& folder)
     errno = syncErrno;
     return synced;
 }
-} // namespace
 
 bool WriteWhole(int fd, std::string_view text)
 {
@@ -39,5 +37,5 @@ bool WriteWhole(int fd, std::string_view text)
 
 bool RenameDurably(const std::string& temporary, const std::string& path)
 {
-    return std::rename(temporary.c_str(), path.c_str()) == 0 && SyncFolder(std::filesystem::path(path).parent_path());
+    return std::rename(temporary.c_str(), path.c_str()) == 0 && SyncFolderOf(path);
 }

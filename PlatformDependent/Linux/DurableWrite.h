@@ -10,6 +10,9 @@
 // Writes the whole text, resuming after interruptions and short writes; false with errno set.
 bool WriteWhole(int fd, std::string_view text);
 
+// Syncs the folder that holds the path, so that a rename into it outlives a crash; false with errno set.
+bool SyncFolderOf(const std::string& path);
+
 // Renames the written and synced temporary file to the path and syncs the folder that holds them;
 // false with errno set.
 bool RenameDurably(const std::string& temporary, const std::string& path);

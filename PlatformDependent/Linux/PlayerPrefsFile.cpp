@@ -229,7 +229,7 @@ bool SavePlayerPrefsFile(std::string& report)
     struct stat status = {};
     const bool written = text == PlayerPrefs::TextWrite::Written && fsync(fd) == 0 && fstat(fd, &status) == 0;
     const int writeErrno = errno;
-    if (close(fd) != 0 || !written || !RenameDurably(temporary, gStoredPath.string()))
+    if (close(fd) != 0 || !written || std::rename(temporary.c_str(), gStoredPath.c_str()) != 0)
     {
         if (text == PlayerPrefs::TextWrite::TooLarge)
             report = "cannot write " + gStoredPath.string() + ": the preferences take more than " + kLargestFileText;
@@ -238,7 +238,13 @@ bool SavePlayerPrefsFile(std::string& report)
         unlink(temporary.c_str());
         return false;
     }
+    // The file is in its place even when its folder cannot be synced: the next save knows it as this run's.
     gKnownFile = IdentityOf(status);
+    if (!SyncFolderOf(gStoredPath.string()))
+    {
+        report = "cannot write " + gStoredPath.string() + ": " + std::strerror(errno);
+        return false;
+    }
     if (removed)
         report = "the preferences file '" + gStoredPath.string() +
                  "' was removed during this run: this run's preferences are written to it anew";

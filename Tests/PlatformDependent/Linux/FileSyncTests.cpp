@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -32,11 +34,19 @@ struct Sync
 
 std::vector<Sync>* gSyncs = nullptr;
 fs::path gTarget;
+bool gFolderSyncFails = false;
 } // namespace
 
-// Every fsync of this test program comes here: noted while a test watches, then made.
+// Every fsync of this test program comes here: noted while a test watches, then made; a folder's
+// fails with an I/O error while a test asks for it.
 extern "C" int fsync(int fd)
 {
+    struct stat folder = {};
+    if (gFolderSyncFails && fstat(fd, &folder) == 0 && S_ISDIR(folder.st_mode))
+    {
+        errno = EIO;
+        return -1;
+    }
     if (gSyncs != nullptr)
     {
         std::error_code failure;
@@ -102,6 +112,32 @@ TEST(FileSync, AWrittenFileIsSyncedWholeBeforeItsRenameAndItsFolderAfter)
         EXPECT_LT(folderSynced, none) << write.what << ": the folder is not synced after the rename";
         EXPECT_LT(fileSynced, folderSynced) << write.what;
     }
+    fs::remove_all(folder);
+}
+
+// A save whose folder cannot be synced is reported, though its file is in place; the run's next save
+// finds that file as its own, not as one another player wrote.
+TEST(FileSync, ASaveWhoseFolderCannotBeSyncedIsReportedAndTheNextKnowsItsFile)
+{
+    const fs::path folder = fs::canonical(FreshTestFolder("tavik-folder-sync"));
+    const fs::path preferences = folder / "Stones" / "preferences";
+    LoadPlayerPrefsFile(preferences);
+    PlayerPrefs::SetString("key", "first");
+    std::string report;
+    gFolderSyncFails = true;
+    const bool firstSaved = SavePlayerPrefsFile(report);
+    gFolderSyncFails = false;
+    EXPECT_FALSE(firstSaved);
+    EXPECT_EQ(report, "cannot write " + preferences.string() + ": " + std::strerror(EIO));
+
+    PlayerPrefs::SetString("key", "second");
+    EXPECT_TRUE(SavePlayerPrefsFile(report));
+    EXPECT_EQ(report, "");
+    ForgetPlayerPrefsFile();
+    EXPECT_EQ(LoadPlayerPrefsFile(preferences), "");
+    EXPECT_EQ(PlayerPrefs::GetString("key"), "second");
+    ForgetPlayerPrefsFile();
+    PlayerPrefs::DeleteAll();
     fs::remove_all(folder);
 }
 } // namespace
