@@ -1,9 +1,9 @@
 #include "Runtime/Mono/ScriptEntryCheck.h"
 
 #include "Runtime/Mono/MonoClassCache.h"
-#include "Runtime/Mono/MonoExceptionLog.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptCalls.h"
+#include "Runtime/Mono/ScriptThreadExceptions.h"
 
 #include <mono/metadata/opcodes.h>
 #include <mono/metadata/profiler.h>
@@ -449,7 +449,7 @@ void OnExceptionLeftWork(MonoProfiler*, MonoMethod*, MonoObject* exception)
     if (exception != nullptr || handle == 0 || !IsOverflowUnwinding())
         return;
     if (MonoObject* overflow = mono_gchandle_get_target(handle))
-        LogException(reinterpret_cast<MonoException*>(overflow), nullptr, "");
+        LogExceptionThatEndedWork(overflow);
 }
 
 void ForgetOverflowTraces()

@@ -117,16 +117,21 @@ void CloseTheLogForExit()
     WaitWhileAny(gLinesUnderWay, std::chrono::steady_clock::now() + kLinesWait);
 }
 
-void Report(MonoMethod* root, MonoObject* exception)
+void Log(MonoObject* exception)
 {
-    // One rule for every kind of work: the runtime's own raise, as for a thread of its own.
-    if (!FindWorkRoot(root)->runtimeRaisesEvent)
-        mono_unhandled_exception(exception);
     const ExceptionText text = ReadExceptionText(reinterpret_cast<MonoException*>(exception));
     ++gLinesUnderWay;
     if (!gLogClosed)
         LogExceptionText(text, nullptr, "");
     --gLinesUnderWay;
+}
+
+void Report(MonoMethod* root, MonoObject* exception)
+{
+    // One rule for every kind of work: the runtime's own raise, as for a thread of its own.
+    if (!FindWorkRoot(root)->runtimeRaisesEvent)
+        mono_unhandled_exception(exception);
+    Log(exception);
 }
 
 void OnExceptionLeftWorkRoot(MonoProfiler*, MonoMethod* method, MonoObject* exception)
@@ -161,4 +166,12 @@ void InstallScriptThreadExceptionLog()
     mono_profiler_set_method_exception_leave_callback(handle, &OnExceptionLeftWorkRoot);
     // Registered after the engine's globals are made, so it runs before their destructors.
     std::atexit(&CloseTheLogForExit);
+}
+
+void LogExceptionThatEndedWork(MonoObject* exception)
+{
+    ++gReportsUnderWay;
+    if (!gExitBegun)
+        Log(exception);
+    --gReportsUnderWay;
 }

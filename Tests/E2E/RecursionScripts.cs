@@ -291,8 +291,14 @@ public class UncaughtThreadRecursion : MonoBehaviour
         Console.WriteLine("thread returned: " + (hugeFrame ? HugeFrame() : Plain(0)));
     }
 
+    static bool s_Listening;
+
     void Start()
     {
+        if (!s_Listening)
+            AppDomain.CurrentDomain.UnhandledException += (sender, args) =>
+                Console.WriteLine("handled: " + args.ExceptionObject.GetType().Name + ", terminating: " + args.IsTerminating);
+        s_Listening = true;
         Thread thread = new Thread(Recurse, stackKB * 1024);
         thread.Start();
         thread.Join();

@@ -115,6 +115,8 @@ TEST(RunawayThreadRecursion, EndsTheThreadInAnException)
     EXPECT_EQ(play.output.find("thread returned"), std::string::npos) << play.output;
     EXPECT_EQ(play.exitStatus, 0) << play.errors.substr(0, 4096);
     EXPECT_EQ(LinesWithPrefix(play.output, "thread recursion goes on").size(), 3u) << play.output;
+    EXPECT_EQ(LinesWithPrefix(play.output, "handled: "),
+              std::vector<std::string>(3, "StackOverflowException, terminating: True"));
 }
 
 // A script that overflows its stack and catches the exception on every frame: after the first 50

@@ -117,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Work, UncaughtScriptThreadException,
                                          Work{"timer", "timer"}, Work{"async void", "async void"},
                                          Work{"finalizer", "finalizer"}));
 
-// Threads, work items and finalizers that keep failing while the player ends: whatever they log, the
-// process exits cleanly (the sanitized build finds any read of what the exit has torn down).
+// Threads (small ones overflowing their stacks among them), work items and finalizers that keep failing
+// while the player ends: whatever they log, the process exits cleanly (the sanitized build finds any
+// read of what the exit has torn down).
 class ThreadExceptionsAtExit : public ThreadExceptionsBundle
 {
 };
@@ -131,6 +132,8 @@ TEST_F(ThreadExceptionsAtExit, TheExitEndsTheirLogsBeforeItTearsDown)
     EXPECT_EQ(LinesWithPrefix(run.output, "frame ").size(), static_cast<size_t>(kFrames)) << all;
     for (const std::string where : {"worker thread", "thread pool", "finalizer"})
         EXPECT_NE(run.output.find("InvalidOperationException: uncaught on the " + where), std::string::npos) << where;
+    EXPECT_NE(run.output.find("StackOverflowException: The requested operation caused a stack overflow."),
+              std::string::npos);
     EXPECT_EQ(all.find("AddressSanitizer"), std::string::npos) << all;
 }
 } // namespace

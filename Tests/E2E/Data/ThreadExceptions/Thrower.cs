@@ -14,6 +14,7 @@ public class Thrower : MonoBehaviour
     static volatile bool s_Ran;
     static int s_WorkerFailures;
     static int s_FinalizerFailures;
+    static int s_Overflows;
     static Timer s_Timer;
     int m_Frames;
 
@@ -70,8 +71,14 @@ public class Thrower : MonoBehaviour
         Work("async void", fail, done);
     }
 
-    // Until the process ends: threads that fail one after another, work items and finalizers that fail,
-    // enough of them that some are being logged whenever the exit comes.
+    static int Overflow(int depth)
+    {
+        return Overflow(depth + 1) + 1;
+    }
+
+    // Until the process ends: threads that fail one after another, small threads that overflow their
+    // stacks, work items and finalizers that fail, enough of them that some are being logged whenever
+    // the exit comes.
     static void FailUntilTheEnd()
     {
         ThreadStart workers = () => {
@@ -81,6 +88,18 @@ public class Thrower : MonoBehaviour
                     Interlocked.Increment(ref s_WorkerFailures);
                     Fail("worker thread");
                 });
+                thread.Start();
+                thread.Join();
+            }
+        };
+        // Too small for a catch: the overflow leaves the thread without its exception object.
+        ThreadStart overflows = () => {
+            while (true)
+            {
+                Thread thread = new Thread(() => {
+                    Interlocked.Increment(ref s_Overflows);
+                    Overflow(0);
+                }, 128 * 1024);
                 thread.Start();
                 thread.Join();
             }
@@ -107,7 +126,7 @@ public class Thrower : MonoBehaviour
                     Thread.Sleep(1);
             }
         };
-        foreach (ThreadStart loop in new[] { workers, workers, pool, finalizers })
+        foreach (ThreadStart loop in new[] { workers, workers, overflows, overflows, pool, finalizers })
             new Thread(loop) { IsBackground = true }.Start();
     }
 
@@ -119,7 +138,8 @@ public class Thrower : MonoBehaviour
             if (fail)
                 FailUntilTheEnd();
             // Threads and finalizers are failing in earnest before the last frames.
-            while (Volatile.Read(ref s_WorkerFailures) < 20 || Volatile.Read(ref s_FinalizerFailures) < 20)
+            while (Volatile.Read(ref s_WorkerFailures) < 20 || Volatile.Read(ref s_FinalizerFailures) < 20 ||
+                   Volatile.Read(ref s_Overflows) < 20)
                 Thread.Sleep(1);
             s_Ran = true;
         }
