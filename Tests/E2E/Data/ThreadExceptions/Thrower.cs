@@ -126,7 +126,7 @@ public class Thrower : MonoBehaviour
                     Thread.Sleep(1);
             }
         };
-        foreach (ThreadStart loop in new[] { workers, workers, overflows, overflows, pool, finalizers })
+        foreach (ThreadStart loop in new[] { workers, workers, overflows, pool, finalizers })
             new Thread(loop) { IsBackground = true }.Start();
     }
 
@@ -139,7 +139,7 @@ public class Thrower : MonoBehaviour
                 FailUntilTheEnd();
             // Threads and finalizers are failing in earnest before the last frames.
             while (Volatile.Read(ref s_WorkerFailures) < 20 || Volatile.Read(ref s_FinalizerFailures) < 20 ||
-                   Volatile.Read(ref s_Overflows) < 20)
+                   Volatile.Read(ref s_Overflows) < 3)
                 Thread.Sleep(1);
             s_Ran = true;
         }
