@@ -18,9 +18,10 @@ std::filesystem::path PlayerPrefsPath(const std::string& productName);
 std::string LoadPlayerPrefsFile(const std::filesystem::path& path);
 
 // Writes the store to the remembered path through a temporary file synced and renamed into place (the
-// folder synced after); nothing to do before a load or after ForgetPlayerPrefsFile. False with the reason in report when the file cannot
-// be written; true otherwise, with a note in report when another player wrote the file since this
-// run read it (this run's values win) or when it was removed (it is written anew). Safe to call from any thread: the stop watchdog saves too.
+// folder synced after); nothing to do before a load or after ForgetPlayerPrefsFile. False with the
+// reason in report when the file cannot be written or its folder synced; true otherwise, with a note
+// in report when another player wrote the file since this run read it (this run's values win) or when
+// it was removed (it is written anew). Safe to call from any thread: the stop watchdog saves too.
 bool SavePlayerPrefsFile(std::string& report);
 
 // Forgets the remembered path (a later save writes nothing).
