@@ -129,7 +129,10 @@ TEST_F(ThreadExceptionsAtExit, TheExitEndsTheirLogsBeforeItTearsDown)
     const ProcessResult run = Play("at exit");
     const std::string all = run.output + run.errors;
     EXPECT_EQ(run.exitStatus, 0) << all;
-    EXPECT_EQ(LinesWithPrefix(run.output, "frame ").size(), static_cast<size_t>(kFrames)) << all;
+    // The script's console writes go around the engine's log to the same output, so a frame's line may
+    // land inside a long trace: each is looked for whole, wherever it stands.
+    for (int frame = 1; frame <= kFrames; ++frame)
+        EXPECT_NE(run.output.find("frame " + std::to_string(frame) + "\n"), std::string::npos) << frame;
     for (const std::string where : {"worker thread", "thread pool", "finalizer"})
         EXPECT_NE(run.output.find("InvalidOperationException: uncaught on the " + where), std::string::npos) << where;
     EXPECT_NE(run.output.find("StackOverflowException: The requested operation caused a stack overflow."),
