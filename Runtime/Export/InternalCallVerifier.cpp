@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/ManagedObjectLayout.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
 
 #include <map>
 #include <set>
@@ -14,20 +15,6 @@ std::string TypeName(MonoType* type)
     std::string result = name != nullptr ? name : "";
     mono_free(name);
     return result;
-}
-
-// "Namespace.Outer/Inner" of a class.
-std::string FullClassName(MonoClass* klass)
-{
-    std::string name = mono_class_get_name(klass);
-    for (MonoClass* outer = mono_class_get_nesting_type(klass); outer != nullptr;
-         outer = mono_class_get_nesting_type(outer))
-    {
-        name = std::string(mono_class_get_name(outer)) + "/" + name;
-        klass = outer;
-    }
-    const std::string space = mono_class_get_namespace(klass);
-    return space.empty() ? name : space + "." + name;
 }
 
 std::map<std::string, MonoMethod*> CollectInternalCalls(MonoImage* image)
@@ -46,7 +33,7 @@ std::map<std::string, MonoMethod*> CollectInternalCalls(MonoImage* image)
             mono_method_get_flags(method, &implementationFlags);
             if ((implementationFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0)
                 continue;
-            calls[FullClassName(klass) + "::" + mono_method_get_name(method)] = method;
+            calls[NestedClassName(klass, '/') + "::" + mono_method_get_name(method)] = method;
         }
     }
     return calls;

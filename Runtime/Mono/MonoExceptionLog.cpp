@@ -41,16 +41,7 @@ bool IsRelativeScriptPath(const std::string& path)
 // Read from the runtime's metadata, which no script getter can make throw; nested types as C# names them.
 std::string TypeNameOf(MonoException* exception)
 {
-    MonoClass* outermost = mono_object_get_class(reinterpret_cast<MonoObject*>(exception));
-    std::string name = mono_class_get_name(outermost);
-    for (MonoClass* outer = mono_class_get_nesting_type(outermost); outer != nullptr;
-         outer = mono_class_get_nesting_type(outer))
-    {
-        name = std::string(mono_class_get_name(outer)) + "+" + name;
-        outermost = outer;
-    }
-    const std::string space = mono_class_get_namespace(outermost);
-    return space.empty() ? name : space + "." + name;
+    return NestedClassName(mono_object_get_class(reinterpret_cast<MonoObject*>(exception)), '+');
 }
 } // namespace
 

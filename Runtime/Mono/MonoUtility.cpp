@@ -232,6 +232,19 @@ bool MonoObjectToBool(MonoObject* object)
     return *static_cast<const MonoBoolean*>(GetManagedFieldArea(object)) != 0;
 }
 
+std::string NestedClassName(MonoClass* klass, char separator)
+{
+    std::string name = mono_class_get_name(klass);
+    for (MonoClass* outer = mono_class_get_nesting_type(klass); outer != nullptr;
+         outer = mono_class_get_nesting_type(outer))
+    {
+        name = std::string(mono_class_get_name(outer)) + separator + name;
+        klass = outer;
+    }
+    const std::string space = mono_class_get_namespace(klass);
+    return space.empty() ? name : space + "." + name;
+}
+
 MonoClass* mono_reflection_type_get_class(MonoObject* type)
 {
     if (type == nullptr)

@@ -46,6 +46,8 @@ int mono_array_length_safe(MonoArray* array);
 
 // True only for a boxed boolean that is not 0.
 bool MonoObjectToBool(MonoObject* object);
+// "Namespace.Outer<separator>Inner" of a class, its nesting types outward from it.
+std::string NestedClassName(MonoClass* klass, char separator);
 // The class a System.Type object stands for; null for null.
 MonoClass* mono_reflection_type_get_class(MonoObject* type);
 // The native class ID of a managed class or its nearest engine base (ScriptableObject counts as
